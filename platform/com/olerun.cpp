@@ -29,3 +29,21 @@ BOOL WINAPI OleIsRunning(IOleObject* pObject) {
   runnable->lpVtbl->Release(runnable);
   return running;
 }
+
+HRESULT WINAPI OleLockRunning(LPUNKNOWN pUnknown, BOOL fLock, BOOL fLastUnlockCloses) {
+  if (!pUnknown) return E_INVALIDARG;
+  IRunnableObject* runnable = runnable_of(pUnknown);
+  if (!runnable) return S_OK;
+  const HRESULT hr = runnable->lpVtbl->LockRunning(runnable, fLock, fLastUnlockCloses);
+  runnable->lpVtbl->Release(runnable);
+  return hr;
+}
+
+HRESULT WINAPI OleSetContainedObject(LPUNKNOWN pUnknown, BOOL fContained) {
+  if (!pUnknown) return E_INVALIDARG;
+  IRunnableObject* runnable = runnable_of(pUnknown);
+  if (!runnable) return S_OK;
+  const HRESULT hr = runnable->lpVtbl->SetContainedObject(runnable, fContained);
+  runnable->lpVtbl->Release(runnable);
+  return hr;
+}

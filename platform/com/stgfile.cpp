@@ -12,6 +12,7 @@
 #include "com_local.h"
 #include "kvplat_base.h"
 #include "stgobjects.h"
+#include "fileapi.h"
 #include "winnls.h"
 
 namespace stg {
@@ -69,6 +70,33 @@ std::u16string wide(LPCOLESTR s) {
   return out;
 }
 
+// A new empty file of its own in the temporary directory, created
+// exclusively and readable by its owner only; its host path and its Windows
+// name.
+HRESULT make_temporary(std::string& host, std::u16string& name) {
+  char dir[MAX_PATH];
+  DWORD n = GetTempPathA(sizeof dir, dir);
+  if (n == 0 || n >= sizeof dir) return STG_E_PATHNOTFOUND;
+  char buf[4096];
+  int len = kvplat_path_to_host(dir, buf, sizeof buf);
+  if (len < 0) return STG_E_PATHNOTFOUND;
+  std::string path(buf, static_cast<size_t>(len));
+  if (path.empty() || path.back() != '/') path += '/';
+  const size_t base = path.size();
+  path += "~df";
+  path += "XXXXXX";
+  int fd = ::mkstemp(path.data());  // O_EXCL, mode 0600
+  if (fd < 0) return errno_result(errno);
+  ::close(fd);
+  host = path;
+  OLECHAR wdir[MAX_PATH];
+  int w = MultiByteToWideChar(932, 0, dir, -1, wdir, MAX_PATH);
+  name.assign(wdir, w > 0 ? static_cast<size_t>(w - 1) : 0);
+  if (name.empty() || name.back() != u'\\') name.push_back(u'\\');
+  for (size_t i = base; i < path.size(); ++i) name.push_back(static_cast<unsigned char>(path[i]));  // ASCII
+  return S_OK;
+}
+
 }  // namespace
 
 void doc_add_ref(Doc* d) { ++d->refs; }
@@ -78,6 +106,11 @@ void doc_add_ref(Doc* d) { ++d->refs; }
 HRESULT doc_flush(Doc* d) {
   if (!d->dirty) return S_OK;
   std::vector<uint8_t> bytes = cfb::write_file_bytes(d->tree);
+  if (d->bytes) {
+    HRESULT hr = doc_flush_bytes(d, bytes);
+    if (SUCCEEDED(hr)) d->dirty = false;
+    return hr;
+  }
   const size_t slash = d->host_path.rfind('/');
   const std::string dir = slash == std::string::npos ? std::string() : d->host_path.substr(0, slash + 1);
   const std::string base = slash == std::string::npos ? d->host_path : d->host_path.substr(slash + 1);
@@ -107,7 +140,11 @@ HRESULT doc_flush(Doc* d) {
 
 void doc_release(Doc* d) {
   if (--d->refs > 0) return;
-  doc_flush(d);
+  if (d->delete_on_release)
+    ::unlink(d->host_path.c_str());
+  else
+    doc_flush(d);
+  if (d->bytes) d->bytes->lpVtbl->Release(d->bytes);
   delete d;
 }
 
@@ -124,7 +161,7 @@ HRESULT check_name(LPCOLESTR name, std::u16string& out) {
 
 HRESULT check_mode(DWORD mode) {
   if ((mode & 3) == 3) return STG_E_INVALIDFLAG;
-  if (mode & (STGM_TRANSACTED | STGM_DELETEONRELEASE)) return STG_E_INVALIDFUNCTION;
+  if (mode & STGM_TRANSACTED) return STG_E_INVALIDFUNCTION;
   return S_OK;
 }
 
@@ -169,24 +206,33 @@ bool kvcom::host_path(LPCOLESTR name, std::string& out) {
 HRESULT WINAPI StgCreateDocfile(LPCOLESTR pwcsName, DWORD grfMode, DWORD, IStorage** ppstgOpen) {
   if (!ppstgOpen) return STG_E_INVALIDPOINTER;
   *ppstgOpen = nullptr;
-  if (!pwcsName) return STG_E_INVALIDFUNCTION;
   if (HRESULT hr = stg::check_mode(grfMode); FAILED(hr)) return hr;
   if (!stg::mode_writes(grfMode)) return STG_E_INVALIDFLAG;
   auto* d = new stg::Doc;
-  if (!stg::host_path(pwcsName, d->host_path)) {
-    delete d;
-    return STG_E_PATHNOTFOUND;
+  std::u16string name;
+  if (!pwcsName) {
+    if (HRESULT hr = stg::make_temporary(d->host_path, name); FAILED(hr)) {
+      delete d;
+      return hr;
+    }
+  } else {
+    if (!stg::host_path(pwcsName, d->host_path)) {
+      delete d;
+      return STG_E_PATHNOTFOUND;
+    }
+    int flags = O_WRONLY | O_CREAT | O_CLOEXEC | ((grfMode & STGM_CREATE) ? O_TRUNC : O_EXCL);
+    int fd = ::open(d->host_path.c_str(), flags, 0666);
+    if (fd < 0) {
+      // A name that cannot be made for want of its directory is a path fault.
+      HRESULT hr = errno == ENOENT ? STG_E_PATHNOTFOUND : stg::errno_result(errno);
+      delete d;
+      return hr;
+    }
+    ::close(fd);
+    name = stg::wide(pwcsName);
   }
-  int flags = O_WRONLY | O_CREAT | O_CLOEXEC | ((grfMode & STGM_CREATE) ? O_TRUNC : O_EXCL);
-  int fd = ::open(d->host_path.c_str(), flags, 0666);
-  if (fd < 0) {
-    // A name that cannot be made for want of its directory is a path fault.
-    HRESULT hr = errno == ENOENT ? STG_E_PATHNOTFOUND : stg::errno_result(errno);
-    delete d;
-    return hr;
-  }
-  ::close(fd);
-  d->name = stg::wide(pwcsName);
+  d->delete_on_release = (grfMode & STGM_DELETEONRELEASE) != 0;
+  d->name = name;
   d->writable = true;
   d->dirty = true;
   d->tree.root = d->tree.add(nullptr, u"Root Entry", cfb::kRoot);

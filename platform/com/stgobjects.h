@@ -13,7 +13,9 @@ namespace stg {
 
 struct Doc {
   ULONG refs = 1;
-  std::string host_path;
+  std::string host_path;  // empty when the file lives in `bytes`
+  ILockBytes* bytes = nullptr;  // held; the file's bytes are written through it
+  bool delete_on_release = false;  // the file goes with the last interface
   std::u16string name;  // as the caller gave it (the root's Stat name)
   bool writable = false;
   bool dirty = false;
@@ -24,6 +26,8 @@ void doc_add_ref(Doc* d);
 void doc_release(Doc* d);
 // Writes the file when it has changed; S_OK or STG_E_WRITEFAULT/STG_E_MEDIUMFULL.
 HRESULT doc_flush(Doc* d);
+// The byte image of `d` written whole through its byte array.
+HRESULT doc_flush_bytes(Doc* d, const std::vector<uint8_t>& image);
 
 // A new interface on an element; each holds a reference to its file.
 IStorage* new_storage(Doc* d, cfb::Node* n, DWORD mode);

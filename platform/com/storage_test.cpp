@@ -15,7 +15,9 @@
 #include "cfb_format.h"
 #include "cfb_tree.h"
 #include "hostfile.h"
-#include "objidl.h"
+#include "kvplat_base.h"
+#include "globalmem.h"
+#include "ole2.h"
 #include "test_env.h"
 
 namespace {
@@ -475,10 +477,138 @@ TEST_F(Storage, CreationRefusesAnExistingFileWithoutCreateAndUnservedModes) {
   EXPECT_EQ(S_FALSE, StgIsStorageFile(wide(path).c_str()));
   EXPECT_EQ(STG_E_INVALIDFUNCTION,
             StgCreateDocfile(wide(path).c_str(), STGM_CREATE | STGM_READWRITE | STGM_TRANSACTED, 0, &root));
-  EXPECT_EQ(STG_E_INVALIDFUNCTION, StgCreateDocfile(nullptr, STGM_CREATE | STGM_READWRITE | STGM_DELETEONRELEASE, 0, &root));
   EXPECT_EQ(STG_E_PATHNOTFOUND,
             StgCreateDocfile(wide(file("no/such/dir.cfb")).c_str(), STGM_CREATE | STGM_READWRITE, 0, &root));
   EXPECT_EQ(nullptr, root);
+}
+
+// A compound file in global memory: written through the byte array, read
+// back from it, and the block itself is a file the independent reader reads.
+TEST_F(Storage, ACompoundFileInGlobalMemoryReadsBackAndIsAWholeFile) {
+  ILockBytes* bytes = nullptr;
+  ASSERT_EQ(S_OK, CreateILockBytesOnHGlobal(nullptr, TRUE, &bytes));
+  EXPECT_EQ(S_FALSE, StgIsStorageILockBytes(bytes));
+  IStorage* root = nullptr;
+  const DWORD create = STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
+  ASSERT_EQ(S_OK, StgCreateDocfileOnILockBytes(bytes, create, 0, &root));
+  const CLSID clsid = {0x12345678, 0x9ABC, 0xDEF0, {1, 2, 3, 4, 5, 6, 7, 8}};
+  EXPECT_EQ(S_OK, root->lpVtbl->SetClass(root, &clsid));
+  std::map<std::string, std::vector<uint8_t>> want;
+  unsigned seed = 0;
+  for (size_t n : kSizes) {
+    std::string name = "m" + std::to_string(n);
+    want[name] = pattern(n, ++seed);
+    write_stream(root, wide(name), want[name]);
+  }
+  root->lpVtbl->Release(root);
+  EXPECT_EQ(S_OK, StgIsStorageILockBytes(bytes));
+  // Without STGM_CREATE the file the bytes hold is kept.
+  EXPECT_EQ(STG_E_FILEALREADYEXISTS, StgCreateDocfileOnILockBytes(bytes, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, &root));
+  EXPECT_EQ(nullptr, root);
+
+  HGLOBAL block = nullptr;
+  ASSERT_EQ(S_OK, GetHGlobalFromILockBytes(bytes, &block));
+  STATSTG st;
+  ASSERT_EQ(S_OK, bytes->lpVtbl->Stat(bytes, &st, STATFLAG_NONAME));
+  ASSERT_EQ(0u, st.cbSize.QuadPart % 512);
+  std::string image(static_cast<const char*>(GlobalLock(block)), static_cast<size_t>(st.cbSize.QuadPart));
+  GlobalUnlock(block);
+
+  ASSERT_EQ(S_OK, StgOpenStorageOnILockBytes(bytes, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, &root));
+  for (auto& [name, data] : want) EXPECT_EQ(data, read_stream(root, wide(name))) << name;
+  ASSERT_EQ(S_OK, root->lpVtbl->Stat(root, &st, STATFLAG_NONAME));
+  EXPECT_EQ(0, memcmp(&clsid, &st.clsid, sizeof clsid));
+  root->lpVtbl->Release(root);
+  bytes->lpVtbl->Release(bytes);
+
+  const std::string path = file("memory.cfb");
+  kvtest::write_file(path, image);
+  std::string listing = checker(path);
+  if (listing == "SKIP") GTEST_SKIP() << "Debian's python3-olefile is missing (tools/setup.sh installs it)";
+  for (auto& [name, data] : want)
+    EXPECT_NE(std::string::npos, listing.find(name + "\t" + std::to_string(data.size()) + "\t" + crc32_hex(data) + "\n"))
+        << listing;
+}
+
+TEST_F(Storage, MemoryThatHoldsNoCompoundFileIsRefusedAndKept) {
+  const char junk[] = "not a compound file, but longer than a signature";
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sizeof junk);
+  memcpy(GlobalLock(block), junk, sizeof junk);
+  GlobalUnlock(block);
+  ILockBytes* bytes = nullptr;
+  ASSERT_EQ(S_OK, CreateILockBytesOnHGlobal(block, FALSE, &bytes));
+  EXPECT_EQ(S_FALSE, StgIsStorageILockBytes(bytes));
+  IStorage* root = nullptr;
+  EXPECT_TRUE(FAILED(StgOpenStorageOnILockBytes(bytes, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, &root)));
+  EXPECT_EQ(nullptr, root);
+  EXPECT_EQ(STG_E_INVALIDPOINTER, StgOpenStorageOnILockBytes(nullptr, nullptr, STGM_READ, nullptr, 0, &root));
+  bytes->lpVtbl->Release(bytes);
+  // Not freed with the array (fDeleteOnRelease FALSE): the caller's block is intact.
+  EXPECT_EQ(0, memcmp(GlobalLock(block), junk, sizeof junk));
+  GlobalUnlock(block);
+  GlobalFree(block);
+}
+
+TEST_F(Storage, AStreamInGlobalMemorySeeksResizesAndSharesItsBlockWithClones) {
+  IStream* s = nullptr;
+  ASSERT_EQ(S_OK, CreateStreamOnHGlobal(nullptr, TRUE, &s));
+  ULONG n = 0;
+  ASSERT_EQ(S_OK, s->lpVtbl->Write(s, "abcdef", 6, &n));
+  EXPECT_EQ(6u, n);
+  LARGE_INTEGER to{};
+  ULARGE_INTEGER pos{};
+  to.QuadPart = -4;
+  ASSERT_EQ(S_OK, s->lpVtbl->Seek(s, to, STREAM_SEEK_END, &pos));
+  EXPECT_EQ(2u, pos.QuadPart);
+  IStream* clone = nullptr;
+  ASSERT_EQ(S_OK, s->lpVtbl->Clone(s, &clone));
+  ASSERT_EQ(S_OK, clone->lpVtbl->Write(clone, "XY", 2, &n));
+  char buf[16] = {};
+  ASSERT_EQ(S_OK, s->lpVtbl->Read(s, buf, sizeof buf, &n));  // the stream's own position is still 2
+  EXPECT_EQ(std::string("XYef"), std::string(buf, n));
+  to.QuadPart = -1;
+  EXPECT_EQ(STG_E_SEEKERROR, s->lpVtbl->Seek(s, to, STREAM_SEEK_SET, &pos));
+  // Shrinking then growing again gives zeros, not the old bytes.
+  ULARGE_INTEGER size{};
+  size.QuadPart = 3;
+  ASSERT_EQ(S_OK, s->lpVtbl->SetSize(s, size));
+  size.QuadPart = 5;
+  ASSERT_EQ(S_OK, s->lpVtbl->SetSize(s, size));
+  HGLOBAL block = nullptr;
+  ASSERT_EQ(S_OK, GetHGlobalFromStream(clone, &block));
+  EXPECT_EQ(0, memcmp(GlobalLock(block), "abX\0\0", 5));
+  GlobalUnlock(block);
+  EXPECT_EQ(E_INVALIDARG, GetHGlobalFromStream(nullptr, &block));
+  clone->lpVtbl->Release(clone);
+  s->lpVtbl->Release(s);
+}
+
+// A compound file without a name lives in a new file of its own in the
+// temporary directory, private to its owner, and STGM_DELETEONRELEASE takes
+// it away with the last interface.
+TEST_F(Storage, ATemporaryCompoundFileIsPrivateAndGoesWithItsLastRelease) {
+  for (bool delete_on_release : {true, false}) {
+    IStorage* root = nullptr;
+    const DWORD mode = STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE | (delete_on_release ? STGM_DELETEONRELEASE : 0);
+    ASSERT_EQ(S_OK, StgCreateDocfile(nullptr, mode, 0, &root));
+    write_stream(root, u"data", pattern(5000, 3));
+    STATSTG st;
+    ASSERT_EQ(S_OK, root->lpVtbl->Stat(root, &st, STATFLAG_DEFAULT));
+    ASSERT_NE(nullptr, st.pwcsName);
+    std::string winpath;
+    for (const OLECHAR* c = st.pwcsName; *c; ++c) winpath.push_back(static_cast<char>(*c));
+    CoTaskMemFree(st.pwcsName);
+    char host[4096];
+    ASSERT_GT(kvplat_path_to_host(winpath.c_str(), host, sizeof host), 0) << winpath;
+    struct stat info;
+    ASSERT_EQ(0, ::stat(host, &info)) << host;
+    EXPECT_EQ(0600u, info.st_mode & 0777);
+    ASSERT_EQ(S_OK, root->lpVtbl->Commit(root, STGC_DEFAULT));
+    EXPECT_EQ(S_OK, StgIsStorageFile(std::u16string(winpath.begin(), winpath.end()).c_str()));
+    root->lpVtbl->Release(root);
+    EXPECT_EQ(delete_on_release ? -1 : 0, ::stat(host, &info)) << host;
+    ::unlink(host);
+  }
 }
 
 }  // namespace
