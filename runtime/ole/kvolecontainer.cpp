@@ -9,13 +9,13 @@
 
 #include <new>
 
+#include <ocidl.h>
 #include <ole2.h>
 #include <comclass.h>
 #include <moniker.h>
 
 #include "kvoleguids.h"
 #include "ole/api/kvolecontrol.h"
-#include "ole/kvolecontainer_local.h"
 
 namespace {
 
@@ -179,13 +179,13 @@ HRESULT STDMETHODCALLTYPE item_query(IOleItemContainer* self, const IID* iid, vo
   if (!out) return E_POINTER;
   *out = nullptr;
   ItemContainer* item = item_of(self);
-  if (IsEqualGUID(iid, &IID_IUnknown) || IsEqualGUID(iid, &kIID_IParseDisplayName) ||
-      IsEqualGUID(iid, &kIID_IOleContainer) || IsEqualGUID(iid, &IID_IOleItemContainer)) {
+  if (IsEqualGUID(iid, &IID_IUnknown) || IsEqualGUID(iid, &IID_IParseDisplayName) ||
+      IsEqualGUID(iid, &IID_IOleContainer) || IsEqualGUID(iid, &IID_IOleItemContainer)) {
     self->lpVtbl->AddRef(self);
     *out = self;
     return S_OK;
   }
-  if (!IsEqualGUID(iid, &KVOLE_GUID_VBGETCONTROL)) return E_NOINTERFACE;
+  if (!IsEqualGUID(iid, &IID_IVBGetControl)) return E_NOINTERFACE;
   if (!item->getter) item->getter = new (std::nothrow) ControlGetter{&kGetterVtbl, item->link};
   *out = item->getter;
   return S_OK;

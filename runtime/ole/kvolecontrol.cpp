@@ -299,25 +299,25 @@ HRESULT KVOLECONTROL_QueryInterface(KVOLECONTROL* self, const IID* iid, void** o
   if (!out) return E_POINTER;
   *out = nullptr;
   KvOleSiteObject* found = nullptr;
-  if (IsEqualGUID(iid, &IID_IUnknown) || IsEqualGUID(iid, &KVOLE_IID_IOleClientSite)) {
+  if (IsEqualGUID(iid, &IID_IUnknown) || IsEqualGUID(iid, &IID_IOleClientSite)) {
     found = &self->client_site;
-  } else if (IsEqualGUID(iid, &KVOLE_IID_IAdviseSink)) {
+  } else if (IsEqualGUID(iid, &IID_IAdviseSink)) {
     found = &self->advise_sink;
-  } else if (IsEqualGUID(iid, &KVOLE_IID_IOleDocumentSite)) {
+  } else if (IsEqualGUID(iid, &IID_IOleDocumentSite)) {
     if (self->display_type == KVOLECONTROL_DOCUMENT && self->design_mode == 0) found = &self->document_site;
-  } else if (IsEqualGUID(iid, &KVOLE_IID_IOleInPlaceFrame)) {
+  } else if (IsEqualGUID(iid, &IID_IOleInPlaceFrame)) {
     found = &self->frame;
-  } else if (IsEqualGUID(iid, &KVOLE_IID_IOleInPlaceUIWindow)) {
+  } else if (IsEqualGUID(iid, &IID_IOleInPlaceUIWindow)) {
     found = &self->ui_window;
-  } else if (IsEqualGUID(iid, &KVOLE_IID_IOleInPlaceSite)) {
+  } else if (IsEqualGUID(iid, &IID_IOleInPlaceSite)) {
     found = &self->inplace_site;
-  } else if (IsEqualGUID(iid, &KVOLE_IID_IOleControlSite)) {
+  } else if (IsEqualGUID(iid, &IID_IOleControlSite)) {
     found = &self->control_site;
-  } else if (IsEqualGUID(iid, &KVOLE_IID_IPropertyNotifySink)) {
+  } else if (IsEqualGUID(iid, &IID_IPropertyNotifySink)) {
     found = &self->property_sink;
   } else if (IsEqualGUID(iid, &IID_IDispatch)) {
     found = &self->ambient_dispatch;
-  } else if (IsEqualGUID(iid, &KVOLE_IID_ISimpleFrameSite)) {
+  } else if (IsEqualGUID(iid, &IID_ISimpleFrameSite)) {
     found = &self->simple_frame_site;
   }
   if (!found) return E_NOINTERFACE;

@@ -4,6 +4,10 @@
 #ifndef KV_KVOLECONTROL_LOCAL_H
 #define KV_KVOLECONTROL_LOCAL_H
 
+#include <docobj.h>
+#include <ocidl.h>
+#include <oleidl.h>
+
 #include "ole/api/kvolecontrol.h"
 
 // Posted to the script control's window with a notice of the advise sink.
@@ -17,18 +21,6 @@
 #define KVOLE_E_CLASSID_STRING ((int32_t)-6143)
 #define KVOLE_E_CLASSID_ALLOCATOR ((int32_t)-6144)
 #define KVOLE_E_CLASSID_TEXT ((int32_t)-6145)
-
-// UNFINISHED: the platform's OLE headers name these ids once its interface
-// declarations land; until then the control names them here.
-static const IID KVOLE_IID_IOleClientSite = {0x00000118, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
-static const IID KVOLE_IID_IAdviseSink = {0x0000010F, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
-static const IID KVOLE_IID_IOleInPlaceUIWindow = {0x00000115, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
-static const IID KVOLE_IID_IOleInPlaceFrame = {0x00000116, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
-static const IID KVOLE_IID_IOleInPlaceSite = {0x00000119, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
-static const IID KVOLE_IID_IOleDocumentSite = {0xB722BCC7, 0x4E68, 0x101B, {0xA2, 0xBC, 0x00, 0xAA, 0x00, 0x40, 0x47, 0x70}};
-static const IID KVOLE_IID_IOleControlSite = {0xB196B289, 0xBAB4, 0x101A, {0xB6, 0x9C, 0x00, 0xAA, 0x00, 0x34, 0x1D, 0x07}};
-static const IID KVOLE_IID_IPropertyNotifySink = {0x9BFBBC02, 0xEFF1, 0x101A, {0x84, 0xED, 0x00, 0xAA, 0x00, 0x34, 0x1D, 0x07}};
-static const IID KVOLE_IID_ISimpleFrameSite = {0x742B0E01, 0x14E6, 0x101B, {0x91, 0x4E, 0x00, 0xAA, 0x00, 0x30, 0x0C, 0xAB}};
 
 KV_BEGIN_C
 

@@ -11,17 +11,18 @@
 #include <vector>
 
 #include <comclass.h>
+#include <ocidl.h>
 #include <ole2.h>
 
 #include "kvoleguids.h"
 #include "kvunknwn.h"
 #include "ole/api/kvolecontainer.h"
 #include "ole/api/kvolecontrol.h"
+#include "ole/api/kvolehimetric.h"
 #include "ole/api/kvoledispatcher.h"
 #include "ole/api/kvolevariant.h"
 #include "ole/api/kvroiapp.h"
 #include "ole/api/kvroicontrol.h"
-#include "ole/kvolecontainer_local.h"
 #include "ole/kvolecontrol_local.h"
 
 namespace {
@@ -176,19 +177,19 @@ TEST_F(OleControlTest, TheSiteInterfacesItsQueryAnswersAndTheirCount) {
     const KvOleSiteObject* expected;
   } cases[] = {
       {"IUnknown", &IID_IUnknown, 1, 1, &control->client_site},
-      {"IOleClientSite", &KVOLE_IID_IOleClientSite, 1, 1, &control->client_site},
-      {"IAdviseSink", &KVOLE_IID_IAdviseSink, 1, 1, &control->advise_sink},
-      {"IOleInPlaceFrame", &KVOLE_IID_IOleInPlaceFrame, 1, 1, &control->frame},
-      {"IOleInPlaceUIWindow", &KVOLE_IID_IOleInPlaceUIWindow, 1, 1, &control->ui_window},
-      {"IOleInPlaceSite", &KVOLE_IID_IOleInPlaceSite, 1, 1, &control->inplace_site},
-      {"IOleControlSite", &KVOLE_IID_IOleControlSite, 1, 1, &control->control_site},
-      {"IPropertyNotifySink", &KVOLE_IID_IPropertyNotifySink, 1, 1, &control->property_sink},
+      {"IOleClientSite", &IID_IOleClientSite, 1, 1, &control->client_site},
+      {"IAdviseSink", &IID_IAdviseSink, 1, 1, &control->advise_sink},
+      {"IOleInPlaceFrame", &IID_IOleInPlaceFrame, 1, 1, &control->frame},
+      {"IOleInPlaceUIWindow", &IID_IOleInPlaceUIWindow, 1, 1, &control->ui_window},
+      {"IOleInPlaceSite", &IID_IOleInPlaceSite, 1, 1, &control->inplace_site},
+      {"IOleControlSite", &IID_IOleControlSite, 1, 1, &control->control_site},
+      {"IPropertyNotifySink", &IID_IPropertyNotifySink, 1, 1, &control->property_sink},
       {"IDispatch", &IID_IDispatch, 1, 1, &control->ambient_dispatch},
-      {"ISimpleFrameSite", &KVOLE_IID_ISimpleFrameSite, 1, 1, &control->simple_frame_site},
-      {"IOleDocumentSite as content", &KVOLE_IID_IOleDocumentSite, 1, 0, nullptr},
-      {"IOleDocumentSite as icon", &KVOLE_IID_IOleDocumentSite, 0, 0, nullptr},
-      {"IOleDocumentSite in design mode", &KVOLE_IID_IOleDocumentSite, 2, 1, nullptr},
-      {"IOleDocumentSite in run mode", &KVOLE_IID_IOleDocumentSite, 2, 0, &control->document_site},
+      {"ISimpleFrameSite", &IID_ISimpleFrameSite, 1, 1, &control->simple_frame_site},
+      {"IOleDocumentSite as content", &IID_IOleDocumentSite, 1, 0, nullptr},
+      {"IOleDocumentSite as icon", &IID_IOleDocumentSite, 0, 0, nullptr},
+      {"IOleDocumentSite in design mode", &IID_IOleDocumentSite, 2, 1, nullptr},
+      {"IOleDocumentSite in run mode", &IID_IOleDocumentSite, 2, 0, &control->document_site},
       {"IDataObject is not the container's", &IID_IDataObject, 1, 0, nullptr},
   };
   for (const auto& c : cases) {
@@ -232,8 +233,8 @@ TEST_F(OleControlTest, TheItemContainerAndTheEnumeratorsOverThreeControls) {
   }
   void* getter = nullptr;
   void* getter_again = nullptr;
-  ASSERT_EQ(S_OK, items->lpVtbl->QueryInterface(items, &KVOLE_GUID_VBGETCONTROL, &getter));
-  ASSERT_EQ(S_OK, items->lpVtbl->QueryInterface(items, &KVOLE_GUID_VBGETCONTROL, &getter_again));
+  ASSERT_EQ(S_OK, items->lpVtbl->QueryInterface(items, &IID_IVBGetControl, &getter));
+  ASSERT_EQ(S_OK, items->lpVtbl->QueryInterface(items, &IID_IVBGetControl, &getter_again));
   ASSERT_NE(nullptr, getter);
   EXPECT_EQ(getter, getter_again);
   void* none = reinterpret_cast<void*>(1);
@@ -375,6 +376,49 @@ TEST(OleTexts, AWideTextIntoABufferIsCutBeforeACharacterThatDoesNotFit) {
     EXPECT_STREQ(c.expected, buffer) << c.size;
     EXPECT_EQ(strlen(c.expected), used) << c.size;
   }
+}
+
+// At the screen's 96 dots per inch an inch is 96 pixels and 2540 HIMETRIC;
+// an object of 7620 by 5080 HIMETRIC covers 288 by 192 pixels.
+TEST(OleHimetric, PixelsAndHimetricAtTheDevicesResolution) {
+  HDC screen = GetDC(nullptr);
+  ASSERT_EQ(96, GetDeviceCaps(screen, LOGPIXELSX));
+  const struct {
+    HDC dc;
+    int32_t pixels_x, pixels_y, himetric_x, himetric_y;
+  } cases[] = {
+      {nullptr, 96, 96, 2540, 2540},
+      {screen, 96, 96, 2540, 2540},
+      {nullptr, 288, 192, 7620, 5080},
+      {screen, 1, 1, 26, 26},
+      {nullptr, 0, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.himetric_x, KVOLE_PixelsToHimetricX(c.dc, c.pixels_x)) << c.pixels_x;
+    EXPECT_EQ(c.himetric_y, KVOLE_PixelsToHimetricY(c.dc, c.pixels_y)) << c.pixels_y;
+    EXPECT_EQ(c.pixels_x, KVOLE_HimetricToPixelsX(c.dc, c.himetric_x)) << c.himetric_x;
+    EXPECT_EQ(c.pixels_y, KVOLE_HimetricToPixelsY(c.dc, c.himetric_y)) << c.himetric_y;
+  }
+  EXPECT_EQ(3, KVOLE_HimetricToPixelsX(nullptr, 80)) << "rounded to the nearest pixel";
+  ReleaseDC(nullptr, screen);
+}
+
+TEST_F(OleControlTest, TheInformationRecordTellsWhetherTheControlHasAnAutomationClient) {
+  TestSite site(window);
+  KVOLECONTROL* control = make(site);
+  ASSERT_NE(nullptr, control);
+  uint32_t record[6] = {7, 7, 7, 7, 7, 7};
+  EXPECT_EQ(0, KVROI_FillInInitInfo(control, record));
+  EXPECT_EQ(0u, record[3]);
+  KvOleDispatcher* client = control->automation;
+  control->automation = nullptr;
+  EXPECT_EQ(0, KVROI_FillInInitInfo(control, record));
+  EXPECT_EQ(1u, record[3]);
+  control->automation = client;
+  for (int i : {0, 1, 2, 4, 5}) EXPECT_EQ(7u, record[i]) << "only the fourth word is written";
+  EXPECT_EQ(-1, KVROI_FillInInitInfo(nullptr, record));
+  EXPECT_EQ(-1, KVROI_FillInInitInfo(control, nullptr));
+  EXPECT_EQ(0, KVROI_ControlDestroy(control));
 }
 
 }  // namespace

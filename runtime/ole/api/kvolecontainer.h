@@ -30,9 +30,6 @@ KV_BEGIN_C
 #define KVOLE_E_DOCWINDOW_MAKE ((int32_t)-4157)  /* a container cannot be made */
 #define KVOLE_E_DOCWINDOW_ABSENT ((int32_t)-4158) /* no container of that window */
 
-/* The selection bit of EnumControls that walks the controls last to first. */
-#define GC_WCH_FREVERSEDIR 0x08000000u
-
 typedef struct KvOleContainerLink KvOleContainerLink;
 
 typedef struct KvOleWindowContainer {

@@ -17,6 +17,7 @@
 
 #include <stdint.h>
 
+#include <ocidl.h>
 #include <oleidl.h>
 #include <windows.h>
 
@@ -193,12 +194,7 @@ struct KVOLECONTROL {
   uint32_t exclusive, tristate;      /* the default property is OLE_OPTEXCLUSIVE, OLE_TRISTATE */
   uint32_t control_info_valid, default_button;
   uint32_t resized;                  /* the next layout check lays the object out again */
-  struct {                           /* the object's CONTROLINFO, cb 16 */
-    ULONG cb;
-    HACCEL hAccel;
-    USHORT cAccel;
-    DWORD dwFlags;
-  } control_info;
+  CONTROLINFO control_info;          /* cb 16 */
   struct KvOleEventTable* events;    /* events of an ActiveX control with their routines */
   struct IStorage* persistence_storage; /* "KVOCXSTORAGE" of an ActiveX control */
   HFONT ambient_font;
