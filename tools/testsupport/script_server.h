@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "class_registry.h"
 #include "comclass.h"
 #include "core/api/obglbsym.h"
 #include "core/api/obliblist.h"
@@ -50,14 +51,6 @@ inline std::string build_script_library(const std::string& library, const std::s
       OB_NO_INDEX)
     return "not published";
   return pasm_write_library(b, a.group_id) == 0 ? "" : "not written";
-}
-
-// The default value of a key below HKEY_CLASSES_ROOT.
-inline void set_class_value(const std::string& key, const std::string& value) {
-  HKEY h = nullptr;
-  if (RegCreateKeyExA(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &h, nullptr) != 0) return;
-  RegSetValueExA(h, "", 0, REG_SZ, (const BYTE*)value.c_str(), (DWORD)value.size() + 1);
-  RegCloseKey(h);
 }
 
 // Registers the class id (braced text) as a p-code class of the library

@@ -8,29 +8,17 @@
 
 #include <string>
 
+#include "class_registry.h"
 #include "kvtestauto.h"
 #include "libloaderapi.h"
-#include "winreg.h"
 
 #ifndef KVTESTAUTO_LIBRARY
 #error "the test program is built without the path of kvtestauto.dll"
 #endif
 
-inline void set_test_auto_value(const std::string& path, const std::string& value) {
-  HKEY key;
-  ASSERT_EQ(ERROR_SUCCESS,
-            RegCreateKeyExA(HKEY_CLASSES_ROOT, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr));
-  ASSERT_EQ(ERROR_SUCCESS, RegSetValueExA(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                                          static_cast<DWORD>(value.size() + 1)));
-  RegCloseKey(key);
-}
-
 inline void register_test_auto() {
-  const std::string cls = std::string("CLSID\\") + KVTESTAUTO_CLSID_TEXT;
-  ASSERT_NO_FATAL_FAILURE(set_test_auto_value(cls + "\\InprocServer32", KVTESTAUTO_LIBRARY));
-  ASSERT_NO_FATAL_FAILURE(set_test_auto_value(cls + "\\ProgID", KVTESTAUTO_PROGID));
-  ASSERT_NO_FATAL_FAILURE(set_test_auto_value(std::string(KVTESTAUTO_PROGID) + "\\CLSID", KVTESTAUTO_CLSID_TEXT));
-  ASSERT_NO_FATAL_FAILURE(set_test_auto_value(KVTESTAUTO_EXTENSION, KVTESTAUTO_PROGID));
+  ASSERT_NO_FATAL_FAILURE(register_inproc_class(KVTESTAUTO_CLSID_TEXT, KVTESTAUTO_LIBRARY, KVTESTAUTO_PROGID));
+  ASSERT_NO_FATAL_FAILURE(set_class_value(KVTESTAUTO_EXTENSION, KVTESTAUTO_PROGID));
 }
 
 // The library's objects still alive (-1 when it cannot be loaded).

@@ -1,0 +1,64 @@
+// kvtestdoc.dll: a document server from outside the runtime, for the OLE
+// control tests of embedded and linked objects. One class,
+// "KvTest.Document", whose objects hold a text and answer IOleObject,
+// IOleInPlaceObject, IOleInPlaceActiveObject, IViewObject2,
+// IDataObject, IPersistStorage, IPersistFile (".kvd" files),
+// IOleItemContainer (the items of a ".kvd" file, named after "!" in a
+// link's display name), IOleDocument and IOleDocumentView (an active
+// document).
+//
+// A ".kvd" file is text: the first line KVTESTDOC_FILE_HEADER, then one
+// item a line, "<name>=<text>". A document loaded from it holds the texts
+// of all its items, one a line; the object of an item holds that item's
+// text.
+//
+// Verbs (EnumVerbs lists the first two):
+//    0  "&Edit"  primary: active in place with its menu and tool space
+//    1  "&Open"  opens the document in a window of its own
+//   -1 show, -2 open, -3 hide, -4 UI-activate, -5 activate in place,
+//   -6 discard undo state; any other verb OLEOBJ_S_INVALIDVERB.
+//
+// In place it makes a child window of the site's window at the position
+// given, asks the frame for KVTESTDOC_TOOL_SPACE pixels at the top
+// (RequestBorderSpace, then SetBorderSpace) and merges its one menu,
+// "&Document", into the frame's shared menu as the object group.
+//
+// Its window and IViewObject::Draw fill the rectangle with KVTESTDOC_FILL
+// and write the text's first line at its top left. GetData gives the text
+// as CF_TEXT and a metafile picture (CF_METAFILEPICT) of that drawing at
+// the object's extent.
+#pragma once
+
+#include "oleauto.h"
+
+#define KVTESTDOC_CLSID_TEXT "{6B7C0110-4B56-11D2-9E31-0060084B5670}"
+#define KVTESTDOC_CLSID_INIT {0x6B7C0110, 0x4B56, 0x11D2, {0x9E, 0x31, 0x00, 0x60, 0x08, 0x4B, 0x56, 0x70}}
+#define KVTESTDOC_PROGID "KvTest.Document"
+#define KVTESTDOC_USER_TYPE "KvTest Document"
+#define KVTESTDOC_SHORT_TYPE "KvDoc"
+#define KVTESTDOC_EXTENSION ".kvd"
+#define KVTESTDOC_FILE_HEADER "KVTESTDOC 1"
+// The stream of its storage that holds the text (UTF-16, no terminator).
+#define KVTESTDOC_STREAM "KvDocText"
+
+#define KVTESTDOC_FILL 0x0000FFFFu  // yellow (COLORREF)
+#define KVTESTDOC_TOOL_SPACE 24
+#define KVTESTDOC_MENU_TEXT "&Document"
+// The extent of a new document: 3 x 2 inches.
+#define KVTESTDOC_EXTENT_CX 7620
+#define KVTESTDOC_EXTENT_CY 5080
+
+// What a test asks of the library's objects, through
+// KvTestDoc_SetMode(mode, value), which answers the value it replaced.
+enum {
+  // The tool space asked for at the top when in place (pixels); at first
+  // KVTESTDOC_TOOL_SPACE.
+  KVTESTDOC_MODE_TOOL_SPACE = 1,
+  // The number of InPlaceDeactivate calls still refused (E_FAIL).
+  KVTESTDOC_MODE_REFUSE_DEACTIVATE = 2,
+};
+
+typedef DWORD(WINAPI* KvTestDocSetModeFn)(DWORD mode, DWORD value);
+#define KVTESTDOC_SET_MODE "KvTestDoc_SetMode"
+typedef LONG(WINAPI* KvTestDocLiveObjectsFn)(void);
+#define KVTESTDOC_LIVE_OBJECTS "KvTestDoc_LiveObjects"

@@ -1,0 +1,43 @@
+// Test support: kvtestdoc.dll registered in the test's own platform root
+// (its class with its library path and ProgID, insertable, an active
+// document, ".kvd" files naming the ProgID), and the library's modes and
+// count of live objects. The test program is built with
+// KVTESTDOC_LIBRARY, the library's path.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "class_registry.h"
+#include "kvtestdoc.h"
+
+#ifndef KVTESTDOC_LIBRARY
+#error "the test program is built without the path of kvtestdoc.dll"
+#endif
+
+inline void register_test_doc() {
+  ASSERT_NO_FATAL_FAILURE(register_inproc_class(KVTESTDOC_CLSID_TEXT, KVTESTDOC_LIBRARY, KVTESTDOC_PROGID));
+  const std::string key = std::string("CLSID\\") + KVTESTDOC_CLSID_TEXT;
+  ASSERT_NO_FATAL_FAILURE(set_class_value(key, KVTESTDOC_USER_TYPE));
+  ASSERT_NO_FATAL_FAILURE(set_class_value(key + "\\Insertable", ""));
+  ASSERT_NO_FATAL_FAILURE(set_class_value(key + "\\DocObject", "0"));
+  ASSERT_NO_FATAL_FAILURE(set_class_value(key + "\\AuxUserType\\2", KVTESTDOC_SHORT_TYPE));
+  ASSERT_NO_FATAL_FAILURE(set_class_value(key + "\\Verb\\0", "&Edit,0,2"));
+  ASSERT_NO_FATAL_FAILURE(set_class_value(key + "\\Verb\\1", "&Open,0,2"));
+  ASSERT_NO_FATAL_FAILURE(set_class_value(std::string(KVTESTDOC_PROGID), KVTESTDOC_USER_TYPE));
+  ASSERT_NO_FATAL_FAILURE(set_class_value(std::string(KVTESTDOC_PROGID) + "\\Insertable", ""));
+  ASSERT_NO_FATAL_FAILURE(set_class_value(KVTESTDOC_EXTENSION, KVTESTDOC_PROGID));
+}
+
+// Sets one of the library's modes (kvtestdoc.h); answers the value it
+// replaced.
+inline DWORD test_doc_mode(DWORD mode, DWORD value) {
+  auto set = server_entry<KvTestDocSetModeFn>(KVTESTDOC_LIBRARY, KVTESTDOC_SET_MODE);
+  return set ? set(mode, value) : 0;
+}
+
+// The library's objects still alive (-1 when it cannot be loaded).
+inline LONG test_doc_live_objects() {
+  auto live = server_entry<KvTestDocLiveObjectsFn>(KVTESTDOC_LIBRARY, KVTESTDOC_LIVE_OBJECTS);
+  return live ? live() : -1;
+}
