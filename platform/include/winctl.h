@@ -250,6 +250,9 @@ WINBASEAPI UINT WINAPI EnumClipboardFormats(UINT format);
 WINBASEAPI int WINAPI CountClipboardFormats(void);
 /* 0xC000-0xFFFF, shared with registered window messages and class atoms. */
 WINBASEAPI UINT WINAPI RegisterClipboardFormatA(LPCSTR lpszFormat);
+/* The name of a registered format, cut to cchMaxCount - 1 bytes; 0 when the
+ * number names none. */
+WINBASEAPI int WINAPI GetClipboardFormatNameA(UINT format, LPSTR lpszFormatName, int cchMaxCount);
 WINBASEAPI HWND WINAPI GetClipboardOwner(void);
 
 #endif

@@ -1,0 +1,103 @@
+// The presentation streams of an embedded object's storage and the drawing
+// of a metafile presentation.
+#include "olepres_local.h"
+
+#include <string.h>
+
+#include "wingdi.h"
+
+namespace olepres {
+
+const OLECHAR kFirstStream[] = u"\2OlePres000";
+
+namespace {
+
+const DWORD kFormatByNumber = 0xFFFFFFFF;
+// The fixed part after the format: target device size, aspect, index,
+// advise flags, reserved, width, height, data size.
+const size_t kFixedWords = 8;
+
+void put(std::vector<BYTE>& out, DWORD v) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<BYTE>(v >> (8 * i)));
+}
+DWORD get(const BYTE* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<DWORD>(p[3]) << 24); }
+
+}  // namespace
+
+HRESULT write(IStorage* storage, const OLECHAR* name, const Presentation& p) {
+  std::vector<BYTE> out;
+  put(out, kFormatByNumber);
+  put(out, p.format);
+  put(out, 4);  // no target device: its size field only
+  put(out, p.aspect);
+  put(out, 0xFFFFFFFF);  // index -1: the whole object
+  put(out, p.advf);
+  put(out, 0);
+  put(out, static_cast<DWORD>(p.extent.cx));
+  put(out, static_cast<DWORD>(p.extent.cy));
+  put(out, static_cast<DWORD>(p.data.size()));
+  out.insert(out.end(), p.data.begin(), p.data.end());
+  IStream* s = nullptr;
+  HRESULT hr = storage->lpVtbl->CreateStream(storage, name, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, &s);
+  if (FAILED(hr)) return hr;
+  ULONG n = 0;
+  hr = s->lpVtbl->Write(s, out.data(), static_cast<ULONG>(out.size()), &n);
+  s->lpVtbl->Release(s);
+  return FAILED(hr) ? hr : n == out.size() ? S_OK : STG_E_MEDIUMFULL;
+}
+
+HRESULT read(IStorage* storage, const OLECHAR* name, Presentation& out) {
+  IStream* s = nullptr;
+  HRESULT hr = storage->lpVtbl->OpenStream(storage, name, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, &s);
+  if (FAILED(hr)) return hr;
+  STATSTG st;
+  hr = s->lpVtbl->Stat(s, &st, STATFLAG_NONAME);
+  std::vector<BYTE> bytes;
+  if (SUCCEEDED(hr) && st.cbSize.QuadPart > 0x7FFFFFFFull) hr = STG_E_DOCFILECORRUPT;
+  if (SUCCEEDED(hr)) {
+    bytes.resize(static_cast<size_t>(st.cbSize.QuadPart));
+    ULONG got = 0;
+    hr = bytes.empty() ? S_OK : s->lpVtbl->Read(s, bytes.data(), static_cast<ULONG>(bytes.size()), &got);
+    bytes.resize(got);
+  }
+  s->lpVtbl->Release(s);
+  if (FAILED(hr)) return hr;
+  // Only formats given by number are written; a named format is not a
+  // presentation this handler draws.
+  if (bytes.size() < 8 || get(bytes.data()) != kFormatByNumber) return STG_E_DOCFILECORRUPT;
+  size_t at = 4;
+  out.format = static_cast<CLIPFORMAT>(get(&bytes[at]));
+  at += 4;
+  if (bytes.size() - at < 4) return STG_E_DOCFILECORRUPT;
+  const DWORD device = get(&bytes[at]);
+  if (device < 4 || device > bytes.size() - at) return STG_E_DOCFILECORRUPT;
+  at += device;
+  if (bytes.size() - at < (kFixedWords - 1) * 4) return STG_E_DOCFILECORRUPT;
+  out.aspect = get(&bytes[at]);
+  out.advf = get(&bytes[at + 8]);
+  out.extent.cx = static_cast<LONG>(get(&bytes[at + 16]));
+  out.extent.cy = static_cast<LONG>(get(&bytes[at + 20]));
+  const DWORD size = get(&bytes[at + 24]);
+  at += 28;
+  if (size > bytes.size() - at) return STG_E_DOCFILECORRUPT;
+  out.data.assign(bytes.begin() + static_cast<long>(at), bytes.begin() + static_cast<long>(at + size));
+  return S_OK;
+}
+
+HRESULT draw(const Presentation& p, HDC dc, const RECT& bounds) {
+  if (p.format != CF_METAFILEPICT || p.data.empty()) return OLE_E_BLANK;
+  HMETAFILE mf = SetMetaFileBitsEx(static_cast<UINT>(p.data.size()), p.data.data());
+  if (!mf) return VIEW_E_DRAW;
+  const int saved = SaveDC(dc);
+  SetMapMode(dc, MM_ANISOTROPIC);
+  SetViewportOrgEx(dc, bounds.left, bounds.top, nullptr);
+  SetViewportExtEx(dc, bounds.right - bounds.left, bounds.bottom - bounds.top, nullptr);
+  // The metafile's own window (its SetWindowExt record) maps onto the viewport.
+  SetWindowExtEx(dc, bounds.right - bounds.left, bounds.bottom - bounds.top, nullptr);
+  const BOOL ok = PlayMetaFile(dc, mf);
+  RestoreDC(dc, saved);
+  DeleteMetaFile(mf);
+  return ok ? S_OK : VIEW_E_DRAW;
+}
+
+}  // namespace olepres

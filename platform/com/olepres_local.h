@@ -1,0 +1,33 @@
+// The cached presentation of an embedded object: one "\2OlePres00n" stream
+// of its storage (clipboard format, aspect, HIMETRIC extent, the data) and
+// the drawing of a metafile presentation into a rectangle.
+#ifndef KVPLAT_OLEPRES_LOCAL_H
+#define KVPLAT_OLEPRES_LOCAL_H
+
+#include <vector>
+
+#include "ole2.h"
+
+namespace olepres {
+
+struct Presentation {
+  CLIPFORMAT format = 0;  // CF_METAFILEPICT: `data` holds the metafile's bits
+  DWORD aspect = DVASPECT_CONTENT;
+  DWORD advf = 0;
+  SIZEL extent{};  // HIMETRIC
+  std::vector<BYTE> data;
+};
+
+// Writes `p` as the storage's stream `name` (replacing one that is there).
+HRESULT write(IStorage* storage, const OLECHAR* name, const Presentation& p);
+// Reads the stream `name`; every length is bounded by the stream's size.
+// STG_E_FILENOTFOUND when there is none, STG_E_DOCFILECORRUPT when damaged.
+HRESULT read(IStorage* storage, const OLECHAR* name, Presentation& out);
+// Plays a metafile presentation scaled into `bounds` of `dc`.
+HRESULT draw(const Presentation& p, HDC dc, const RECT& bounds);
+
+extern const OLECHAR kFirstStream[];  // "\2OlePres000"
+
+}  // namespace olepres
+
+#endif
