@@ -20,6 +20,16 @@ static const IID IID_KvOleSiteCallbacks = {0x6F1C2A40, 0x7E3B, 0x4D52, {0x9A, 0x
 
 typedef struct KvOleSiteCallbacks KvOleSiteCallbacks;
 
+/* One of the container's menus as GetContainerMenus fills the caller's
+ * array (CountContainerMenus entries): the popup, its menu flags, its title
+ * and its group (0 none, 2 the window group, 4 the container group). */
+typedef struct KvOleContainerMenu {
+  HMENU menu;
+  uint32_t flags;
+  char title[128];
+  uint32_t group;
+} KvOleContainerMenu;
+
 /* Shapes of the operations: no argument, one 32-bit value, two values, a
  * rectangle in or out, a window out, a 32-bit value out. */
 typedef HRESULT(STDMETHODCALLTYPE* KvOleSiteOp)(KvOleSiteCallbacks* self, int32_t* status);

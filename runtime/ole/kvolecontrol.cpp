@@ -261,8 +261,7 @@ void KVOLECONTROL_ReleaseObject(KVOLECONTROL* self) {
   self->data_advise = 0;
   if (!ocx && self->object && OleIsRunning(self->object)) self->object->lpVtbl->Close(self->object, OLECLOSE_NOSAVE);
   KVOLECONTROL_FreeEventTable(self);
-  // UNFINISHED: the property table (KVOLECONTROL_FreePropertyTable) is freed
-  // here with the object side's property scan; until then none is made.
+  KVOLECONTROL_FreePropertyTable(self);
   if (self->automation) KvOleDispatcher_Disconnect(self->automation);
   release(self->link);
   if (self->control) {

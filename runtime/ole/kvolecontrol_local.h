@@ -5,6 +5,7 @@
 #define KV_KVOLECONTROL_LOCAL_H
 
 #include <docobj.h>
+#include <oleauto.h>
 #include <ocidl.h>
 #include <oleidl.h>
 
@@ -34,6 +35,30 @@ static inline OB_OBJECT* KVOLECONTROL_ScriptObject(const KVOLECONTROL* self) {
 void KVOLECONTROL_ConstructSites(KVOLECONTROL* self);
 void KVOLECONTROL_DetachSites(KVOLECONTROL* self);
 ULONG KVOLECONTROL_AddRefSite(KvOleSiteObject* site);
+/* The container's part in an object's in-place work
+ * (kvolecontrol_inplace.cpp): the window context, the merged menus, the
+ * new layout an object asks for, its control information, coordinates
+ * between HIMETRIC and the container, the property frame. */
+HRESULT KVOLECONTROL_GetWindowContext(KVOLECONTROL* self, IOleInPlaceFrame** frame, IOleInPlaceUIWindow** document,
+                                      RECT* position, RECT* clip, LPOLEINPLACEFRAMEINFO info);
+HRESULT KVOLECONTROL_InsertMenus(KVOLECONTROL* self, HMENU shared, LPOLEMENUGROUPWIDTHS widths);
+HRESULT KVOLECONTROL_SetMenu(KVOLECONTROL* self, HMENU shared, HOLEMENU descriptor, HWND object_window);
+HRESULT KVOLECONTROL_RemoveMenus(KVOLECONTROL* self, HMENU shared);
+void KVOLECONTROL_FreeMenus(KVOLECONTROL* self);
+HRESULT KVOLECONTROL_RequestNewLayout(KVOLECONTROL* self);
+void KVOLECONTROL_ReadControlInfo(KVOLECONTROL* self);
+void KVOLECONTROL_TransformCoords(KVOLECONTROL* self, POINTL* himetric, POINTF* container, DWORD flags);
+HRESULT KVOLECONTROL_ShowPropertyFrame(KVOLECONTROL* self);
+/* Script events of the control (kvolecontrol_events.cpp): a routine of the
+ * control's script object run by name without arguments; the
+ * "propertychanged" (request 0) and "propertyrequestedit" (request 1)
+ * events for a property; an event of the control's source interface. */
+int32_t KVOLECONTROL_RunScriptEvent(KVOLECONTROL* self, const char* name);
+HRESULT KVOLECONTROL_PropertyChanged(KVOLECONTROL* self, DISPID id, int32_t request);
+HRESULT KVOLECONTROL_FireEvent(KVOLECONTROL* self, DISPID id, DISPPARAMS* params, VARIANT* result, void* exception);
+/* The name of a bindable property of the object ("" for an entry without
+ * one), or null when the table has no such property. */
+const char* KVOLECONTROL_PropertyName(const KVOLECONTROL* self, DISPID id);
 /* Leaves the attached storage object. */
 void KVOLECONTROL_DetachStorage(KVOLECONTROL* self);
 /* Unadvises the connection points of the ActiveX control (events,

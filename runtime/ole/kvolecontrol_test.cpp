@@ -24,91 +24,12 @@
 #include "ole/api/kvroiapp.h"
 #include "ole/api/kvroicontrol.h"
 #include "ole/kvolecontrol_local.h"
+#include "ole/kvolecontrol_testsite.h"
 
 namespace {
 
-// The host window's callbacks as the control uses them here: the container
-// window, the design flag, and counts of references, repaints and cleared
-// objects.
-struct TestSite {
-  KvOleSiteCallbacks face;
-  int refs = 1;
-  int invalidated = 0;
-  int cleared = 0;
-  int32_t design = 0;
-  HWND container = nullptr;
-
-  static TestSite* of(KvOleSiteCallbacks* s) { return reinterpret_cast<TestSite*>(s); }
-  static HRESULT STDMETHODCALLTYPE query(KvOleSiteCallbacks*, const IID*, void** out) {
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  static ULONG STDMETHODCALLTYPE addref(KvOleSiteCallbacks* s) { return static_cast<ULONG>(++of(s)->refs); }
-  static ULONG STDMETHODCALLTYPE release(KvOleSiteCallbacks* s) { return static_cast<ULONG>(--of(s)->refs); }
-  static HRESULT STDMETHODCALLTYPE invalidate(KvOleSiteCallbacks* s, int32_t* status) {
-    *status = 0;
-    ++of(s)->invalidated;
-    return S_OK;
-  }
-  static HRESULT STDMETHODCALLTYPE object_cleared(KvOleSiteCallbacks* s, int32_t* status) {
-    *status = 0;
-    ++of(s)->cleared;
-    return S_OK;
-  }
-  static HRESULT STDMETHODCALLTYPE container_window(KvOleSiteCallbacks* s, HWND* out, int32_t* status) {
-    *status = 0;
-    *out = of(s)->container;
-    return S_OK;
-  }
-  static HRESULT STDMETHODCALLTYPE design_flag(KvOleSiteCallbacks* s, int32_t* out, int32_t* status) {
-    *status = 0;
-    *out = of(s)->design;
-    return S_OK;
-  }
-  static const KvOleSiteCallbacksVtbl* table() {
-    static KvOleSiteCallbacksVtbl t = [] {
-      KvOleSiteCallbacksVtbl v{};
-      v.QueryInterface = query;
-      v.AddRef = addref;
-      v.Release = release;
-      v.Invalidate = invalidate;
-      v.ObjectCleared = object_cleared;
-      v.GetContainerWindow = container_window;
-      v.GetDesignFlag = design_flag;
-      return v;
-    }();
-    return &t;
-  }
-  explicit TestSite(HWND window) : face{table()}, container(window) {}
-};
-
-struct OleControlTest : ::testing::Test {
-  HWND window = nullptr;
-  void SetUp() override {
-    ASSERT_EQ(0, KVROI_Init());
-    window = CreateWindowExA(0, "STATIC", "container", WS_OVERLAPPED, 0, 0, 100, 100, nullptr, nullptr, nullptr,
-                             nullptr);
-    ASSERT_NE(nullptr, window);
-  }
-  void TearDown() override {
-    DestroyWindow(window);
-    KVROI_Term();
-  }
-  KVOLECONTROL* make(TestSite& site, const char* name = "picture") {
-    KVROI_CONTROLCREATE record{};
-    strcpy(record.display_name, name);
-    strcpy(record.container_name, "the application");
-    record.site_callbacks = &site.face;
-    void* control = nullptr;
-    EXPECT_EQ(0, KVROI_ControlCreate(&record, &control));
-    return static_cast<KVOLECONTROL*>(control);
-  }
-  KvOleWindowContainer* container_of(HWND w) {
-    KVROIAPPLICATION* app = KVROI_ThreadTableFind();
-    const int32_t at = KVROIAPPLICATION_FindDocWindow(app, w);
-    return at > 0 ? KVROIAPPLICATION_GetDocWindow(app, at) : nullptr;
-  }
-};
+using olesite::OleControlTest;
+using olesite::TestSite;
 
 TEST_F(OleControlTest, AControlLivesUntilItsLastCreatorLetsItGoAndLeavesItsWindowContainerThen) {
   TestSite site(window);
@@ -202,11 +123,13 @@ TEST_F(OleControlTest, TheSiteInterfacesItsQueryAnswersAndTheirCount) {
     EXPECT_EQ(c.expected ? S_OK : E_NOINTERFACE, hr) << c.name;
     if (!c.expected) continue;
     EXPECT_EQ(before + 1, control->container_count) << c.name;
-    // The interface answers for every other one through the control.
+    // The interface answers for the others through the control; the frame
+    // and the document window are their own IUnknown and IOleWindow.
     IUnknown* unknown = static_cast<IUnknown*>(out);
+    const bool window = c.expected == &control->frame || c.expected == &control->ui_window;
     void* again = nullptr;
     EXPECT_EQ(S_OK, unknown->lpVtbl->QueryInterface(unknown, &IID_IUnknown, &again));
-    EXPECT_EQ(&control->client_site, again);
+    EXPECT_EQ(window ? c.expected : &control->client_site, again) << c.name;
     static_cast<IUnknown*>(again)->lpVtbl->Release(static_cast<IUnknown*>(again));
     unknown->lpVtbl->Release(unknown);
     EXPECT_EQ(before, control->container_count) << c.name;

@@ -18,6 +18,7 @@
 #include <stdint.h>
 
 #include <ocidl.h>
+#include <oleauto.h>
 #include <oleidl.h>
 #include <windows.h>
 
@@ -32,7 +33,7 @@ struct KVOLEAPPLICATIONDATA;
 struct KVOLESTORAGE;
 struct KvOleDispatcher;
 struct KvOleEventTable;
-struct KvOlePropertyTable;
+struct KvOleMenuState;
 struct KvOleWindowContainer;
 struct IStorage;
 struct IStream;
@@ -53,6 +54,17 @@ typedef struct QMCPPSTRING {
 } QMCPPSTRING;
 
 typedef struct KVOLECONTROL KVOLECONTROL;
+
+/* The bindable properties of the object: (DISPID, name) pairs, the names
+ * in the control's pool. */
+typedef struct KvOlePropertyEntry {
+  DISPID id;
+  char* name;
+} KvOlePropertyEntry;
+typedef struct KvOlePropertyTable {
+  int32_t count;
+  KvOlePropertyEntry* entries;
+} KvOlePropertyTable;
 
 /* Life states of the base part. */
 enum KVOLECONTROL_LIFE { KVOLECONTROL_BUILDING = 0, KVOLECONTROL_ALIVE = 1, KVOLECONTROL_DESTROYING = 3 };
@@ -170,7 +182,11 @@ struct KVOLECONTROL {
   KvOleSiteObject simple_frame_site;
   KvOleSiteObject extended_dispatch;
   HWND inplace_window;               /* while subclassed */
-  uint32_t shared_menu, shared_menu_descriptor, shared_menu_container; /* merged menus */
+  /* Merged menus: the container's menus while an object's are merged in,
+   * whether they are, and the frame's menu saved meanwhile. */
+  struct KvOleMenuState* menus;
+  uint32_t menus_merged;
+  HMENU saved_menu;
   uint32_t subclass_previous, subclass_block;
   uint32_t release_guard;
   uint32_t ocx;                      /* nonzero: an ActiveX control */
@@ -476,6 +492,7 @@ void KVOLECONTROL_PrepareIcon(KVOLECONTROL* self);
 int32_t KVOLECONTROL_AdviseView(KVOLECONTROL* self);
 /* Scans the object's bindable properties into the property table. */
 int32_t KVOLECONTROL_ScanProperties(KVOLECONTROL* self);
+/* Frees the table with its names (kvolecontrol_events.cpp). */
 void KVOLECONTROL_FreePropertyTable(KVOLECONTROL* self);
 /* Opens (or creates) the active document stream in the object's storage. */
 int32_t KVOLECONTROL_OpenDocumentStream(KVOLECONTROL* self);
