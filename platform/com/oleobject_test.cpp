@@ -596,3 +596,77 @@ TEST_F(OleObjects, TheRegistryNamesAClassesTypesStatusVerbsFormatsAndConversion)
 }
 
 }  // namespace
+
+namespace {
+
+// The texts a metafile writes, in order, and its 32 x 32 bitmaps.
+int bitmaps = 0;
+int CALLBACK collect_text(HDC, HANDLETABLE*, METARECORD* r, int, LPARAM out) {
+  auto* texts = reinterpret_cast<std::vector<std::string>*>(out);
+  // StretchDIBits: rop (2 words), usage, source h, w, y, x, destination h, w, y, x.
+  if (r->rdFunction == META_STRETCHDIB && r->rdParm[3] == 32 && r->rdParm[4] == 32) ++bitmaps;
+  if (r->rdFunction == META_TEXTOUT) {
+    const WORD n = r->rdParm[0];
+    texts->emplace_back(reinterpret_cast<const char*>(&r->rdParm[1]), n);
+  } else if (r->rdFunction == META_EXTTEXTOUT) {
+    const WORD n = r->rdParm[2];
+    const WORD options = r->rdParm[3];
+    const size_t at = 4 + ((options & (ETO_OPAQUE | ETO_CLIPPED)) ? 4 : 0);
+    texts->emplace_back(reinterpret_cast<const char*>(&r->rdParm[at]), n);
+  }
+  return 1;
+}
+
+TEST_F(OleObjects, AClassIconIsAMetafilePictureOfTheIconOverItsLabel) {
+  ASSERT_NO_FATAL_FAILURE(set_class_value(kSketchKey, "Sketch Drawing"));
+  ASSERT_NO_FATAL_FAILURE(set_class_value(std::string(kSketchKey) + "\\AuxUserType\\2", "Sketch"));
+  std::string dir;
+  ASSERT_NO_FATAL_FAILURE(test_state_dir(&dir));
+  const struct {
+    const char16_t* label;
+    BOOL use_type;
+    const char* text;
+  } cases[] = {{nullptr, TRUE, "Sketch"}, {u"My picture", FALSE, "My picture"}, {u"My picture", TRUE, "Sketch"}};
+  for (const auto& c : cases) {
+    HGLOBAL block = OleGetIconOfClass(&kSketch, const_cast<LPOLESTR>(c.label), c.use_type);
+    ASSERT_NE(nullptr, block);
+    auto* pict = static_cast<METAFILEPICT*>(GlobalLock(block));
+    EXPECT_EQ(MM_ANISOTROPIC, pict->mm);
+    EXPECT_GE(pict->xExt, 32 * 2540 / 96);  // at least the icon's width, in HIMETRIC
+    EXPECT_GT(pict->yExt, 32 * 2540 / 96);  // the icon and a label below it
+    std::vector<std::string> texts;
+    HDC dc = CreateCompatibleDC(nullptr);
+    bitmaps = 0;
+    EnumMetaFile(dc, pict->hMF, collect_text, reinterpret_cast<LPARAM>(&texts));
+    EXPECT_EQ(std::vector<std::string>{c.text}, texts);
+    // An independent reader takes the metafile whole.
+    std::vector<BYTE> bits(GetMetaFileBitsEx(pict->hMF, 0, nullptr));
+    GetMetaFileBitsEx(pict->hMF, static_cast<UINT>(bits.size()), bits.data());
+    const std::string path = dir + "/icon.wmf";
+    FILE* f = fopen(path.c_str(), "wb");
+    fwrite(bits.data(), 1, bits.size(), f);
+    fclose(f);
+    EXPECT_EQ(0, system(("/usr/bin/python3 '" KV_TOOLS_DIR "/wmfcheck/wmfcheck.py' '" + path + "' >/dev/null").c_str()));
+    // The icon is in it, as a 32 x 32 bitmap (the system's icons carry no
+    // pictures on this screen, so its pixels are not compared).
+    EXPECT_EQ(1, bitmaps);
+    DeleteDC(dc);
+    DeleteMetaFile(pict->hMF);
+    GlobalUnlock(block);
+    GlobalFree(block);
+  }
+  // A file's icon is labelled with its name, without its directory.
+  HGLOBAL block = OleGetIconOfFile(const_cast<LPOLESTR>(u"C:\\work\\plan.xyz"), TRUE);
+  ASSERT_NE(nullptr, block);
+  auto* pict = static_cast<METAFILEPICT*>(GlobalLock(block));
+  std::vector<std::string> texts;
+  HDC dc = CreateCompatibleDC(nullptr);
+  EnumMetaFile(dc, pict->hMF, collect_text, reinterpret_cast<LPARAM>(&texts));
+  DeleteDC(dc);
+  EXPECT_EQ(std::vector<std::string>{"plan.xyz"}, texts);
+  DeleteMetaFile(pict->hMF);
+  GlobalUnlock(block);
+  GlobalFree(block);
+}
+
+}  // namespace

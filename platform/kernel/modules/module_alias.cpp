@@ -20,7 +20,7 @@ const AliasEntry kAliases[] = {
     {"gdi32.dll", KVMOD_ALIAS_PLATFORM},    {"advapi32.dll", KVMOD_ALIAS_PLATFORM},
     {"wsock32.dll", KVMOD_ALIAS_PLATFORM},  {"ntdll.dll", KVMOD_ALIAS_ABSENT},
     {"ole32.dll", KVMOD_ALIAS_PLATFORM},    {"oleaut32.dll", KVMOD_ALIAS_PLATFORM},
-    {"olepro32.dll", KVMOD_ALIAS_ABSENT},   {"oledlg.dll", KVMOD_ALIAS_ABSENT},
+    {"olepro32.dll", KVMOD_ALIAS_PLATFORM}, {"oledlg.dll", KVMOD_ALIAS_PLATFORM},
     {"rpcrt4.dll", KVMOD_ALIAS_PLATFORM},   {"comctl32.dll", KVMOD_ALIAS_ABSENT},
     {"comdlg32.dll", KVMOD_ALIAS_ABSENT},   {"shell32.dll", KVMOD_ALIAS_ABSENT},
     {"shlwapi.dll", KVMOD_ALIAS_ABSENT},    {"mapi32.dll", KVMOD_ALIAS_PLATFORM},

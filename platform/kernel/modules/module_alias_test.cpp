@@ -109,7 +109,7 @@ TEST(ModuleAlias, ForeignSystemLibrariesAreNotPresentEvenAsFiles) {
   kvmod_testing::TempDir dir;
   dir.copy_module("comctl32.dll");
   setenv("KVPATH", dir.path().c_str(), 1);
-  for (const char* name : {"COMCTL32.DLL", "comctl32", "olepro32.dll", "winmm.dll", "winspool.drv",
+  for (const char* name : {"COMCTL32.DLL", "comctl32", "shell32.dll", "winmm.dll", "winspool.drv",
                            "msvcrt", "ws2_32"}) {
     SCOPED_TRACE(name);
     SetLastError(0);

@@ -1,0 +1,137 @@
+// The icon of a class or a file as a metafile picture: the icon over its
+// label, centred, in a picture as wide as the wider of the two.
+#include <string.h>
+
+#include <string>
+
+#include "globalmem.h"
+#include "ole2.h"
+#include "winmuldiv.h"
+#include "winnls.h"
+
+namespace {
+
+const int kIcon = 32;      // pixels
+const int kGap = 2;        // between icon and label
+const int kHimetricPerInch = 2540;
+const int kPixelsPerInch = 96;
+
+std::string narrow(LPCOLESTR w) {
+  if (!w) return {};
+  int n = WideCharToMultiByte(932, 0, w, -1, nullptr, 0, nullptr, nullptr);
+  if (n <= 0) return {};
+  std::string out(static_cast<size_t>(n), '\0');
+  WideCharToMultiByte(932, 0, w, -1, out.data(), n, nullptr, nullptr);
+  out.resize(static_cast<size_t>(n - 1));
+  return out;
+}
+
+// The icon drawn over white as a device-independent bitmap at (x, 0) of a
+// metafile, which records bitmaps but not icons.
+void draw_icon(HDC mdc, int x, HICON icon) {
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, kIcon, kIcon);
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  RECT all = {0, 0, kIcon, kIcon};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  DrawIcon(dc, 0, 0, icon);
+  SelectObject(dc, old);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = kIcon;
+  info.bmiHeader.biHeight = kIcon;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  info.bmiHeader.biCompression = BI_RGB;
+  std::string bits(static_cast<size_t>(kIcon * kIcon * 3), '\0');
+  if (GetDIBits(dc, bitmap, 0, kIcon, bits.data(), &info, DIB_RGB_COLORS) == kIcon)
+    StretchDIBits(mdc, x, 0, kIcon, kIcon, 0, 0, kIcon, kIcon, bits.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+}
+
+// The picture of `icon` over `label`; null when it cannot be made.
+HGLOBAL icon_picture(HICON icon, const std::string& label) {
+  // The label's size as the screen's font measures it.
+  HDC screen = GetDC(nullptr);
+  HGDIOBJ font = GetStockObject(DEFAULT_GUI_FONT);
+  HGDIOBJ old = SelectObject(screen, font);
+  SIZE text{};
+  if (!label.empty()) GetTextExtentPoint32A(screen, label.c_str(), static_cast<int>(label.size()), &text);
+  SelectObject(screen, old);
+  ReleaseDC(nullptr, screen);
+  const int width = text.cx > kIcon ? text.cx : kIcon;
+  const int height = kIcon + (label.empty() ? 0 : kGap + text.cy);
+
+  HDC mdc = CreateMetaFileA(nullptr);
+  if (!mdc) return nullptr;
+  SetWindowOrgEx(mdc, 0, 0, nullptr);
+  SetWindowExtEx(mdc, width, height, nullptr);
+  draw_icon(mdc, (width - kIcon) / 2, icon);
+  if (!label.empty()) {
+    SelectObject(mdc, font);
+    SetBkMode(mdc, TRANSPARENT);
+    TextOutA(mdc, (width - text.cx) / 2, kIcon + kGap, label.c_str(), static_cast<int>(label.size()));
+  }
+  HMETAFILE mf = CloseMetaFile(mdc);
+  if (!mf) return nullptr;
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, sizeof(METAFILEPICT));
+  if (!block) {
+    DeleteMetaFile(mf);
+    return nullptr;
+  }
+  auto* pict = static_cast<METAFILEPICT*>(GlobalLock(block));
+  pict->mm = MM_ANISOTROPIC;
+  pict->xExt = MulDiv(width, kHimetricPerInch, kPixelsPerInch);
+  pict->yExt = MulDiv(height, kHimetricPerInch, kPixelsPerInch);
+  pict->hMF = mf;
+  GlobalUnlock(block);
+  return block;
+}
+
+// The class's icon from its DefaultIcon entry ("file,index"), else the
+// system's application icon.
+HICON class_icon(REFCLSID clsid) {
+  // UNFINISHED: icons named by a class's DefaultIcon entry wait on icon
+  // extraction from a module's resources by index, which the platform does
+  // not offer yet; every class shows the application icon.
+  (void)clsid;
+  return LoadIconA(nullptr, IDI_APPLICATION);
+}
+
+}  // namespace
+
+HGLOBAL WINAPI OleGetIconOfClass(REFCLSID rclsid, LPOLESTR lpszLabel, BOOL fUseTypeAsLabel) {
+  if (!rclsid) return nullptr;
+  std::string label;
+  if (fUseTypeAsLabel || !lpszLabel) {
+    // The short user type, which falls back to the full one.
+    LPOLESTR type = nullptr;
+    if (SUCCEEDED(OleRegGetUserType(rclsid, USERCLASSTYPE_SHORT, &type))) label = narrow(type);
+    CoTaskMemFree(type);
+  } else {
+    label = narrow(lpszLabel);
+  }
+  return icon_picture(class_icon(rclsid), label);
+}
+
+HGLOBAL WINAPI OleGetIconOfFile(LPOLESTR lpszPath, BOOL fUseFileAsLabel) {
+  if (!lpszPath) return nullptr;
+  CLSID clsid{};
+  const bool known = SUCCEEDED(GetClassFile(lpszPath, &clsid));
+  std::string label;
+  if (fUseFileAsLabel) {
+    // The file's name without its directory.
+    LPCOLESTR name = lpszPath;
+    for (LPCOLESTR c = lpszPath; *c; ++c)
+      if (*c == u'\\' || *c == u'/' || *c == u':') name = c + 1;
+    label = narrow(name);
+  } else if (known) {
+    LPOLESTR type = nullptr;
+    if (SUCCEEDED(OleRegGetUserType(&clsid, USERCLASSTYPE_SHORT, &type))) label = narrow(type);
+    CoTaskMemFree(type);
+  }
+  return icon_picture(known ? class_icon(&clsid) : LoadIconA(nullptr, IDI_APPLICATION), label);
+}
