@@ -1,17 +1,20 @@
 // The events of an ActiveX control held by an OLE control: the table of the
 // events that have script routines, and the connection points they arrive
 // through.
-#include <initializer_list>
-
 #include <oleauto.h>
 
 #include "ole/api/kvolecontrol.h"
 
 #include <string.h>
 
+#include <string>
 #include <vector>
 
+#include <ocidl.h>
 #include <olectl.h>
+#include <typelib.h>
+
+#include "kvcrt.h"
 
 #include "core/api/obfield.h"
 #include "core/api/rtexec.h"
@@ -19,6 +22,7 @@
 #include "ole/api/kvolevariant.h"
 #include "ole/api/kvroierrors.h"
 #include "ole/kvolecontrol_local.h"
+#include "ole/server_local.h"
 
 // One event of the control's source interface with its script routine.
 struct KvOleEventEntry {
@@ -35,6 +39,8 @@ struct KvOleEventTable {
 namespace {
 
 constexpr uint16_t kFlagsText = 0x0D00, kFlagsBoolean = 0x0500;
+// The prefix of an event's second script name, "OCX_".
+constexpr UINT kEventPrefixText = 8042;
 
 const KvOleEventEntry* event_of(const KVOLECONTROL* self, DISPID id) {
   const KvOleEventTable* table = self->events;
@@ -159,25 +165,225 @@ void KVOLECONTROL_FreeEventTable(KVOLECONTROL* self) {
   kvstg_fee(self->pool, table);
 }
 
-// UNFINISHED: the connection of the control's events and property
-// notifications (its source interface from its class information, the
-// event sink, -608 to "externalexception") waits on the platform's
-// declarations of the connection-point and class-information interfaces;
-// until then no ActiveX control is connected, so there is no cookie to
-// take back.
-void KVOLECONTROL_DisconnectEvents(KVOLECONTROL* self) {
-  self->property_notify_cookie = 0;
-  self->event_cookie = 0;
+namespace {
+
+constexpr int32_t kNoClassInfo = -6152, kClassInfoFailed = -6153, kClassAttrFailed = -6154;
+constexpr int32_t kSourceInfoFailed = -6155, kSourceAttrFailed = -6156, kTableMemory = -6157;
+constexpr int32_t kEventAttrFailed = -6160, kFunctionFailed = -6161;
+constexpr int32_t kNoConnectionPoints = -6149, kNoPropertyPoint = -6150, kNoEventPoint = -6151;
+
+// The script type a parameter of an event arrives as: the simple types and
+// the automation objects; anything else is left unset.
+uint16_t script_type(VARTYPE vt) {
+  switch (vt) {
+    case VT_I2: return OT_INTEGER;
+    case VT_I4: case VT_ERROR: case VT_INT: return OT_LONG;
+    case VT_R4: return OT_REAL;
+    case VT_R8: return OT_DOUBLE;
+    case VT_CY: case VT_DECIMAL: return OT_DECIMAL;
+    case VT_DATE: return OT_DATETIME;
+    case VT_BSTR: return OT_STRING;
+    case VT_DISPATCH: case VT_UNKNOWN: return KVOLE_CLASS_OLEOBJECT;
+    case VT_BOOL: return OT_BOOLEAN;
+    case VT_VARIANT: return OT_ANY;
+    case VT_I1: case VT_UI1: return OT_CHARACTER;
+    case VT_UI2: return OT_UINT;
+    case VT_UI4: case VT_UINT: return OT_ULONG;
+    default: return OT_VOID;
+  }
 }
 
-// UNFINISHED: the view advise (IViewObject::SetAdvise) is ended here once
-// the platform declares the view interfaces; until then no advise is set
-// and the views are only released.
+// The script routine of an event: its name, else "OCX_" and its name, with
+// the event's parameter types.
+uint32_t event_routine(KVOLECONTROL* self, const char* name, const FUNCDESC* function) {
+  OB_OBJECT* object = KVOLECONTROL_ScriptObject(self);
+  if (!object || !self->session) return RT_NO_ROUTINE;
+  std::vector<OT_DATA_NODE> types(static_cast<size_t>(function->cParams > 0 ? function->cParams : 0));
+  for (size_t i = 0; i < types.size(); ++i) {
+    const TYPEDESC& desc = function->lprgelemdescParam[i].tdesc;
+    const bool by_ref = desc.vt == VT_PTR && desc.lptdesc;
+    const VARTYPE vt = by_ref ? desc.lptdesc->vt : desc.vt;
+    types[i] = OT_DATA_NODE{0, static_cast<uint16_t>(by_ref ? OT_FLAG_BYREF : 0), script_type(vt)};
+  }
+  const std::string prefixed = kvole_resource_text(kEventPrefixText) + name;
+  for (const std::string& candidate : {std::string(name), prefixed}) {
+    uint32_t routine = RT_NO_ROUTINE;
+    if (rtRoutineSearch(self->session, 0, object, RT_MODE_OBJECT, 0, candidate.c_str(), types.data(),
+                        static_cast<uint32_t>(types.size()), 1, &routine) == 1)
+      return routine & 0xFFFFu;
+  }
+  return RT_NO_ROUTINE;
+}
+
+int32_t add_event(KVOLECONTROL* self, DISPID id, const char* name, uint32_t routine) {
+  KvOleEventTable* table = self->events;
+  if (!table) {
+    table = static_cast<KvOleEventTable*>(kvstg_alc(self->pool, sizeof(KvOleEventTable), self->sub));
+    if (!table) return kTableMemory;
+    *table = KvOleEventTable{0, 0, nullptr};
+    self->events = table;
+  }
+  if (table->count == table->capacity) {
+    const int32_t capacity = table->capacity + 25;
+    auto* grown = static_cast<KvOleEventEntry*>(
+        kvstg_realc(self->pool, table->entries, static_cast<DWORD>(sizeof(KvOleEventEntry) * capacity), self->sub));
+    if (!grown) return kTableMemory;
+    table->entries = grown;
+    table->capacity = capacity;
+  }
+  char* copy = kvstg_strdup(self->pool, name, self->sub);
+  if (!copy) return kTableMemory;
+  table->entries[table->count++] = KvOleEventEntry{id, copy, routine};
+  return 0;
+}
+
+// The events of the source interface that have script routines.
+int32_t build_event_table(KVOLECONTROL* self, ITypeInfo* source) {
+  TYPEATTR* attr = nullptr;
+  if (FAILED(source->lpVtbl->GetTypeAttr(source, &attr)) || !attr) return kEventAttrFailed;
+  int32_t code = 0;
+  for (UINT i = 0; code == 0 && i < attr->cFuncs; ++i) {
+    FUNCDESC* function = nullptr;
+    if (FAILED(source->lpVtbl->GetFuncDesc(source, i, &function)) || !function) {
+      code = kFunctionFailed;
+      break;
+    }
+    BSTR wide = nullptr;
+    UINT names = 0;
+    char name[256] = {};
+    if (SUCCEEDED(source->lpVtbl->GetNames(source, function->memid, &wide, 1, &names)) && names == 1) {
+      KVOLE_WideToBuffer(wide, name, sizeof name);
+      SysFreeString(wide);
+      _mbslwr(reinterpret_cast<unsigned char*>(name));
+    }
+    const uint32_t routine = name[0] ? event_routine(self, name, function) : RT_NO_ROUTINE;
+    if (routine != RT_NO_ROUTINE) code = add_event(self, function->memid, name, routine);
+    source->lpVtbl->ReleaseFuncDesc(source, function);
+  }
+  source->lpVtbl->ReleaseTypeAttr(source, attr);
+  return code;
+}
+
+// The default source interface of the object's class: its type
+// information, its id into the control.
+int32_t find_source(KVOLECONTROL* self, ITypeInfo** out) {
+  *out = nullptr;
+  IProvideClassInfo* provider = nullptr;
+  if (FAILED(self->object->lpVtbl->QueryInterface(self->object, &IID_IProvideClassInfo,
+                                                  reinterpret_cast<void**>(&provider))) ||
+      !provider)
+    return kNoClassInfo;
+  ITypeInfo* klass = nullptr;
+  const HRESULT got = provider->lpVtbl->GetClassInfo(provider, &klass);
+  provider->lpVtbl->Release(provider);
+  if (FAILED(got) || !klass) return kClassInfoFailed;
+  TYPEATTR* attr = nullptr;
+  int32_t code = kClassAttrFailed;
+  if (SUCCEEDED(klass->lpVtbl->GetTypeAttr(klass, &attr)) && attr) {
+    code = kSourceInfoFailed;
+    for (UINT i = 0; i < attr->cImplTypes; ++i) {
+      INT flags = 0;
+      HREFTYPE ref = 0;
+      if (FAILED(klass->lpVtbl->GetImplTypeFlags(klass, i, &flags)) ||
+          (flags & (IMPLTYPEFLAG_FDEFAULT | IMPLTYPEFLAG_FSOURCE)) != (IMPLTYPEFLAG_FDEFAULT | IMPLTYPEFLAG_FSOURCE))
+        continue;
+      ITypeInfo* source = nullptr;
+      if (FAILED(klass->lpVtbl->GetRefTypeOfImplType(klass, i, &ref)) ||
+          FAILED(klass->lpVtbl->GetRefTypeInfo(klass, ref, &source)) || !source)
+        break;
+      TYPEATTR* source_attr = nullptr;
+      if (FAILED(source->lpVtbl->GetTypeAttr(source, &source_attr)) || !source_attr) {
+        source->lpVtbl->Release(source);
+        code = kSourceAttrFailed;
+        break;
+      }
+      self->event_iid = source_attr->guid;
+      source->lpVtbl->ReleaseTypeAttr(source, source_attr);
+      *out = source;
+      code = 0;
+      break;
+    }
+    klass->lpVtbl->ReleaseTypeAttr(klass, attr);
+  }
+  klass->lpVtbl->Release(klass);
+  return code;
+}
+
+// Advises the sink at the container's connection point of the interface.
+bool advise(IConnectionPointContainer* points, const IID* iid, IUnknown* sink, uint32_t* cookie) {
+  IConnectionPoint* point = nullptr;
+  if (FAILED(points->lpVtbl->FindConnectionPoint(points, iid, &point)) || !point) return false;
+  DWORD value = 0;
+  const bool ok = SUCCEEDED(point->lpVtbl->Advise(point, sink, &value));
+  point->lpVtbl->Release(point);
+  if (ok) *cookie = value;
+  return ok;
+}
+
+void unadvise(IConnectionPointContainer* points, const IID* iid, uint32_t* cookie) {
+  if (!*cookie) return;
+  IConnectionPoint* point = nullptr;
+  if (SUCCEEDED(points->lpVtbl->FindConnectionPoint(points, iid, &point)) && point) {
+    point->lpVtbl->Unadvise(point, *cookie);
+    point->lpVtbl->Release(point);
+  }
+  *cookie = 0;
+}
+
+IConnectionPointContainer* points_of(KVOLECONTROL* self) {
+  IConnectionPointContainer* points = nullptr;
+  IUnknown* from = self->control ? reinterpret_cast<IUnknown*>(self->control) : reinterpret_cast<IUnknown*>(self->object);
+  if (!from || FAILED(from->lpVtbl->QueryInterface(from, &IID_IConnectionPointContainer,
+                                                    reinterpret_cast<void**>(&points))))
+    return nullptr;
+  return points;
+}
+
+}  // namespace
+
+int32_t KVOLECONTROL_ConnectEvents(KVOLECONTROL* self) {
+  if (!self->object) return KVOLE_E_NO_OBJECT;
+  KVOLECONTROL_ReadControlInfo(self);
+  self->ocx = 1;
+  ITypeInfo* source = nullptr;
+  int32_t code = find_source(self, &source);
+  if (code != 0) return code;
+  code = build_event_table(self, source);
+  source->lpVtbl->Release(source);
+  if (code != 0) return code;
+  IConnectionPointContainer* points = points_of(self);
+  if (!points) return kNoConnectionPoints;
+  if (!advise(points, &self->event_iid, reinterpret_cast<IUnknown*>(&self->event_sink), &self->event_cookie))
+    code = kNoEventPoint;
+  else if (!advise(points, &IID_IPropertyNotifySink, reinterpret_cast<IUnknown*>(&self->property_sink),
+                   &self->property_notify_cookie))
+    code = kNoPropertyPoint;
+  points->lpVtbl->Release(points);
+  return code;
+}
+
+void KVOLECONTROL_DisconnectEvents(KVOLECONTROL* self) {
+  IConnectionPointContainer* points = points_of(self);
+  if (!points) {
+    self->property_notify_cookie = self->event_cookie = 0;
+    return;
+  }
+  unadvise(points, &IID_IPropertyNotifySink, &self->property_notify_cookie);
+  unadvise(points, &self->event_iid, &self->event_cookie);
+  points->lpVtbl->Release(points);
+}
+
+// The view advise ends before each view interface goes (the two-part one
+// first).
 void KVOLECONTROL_UnadviseViews(KVOLECONTROL* self) {
-  for (IUnknown** view : {reinterpret_cast<IUnknown**>(&self->view2), reinterpret_cast<IUnknown**>(&self->view)}) {
-    if (!*view) continue;
-    IUnknown* unknown = *view;
-    *view = nullptr;
-    unknown->lpVtbl->Release(unknown);
+  if (IViewObject2* view = self->view2) {
+    self->view2 = nullptr;
+    view->lpVtbl->SetAdvise(view, self->format.dwAspect, 0, nullptr);
+    view->lpVtbl->Release(view);
+  }
+  if (IViewObject* view = self->view) {
+    self->view = nullptr;
+    view->lpVtbl->SetAdvise(view, self->format.dwAspect, 0, nullptr);
+    view->lpVtbl->Release(view);
   }
 }

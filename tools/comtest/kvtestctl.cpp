@@ -120,8 +120,6 @@ const DWORD kMaxCaption = 4096;
 // The storage's stream of that form.
 const OLECHAR kContents[] = {'C', 'o', 'n', 't', 'e', 'n', 't', 's', 0};
 
-struct Page;
-
 struct Control : comkit::Embedded {
   Face<IOleControl> control;
   Face<IPersistStreamInit> stream;

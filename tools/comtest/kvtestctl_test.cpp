@@ -62,6 +62,16 @@ class TestCtl : public ::testing::Test {
   }
   IUnknown* unknown() { return reinterpret_cast<IUnknown*>(object); }
   void site() { ASSERT_EQ(S_OK, object->lpVtbl->SetClientSite(object, container->client_site())); }
+  // Sited and active in place at the container's position: its window.
+  void in_place(HWND* window) {
+    ASSERT_NO_FATAL_FAILURE(site());
+    RECT r = container->position;
+    ASSERT_EQ(S_OK, object->lpVtbl->DoVerb(object, OLEIVERB_INPLACEACTIVATE, nullptr, container->client_site(), -1,
+                                           container->site_window, &r));
+    IOleInPlaceObject* inplace = query<IOleInPlaceObject>(unknown(), IID_IOleInPlaceObject);
+    ASSERT_EQ(S_OK, inplace->lpVtbl->GetWindow(inplace, window));
+    unref(inplace);
+  }
 
   VARIANT get(DISPID id) {
     IDispatch* d = query<IDispatch>(unknown(), IID_IDispatch);
@@ -408,14 +418,8 @@ TEST_F(TestCtl, DrawsItsPatternThroughTheViewAndInItsWindow) {
   DeleteDC(dc);
 
   // In its window, as a screenshot read by an independent reader.
-  ASSERT_NO_FATAL_FAILURE(site());
-  RECT r = container->position;
-  ASSERT_EQ(S_OK, object->lpVtbl->DoVerb(object, OLEIVERB_INPLACEACTIVATE, nullptr, container->client_site(), -1,
-                                         container->site_window, &r));
-  IOleInPlaceObject* inplace = query<IOleInPlaceObject>(unknown(), IID_IOleInPlaceObject);
   HWND window = nullptr;
-  ASSERT_EQ(S_OK, inplace->lpVtbl->GetWindow(inplace, &window));
-  unref(inplace);
+  ASSERT_NO_FATAL_FAILURE(in_place(&window));
   UpdateWindow(window);
   kvtest::pump();
   std::string dir;
@@ -597,15 +601,28 @@ TEST_F(TestCtlEvents, FiresEventsWithTheirArgumentsAndTakesBackReferences) {
 }
 
 TEST_F(TestCtlEvents, VisibleFollowsItsWindowInPlace) {
-  ASSERT_NO_FATAL_FAILURE(site());
+  HWND window = nullptr;
+  ASSERT_NO_FATAL_FAILURE(in_place(&window));
   RECT r = container->position;
-  for (LONG verb : {OLEIVERB_INPLACEACTIVATE, OLEIVERB_UIACTIVATE})
-    ASSERT_EQ(S_OK, object->lpVtbl->DoVerb(object, verb, nullptr, container->client_site(), -1,
-                                           container->site_window, &r));
+  ASSERT_EQ(S_OK, object->lpVtbl->DoVerb(object, OLEIVERB_UIACTIVATE, nullptr, container->client_site(), -1,
+                                         container->site_window, &r));
   IOleInPlaceObject* inplace = query<IOleInPlaceObject>(unknown(), IID_IOleInPlaceObject);
   ASSERT_EQ(S_OK, inplace->lpVtbl->InPlaceDeactivate(inplace));
   unref(inplace);
   EXPECT_EQ(sink->heard, (std::vector<std::string>{"4:-1", "4:0"}));
+}
+
+// A click in its window makes it UI-active, takes the focus and fires
+// Click.
+TEST_F(TestCtlEvents, AClickActivatesItAndFiresClick) {
+  HWND window = nullptr;
+  ASSERT_NO_FATAL_FAILURE(in_place(&window));
+  SetFocus(container->site_window);
+  EXPECT_FALSE(container->logged("OnUIActivate"));
+  SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+  EXPECT_TRUE(container->logged("OnUIActivate"));
+  EXPECT_EQ(GetFocus(), window);
+  EXPECT_EQ(sink->heard, (std::vector<std::string>{"4:-1", "1:"}));
 }
 
 TEST_F(TestCtlEvents, TheStandardErrorEventCarriesSevenArgumentsAndItsCancelFlag) {

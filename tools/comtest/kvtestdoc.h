@@ -56,6 +56,9 @@ enum {
   KVTESTDOC_MODE_TOOL_SPACE = 1,
   // The number of InPlaceDeactivate calls still refused (E_FAIL).
   KVTESTDOC_MODE_REFUSE_DEACTIVATE = 2,
+  // The number of DoVerb calls still answered OLE_E_CLASSDIFF, as a
+  // linked object whose source changed its class answers.
+  KVTESTDOC_MODE_CLASSDIFF = 3,
 };
 
 typedef DWORD(WINAPI* KvTestDocSetModeFn)(DWORD mode, DWORD value);

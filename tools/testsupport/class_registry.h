@@ -10,16 +10,22 @@
 #include "winerror.h"
 #include "winreg.h"
 
-// The default value of the key (made when missing).
-inline void set_class_value(const std::string& path, const std::string& value) {
+// The default value of the key (made when missing); false when it cannot
+// be written. Programs without GoogleTest (fuzz targets) use this one.
+inline bool write_class_value(const std::string& path, const std::string& value) {
   HKEY key;
-  ASSERT_EQ(ERROR_SUCCESS,
-            RegCreateKeyExA(HKEY_CLASSES_ROOT, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr))
-      << path;
+  if (RegCreateKeyExA(HKEY_CLASSES_ROOT, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
+      ERROR_SUCCESS)
+    return false;
   const LONG set = RegSetValueExA(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                                   static_cast<DWORD>(value.size() + 1));
   RegCloseKey(key);
-  ASSERT_EQ(ERROR_SUCCESS, set) << path;
+  return set == ERROR_SUCCESS;
+}
+
+// The same in a test: a failure fails it.
+inline void set_class_value(const std::string& path, const std::string& value) {
+  ASSERT_TRUE(write_class_value(path, value)) << path;
 }
 
 // An in-process class (braced class id text) served by the library at the

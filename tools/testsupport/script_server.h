@@ -57,10 +57,10 @@ inline std::string build_script_library(const std::string& library, const std::s
 // served by the built runtime library.
 inline void register_script_class(const std::string& clsid, const std::string& name, const std::string& library) {
   const std::string key = "CLSID\\" + clsid;
-  set_class_value(key + "\\InProcServer32", KV_BIN_DIR "/kvvm70j.dll");
-  set_class_value(key + "\\Korvanthemis\\ClassName", name);
-  set_class_value(key + "\\Korvanthemis\\LibraryList", library);
-  set_class_value(key + "\\Korvanthemis\\BinaryType", "PCODE");
+  write_class_value(key + "\\InProcServer32", KV_BIN_DIR "/kvvm70j.dll");
+  write_class_value(key + "\\Korvanthemis\\ClassName", name);
+  write_class_value(key + "\\Korvanthemis\\LibraryList", library);
+  write_class_value(key + "\\Korvanthemis\\BinaryType", "PCODE");
 }
 
 }  // namespace kvtest

@@ -1,0 +1,108 @@
+// An ActiveX control from outside the runtime (kvtestctl.dll) joins an OLE
+// control: its status bits, the default source interface of its class,
+// the connection points of its events and property notifications, the
+// server's error event, and the release that gives everything back.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <initializer_list>
+#include <vector>
+
+#include <comclass.h>
+#include <ocidl.h>
+#include <ole2.h>
+#include <oleauto.h>
+
+#include "ole/api/kvolecontrol.h"
+#include "ole/kvolecontrol_local.h"
+#include "ole/kvolecontrol_testsite.h"
+#include "testctl_server.h"
+
+namespace {
+
+using olesite::TestSite;
+
+struct OleControlEventsTest : olesite::OleControlTest {
+  void SetUp() override {
+    OleControlTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(register_test_ctl());
+  }
+  void TearDown() override {
+    EXPECT_EQ(0, test_ctl_live_objects()) << "the control gave back every object";
+    OleControlTest::TearDown();
+  }
+  // The test control as the object of a new OLE control (design mode, so
+  // that nothing activates it).
+  KVOLECONTROL* holding_test_control(TestSite& host) {
+    host.design = 1;
+    KVOLECONTROL* c = make(host);
+    if (!c) return nullptr;
+    const CLSID clsid = KVTESTCTL_CLSID_INIT;
+    EXPECT_EQ(S_OK, CoCreateInstance(&clsid, nullptr, CLSCTX_INPROC_SERVER, &IID_IOleObject,
+                                     reinterpret_cast<void**>(&c->object)));
+    c->kind = KVOLECONTROL_EMBEDDED;
+    c->ocx = 1;
+    return c;
+  }
+};
+
+HRESULT call(IDispatch* d, DISPID id, std::initializer_list<VARIANT> args, VARIANT* result) {
+  std::vector<VARIANT> reversed(args.begin(), args.end());
+  std::reverse(reversed.begin(), reversed.end());
+  DISPPARAMS params{reversed.data(), nullptr, static_cast<UINT>(reversed.size()), 0};
+  return d->lpVtbl->Invoke(d, id, &IID_NULL, 0, DISPATCH_METHOD, &params, result, nullptr, nullptr);
+}
+
+TEST_F(OleControlEventsTest, AnActiveXControlIsConnectedThroughItsSourceInterfaceAndLetGoAgain) {
+  TestSite host(window);
+  KVOLECONTROL* c = holding_test_control(host);
+  ASSERT_NE(nullptr, c);
+  ASSERT_NE(nullptr, c->object);
+  const int32_t before = c->container_count;
+  ASSERT_EQ(0, KVOLECONTROL_ConnectObject(c, 0));
+  EXPECT_EQ(KVTESTCTL_MISC_DEFAULT, c->misc_status);
+  ASSERT_NE(nullptr, c->control);
+  const IID events = KVTESTCTL_EVENTS_IID_INIT;
+  EXPECT_TRUE(IsEqualGUID(&events, &c->event_iid));
+  EXPECT_NE(0u, c->event_cookie);
+  EXPECT_NE(0u, c->property_notify_cookie);
+  EXPECT_NE(0u, c->object_advise);
+  EXPECT_NE(nullptr, c->view2);
+  EXPECT_EQ(1u, c->control_info_valid);
+  EXPECT_GT(c->container_count, before) << "the control holds its sinks";
+  EXPECT_EQ(nullptr, c->events) << "without a script object no event has a routine";
+
+  // Events reach the control's sink; without routines nothing runs, the
+  // server's error event included (its cancel-display flag stays false).
+  IDispatch* dispatch = nullptr;
+  ASSERT_EQ(S_OK, c->object->lpVtbl->QueryInterface(c->object, &IID_IDispatch, reinterpret_cast<void**>(&dispatch)));
+  VARIANT x{}, y{}, times{}, number{}, text{};
+  x.vt = y.vt = times.vt = VT_I4;
+  x.lVal = 3, y.lVal = 4, times.lVal = 2;
+  EXPECT_EQ(S_OK, call(dispatch, KVTESTCTL_FIRE_PAIR, {x, y, times}, nullptr));
+  number.vt = VT_I4;
+  number.lVal = 5;
+  text.vt = VT_BSTR;
+  text.bstrVal = SysAllocString(u"broken");
+  VARIANT cancel{};
+  EXPECT_EQ(S_OK, call(dispatch, KVTESTCTL_FIRE_ERROR, {number, text}, &cancel));
+  EXPECT_EQ(VT_BOOL, cancel.vt);
+  EXPECT_EQ(VARIANT_FALSE, cancel.boolVal);
+  SysFreeString(text.bstrVal);
+  VARIANT fired{};
+  DISPPARAMS none{};
+  ASSERT_EQ(S_OK, dispatch->lpVtbl->Invoke(dispatch, KVTESTCTL_FIRED, &IID_NULL, 0, DISPATCH_PROPERTYGET, &none,
+                                           &fired, nullptr, nullptr));
+  EXPECT_EQ(3, fired.lVal) << "two pairs and the error reached a sink";
+  dispatch->lpVtbl->Release(dispatch);
+
+  // Clearing unadvises and releases it all: the library's objects go.
+  EXPECT_EQ(0, KVROI_ControlClear(c));
+  EXPECT_EQ(nullptr, c->object);
+  EXPECT_EQ(nullptr, c->control);
+  EXPECT_EQ(0u, c->event_cookie);
+  EXPECT_EQ(0u, c->property_notify_cookie);
+  EXPECT_EQ(0, KVROI_ControlDestroy(c));
+}
+
+}  // namespace
