@@ -17,16 +17,7 @@
 #include "ole/api/kvroiapp.h"
 #include "ole/kvoleobject_local.h"
 
-struct KvOlePropertyTable {
-  QMCPPREFTABLE* entries; /* KvOleProperty, 1-based */
-};
-
 namespace {
-
-struct KvOleProperty {
-  DISPID id;
-  char* name;
-};
 
 constexpr int32_t kNoDispatch = -6146, kNoTypeInfo = -6147, kNoTypeAttr = -6148, kNoTableMemory = -6217,
                   kNoRoutineText = -6218;
@@ -92,22 +83,22 @@ bool is_guid(ITypeInfo* info, HREFTYPE ref, const GUID& wanted) {
   return same;
 }
 
+// One more (DISPID, name) pair at the end of the control's table.
 int32_t append_property(KVOLECONTROL* c, DISPID id, BSTR name) {
   if (c->properties == nullptr) {
     c->properties = static_cast<KvOlePropertyTable*>(kvstg_alc(c->pool, sizeof(KvOlePropertyTable), c->sub));
     if (c->properties == nullptr) return kNoTableMemory;
-    c->properties->entries = KVROI_RefTableNew(c->pool, c->sub);
-    if (c->properties->entries == nullptr) return kNoTableMemory;
+    *c->properties = KvOlePropertyTable{0, nullptr};
   }
-  auto* entry = static_cast<KvOleProperty*>(kvstg_alc(c->pool, sizeof(KvOleProperty), c->sub));
-  if (entry == nullptr) return kNoTableMemory;
-  entry->id = id;
-  entry->name = kvstg_unicodetostrdup(c->pool, reinterpret_cast<const WCHAR*>(name != nullptr ? name : u""), c->sub);
-  if (KVROI_RefTableInsert(c->properties->entries, 0, entry) == 0) {
-    if (entry->name != nullptr) kvstg_fee(c->pool, entry->name);
-    kvstg_fee(c->pool, entry);
-    return kNoTableMemory;
-  }
+  KvOlePropertyTable* table = c->properties;
+  const DWORD size = static_cast<DWORD>((table->count + 1) * sizeof(KvOlePropertyEntry));
+  void* grown = table->entries != nullptr ? kvstg_realc(c->pool, table->entries, size, c->sub)
+                                          : kvstg_alc(c->pool, size, c->sub);
+  if (grown == nullptr) return kNoTableMemory;
+  table->entries = static_cast<KvOlePropertyEntry*>(grown);
+  table->entries[table->count++] =
+      KvOlePropertyEntry{id, kvstg_unicodetostrdup(c->pool, reinterpret_cast<const WCHAR*>(name != nullptr ? name : u""),
+                                                   c->sub)};
   return 0;
 }
 
@@ -355,29 +346,4 @@ int32_t KVOLECONTROL_ScanProperties(KVOLECONTROL* c) {
   info->lpVtbl->Release(info);
   dispatch->lpVtbl->Release(dispatch);
   return code;
-}
-
-void KVOLECONTROL_FreePropertyTable(KVOLECONTROL* c) {
-  if (c->properties == nullptr) return;
-  if (QMCPPREFTABLE* entries = c->properties->entries) {
-    for (int32_t i = 1; i <= entries->count; ++i) {
-      auto* entry = static_cast<KvOleProperty*>(KVROI_RefTableGet(entries, i));
-      if (entry == nullptr) continue;
-      if (entry->name != nullptr) kvstg_fee(c->pool, entry->name);
-      kvstg_fee(c->pool, entry);
-    }
-    KVROI_RefTableDelete(entries);
-  }
-  kvstg_fee(c->pool, c->properties);
-  c->properties = nullptr;
-  c->propertychanged_routine = c->propertyrequestedit_routine = KVOLE_NO_EVENT_ROUTINE;
-}
-
-const char* KVOLECONTROL_PropertyName(KVOLECONTROL* c, DISPID id) {
-  if (c->properties == nullptr || c->properties->entries == nullptr) return nullptr;
-  for (int32_t i = 1; i <= c->properties->entries->count; ++i) {
-    auto* entry = static_cast<KvOleProperty*>(KVROI_RefTableGet(c->properties->entries, i));
-    if (entry != nullptr && entry->id == id) return entry->name;
-  }
-  return nullptr;
 }

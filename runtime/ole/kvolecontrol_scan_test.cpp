@@ -3,6 +3,7 @@
 #include "oleobject_fixture.h"
 
 #include "ole/api/kvoleambient.h"
+#include "ole/kvolecontrol_local.h"
 #include "testctl_server.h"
 
 namespace {

@@ -41,7 +41,7 @@ struct Object {
   std::vector<LONG> verbs;              // DoVerb's verbs in order
   std::vector<HRESULT> verb_answers;    // answered first, one per DoVerb
   std::vector<RECT> verb_rects;
-  int binds = 0, runs = 0, closes = 0, updates = 0, draws = 0;
+  int binds = 0, runs = 0, closes = 0, updates = 0, draws = 0, locks = 0;
   DWORD bind_flags = 0;
   std::vector<uint8_t> data_bytes;      // what GetData hands out, SetData keeps
   std::vector<DISPID> ambient_changes;
@@ -138,6 +138,19 @@ HRESULT STDMETHODCALLTYPE ole_misc(IOleObject*, DWORD, DWORD* status) {
   return S_OK;
 }
 
+HRESULT STDMETHODCALLTYPE ole_site(IOleObject*, void*) { return S_OK; }
+HRESULT STDMETHODCALLTYPE ole_get_site(IOleObject*, void** site) { return *site = nullptr, E_FAIL; }
+HRESULT STDMETHODCALLTYPE ole_host_names(IOleObject*, LPCOLESTR, LPCOLESTR) { return S_OK; }
+HRESULT STDMETHODCALLTYPE ole_set_moniker(IOleObject*, DWORD, void*) { return S_OK; }
+HRESULT STDMETHODCALLTYPE ole_get_moniker(IOleObject*, DWORD, DWORD, void** m) { return *m = nullptr, E_FAIL; }
+HRESULT STDMETHODCALLTYPE ole_init_data(IOleObject*, IDataObject*, BOOL, DWORD) { return E_NOTIMPL; }
+HRESULT STDMETHODCALLTYPE ole_clip_data(IOleObject*, DWORD, IDataObject** d) { return *d = nullptr, E_NOTIMPL; }
+HRESULT STDMETHODCALLTYPE ole_enum(IOleObject*, void** e) { return *e = nullptr, E_NOTIMPL; }
+HRESULT STDMETHODCALLTYPE ole_up_to_date(IOleObject*) { return S_OK; }
+HRESULT STDMETHODCALLTYPE ole_advise(IOleObject*, void*, DWORD* connection) { return *connection = 1, S_OK; }
+HRESULT STDMETHODCALLTYPE ole_unadvise(IOleObject*, DWORD) { return S_OK; }
+HRESULT STDMETHODCALLTYPE ole_colors(IOleObject*, void*) { return E_NOTIMPL; }
+
 // IDataObject: HGLOBAL data of any format.
 HRESULT STDMETHODCALLTYPE data_query(IDataObject* p, const IID* iid, void** out) { return OBJ(p, data)->query(iid, out); }
 ULONG STDMETHODCALLTYPE data_addref(IDataObject* p) { return add(OBJ(p, data)); }
@@ -163,6 +176,16 @@ HRESULT STDMETHODCALLTYPE data_set(IDataObject* p, FORMATETC* f, STGMEDIUM* m, B
   return S_OK;
 }
 
+HRESULT STDMETHODCALLTYPE data_here(IDataObject*, FORMATETC*, STGMEDIUM*) { return DV_E_FORMATETC; }
+HRESULT STDMETHODCALLTYPE data_query_get(IDataObject*, FORMATETC* f) { return f->tymed == TYMED_HGLOBAL ? S_OK : DV_E_FORMATETC; }
+HRESULT STDMETHODCALLTYPE data_canonical(IDataObject*, FORMATETC*, FORMATETC*) { return E_NOTIMPL; }
+HRESULT STDMETHODCALLTYPE data_enum(IDataObject*, DWORD, void** e) { return *e = nullptr, E_NOTIMPL; }
+HRESULT STDMETHODCALLTYPE data_advise(IDataObject*, FORMATETC*, DWORD, void*, DWORD* connection) {
+  return *connection = 1, S_OK;
+}
+HRESULT STDMETHODCALLTYPE data_unadvise(IDataObject*, DWORD) { return S_OK; }
+HRESULT STDMETHODCALLTYPE data_enum_advise(IDataObject*, void** e) { return *e = nullptr, E_NOTIMPL; }
+
 // IRunnableObject
 HRESULT STDMETHODCALLTYPE run_query(IRunnableObject* p, const IID* iid, void** out) {
   return OBJ(p, runnable)->query(iid, out);
@@ -176,6 +199,11 @@ HRESULT STDMETHODCALLTYPE run_run(IRunnableObject* p, void*) {
   return S_OK;
 }
 BOOL STDMETHODCALLTYPE run_is_running(IRunnableObject* p) { return OBJ(p, runnable)->running; }
+HRESULT STDMETHODCALLTYPE run_lock(IRunnableObject* p, BOOL lock, BOOL) {
+  OBJ(p, runnable)->locks += lock ? 1 : -1;
+  return S_OK;
+}
+HRESULT STDMETHODCALLTYPE run_contained(IRunnableObject*, BOOL) { return S_OK; }
 
 // IOleLink
 HRESULT STDMETHODCALLTYPE link_query(IOleLink* p, const IID* iid, void** out) { return OBJ(p, link)->query(iid, out); }
@@ -202,6 +230,18 @@ HRESULT STDMETHODCALLTYPE view_draw(IViewObject2* p, DWORD, LONG, void*, DVTARGE
   return S_OK;
 }
 HRESULT STDMETHODCALLTYPE view_advise(IViewObject2*, DWORD, DWORD, IAdviseSink*) { return S_OK; }
+HRESULT STDMETHODCALLTYPE view_get_advise(IViewObject2*, DWORD*, DWORD*, IAdviseSink** sink) {
+  return *sink = nullptr, S_OK;
+}
+HRESULT STDMETHODCALLTYPE view_colors(IViewObject2*, DWORD, LONG, void*, DVTARGETDEVICE*, HDC, LOGPALETTE**) {
+  return S_FALSE;
+}
+HRESULT STDMETHODCALLTYPE view_freeze(IViewObject2*, DWORD, LONG, void*, DWORD*) { return E_NOTIMPL; }
+HRESULT STDMETHODCALLTYPE view_unfreeze(IViewObject2*, DWORD) { return E_NOTIMPL; }
+HRESULT STDMETHODCALLTYPE view_extent(IViewObject2*, DWORD, LONG, DVTARGETDEVICE*, SIZEL* size) {
+  *size = SIZEL{2540, 1270};
+  return S_OK;
+}
 
 // IOleControl
 HRESULT STDMETHODCALLTYPE control_query(IOleControl* p, const IID* iid, void** out) {
@@ -357,18 +397,24 @@ inline Object::Object() {
     v.QueryInterface = ole_query, v.AddRef = ole_addref, v.Release = ole_release, v.Close = ole_close;
     v.DoVerb = ole_doverb, v.Update = ole_update, v.GetUserClassID = ole_class, v.GetUserType = ole_user_type;
     v.GetExtent = ole_extent, v.SetExtent = ole_set_extent, v.GetMiscStatus = ole_misc;
+    v.SetClientSite = ole_site, v.GetClientSite = ole_get_site, v.SetHostNames = ole_host_names;
+    v.SetMoniker = ole_set_moniker, v.GetMoniker = ole_get_moniker, v.InitFromData = ole_init_data;
+    v.GetClipboardData = ole_clip_data, v.EnumVerbs = ole_enum, v.IsUpToDate = ole_up_to_date;
+    v.Advise = ole_advise, v.Unadvise = ole_unadvise, v.EnumAdvise = ole_enum, v.SetColorScheme = ole_colors;
     return v;
   }();
   static const IDataObjectVtbl data_vtbl = [] {
     IDataObjectVtbl v{};
     v.QueryInterface = data_query, v.AddRef = data_addref, v.Release = data_release;
-    v.GetData = data_get, v.SetData = data_set;
+    v.GetData = data_get, v.SetData = data_set, v.GetDataHere = data_here, v.QueryGetData = data_query_get;
+    v.GetCanonicalFormatEtc = data_canonical, v.EnumFormatEtc = data_enum, v.DAdvise = data_advise;
+    v.DUnadvise = data_unadvise, v.EnumDAdvise = data_enum_advise;
     return v;
   }();
   static const IRunnableObjectVtbl run_vtbl = [] {
     IRunnableObjectVtbl v{};
     v.QueryInterface = run_query, v.AddRef = run_addref, v.Release = run_release;
-    v.Run = run_run, v.IsRunning = run_is_running;
+    v.Run = run_run, v.IsRunning = run_is_running, v.LockRunning = run_lock, v.SetContainedObject = run_contained;
     return v;
   }();
   static const IOleLinkVtbl link_vtbl = [] {
@@ -379,7 +425,8 @@ inline Object::Object() {
   static const IViewObject2Vtbl view_vtbl = [] {
     IViewObject2Vtbl v{};
     v.QueryInterface = view_query, v.AddRef = view_addref, v.Release = view_release;
-    v.Draw = view_draw, v.SetAdvise = view_advise;
+    v.Draw = view_draw, v.SetAdvise = view_advise, v.GetAdvise = view_get_advise, v.GetColorSet = view_colors;
+    v.Freeze = view_freeze, v.Unfreeze = view_unfreeze, v.GetExtent = view_extent;
     return v;
   }();
   static const IOleControlVtbl control_vtbl = [] {

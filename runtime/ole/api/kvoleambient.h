@@ -44,8 +44,6 @@ HRESULT KVOLECONTROL_AmbientValue(struct KVOLECONTROL* control, DISPID id, VARIA
  * long, each followed by the window's update of the field. */
 HRESULT KVOLECONTROL_ExtendedInvoke(struct KVOLECONTROL* control, DISPID id, const IID* iid, WORD flags,
                                     DISPPARAMS* params, VARIANT* result);
-/* The name of a bindable property the scan found, or null. */
-const char* KVOLECONTROL_PropertyName(struct KVOLECONTROL* control, DISPID id);
 
 KV_END_C
 
