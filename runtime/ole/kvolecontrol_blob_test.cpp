@@ -8,6 +8,7 @@
 
 #include <fstream>
 
+#include "class_registry.h"
 #include "command_output.h"
 #include "ob_session.h"
 
@@ -153,6 +154,32 @@ TEST_F(Blobs, ADamagedBlobAnswersItsCodeAndTheControlStaysEmpty) {
     EXPECT_EQ(nullptr, other->storage) << k.what;
   }
   EXPECT_EQ(before, temporaries());  // every temporary file went again
+}
+
+TEST_F(Blobs, AnOlderStreamImageConvertsThroughATemporaryFileThatGoesAgain) {
+  ASSERT_NO_FATAL_FAILURE(set_class_value("KvTest.Ole1Object\\CLSID", std::string("{") + kClassText + "}"));
+  const std::string image = scratch.file("ole1.img");
+  const std::string made = kvtest::CommandOutput("/usr/bin/python3 " KV_TOOLS_DIR "/ole1gen.py '" + image +
+                                                 "' --class KvTest.Ole1Object --native 414243 2>&1");
+  std::ifstream in(image, std::ios::binary);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(bytes.empty()) << made;
+  std::vector<uint8_t> blob(4 + bytes.size());
+  const uint32_t n = static_cast<uint32_t>(bytes.size());
+  memcpy(blob.data(), &n, 4);
+  memcpy(blob.data() + 4, bytes.data(), n);
+  const int before = temporaries();
+  ASSERT_EQ(0, KvOleLoadFromBlob(other, blob.data()));
+  ASSERT_NE(nullptr, other->object);
+  EXPECT_EQ((std::vector<uint8_t>{'A', 'B', 'C'}), data_of(other));
+  EXPECT_EQ(before, temporaries());
+  // A cut image answers the conversion's refusal and leaves nothing behind.
+  blob.resize(4 + n / 2);
+  const uint32_t half = n / 2;
+  memcpy(blob.data(), &half, 4);
+  EXPECT_LT(KvOleLoadFromBlob(c, blob.data()), 0);
+  EXPECT_EQ(nullptr, c->object);
+  EXPECT_EQ(before, temporaries());
 }
 
 }  // namespace

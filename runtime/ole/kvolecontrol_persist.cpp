@@ -314,7 +314,7 @@ HGLOBAL read_file(const char* name, int32_t* code) {
 
 }  // namespace
 
-int32_t KVOLECONTROL_ConvertOle1File(KVOLECONTROL*, const char* name) {
+int32_t KVOLECONTROL_ConvertOle1File(KVOLECONTROL* c, const char* name) {
   FileStream source{{&kFileStreamVtbl}, CreateFileA(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                                     FILE_ATTRIBUTE_NORMAL, nullptr)};
   if (source.file == INVALID_HANDLE_VALUE) return -4126;
@@ -329,16 +329,16 @@ int32_t KVOLECONTROL_ConvertOle1File(KVOLECONTROL*, const char* name) {
     temporary->lpVtbl->Release(temporary);
     return -4058;
   }
-  WCHAR* wide = kvstg_strtounicodedup(nullptr, name, nullptr);
+  WCHAR* wide = kvstg_strtounicodedup(c->pool, name, c->sub);
   IStorage* file = nullptr;
   int32_t code = 0;
-  if (FAILED(StgCreateDocfile(reinterpret_cast<LPCOLESTR>(wide), kCreateMode, 0, &file)))
+  if (wide == nullptr || FAILED(StgCreateDocfile(reinterpret_cast<LPCOLESTR>(wide), kCreateMode, 0, &file)))
     code = -6088;
   else if (FAILED(temporary->lpVtbl->CopyTo(temporary, 0, nullptr, nullptr, file)))
     code = -6089;
   if (file != nullptr) file->lpVtbl->Release(file);
   temporary->lpVtbl->Release(temporary);
-  kvstg_fee(nullptr, wide);
+  if (wide != nullptr) kvstg_fee(c->pool, wide);
   return code;
 }
 

@@ -273,13 +273,21 @@ HRESULT STDMETHODCALLTYPE persist_init(IPersistStorage*, IStorage*) { return S_O
 HRESULT STDMETHODCALLTYPE persist_load(IPersistStorage* p, IStorage* storage) {
   Object* o = OBJ(p, persist);
   IStream* stream = nullptr;
+  // Its own stream, or the native data of an object converted from the
+  // first linking protocol (a length, then the bytes).
+  bool native = false;
   HRESULT hr = storage->lpVtbl->OpenStream(storage, u"CONTENTS", nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, &stream);
+  if (FAILED(hr)) {
+    native = true;
+    hr = storage->lpVtbl->OpenStream(storage, u"\1Ole10Native", nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, &stream);
+  }
   if (FAILED(hr)) return hr;
   uint8_t buffer[256];
   ULONG got = 0;
   stream->lpVtbl->Read(stream, buffer, sizeof buffer, &got);
   stream->lpVtbl->Release(stream);
-  o->data_bytes.assign(buffer, buffer + got);
+  const ULONG skip = native && got >= 4 ? 4 : 0;
+  o->data_bytes.assign(buffer + skip, buffer + got);
   ++o->loads;
   return S_OK;
 }
