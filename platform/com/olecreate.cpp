@@ -2,6 +2,8 @@
 // content; and whether a data object offers what such an object is made of.
 #include <string.h>
 
+#include <initializer_list>
+
 #include "comclass.h"
 #include "ole2.h"
 #include "winctl.h"
@@ -109,6 +111,47 @@ HRESULT WINAPI OleCreateFromFile(REFCLSID, LPCOLESTR lpszFileName, const IID* ri
       }
     }
   }
+  if (object) object->lpVtbl->Release(object);
+  return hr;
+}
+
+HRESULT WINAPI OleCreateFromData(IDataObject* pSrcDataObj, const IID* riid, DWORD renderopt, FORMATETC* pFormatEtc,
+                                 IOleClientSite* pClientSite, IStorage* pStg, LPVOID* ppvObj) {
+  if (!ppvObj) return E_INVALIDARG;
+  *ppvObj = nullptr;
+  if (!pSrcDataObj || !riid || !pStg) return E_INVALIDARG;
+  // The object's storage comes whole from "Embedded Object" or "Embed
+  // Source": written into the new storage, or given and copied there.
+  HRESULT hr = DV_E_FORMATETC;
+  for (const char* name : {"Embedded Object", "Embed Source"}) {
+    FORMATETC f = {static_cast<CLIPFORMAT>(RegisterClipboardFormatA(name)), nullptr, DVASPECT_CONTENT, -1,
+                   TYMED_ISTORAGE};
+    STGMEDIUM medium{};
+    medium.tymed = TYMED_ISTORAGE;
+    medium.pstg = pStg;
+    hr = pSrcDataObj->lpVtbl->GetDataHere(pSrcDataObj, &f, &medium);
+    if (FAILED(hr)) {
+      STGMEDIUM given{};
+      hr = pSrcDataObj->lpVtbl->GetData(pSrcDataObj, &f, &given);
+      if (SUCCEEDED(hr)) {
+        auto* from = static_cast<IStorage*>(given.pstg);
+        hr = given.tymed == TYMED_ISTORAGE && from ? from->lpVtbl->CopyTo(from, 0, nullptr, nullptr, pStg) : DV_E_TYMED;
+        ReleaseStgMedium(&given);
+      }
+    }
+    if (SUCCEEDED(hr)) break;
+  }
+  // UNFINISHED: data that gives only a picture or native data (a static
+  // object, an OLE 1 "Native" with "OwnerLink") waits on the presentation
+  // cache's static object; such data answers OLE_E_STATIC.
+  if (FAILED(hr)) return OLE_E_STATIC;
+  CLSID clsid;
+  hr = ReadClassStg(pStg, &clsid);
+  IUnknown* object = nullptr;
+  if (SUCCEEDED(hr)) hr = create(&clsid, &object);
+  if (hr == REGDB_E_CLASSNOTREG)
+    hr = OleCreateDefaultHandler(&clsid, nullptr, &IID_IUnknown, reinterpret_cast<void**>(&object));
+  if (SUCCEEDED(hr)) hr = finish(object, riid, renderopt, pFormatEtc, pClientSite, pStg, true, ppvObj);
   if (object) object->lpVtbl->Release(object);
   return hr;
 }

@@ -670,3 +670,74 @@ TEST_F(OleObjects, AClassIconIsAMetafilePictureOfTheIconOverItsLabel) {
 }
 
 }  // namespace
+
+namespace {
+
+// A data object whose "Embedded Object" writes a Sketch into the storage
+// it is given.
+HRESULT STDMETHODCALLTYPE e_here(IDataObject*, FORMATETC* format, STGMEDIUM* medium) {
+  if (format->cfFormat != RegisterClipboardFormatA("Embedded Object") || medium->tymed != TYMED_ISTORAGE)
+    return DV_E_FORMATETC;
+  auto* stg = static_cast<IStorage*>(medium->pstg);
+  WriteClassStg(stg, &kSketch);
+  IStream* s = nullptr;
+  stg->lpVtbl->CreateStream(stg, u"data", STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, &s);
+  s->lpVtbl->Write(s, "pasted", 6, nullptr);
+  s->lpVtbl->Release(s);
+  return S_OK;
+}
+HRESULT STDMETHODCALLTYPE e_query(IDataObject*, FORMATETC* format) {
+  return format->cfFormat == RegisterClipboardFormatA("Embedded Object") && (format->tymed & TYMED_ISTORAGE)
+             ? S_OK
+             : DV_E_FORMATETC;
+}
+const IDataObjectVtbl kEmbedder = {t_qi,    t_ref,  t_ref, t_get,  e_here,  e_query,
+                                   t_canon, t_set,  t_enum, t_adv, t_unadv, t_enumadv};
+
+TEST_F(OleObjects, AnObjectIsMadeFromDataThatGivesItsStorageOrFromAFile) {
+  IDataObject embedder{&kEmbedder};
+  Text text{{&kText}};
+  EXPECT_EQ(S_OK, OleQueryCreateFromData(&embedder));
+  EXPECT_EQ(S_FALSE, OleQueryCreateFromData(&text.iface));
+  EXPECT_EQ(S_FALSE, OleQueryLinkFromData(&embedder));
+
+  factory_.log.clear();
+  IPersistStorage* persist = nullptr;
+  ASSERT_EQ(S_OK, OleCreateFromData(&embedder, &IID_IPersistStorage, OLERENDER_NONE, nullptr, &site_.iface, storage_,
+                                    reinterpret_cast<void**>(&persist)));
+  EXPECT_EQ("load site ", factory_.log);
+  EXPECT_EQ("pasted", of(persist, offsetof(Sketch, persist))->data);
+  persist->lpVtbl->Release(persist);
+  void* out = &out;
+  EXPECT_EQ(OLE_E_STATIC, OleCreateFromData(&text.iface, &IID_IOleObject, OLERENDER_NONE, nullptr, nullptr, storage_, &out));
+  EXPECT_EQ(nullptr, out);
+
+  // A compound file of the class: its elements become the object's storage.
+  std::string dir;
+  ASSERT_NO_FATAL_FAILURE(test_state_dir(&dir));
+  const std::string path = dir + "/sketch.cfb";
+  const CLSID none{};
+  const std::u16string wpath(path.begin(), path.end());
+  IStorage* file = nullptr;
+  ASSERT_EQ(S_OK, StgCreateDocfile(wpath.c_str(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, &file));
+  FORMATETC f{};
+  STGMEDIUM m{};
+  m.tymed = TYMED_ISTORAGE;
+  m.pstg = file;
+  f.cfFormat = static_cast<CLIPFORMAT>(RegisterClipboardFormatA("Embedded Object"));
+  ASSERT_EQ(S_OK, e_here(&embedder, &f, &m));
+  file->lpVtbl->Release(file);
+  IStorage* fresh = nullptr;
+  ASSERT_EQ(S_OK, StgCreateDocfileOnILockBytes(bytes_, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, &fresh));
+  factory_.log.clear();
+  ASSERT_EQ(S_OK, OleCreateFromFile(&none, wpath.c_str(), &IID_IPersistStorage, OLERENDER_NONE, nullptr, nullptr,
+                                    fresh, reinterpret_cast<void**>(&persist)));
+  EXPECT_EQ("load ", factory_.log);
+  EXPECT_EQ("pasted", of(persist, offsetof(Sketch, persist))->data);
+  persist->lpVtbl->Release(persist);
+  fresh->lpVtbl->Release(fresh);
+  EXPECT_EQ(MK_E_CANTOPENFILE, OleCreateFromFile(&none, u"C:\\no\\such.file", &IID_IOleObject, OLERENDER_NONE,
+                                                 nullptr, nullptr, storage_, &out));
+}
+
+}  // namespace

@@ -1,4 +1,4 @@
-// Dialog templates of the common dialogs, written in memory in the plain
+// Dialog templates of the platform's own dialogs, written in memory in the plain
 // DLGTEMPLATE layout that DialogBoxIndirectParamA reads.
 #ifndef KV_COMDLG_DLGBUILD_H
 #define KV_COMDLG_DLGBUILD_H
