@@ -72,6 +72,21 @@ KVEXPORT int32_t KVAPI KVROI_ControlFreeDialogResult(void* block);
  * the answer is not 0), the answer in *result. */
 KVEXPORT int32_t KVAPI KVROI_ControlReflectMessage(void* control, HWND parent, UINT message, WPARAM wparam,
                                                    LPARAM lparam, LRESULT* result);
+/* The native methods of the OLE control system classes: 1 when the call's
+ * result was set, 0 when the call failed (no current object or control). */
+KVEXPORT int32_t KVAPI KVROI_ControlsysGetClassLongName(struct obThis* C, uint32_t argc);
+KVEXPORT int32_t KVAPI KVROI_ControlsysGetClassShortName(struct obThis* C, uint32_t argc);
+KVEXPORT int32_t KVAPI KVROI_ControlsysGetDocFileName(struct obThis* C, uint32_t argc);
+KVEXPORT int32_t KVAPI KVROI_ControlsysGetLinkItem(struct obThis* C, uint32_t argc);
+KVEXPORT int32_t KVAPI KVROI_ControlsysGetObjectData(struct obThis* C, uint32_t argc);
+KVEXPORT int32_t KVAPI KVROI_ControlsysSetObjectData(struct obThis* C, uint32_t argc);
+KVEXPORT int32_t KVAPI KVROI_ControlsysGetDataBinary(struct obThis* C, uint32_t argc);
+KVEXPORT int32_t KVAPI KVROI_ControlsysGetDataString(struct obThis* C, uint32_t argc);
+KVEXPORT int32_t KVAPI KVROI_ControlsysSetDataBinary(struct obThis* C, uint32_t argc);
+KVEXPORT int32_t KVAPI KVROI_ControlsysSetDataString(struct obThis* C, uint32_t argc);
+KVEXPORT int32_t KVAPI KVROI_ControlsysGetNativePointer(struct obThis* C, uint32_t argc);
+KVEXPORT int32_t KVAPI KVROI_ControlsysReleaseNativePointer(struct obThis* C, uint32_t argc);
+KVEXPORT int32_t KVAPI KVROI_ControlsysUpdateLinksDialog(struct obThis* C, uint32_t argc);
 /* The drag method of an OLE control or OLE custom control: -9 for a custom
  * control, -99 for a control holding no OLE object, else the answer of the
  * object's drag and drop. */

@@ -41,9 +41,6 @@ KVEXPORT int KVAPI KVROI_TxnServerSetComplete(void);
 KVEXPORT int KVAPI KVROI_TxnServerSetAbort(void);
 KVEXPORT int KVAPI KVROI_TxnServerEnableCommit(void);
 KVEXPORT int KVAPI KVROI_TxnServerDisableCommit(void);
-/* Nonzero when an OLE object took the queued message, which is then neither
- * translated nor dispatched. */
-KVEXPORT int KVAPI FN_OlePreTranslateMessage(const MSG* msg);
 /* Waits at most 20,000 ms for the module mutex (1 when held or when there
  * is no mutex, 0 when the wait timed out) / releases it. */
 int KVROI_ModuleLock(void);

@@ -118,6 +118,14 @@ KVEXPORT void KVAPI FN_DropDownSetText(struct obThis* C, FN_CTLDATA* rec, int32_
 /* An edit whose modify flag is set clears it and sends its parent the
  * command of that code. */
 KVEXPORT void KVAPI FN_EditModifiedCheck(HWND control, UINT code);
+/* Nonzero when an OLE object took the queued message, which is then neither
+ * translated nor dispatched. */
+KVEXPORT int KVAPI FN_OlePreTranslateMessage(const MSG* msg);
+/* A notification of a control window to its parent: WM_COMMAND with the
+ * window's id and the code, the window as long parameter, when the window
+ * has a control record; the send result, else 0. For OLE control windows
+ * 16 fires the getfocus event and 17 the losefocus event. */
+KVEXPORT LRESULT KVAPI FN_CtlNotifyParent(HWND window, UINT code);
 /* A hyperlink's web or mail address opened in the default browser; 1 when
  * one was started. */
 KVEXPORT int32_t KVAPI FN_HyperlinkOpen(struct obThis* C, FN_CTLDATA* rec);

@@ -64,6 +64,11 @@ void OBAPI FN_EditModifiedCheck(HWND control, UINT code) {
   SendMessageA(GetParent(control), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(control), code), (LPARAM)control);
 }
 
+LRESULT KVAPI FN_CtlNotifyParent(HWND window, UINT code) {
+  if (!window || !FN_CtlFromWnd(window)) return 0;
+  return SendMessageA(GetParent(window), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(window), code), (LPARAM)window);
+}
+
 const char* fn_hyperlink_url(obThis* C, const FN_CTLDATA* rec) {
   if (!rec || !rec->object) return nullptr;
   const uint32_t field = rec->class_id == KV_SYSCLASS_STATICHYPERLINK ? kStaticUrlField : kPictureUrlField;

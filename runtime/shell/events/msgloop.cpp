@@ -9,6 +9,7 @@
 #include "shell/api/fnmsgloop.h"
 #include "shell/api/fnrtctx.h"
 #include "ole/api/kvroimodule.h"
+#include "shell/api/fnwndprocs.h"
 #include "shwinos.h"
 #include "winmdi.h"
 
