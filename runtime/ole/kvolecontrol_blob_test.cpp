@@ -6,6 +6,7 @@
 #include <dirent.h>
 #include <stdio.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "class_registry.h"
@@ -20,7 +21,17 @@ struct Blobs : ControlFixture {
   oletest::Factory factory;
   DWORD cookie = 0;
   obtest::Session session;
-  obtest::Scratch scratch;
+  // A directory of the test's own (the session's scratch directories would
+  // move the platform root of child programs).
+  struct Dir {
+    std::string path;
+    Dir() {
+      char name[] = "/tmp/kvoleblobXXXXXX";
+      path = mkdtemp(name) ? name : "/tmp";
+    }
+    ~Dir() { std::filesystem::remove_all(path); }
+    std::string file(const std::string& leaf) const { return path + "/" + leaf; }
+  } scratch;
   KVOLECONTROL* other = nullptr;
   void SetUp() override {
     ControlFixture::SetUp();

@@ -32,9 +32,14 @@ int32_t KVOLECONTROL_ClipboardCopy(KVOLECONTROL* c) {
   if (FAILED(StgCreateDocfile(nullptr, STGM_DELETEONRELEASE | STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE, 0,
                               &storage)))
     return kCopyFailed;
-  // UNFINISHED: the copy of the object comes from the platform's
-  // OleCreateFromData once it lands; until then there is no copy to offer.
+  IDataObject* source = nullptr;
   IDataObject* copy = nullptr;
+  if (SUCCEEDED(c->object->lpVtbl->QueryInterface(c->object, &IID_IDataObject, reinterpret_cast<void**>(&source)))) {
+    if (FAILED(OleCreateFromData(source, &IID_IDataObject, OLERENDER_DRAW, nullptr, nullptr, storage,
+                                 reinterpret_cast<void**>(&copy))))
+      copy = nullptr;
+    source->lpVtbl->Release(source);
+  }
   IOleObject* copied = nullptr;
   if (copy == nullptr ||
       FAILED(copy->lpVtbl->QueryInterface(copy, &IID_IOleObject, reinterpret_cast<void**>(&copied)))) {

@@ -281,9 +281,21 @@ int32_t KvOleOpenSubStorage(KVOLECONTROL* c) {
 }
 
 int32_t KvOleCreateFromData(KVOLECONTROL* c, IDataObject* data, int32_t link) {
-  // UNFINISHED: objects made from a data object (paste, paste link, drop)
-  // wait on the platform's OleCreateFromData and OleCreateLinkFromData;
-  // until then the creation fails as a refused one does.
-  (void)c, (void)data, (void)link;
-  return kFromDataFailed;
+  KVOLECONTROL_DesignMode(c);
+  c->kind = link ? 1 : 0;
+  // UNFINISHED: links made from data (paste link, a linking drop) wait on
+  // the platform's OleCreateLinkFromData; until then they fail as a
+  // refused creation does.
+  if (link) return kFromDataFailed;
+  int32_t code = make_own_storage(c);
+  if (code != 0) return code;
+  if (FAILED(OleCreateFromData(data, &IID_IOleObject, OLERENDER_DRAW, nullptr, site(c), c->storage, object_out(c)))) {
+    c->object = nullptr;
+    return kFromDataFailed;
+  }
+  if (SUCCEEDED(c->object->lpVtbl->QueryInterface(c->object, &IID_IOleLink, reinterpret_cast<void**>(&c->link))))
+    c->kind = 1;
+  else
+    c->link = nullptr;
+  return KVOLECONTROL_ConnectObject(c, 1);
 }

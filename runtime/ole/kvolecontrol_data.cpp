@@ -334,14 +334,15 @@ int32_t KVOLECONTROL_UpdateLinksDialog(KVOLECONTROL* c) {
   const int32_t refused = KVOLECONTROL_SiteGetControlWindow(c, &window);
   if (refused < 0) return refused;
   auto* links = reinterpret_cast<IOleUILinkContainerA*>(&c->link_container);
-  // UNFINISHED: the links are updated through the platform's
-  // OleUIUpdateLinksA once it lands; until then they count as not updated
-  // and the broken-link dialog follows.
+  if (OleUIUpdateLinksA(links, window, const_cast<LPSTR>(KVOLECONTROL_Text(c->container_app_name)), 1)) return 0;
   if (DialogBoxParamA(rt_lib_instance(), MAKEINTRESOURCEA(kBrokenLinkDialog), window, broken_link_proc, 0) !=
       kLinksButton)
     return 0;
-  // UNFINISHED: the edit-links dialog (flags ELF_DISABLECANCELLINK, the
-  // control's link container) waits on the platform's OleUIEditLinksA.
-  (void)links;
+  OLEUIEDITLINKSA edit{};
+  edit.cbStruct = sizeof edit;
+  edit.dwFlags = ELF_DISABLECANCELLINK;
+  edit.hWndOwner = window;
+  edit.lpOleUILinkContainer = links;
+  OleUIEditLinksA(&edit);
   return 0;
 }
