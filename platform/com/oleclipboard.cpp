@@ -269,9 +269,12 @@ HRESULT WINAPI OleSetClipboard(IDataObject* pDataObj) {
     s.formats = formats_of(pDataObj);
     pDataObj->lpVtbl->AddRef(pDataObj);
     s.current = pDataObj;
-    // A promise answers a null handle: a failure shows as a format not set.
-    for (const FORMATETC& f : s.formats) SetClipboardData(f.cfFormat, nullptr);
-    if (CountClipboardFormats() != static_cast<int>(s.formats.size())) hr = CLIPBRD_E_CANT_SET;
+    // A promise answers a null handle: a failure shows as a format not set
+    // (the clipboard may add formats of its own, a bitmap's DIB).
+    for (const FORMATETC& f : s.formats) {
+      SetClipboardData(f.cfFormat, nullptr);
+      if (!IsClipboardFormatAvailable(f.cfFormat)) hr = CLIPBRD_E_CANT_SET;
+    }
   }
   if (!CloseClipboard() && SUCCEEDED(hr)) hr = CLIPBRD_E_CANT_CLOSE;
   return hr;

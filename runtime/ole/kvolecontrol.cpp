@@ -149,8 +149,7 @@ int32_t KVOLECONTROL_Reset(KVOLECONTROL* self) {
   self->document_stream = nullptr;
   self->persistence_storage = nullptr;
   self->format = FORMATETC{0, nullptr, DVASPECT_CONTENT, -1, 0};
-  // UNFINISHED: the icon aspect's preparation (KVOLECONTROL_PrepareIcon)
-  // joins the reset and the view release with the object side's drawing.
+  KVOLECONTROL_PrepareIcon(self);
   self->rect = RECT{};
   self->draw_guard = self->deactivation_guard = self->running_lock = 0;
   self->extent_guard = self->release_guard = 0;

@@ -2,6 +2,7 @@
 // control: each answers QueryInterface through the control, moves the
 // control's container count with its own, and answers E_FAIL (AddRef and
 // Release 0) once the control has gone.
+#include "ole/api/kvoleambient.h"
 #include <initializer_list>
 
 #include <oleauto.h>
@@ -98,8 +99,7 @@ void STDMETHODCALLTYPE sink_view(IAdviseSink* self, DWORD, LONG) {
   c->extent_guard = 1;
   const HRESULT told = notices_allowed(c) ? tell(c, kNoticeViewChange, kViewChanged) : S_OK;
   if (told >= 0) {
-    // UNFINISHED: the extent is computed again here (the object side's
-    // extents) before the redraw once that lands.
+    KVOLECONTROL_ComputeExtents(c);
     c->cache.stale = 1;
     c->ops->Invalidate(c);
   }
@@ -547,10 +547,8 @@ HRESULT STDMETHODCALLTYPE ambient_invoke(IDispatch* self, DISPID id, const IID* 
   if (!c) return E_FAIL;
   if (flags & DISPATCH_METHOD) return DISP_E_MEMBERNOTFOUND;
   if (c->release_guard || c->deactivation_guard) return S_OK;
-  // UNFINISHED: the ambient properties' values (display name, colours,
-  // font, user mode, ...) come with the object side's ambient properties;
-  // until then no ambient property is known.
-  return DISP_E_MEMBERNOTFOUND;
+  if (!(flags & DISPATCH_PROPERTYGET) || !result) return DISP_E_MEMBERNOTFOUND;
+  return KVOLECONTROL_AmbientValue(c, id, result);
 }
 const IDispatchVtbl kAmbient = {SITE_UNKNOWN(IDispatch), dispatch_count, dispatch_info, dispatch_names,
                                 ambient_invoke};
@@ -583,15 +581,16 @@ const IDispatchVtbl kEvents = {events_query,
                                dispatch_names,
                                events_invoke};
 
-// UNFINISHED: the extended control's names and values (the script
-// control's own properties for an ActiveX control) come with the object
-// side's extended properties; until then it answers its type queries only
-// and no name.
-HRESULT STDMETHODCALLTYPE extended_invoke(IDispatch* self, DISPID, const IID*, LCID, WORD, DISPPARAMS*, VARIANT*,
-                                          void*, UINT*) {
-  return owner_of(self) ? DISP_E_MEMBERNOTFOUND : E_FAIL;
+// The extended control: the script control's own properties by name.
+HRESULT STDMETHODCALLTYPE extended_names(IDispatch* self, const IID*, LPOLESTR* names, UINT count, LCID, DISPID* ids) {
+  return owner_of(self) ? KvOleExtendedIds(names, count, ids) : E_FAIL;
 }
-const IDispatchVtbl kExtended = {SITE_UNKNOWN(IDispatch), dispatch_count, dispatch_info, dispatch_names,
+HRESULT STDMETHODCALLTYPE extended_invoke(IDispatch* self, DISPID id, const IID* iid, LCID, WORD flags,
+                                          DISPPARAMS* params, VARIANT* result, void*, UINT*) {
+  KVOLECONTROL* c = owner_of(self);
+  return c ? KVOLECONTROL_ExtendedInvoke(c, id, iid, flags, params, result) : E_FAIL;
+}
+const IDispatchVtbl kExtended = {SITE_UNKNOWN(IDispatch), dispatch_count, dispatch_info, extended_names,
                                  extended_invoke};
 
 // UNFINISHED: the document site (active documents), the link container of

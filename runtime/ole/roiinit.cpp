@@ -5,6 +5,7 @@
 
 #include <ole2.h>
 
+#include "ole/api/kvoledatasource.h"
 #include "ole/api/kvroiapp.h"
 #include "ole/api/kvolecontainer.h"
 #include "ole/api/kvroimodule.h"
@@ -43,6 +44,12 @@ void release_storage(KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, void* record) {
 void destroy_app(KVROIAPPLICATION* app) {
   app->destroying = 1;
   KVROIAPPLICATION_DestroyDocWindows(app);
+  // The clipboard keeps the rendered offer before OLE ends for the thread.
+  if (app->clipboard != nullptr) {
+    KvOleDataSource_Destroy(app->clipboard);
+    kvstg_fee(app->pool, app->clipboard);
+    app->clipboard = nullptr;
+  }
   if (app->ole != nullptr) {
     KVOLE_AppDataDestroy(app->ole);
     kvstg_fee(app->pool, app->ole);
@@ -114,6 +121,11 @@ int KVAPI KVROI_Init(void) {
   }
   if (data != nullptr && data->status == KVOLE_STATUS_READY) {
     app->ole = data;
+    app->clipboard = static_cast<KvOleDataSource*>(pool_block(pool, sub, sizeof(KvOleDataSource)));
+    if (app->clipboard != nullptr) {
+      KvOleDataSource_Construct(app->clipboard);
+      KvOleDataSource_SetOwner(app->clipboard, app);
+    }
     return 0;
   }
   const int32_t code = status_code(data);

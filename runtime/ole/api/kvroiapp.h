@@ -94,6 +94,7 @@ typedef struct KVROIAPPLICATION {
   QMCPPREFTABLE* windows; /* the thread's OLE window containers, or null */
   int32_t destroying;     /* set while the record is torn down */
   KVROI_RUNTIME_SLOT runtimes[2];
+  struct KvOleDataSource* clipboard; /* the thread's clipboard data source */
 } KVROIAPPLICATION;
 
 /* Result codes of the module. */

@@ -1,0 +1,195 @@
+// The operations that fill a control with an object (insert by file, link or
+// class, open) in one frame, saving the object into its storage or under a
+// new name, the paste queries, and the small settings of the object side.
+#include <string.h>
+
+#include "ole/api/kvroiapp.h"
+#include "ole/kvoleobject_local.h"
+#include "windows.h"
+
+namespace {
+
+constexpr int32_t kNoTask = -4004, kCancelled = 1;
+constexpr int32_t kNoStorageObject = KVOLE_E_NO_STORAGE_OBJECT;
+
+// The wait cursor for the time of a creation.
+struct Waiting {
+  HCURSOR previous;
+  bool on;
+  explicit Waiting(bool show) : previous(show ? SetCursor(LoadCursorA(nullptr, IDC_WAIT)) : nullptr), on(show) {}
+  ~Waiting() {
+    if (on) SetCursor(previous);
+  }
+};
+
+// The frame around every creation: the current object goes, the creation
+// runs, a failure leaves the control empty, a success names the object's
+// host and repaints.
+template <typename Make>
+int32_t fill(KVOLECONTROL* c, bool wait, uint32_t storage_object, const char* storage_name, Make make) {
+  if (KVROI_GetOleState() == nullptr) return kNoTask;
+  KVOLECONTROL_Clear(c, 0);
+  KVOLECONTROL_DesignMode(c);
+  if (storage_object != 0) {
+    // UNFINISHED: objects kept in a script storage object (the control's
+    // sub-storage named by the record) come with the storage objects of
+    // issue 84; until then a record naming one is refused.
+    (void)storage_name;
+    return kNoStorageObject;
+  }
+  int32_t code;
+  {
+    Waiting cursor(wait);
+    code = make();
+  }
+  if (code != 0) {
+    KVOLECONTROL_Clear(c, 0);
+    return code;
+  }
+  KVOLECONTROL_SetHostNames(c);
+  KVOLECONTROL_Invalidate(c);
+  KVOLECONTROL_SiteNotify(c, 6);
+  return 0;
+}
+
+}  // namespace
+
+int32_t KVOLECONTROL_Insert(KVOLECONTROL* c, KvOleInsertRecord* r) {
+  if (r->file_name[0] == 0) {
+    // UNFINISHED: the insert-object dialog comes with issue 84; until then
+    // the dialog counts as cancelled and the control stays as it is.
+    return kCancelled;
+  }
+  return fill(c, true, r->storage, r->storage_name, [&] {
+    return KvOleCreateFromFile(c, r->file_name, r->item_name, r->link != 0);
+  });
+}
+
+int32_t KVOLECONTROL_InsertClass(KVOLECONTROL* c, const KvOleInsertClassRecord* r) {
+  return fill(c, false, r->storage, r->storage_name, [&] { return KvOleCreateByClass(c, r->class_name); });
+}
+
+int32_t KVOLECONTROL_InsertFromDialogResult(KVOLECONTROL*, void*, const char*) {
+  // UNFINISHED: the accepted insert-object dialog's structure comes with
+  // issue 84's dialog; without one there is nothing to insert.
+  return kCancelled;
+}
+
+int32_t KVOLECONTROL_Open(KVOLECONTROL* c, const KvOleOpenRecord* r) {
+  const int32_t code = fill(c, false, r->storage, r->name, [&] { return KvOleOpenStorageFile(c, r->name, r->convert); });
+  if (code == 0) QMCPPSTRING_Set(c, &c->document_file_name, r->name);
+  return code;
+}
+
+int32_t KVOLECONTROL_Save(KVOLECONTROL* c, int32_t same_as_load) {
+  return KVOLECONTROL_SaveInto(c, nullptr, nullptr, same_as_load ? TRUE : FALSE);
+}
+
+int32_t KVOLECONTROL_SaveAs(KVOLECONTROL* c, const void* block) {
+  if (block == nullptr) return KVOLE_E_NO_ARGUMENT;
+  uint32_t storage_object = 0;
+  memcpy(&storage_object, block, sizeof storage_object);
+  return storage_object != 0 ? KVOLECONTROL_SaveAsStorage(c, block) : KVOLECONTROL_SaveAsDocfile(c, block);
+}
+
+int32_t KVOLECONTROL_SaveAsStorage(KVOLECONTROL*, const void*) {
+  // UNFINISHED: saving into a script storage object comes with the storage
+  // objects of issue 84.
+  return -6063;
+}
+
+int32_t KVOLECONTROL_SaveAsDocfile(KVOLECONTROL* c, const void* block) {
+  const char* name = static_cast<const char*>(block) + 4;
+  WCHAR* wide = kvstg_strtounicodedup(c->pool, name, c->sub);
+  IStorage* file = nullptr;
+  const HRESULT made = wide != nullptr ? StgCreateDocfile(reinterpret_cast<LPCOLESTR>(wide),
+                                                          STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE, 0, &file)
+                                       : E_OUTOFMEMORY;
+  if (wide != nullptr) kvstg_fee(c->pool, wide);
+  if (FAILED(made)) return -6069;
+  if (c->storage != nullptr && FAILED(c->storage->lpVtbl->CopyTo(c->storage, 0, nullptr, nullptr, file))) {
+    file->lpVtbl->Release(file);
+    return -6070;
+  }
+  KVOLECONTROL_SetStorage(c, file);
+  file->lpVtbl->Release(file);
+  KVOLECONTROL_SaveInto(c, nullptr, nullptr, FALSE);
+  if (FAILED(c->storage->lpVtbl->Commit(c->storage, STGC_DEFAULT))) {
+    KVOLECONTROL_SetStorage(c, nullptr);
+    if (c->object != nullptr) c->object->lpVtbl->Close(c->object, OLECLOSE_NOSAVE);
+    return -6071;
+  }
+  QMCPPSTRING_Set(c, &c->document_file_name, name);
+  return 0;
+}
+
+int32_t KVOLECONTROL_HasBinary(KVOLECONTROL* c, uint32_t* out) {
+  *out = c->object != nullptr || c->storage != nullptr || c->link != nullptr ? 1 : 0;
+  return 0;
+}
+
+namespace {
+
+bool clipboard_can(HRESULT (*query)(IDataObject*)) {
+  IDataObject* data = nullptr;
+  if (FAILED(OleGetClipboard(&data)) || data == nullptr) return false;
+  const bool can = query(data) == S_OK;
+  data->lpVtbl->Release(data);
+  return can;
+}
+
+HRESULT query_embed(IDataObject* d) { return OleQueryCreateFromData(d); }
+HRESULT query_link(IDataObject* d) { return OleQueryLinkFromData(d); }
+
+}  // namespace
+
+int32_t KVOLECONTROL_CanPaste(KVOLECONTROL* c, uint32_t* out) {
+  *out = c->contents_allowed != 1 && clipboard_can(query_embed) ? 1 : 0;
+  return 0;
+}
+
+int32_t KVOLECONTROL_CanPasteLink(KVOLECONTROL* c, uint32_t* out) {
+  *out = c->contents_allowed != 0 && clipboard_can(query_link) ? 1 : 0;
+  return 0;
+}
+
+int32_t KVOLECONTROL_CanPasteSpecial(KVOLECONTROL* c, uint32_t* out) {
+  const bool embed = clipboard_can(query_embed), link = clipboard_can(query_link);
+  *out = (c->contents_allowed == 0 && embed) || (c->contents_allowed == 1 && link) ||
+                 (c->contents_allowed == 2 && (embed || link))
+             ? 1
+             : 0;
+  return 0;
+}
+
+int32_t KVOLECONTROL_SetDisplayType(KVOLECONTROL* c, uint32_t type) {
+  if (c->ocx || c->display_type == type) return 0;
+  c->display_type = type;
+  if (c->object == nullptr) return 0;
+  c->cache.stale = 1;
+  KVOLECONTROL_PrepareIcon(c);
+  KVOLECONTROL_Invalidate(c);
+  KVOLECONTROL_SiteNotify(c, 7);
+  return 0;
+}
+
+int32_t KVOLECONTROL_SetResized(KVOLECONTROL* c, int32_t flag) {
+  c->resized = static_cast<uint32_t>(flag);
+  return 0;
+}
+
+int32_t KVOLECONTROL_GetStorageInterface(KVOLECONTROL* c, IStorage** out) {
+  *out = nullptr;
+  // UNFINISHED: the storage object a control is attached to comes with
+  // issue 84's storage objects; until then no control is attached to one.
+  (void)c;
+  return kNoStorageObject;
+}
+
+// The class browser, the syntax list and the class list box run over the
+// class's type information.
+// UNFINISHED: they wait on the type-information enumeration and the
+// class-information sheet (KVOLE_EnumTypeInfo, issue 82's rest).
+int32_t KVOLECONTROL_BrowseClass(KVOLECONTROL* c, void*) { return c->object == nullptr ? KVOLE_E_NO_OBJECT : E_NOTIMPL; }
+int32_t KVOLECONTROL_EnumSyntax(KVOLECONTROL* c, void*) { return c->object == nullptr ? KVOLE_E_NO_OBJECT : E_NOTIMPL; }
+int32_t KVOLECONTROL_ListBox(KVOLECONTROL* c, void*) { return c->object == nullptr ? KVOLE_E_NO_OBJECT : E_NOTIMPL; }
