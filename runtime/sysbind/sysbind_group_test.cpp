@@ -769,7 +769,7 @@ TEST_F(SystemGroup, RoutinesStandAtTheirSlotsWithTheirBindings) {
   // declarations give a slot, the compiled events among them.
   const std::map<std::string, size_t> given = {
       {"orb", 8},          {"connectobject", 12}, {"connection", 20},  {"transport", 8},
-      {"classdefinitionobject", 2}, {"profiling", 13}, {"tracetree", 2}, {"tracefile", 10},
+      {"classdefinitionobject", 2}, {"profiling", 13}, {"tracetree", 11}, {"tracefile", 10},
       {"profileclass", 3}, {"profilecall", 9},    {"profileroutine", 15}, {"profileline", 12},
       // The reflection family, its whole-list accessors among them.
       {"typedefinition", 8}, {"classdefinition", 18}, {"simpletypedefinition", 0}, {"enumerationdefinition", 5},
@@ -3010,7 +3010,7 @@ TEST_F(SystemObjects, TheDistributedAndDevelopmentObjectsLetGoOfTheirNativeObjec
                {"classdefinition", "classdefinitionobject", false, true, 0, 0},
                {"variablecardinalitydefinition", "classdefinitionobject", false, true, 0, 0},
                {"profiling", "profiling", false, true, 27, KV_SYSVAL_ERRORRETURN_MODELNOTEXISTSERROR},
-               {"tracetree", "tracetree", false, false, 26, KV_SYSVAL_ERRORRETURN_MODELNOTEXISTSERROR},
+               {"tracetree", "tracetree", false, true, 26, KV_SYSVAL_ERRORRETURN_MODELNOTEXISTSERROR},
                {"tracefile", "tracefile", false, true, 25, KV_SYSVAL_ERRORRETURN_FILENOTOPENERROR}};
   const int mode = ob_get_mode(ctx_);
   for (const bool native : {true, false}) {
@@ -3065,10 +3065,11 @@ TEST_F(SystemObjects, TheDistributedAndDevelopmentObjectsLetGoOfTheirNativeObjec
           EXPECT_EQ(result->item.type, KV_SYSENUM_ERRORRETURN);
           return result->item.value & 0xFFFF;
         };
-        // The profiling model and the trace file's reader are real native
-        // objects: no made-up peer stands for one (their own tests bind
-        // real ones).
-        const bool real_peer = c.owner == std::string("profiling") || c.owner == std::string("tracefile");
+        // The profiling model, the trace tree and the trace file's reader
+        // are real native objects: no made-up peer stands for one (their
+        // own tests bind real ones).
+        const bool real_peer = c.owner == std::string("profiling") || c.owner == std::string("tracefile") ||
+                               c.owner == std::string("tracetree");
         if (c.releases && native) {
           EXPECT_EQ(answered(0), c.none) << "no peer is attached";
           if (!real_peer) {
