@@ -3099,6 +3099,7 @@ TEST_F(SystemObjects, TheDistributedAndDevelopmentObjectsLetGoOfTheirNativeObjec
 // event hands createobject, the OLE object's create_object, the object's
 // class name (the descendant's own), profiling's destroy event calls
 // deletemodel after a destroymodel that succeeds, not after one that fails,
+// the trace tree's its hidden delete after destroymodel,
 // and a storage's create event whose stgcreate fails fails and leaves the
 // anchor as it was.
 TEST_F(SystemObjects, TheEventsHandTheDescendantsRoutinesTheClassNameAndStopAfterAFailure) {
@@ -3114,6 +3115,10 @@ TEST_F(SystemObjects, TheEventsHandTheDescendantsRoutinesTheClassNameAndStopAfte
       "class u_prof : profiling\n  field integer ii_deleted\n  function errorreturn deletemodel()\n"
       "    push_this\n    push_const_ref member u_prof.ii_deleted\n    dot_lv 1\n    push_const_int 1\n"
       "    assign_int 2\n    return 0, 0\n  end\nendclass\n";
+  const std::string deleting_tree =
+      "class u_tree : tracetree\n  field integer ii_deleted\n  function errorreturn __deletemodel()\n"
+      "    push_this\n    push_const_ref member u_tree.ii_deleted\n    dot_lv 1\n    push_const_int 1\n"
+      "    assign_int 2\n    return 0, 0\n  end\nendclass\n";
   const std::string failing =
       "class u_prof_failing : u_prof\n  function errorreturn destroymodel()\n    push_const_double 1.0\n"
       "    push_const_double 0.0\n    div_double\n    return 0, 0\n  end\nendclass\n";
@@ -3127,7 +3132,7 @@ TEST_F(SystemObjects, TheEventsHandTheDescendantsRoutinesTheClassNameAndStopAfte
   obtest::Assembly a = pasm_assemble(ctx_,
                                      "group \"" + dir_ + "/peers.kvl\" \"u_peers.udo\"\n" + named("u_conn", "connection") +
                                          named("u_listener", "transport") + named("u_ole", "omobject", "create_object") +
-                                         deleting + failing + storage,
+                                         deleting + deleting_tree + failing + storage,
                                      &error);
   ASSERT_TRUE(a.ok) << error;
   // What the events do: hand the class name to a create routine, store the
@@ -3143,6 +3148,7 @@ TEST_F(SystemObjects, TheEventsHandTheDescendantsRoutinesTheClassNameAndStopAfte
                {"u_ole", "omobject", 2, Kind::kNamedCreate},
                {"u_prof", "profiling", 1, Kind::kProfiling},
                {"u_prof_failing", "profiling", 1, Kind::kProfiling},
+               {"u_tree", "tracetree", 1, Kind::kProfiling},
                {"u_stg_failing", "omstorage", 2, Kind::kStorage}};
   for (const bool native : {true, false}) {
     for (const auto& [cls, base, own, kind] : cases) {

@@ -124,7 +124,7 @@ OBEXPORT const OB_PROPERTY_HOOKS* OBAPI ob_set_property_hooks(const OB_PROPERTY_
  * one, or known to have none, is left as it is). */
 OBEXPORT void OBAPI ob_release_group_properties(struct obThis* ctx, OB_GROUP* group);
 
-/* The dump of a group the session has just read or written, kept by
+/* The dump of a group the session has just loaded or written, kept by
  * development support and installed at library attach; called only while
  * the session's debug trace writes group dumps (category 43). The
  * previous hook. */

@@ -152,7 +152,6 @@ OBEXPORT OB_GROUP* OBAPI ob_group_read(obThis* ctx, int* status, const char* ent
   group->private_shared = 1;
   *status = OB_READ_OK;
   if (ob_traced(ctx, OB_TRACE_IOSTATS)) ob_io_stats_report(ctx);
-  obgroupio::group_dumped(ctx, group);
   return group;
 }
 

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "core/api/obgroup.h"
+#include "core/api/obliblist.h"
+#include "core/api/obloader.h"
 #include "core/api/obproto.h"
 #include "core/api/obtypedef.h"
 #include "core/api/otvalue.h"
@@ -220,11 +222,25 @@ TEST_F(DebugDumpTest, TheScriptFormSwitchesItsCategoriesOffAfterwards) {
   EXPECT_EQ("", written()) << "no such group loaded";
 }
 
-// Writing the group dumps it, through the object manager's hook.
-TEST_F(DebugDumpTest, AWrittenGroupIsDumped) {
+// Writing the group dumps it, and so does reading it in another session,
+// through the object manager's hook.
+TEST_F(DebugDumpTest, AGroupWrittenOrReadIsDumped) {
   trace({43});
   ASSERT_EQ(0, pasm_write_library(ctx(), asm_.group_id));
   EXPECT_NE(std::string::npos, written().find("Group u_dump.udo("));
+
+  obtest::RuntimeGroupSession reader(kvtest::kRuntimeLibrary);
+  ASSERT_TRUE(reader.opened());
+  const char* list[] = {library_.c_str()};
+  ASSERT_EQ(1, ob_set_liblist(reader.ctx(), list, 1));
+  const std::string log = scratch_.file("read.log");
+  reader.trace_to(log, {43, 44});
+  ASSERT_NE(nullptr, ob_load_group_by_name(reader.ctx(), library_.c_str(), "u_dump.udo", OB_LOCK_UNLOCKED, 0));
+  sh_dbg_off(reader.ctx()->trace);
+  std::ifstream in(log);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(std::string::npos, text.find("Group u_dump.udo(")) << text.substr(0, 200);
+  EXPECT_NE(std::string::npos, text.find("Class u_dump  Super("));
 }
 
 }  // namespace

@@ -236,18 +236,4 @@ TEST_F(TraceFileScriptTest, AProtectedSessionRefusesToOpen) {
   EXPECT_EQ(0u, ob_get_ulong_field(ctx(), file_, KV_SYSFIELD_TRACEFILE___NATIVEPEER));
 }
 
-// A file object destroyed while its reader is open lets go of the reader,
-// its bytes and its group map: the destroy event closes it (the sanitizer
-// build's leak check shows nothing is left).
-TEST_F(TraceFileScriptTest, DestroyingTheObjectWithAnOpenReaderFreesIt) {
-  ASSERT_EQ(1u, open(trace()));
-  OB_OBJECT* activity = next();
-  ASSERT_NE(activity, nullptr);
-  ob_destroy_rtinst(ctx(), activity);
-  ob_destroy_rtinst(ctx(), file_);
-  EXPECT_EQ(rt_get_current_this(), ctx()) << "the group map's model session ended";
-  ASSERT_EQ(1, ob_instantiate_system_object(ctx(), KV_SYSCLASS_TRACEFILE, &file_));
-  EXPECT_EQ(8u, code(call(traceFile_Close, file_))) << "a new object starts without a reader";
-}
-
 }  // namespace

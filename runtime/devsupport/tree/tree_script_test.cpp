@@ -75,8 +75,12 @@ class TreeScriptTest : public tracetest::TracedLibrarySuite {
     rt_add_task(session_.ctx());
     ASSERT_EQ(1, ob_instantiate_system_object(ctx(), KV_SYSCLASS_TRACETREE, &tree_));
   }
+  // The tree goes through this program's own handler first: the destroy
+  // event runs the runtime library's copy of the handlers, which must not
+  // end a model session this copy began.
   void TearDown() override {
-    if (tree_) ob_destroy_rtinst(ctx(), tree_);
+    call(trTree_DeleteModel, tree_);
+    ob_destroy_rtinst(ctx(), tree_);
   }
   obThis* ctx() { return session_.ctx(); }
   ScriptResult call(Method method, OB_OBJECT* on, std::vector<OT_DATA_NODE> args = {}) {
@@ -302,30 +306,25 @@ TEST_F(TreeScriptTest, ANodeMadeByAScriptAnswersNull) {
   ob_destroy_rtinst(ctx(), own);
 }
 
-// Destroying the script object lets go of the tree, built or only named:
-// the destroy event ends it (the sanitizer build shows nothing is left).
-TEST_F(TreeScriptTest, DestroyingTheObjectReleasesItsTree) {
+// What the destroy event runs, destroymodel then the delete, lets go of
+// the tree whether it is built or only named.
+TEST_F(TreeScriptTest, TheDestroyEventsCallsLetGoOfTheTreeBuiltOrNot) {
   const std::string path = trace();
   ASSERT_EQ(1u, set_file(path));
-  ASSERT_NE(0u, peer(tree_));
-  ob_destroy_rtinst(ctx(), tree_);
+  EXPECT_EQ(12u, code(call(trTree_DestroyModel, tree_))) << "only named: the tree stays";
+  EXPECT_NE(0u, peer(tree_));
+  EXPECT_EQ(1u, code(call(trTree_DeleteModel, tree_)));
+  EXPECT_EQ(0u, peer(tree_));
+  EXPECT_EQ(15u, code(call(trTree_BuildModel, tree_))) << "no tree is left";
 
-  ASSERT_EQ(1, ob_instantiate_system_object(ctx(), KV_SYSCLASS_TRACETREE, &tree_));
   ASSERT_EQ(1u, set_file(path));
   ASSERT_EQ(1u, code(call(trTree_BuildModel, tree_)));
   OT_DATA_NODE kept;
-  std::vector<OB_OBJECT*> top = list(tree_, &kept);
-  ASSERT_EQ(2u, top.size());
-  ob_destroy_rtinst(ctx(), tree_);
-  tree_ = nullptr;
-  for (OB_OBJECT* o : elements(&kept)) EXPECT_EQ(nullptr, o) << "the nodes went with the tree";
-
-  // The delete on its own: a named tree detached, success.
-  ASSERT_EQ(1, ob_instantiate_system_object(ctx(), KV_SYSCLASS_TRACETREE, &tree_));
-  ASSERT_EQ(1u, set_file(path));
-  EXPECT_EQ(1u, code(call(trTree_DeleteModel, tree_)));
+  ASSERT_EQ(2u, list(tree_, &kept).size());
+  EXPECT_EQ(1u, code(call(trTree_DestroyModel, tree_)));
+  EXPECT_EQ(1u, code(call(trTree_DeleteModel, tree_))) << "nothing left to delete";
   EXPECT_EQ(0u, peer(tree_));
-  EXPECT_EQ(15u, code(call(trTree_BuildModel, tree_)));
+  for (OB_OBJECT* o : elements(&kept)) EXPECT_EQ(nullptr, o) << "the nodes went with the tree";
 }
 
 }  // namespace
