@@ -185,7 +185,7 @@ KVEXPORT int32_t KVAPI transport_create(obThis* ctx, uint32_t) { return in_frame
 KVEXPORT int32_t KVAPI transport_destroy(obThis* ctx, uint32_t) { return in_frame(ctx, call_body, 34); }
 KVEXPORT int32_t KVAPI classdefinitionobject_destroy(obThis* ctx, uint32_t) { return in_frame(ctx, call_body, 19); }
 KVEXPORT int32_t KVAPI profiling_destroy(obThis* ctx, uint32_t) { return in_frame(ctx, call_body, two_calls(27, 23)); }
-KVEXPORT int32_t KVAPI tracetree_destroy(obThis* ctx, uint32_t) { return in_frame(ctx, call_body, 26); }
+KVEXPORT int32_t KVAPI tracetree_destroy(obThis* ctx, uint32_t) { return in_frame(ctx, call_body, two_calls(26, 28)); }
 KVEXPORT int32_t KVAPI tracefile_destroy(obThis* ctx, uint32_t) { return in_frame(ctx, call_body, 25); }
 KVEXPORT int32_t KVAPI datastore_create(obThis* ctx, uint32_t) { return in_frame(ctx, call_body, 21); }
 KVEXPORT int32_t KVAPI datastore_destroy(obThis* ctx, uint32_t) { return in_frame(ctx, call_body, 22); }

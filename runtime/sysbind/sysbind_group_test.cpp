@@ -769,7 +769,7 @@ TEST_F(SystemGroup, RoutinesStandAtTheirSlotsWithTheirBindings) {
   // declarations give a slot, the compiled events among them.
   const std::map<std::string, size_t> given = {
       {"orb", 8},          {"connectobject", 12}, {"connection", 20},  {"transport", 8},
-      {"classdefinitionobject", 2}, {"profiling", 13}, {"tracetree", 2}, {"tracefile", 10},
+      {"classdefinitionobject", 2}, {"profiling", 13}, {"tracetree", 11}, {"tracefile", 10},
       {"profileclass", 3}, {"profilecall", 9},    {"profileroutine", 15}, {"profileline", 12},
       // The reflection family, its whole-list accessors among them.
       {"typedefinition", 8}, {"classdefinition", 18}, {"simpletypedefinition", 0}, {"enumerationdefinition", 5},
@@ -3010,7 +3010,7 @@ TEST_F(SystemObjects, TheDistributedAndDevelopmentObjectsLetGoOfTheirNativeObjec
                {"classdefinition", "classdefinitionobject", false, true, 0, 0},
                {"variablecardinalitydefinition", "classdefinitionobject", false, true, 0, 0},
                {"profiling", "profiling", false, true, 27, KV_SYSVAL_ERRORRETURN_MODELNOTEXISTSERROR},
-               {"tracetree", "tracetree", false, false, 26, KV_SYSVAL_ERRORRETURN_MODELNOTEXISTSERROR},
+               {"tracetree", "tracetree", false, true, 26, KV_SYSVAL_ERRORRETURN_MODELNOTEXISTSERROR},
                {"tracefile", "tracefile", false, true, 25, KV_SYSVAL_ERRORRETURN_FILENOTOPENERROR}};
   const int mode = ob_get_mode(ctx_);
   for (const bool native : {true, false}) {
@@ -3065,10 +3065,11 @@ TEST_F(SystemObjects, TheDistributedAndDevelopmentObjectsLetGoOfTheirNativeObjec
           EXPECT_EQ(result->item.type, KV_SYSENUM_ERRORRETURN);
           return result->item.value & 0xFFFF;
         };
-        // The profiling model and the trace file's reader are real native
-        // objects: no made-up peer stands for one (their own tests bind
-        // real ones).
-        const bool real_peer = c.owner == std::string("profiling") || c.owner == std::string("tracefile");
+        // The profiling model, the trace tree and the trace file's reader
+        // are real native objects: no made-up peer stands for one (their
+        // own tests bind real ones).
+        const bool real_peer = c.owner == std::string("profiling") || c.owner == std::string("tracefile") ||
+                               c.owner == std::string("tracetree");
         if (c.releases && native) {
           EXPECT_EQ(answered(0), c.none) << "no peer is attached";
           if (!real_peer) {
@@ -3098,6 +3099,7 @@ TEST_F(SystemObjects, TheDistributedAndDevelopmentObjectsLetGoOfTheirNativeObjec
 // event hands createobject, the OLE object's create_object, the object's
 // class name (the descendant's own), profiling's destroy event calls
 // deletemodel after a destroymodel that succeeds, not after one that fails,
+// the trace tree's its hidden delete after destroymodel,
 // and a storage's create event whose stgcreate fails fails and leaves the
 // anchor as it was.
 TEST_F(SystemObjects, TheEventsHandTheDescendantsRoutinesTheClassNameAndStopAfterAFailure) {
@@ -3113,6 +3115,10 @@ TEST_F(SystemObjects, TheEventsHandTheDescendantsRoutinesTheClassNameAndStopAfte
       "class u_prof : profiling\n  field integer ii_deleted\n  function errorreturn deletemodel()\n"
       "    push_this\n    push_const_ref member u_prof.ii_deleted\n    dot_lv 1\n    push_const_int 1\n"
       "    assign_int 2\n    return 0, 0\n  end\nendclass\n";
+  const std::string deleting_tree =
+      "class u_tree : tracetree\n  field integer ii_deleted\n  function errorreturn __deletemodel()\n"
+      "    push_this\n    push_const_ref member u_tree.ii_deleted\n    dot_lv 1\n    push_const_int 1\n"
+      "    assign_int 2\n    return 0, 0\n  end\nendclass\n";
   const std::string failing =
       "class u_prof_failing : u_prof\n  function errorreturn destroymodel()\n    push_const_double 1.0\n"
       "    push_const_double 0.0\n    div_double\n    return 0, 0\n  end\nendclass\n";
@@ -3126,7 +3132,7 @@ TEST_F(SystemObjects, TheEventsHandTheDescendantsRoutinesTheClassNameAndStopAfte
   obtest::Assembly a = pasm_assemble(ctx_,
                                      "group \"" + dir_ + "/peers.kvl\" \"u_peers.udo\"\n" + named("u_conn", "connection") +
                                          named("u_listener", "transport") + named("u_ole", "omobject", "create_object") +
-                                         deleting + failing + storage,
+                                         deleting + deleting_tree + failing + storage,
                                      &error);
   ASSERT_TRUE(a.ok) << error;
   // What the events do: hand the class name to a create routine, store the
@@ -3142,6 +3148,7 @@ TEST_F(SystemObjects, TheEventsHandTheDescendantsRoutinesTheClassNameAndStopAfte
                {"u_ole", "omobject", 2, Kind::kNamedCreate},
                {"u_prof", "profiling", 1, Kind::kProfiling},
                {"u_prof_failing", "profiling", 1, Kind::kProfiling},
+               {"u_tree", "tracetree", 1, Kind::kProfiling},
                {"u_stg_failing", "omstorage", 2, Kind::kStorage}};
   for (const bool native : {true, false}) {
     for (const auto& [cls, base, own, kind] : cases) {

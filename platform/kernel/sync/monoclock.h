@@ -18,6 +18,14 @@ inline uint64_t kv_monotonic_ms() {
   return (uint64_t)ts.tv_sec * 1000 + (uint32_t)ts.tv_nsec / 1000000u;
 }
 
+// The monotonic clock in 100-nanosecond units, the performance counter's,
+// exactly the nanoseconds divided by 100 without the 64-bit division.
+inline int64_t kv_monotonic_100ns() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return (int64_t)ts.tv_sec * 10000000 + (uint32_t)ts.tv_nsec / 100u;
+}
+
 // The tick source of tick counts, message times, timers and wait time-outs:
 // the monotonic clock, or the virtual clock while tests have switched it on
 // (kvplat_clock.h).

@@ -125,7 +125,7 @@ ULONGLONG WINAPI GetTickCount64(void) { return tick_count(); }
 DWORD WINAPI GetTickCount(void) { return (DWORD)tick_count(); }
 
 BOOL WINAPI QueryPerformanceCounter(LARGE_INTEGER* lpPerformanceCount) {
-  lpPerformanceCount->QuadPart = kv_monotonic_ns() / 100;
+  lpPerformanceCount->QuadPart = kv_monotonic_100ns();
   return TRUE;
 }
 

@@ -124,6 +124,14 @@ OBEXPORT const OB_PROPERTY_HOOKS* OBAPI ob_set_property_hooks(const OB_PROPERTY_
  * one, or known to have none, is left as it is). */
 OBEXPORT void OBAPI ob_release_group_properties(struct obThis* ctx, OB_GROUP* group);
 
+/* The dump of a group the session has just loaded or written, kept by
+ * development support and installed at library attach; called only while
+ * the session's debug trace writes group dumps (category 43). The
+ * previous hook. */
+#define OB_TRACE_GROUP_DUMP 43
+typedef void(OBAPI* OB_GROUP_DUMP_FN)(struct obThis* ctx, OB_GROUP* group);
+OBEXPORT OB_GROUP_DUMP_FN OBAPI ob_set_group_dump_hook(OB_GROUP_DUMP_FN hook);
+
 /* --- entry sets --- */
 /* Copy / move the entry set of a compiled entry between two libraries: 1 or
  * 0. Delete removes it from the library: 0 when the compiled entry could not

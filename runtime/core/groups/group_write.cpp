@@ -24,6 +24,7 @@ constexpr uint32_t kNameMax = 260;
 
 void* const kNoProperties = reinterpret_cast<void*>(~uintptr_t{0});
 std::atomic<const OB_PROPERTY_HOOKS*> g_property_hooks{nullptr};
+std::atomic<OB_GROUP_DUMP_FN> g_group_dump{nullptr};
 
 // Writes the group's property entry from its property object; 0, or
 // OB_IO_FAILED when the entry cannot be opened or written.
@@ -95,6 +96,7 @@ OBEXPORT int OBAPI ob_group_write(obThis* ctx, OB_GROUP* group) {
   if (rc == 0) {
     group->changed = 0;
     ob_copy_group_shrsym_data(ctx, group);
+    obgroupio::group_dumped(ctx, group);
   }
   return rc;
 }
@@ -160,6 +162,13 @@ OBEXPORT int OBAPI ob_group_write_entries(obThis* ctx, const char* library, uint
 
 OBEXPORT const OB_PROPERTY_HOOKS* OBAPI ob_set_property_hooks(const OB_PROPERTY_HOOKS* hooks) {
   return g_property_hooks.exchange(hooks);
+}
+
+OBEXPORT OB_GROUP_DUMP_FN OBAPI ob_set_group_dump_hook(OB_GROUP_DUMP_FN hook) { return g_group_dump.exchange(hook); }
+
+void obgroupio::group_dumped(obThis* ctx, OB_GROUP* group) {
+  if (!ob_traced(ctx, OB_TRACE_GROUP_DUMP)) return;
+  if (OB_GROUP_DUMP_FN dump = g_group_dump.load()) dump(ctx, group);
 }
 
 OBEXPORT void OBAPI ob_release_group_properties(obThis* ctx, OB_GROUP* group) {

@@ -13,5 +13,8 @@ namespace obgroupio {
 
 // The group's name from its constant pool ("" without one).
 const char* group_name(const OB_GROUP* group);
+// Hands a group just loaded or written to the dump hook when the session's
+// trace writes group dumps.
+void group_dumped(obThis* ctx, OB_GROUP* group);
 
 }  // namespace obgroupio

@@ -1,6 +1,7 @@
 // What a session does with a group the loader has just read: checks of its
 // classes, the rebuild of out-of-date type tables, and native binding.
 #include "group_local.h"
+#include "groupio_local.h"
 #include "core/api/obclass.h"
 #include "core/api/obloader.h"
 #include "core/api/obtypedef.h"
@@ -107,5 +108,6 @@ OBEXPORT int OBAPI ob_group_loaded(obThis* ctx, OB_GROUP* group, const char* ent
   // are final, and the group's registration can look up its routines'
   // slots by name.
   if (ctx->native_binding == 1) ob_group_bind_natives(ctx, group, entry, library);
+  obgroupio::group_dumped(ctx, group);
   return 1;
 }

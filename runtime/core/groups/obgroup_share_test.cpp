@@ -1,5 +1,7 @@
 // A session using the system type group of another session.
 #include "group_test_support.h"
+#include "core/api/obproto.h"
+#include "core/api/rtrunctl.h"
 
 namespace {
 
@@ -35,6 +37,41 @@ TEST_F(GroupTest, SharedSystemTypeGroupKeepsItsIdAndNativeRegistration) {
   ob_unshare_typedef_group(ctx2);
   EXPECT_EQ(nullptr, ob_group_entry(ctx2, id)->slot);
   EXPECT_EQ(group, ob_group_find(ctx_, id));
+}
+
+// A session sharing the group ends its runs, one it never began among
+// them, without unbinding the routines bound to the group's prototypes:
+// the session it shares from goes on calling them.
+TEST_F(GroupTest, StoppingASharingSessionKeepsTheSharedRoutinesBound) {
+  OB_GROUP* group = ctx_->system_group;
+  uint16_t nvo = kvtest::system_class(ctx_, "nonvisualobject");
+  OB_GROUP* owner = group;
+  OB_CLASS_DEF* def = ob_get_class_entry(ctx_, &owner, nvo);
+  ASSERT_NE(def, nullptr);
+  ASSERT_GT(def->header->protos, 0u);
+  int marker = 0;
+  auto bound = [&] {
+    for (uint32_t k = 0; k < def->header->protos; ++k)
+      if (def->proto_list[k].native != &marker) return false;
+    return true;
+  };
+  for (uint32_t k = 0; k < def->header->protos; ++k) def->proto_list[k].native = &marker;
+  {
+    obtest::Session sharing(kvtest::kRuntimeLibrary);
+    ASSERT_EQ(1, ob_share_typedef_group(sharing.ctx(), ctx_));
+    EXPECT_EQ(1, rt_stop_run(sharing.ctx()));
+    EXPECT_TRUE(bound()) << "a run never begun";
+    rt_start_run(sharing.ctx());
+    EXPECT_EQ(1, +sharing.ctx()->runtime_flag);
+    rt_stop_run(sharing.ctx());
+    EXPECT_EQ(0, +sharing.ctx()->runtime_flag);
+    EXPECT_TRUE(bound()) << "a run of its own";
+    ob_unshare_typedef_group(sharing.ctx());
+  }
+  EXPECT_EQ(group, ob_group_find(ctx_, ctx_->system_group_id));
+  // The session that owns the group unbinds them when its run ends.
+  rt_stop_run(ctx_);
+  EXPECT_FALSE(bound());
 }
 
 }  // namespace

@@ -76,6 +76,10 @@ OBEXPORT void OBAPI ob_reset_locked_groups(obThis* ctx) {
   if (ob_family_shared(ctx)) return;
   for (uint32_t id = 0; id < ctx->group_table_size; ++id) {
     OB_GROUP_ENTRY* e = ob_group_entry(ctx, static_cast<uint16_t>(id));
-    if (e->slot && e->slot->group) unbind_routines(e->slot->group);
+    if (!e->slot || !e->slot->group) continue;
+    // A system type group shared from another session is that session's,
+    // which goes on calling the functions bound to its prototypes.
+    if (ctx->system_group_source && e->slot->group == ctx->system_group) continue;
+    unbind_routines(e->slot->group);
   }
 }

@@ -24,8 +24,11 @@ enum : uint32_t {
   TREE_ROOT = 11,
 };
 
+struct TraceTree;
+
 struct TraceTreeNode {
   uint32_t type = 0;
+  TraceTree* tree = nullptr;  // the tree that built it
   TraceTreeNode* parent = nullptr;  // null for a top-level node
   std::vector<TraceTreeNode*> children;  // composite nodes only, in the order read; owned
   uint16_t group = 0, cls = 0, routine = 0;  // routines and objects
@@ -57,6 +60,9 @@ int tree_set_trace_file(TraceTree* tree, const char* name);
 int tree_open(TraceTree* tree);
 // Builds the nodes from the first record; always 1. The file stays open.
 int tree_build(TraceTree* tree);
+// Calls the function on every node of the model, parents before their
+// children.
+void tree_each_node(TraceTree* tree, void (*fn)(TraceTreeNode* node, void* data), void* data);
 // Releases the nodes; the reader and its name stay.
 void tree_destroy_model(TraceTree* tree);
 // The tree, its nodes and its reader.

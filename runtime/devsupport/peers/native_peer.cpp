@@ -81,6 +81,16 @@ void peer_return_long(obThis* ctx, int32_t value, int null) {
   ot_set_return_val(ctx, &item);
 }
 
+void peer_return_int(obThis* ctx, int16_t value, int null) {
+  OT_DATA_NODE item{(uint32_t)(uint16_t)value, (uint16_t)(OB_FLD_FLAGS_INT | (null ? OT_FLAG_NULL : 0)), OT_INTEGER};
+  ot_set_return_val(ctx, &item);
+}
+
+void peer_return_ulong(obThis* ctx, uint32_t value, int null) {
+  OT_DATA_NODE item{value, (uint16_t)(OB_FLD_FLAGS_LONG | (null ? OT_FLAG_NULL : 0)), OT_ULONG};
+  ot_set_return_val(ctx, &item);
+}
+
 void peer_return_bool(obThis* ctx, int value, int null) {
   OT_DATA_NODE item{value ? 1u : 0u, (uint16_t)(OB_FLD_FLAGS_INT | (null ? OT_FLAG_NULL : 0)), OT_BOOLEAN};
   ot_set_return_val(ctx, &item);
@@ -111,6 +121,17 @@ int peer_refuse_protected(obThis* ctx, const char* method) {
   if (!ctx->protected_session) return 0;
   _rt_formatted_error(ctx, RT_ERR_PROTECTED_FUNCTION, method);
   return 1;
+}
+
+int peer_file_name_arg(obThis* ctx, const char* method, OT_VALUE_ARG* arg, const char** name) {
+  *arg = OT_VALUE_ARG{};
+  *name = nullptr;
+  if (peer_refuse_protected(ctx, method)) return 0;
+  *arg = ot_next_value_arg(ctx);
+  if (!arg->null) *name = static_cast<const char*>(arg->data);
+  if (*name) return 1;
+  peer_return_code(ctx, KV_SYSVAL_ERRORRETURN_SUCCESS, 1);
+  return 0;
 }
 
 }  // extern "C"

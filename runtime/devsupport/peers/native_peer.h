@@ -9,6 +9,7 @@ struct obThis;
 class OB_OBJECT;
 struct OB_NARRAY;
 struct OT_REFPAK;
+struct OT_VALUE_ARG;
 
 extern "C" {
 
@@ -33,9 +34,12 @@ int peer_array_append(obThis* ctx, OB_NARRAY* array, OB_OBJECT* object, uint16_t
 // The next argument as a by-reference packet, or null.
 OT_REFPAK* peer_ref_arg(obThis* ctx);
 
-// Results of the running method: a long, a boolean, a copied text, a
-// double, an object (NULL without one), seconds of ticks.
+// Results of the running method: a long, an integer, an unsigned long, a
+// boolean, a copied text, a double, an object (NULL without one), seconds
+// of ticks.
 void peer_return_long(obThis* ctx, int32_t value, int null);
+void peer_return_int(obThis* ctx, int16_t value, int null);
+void peer_return_ulong(obThis* ctx, uint32_t value, int null);
 void peer_return_bool(obThis* ctx, int value, int null);
 void peer_return_text(obThis* ctx, const char* text);
 void peer_return_double(obThis* ctx, double value, int null);
@@ -45,5 +49,9 @@ void peer_return_code(obThis* ctx, uint32_t code, int null);
 // A protected session refuses a method that reaches files: runtime error
 // 20569 naming the method, and 1; else 0.
 int peer_refuse_protected(obThis* ctx, const char* method);
+// The file name argument of such a method: 0 when the method is done
+// (refused, or a NULL name answered with a NULL result), else 1 with the
+// name; the caller frees the argument either way.
+int peer_file_name_arg(obThis* ctx, const char* method, OT_VALUE_ARG* arg, const char** name);
 
 }  // extern "C"

@@ -1,13 +1,10 @@
-// The handlers through which the trace tree and the reflection definition
-// let go of the native object behind a script object. Each script object
-// of these classes keeps its native peer's address in field 0 (0 for
-// none). The profiling model's and the trace file's own handlers are with
-// their script classes.
+// The handler through which a reflection definition lets go of the native
+// object behind its script object, which keeps its native peer's address
+// in field 0 (0 for none). The profiling model's, the trace file's and the
+// trace tree's own handlers are with their script classes.
 //
-// UNFINISHED: no trace tree or definition object is made in this runtime
-// yet, so none is ever attached: the handler that lets go of a model
-// answers by whether a peer is attached, and the one that detaches clears
-// field 0. Deleting an attached tree waits for the TraceTree script class.
+// UNFINISHED: no definition object is made in this runtime yet, so none is
+// ever attached: the handler that detaches clears field 0.
 #include "kvsysclass.h"
 #include "core/api/obfield.h"
 #include "core/api/obtypes.h"
@@ -20,22 +17,10 @@ namespace {
 // The field that holds the native peer.
 constexpr uint32_t kPeerField = KV_SYSFIELD_PROFILING___NATIVEPEER;
 static_assert(KV_SYSFIELD_TRACETREE___NATIVEPEER == kPeerField && KV_SYSFIELD_TRACEFILE___NATIVEPEER == kPeerField &&
+              KV_SYSFIELD_TRACETREENODE___NATIVEPEER == kPeerField &&
               KV_SYSFIELD_CLASSDEFINITIONOBJECT___NATIVEPEER == kPeerField);
 
 OB_OBJECT* current_object(obThis* ctx) { return ctx->curr_rtinst; }
-
-int32_t answer(obThis* ctx, uint16_t code) {
-  ot_set_return_enum(ctx, KV_SYSENUM_ERRORRETURN, code, 0);
-  return 1;
-}
-
-// Success when the current object has a peer, else the code for none;
-// 0 without a current object.
-int32_t answer_by_peer(obThis* ctx, uint16_t none) {
-  OB_OBJECT* inst = current_object(ctx);
-  if (!inst) return 0;
-  return answer(ctx, ob_get_ulong_field(ctx, inst, kPeerField) ? KV_SYSVAL_ERRORRETURN_SUCCESS : none);
-}
 
 // Clears the object's peer field; 0 without a current object.
 int32_t detach(obThis* ctx) {
@@ -48,10 +33,6 @@ int32_t detach(obThis* ctx) {
 }  // namespace
 
 extern "C" {
-
-KVEXPORT int32_t KVAPI trTree_DestroyModel(obThis* ctx, uint32_t) {
-  return answer_by_peer(ctx, KV_SYSVAL_ERRORRETURN_MODELNOTEXISTSERROR);
-}
 
 KVEXPORT int32_t KVAPI ClassDefinitionObject_destroyObject(obThis* ctx, uint32_t) {
   if (!detach(ctx)) return 0;

@@ -176,11 +176,10 @@ void delete_reader(obThis* ctx, TraceFileReader* f) {
 extern "C" {
 
 KVEXPORT int32_t KVAPI traceFile_Open(obThis* ctx, uint32_t) {
-  if (peer_refuse_protected(ctx, "Open")) return 1;
-  OT_VALUE_ARG arg = ot_next_value_arg(ctx);
-  const char* name = arg.null ? nullptr : static_cast<const char*>(arg.data);
-  if (!name) {
-    peer_return_code(ctx, kSuccess, 1);
+  OT_VALUE_ARG arg;
+  const char* name;
+  if (!peer_file_name_arg(ctx, "Open", &arg, &name)) {
+    ot_free_value_arg(ctx, &arg);
     return 1;
   }
   uint32_t code = kAlreadyOpen;

@@ -199,11 +199,10 @@ KVEXPORT int32_t KVAPI prof_DeleteModel(obThis* ctx, uint32_t) {
 }
 
 KVEXPORT int32_t KVAPI prof_SetTraceFileName(obThis* ctx, uint32_t) {
-  if (peer_refuse_protected(ctx, "SetTraceFileName")) return 1;
   OT_VALUE_ARG arg;
-  const char* name = text_arg(ctx, &arg);
-  if (!name) {
-    peer_return_code(ctx, kSuccess, 1);
+  const char* name;
+  if (!peer_file_name_arg(ctx, "SetTraceFileName", &arg, &name)) {
+    ot_free_value_arg(ctx, &arg);
     return 1;
   }
   Profiling* m = current<Profiling>(ctx);

@@ -218,10 +218,11 @@ TRACE_SESSION* trace_session(obThis* ctx) {
 }
 
 // UNFINISHED: a call-heavy program traced with the tracing group under
-// the performance counter runs about 6 times as long as untraced
-// (bench/trace_bench.cpp, goal 1.3): the two clock readings of each of a
-// call's two records and the way through the object manager's writer hook
-// remain; waits on a cheaper reading of the counter and a direct call.
+// the performance counter runs about 4.5 to 5 times as long as untraced
+// (bench/trace_bench.cpp, goal 1.3): the host clock's four readings per
+// call (two for each of its two records, a third of the traced run's
+// time) and the way through the object manager's writer hook remain;
+// waits on a counter read without the host clock's call.
 int32_t OBAPI trace_write(obThis* ctx, uint32_t kind, uint32_t sub_kind, const uint32_t* words, uint32_t count,
                           const char* text, uint32_t length) {
   TRACE_SESSION* session = trace_session(ctx);

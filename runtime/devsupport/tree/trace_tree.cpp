@@ -141,6 +141,7 @@ int tree_build(TraceTree* tree) {
     TraceTreeNode* n = make_node(a);
     int entry = a.sub_kind == 1;
     if (n) {
+      n->tree = tree;
       n->parent = open.empty() ? nullptr : open.back();
       (open.empty() ? tree->children : open.back()->children).push_back(n);
       if (n->type == TREE_ESQL) {
@@ -163,6 +164,16 @@ int tree_build(TraceTree* tree) {
   }
   tree->built = 1;
   return 1;
+}
+
+void tree_each_node(TraceTree* tree, void (*fn)(TraceTreeNode* node, void* data), void* data) {
+  std::vector<TraceTreeNode*> pending(tree->children.rbegin(), tree->children.rend());
+  while (!pending.empty()) {
+    TraceTreeNode* n = pending.back();
+    pending.pop_back();
+    fn(n, data);
+    pending.insert(pending.end(), n->children.rbegin(), n->children.rend());
+  }
 }
 
 void tree_destroy_model(TraceTree* tree) {

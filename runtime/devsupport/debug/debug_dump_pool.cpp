@@ -1,0 +1,130 @@
+// The constant-pool dump: each typed section of the pool's mapping table
+// with its items, then the pool's bytes eight to a line.
+#include <string.h>
+
+#include <string>
+
+#include "core/api/obconpool.h"
+#include "devsupport/debug/debug_dump_local.h"
+#include "shdbg.h"
+#include "shdec.h"
+#include "shdt.h"
+
+namespace dbgdump {
+namespace {
+
+template <typename T>
+T read_at(const uint8_t* p) {
+  T v;
+  memcpy(&v, p, sizeof v);
+  return v;
+}
+
+// The bytes one item of the kind takes, and its line after the offset.
+// Kinds whose items have no size of their own give 0 (no item lines).
+uint32_t item_line(uint32_t kind, const uint8_t* p, uint32_t left, std::string* line) {
+  char buf[160];
+  auto fixed = [&](uint32_t size) {
+    snprintf(buf, sizeof buf, "size %u", size);
+    *line = buf;
+    return size;
+  };
+  switch (kind) {
+    case OB_CONST_TEXT: {
+      size_t n = strnlen((const char*)p, left);
+      *line = std::string((const char*)p, n);
+      return (uint32_t)n + 1;
+    }
+    case OB_CONST_U16:
+      if (left < 2) return 0;
+      *line = std::to_string(read_at<int16_t>(p));
+      return 2;
+    case OB_CONST_U32:
+      if (left < 4) return 0;
+      *line = std::to_string(read_at<int32_t>(p));
+      return 4;
+    case OB_CONST_U32B:
+      if (left < 4) return 0;
+      snprintf(buf, sizeof buf, "%g", (double)read_at<float>(p));
+      *line = buf;
+      return 4;
+    case OB_CONST_DOUBLE:
+      if (left < 8) return 0;
+      snprintf(buf, sizeof buf, "%g", read_at<double>(p));
+      *line = buf;
+      return 8;
+    case OB_CONST_DECIMAL: {
+      if (left < sizeof(SH_DEC)) return 0;
+      SH_DEC d = read_at<SH_DEC>(p);
+      char text[SHDEC_TEXT_SIZE];
+      *line = std::string("size 16, ") + ConvDecimalToAscii(text, &d);
+      return 16;
+    }
+    case OB_CONST_DATETIME: {
+      if (left < sizeof(SH_TIME)) return 0;
+      SH_TIME t = read_at<SH_TIME>(p);
+      snprintf(buf, sizeof buf, "size 12, %d %u %u %u %u %u", t.year + 1900, t.month, t.day, t.hour, t.minute,
+               t.second);
+      *line = buf;
+      return 12;
+    }
+    case OB_CONST_ARRAYDEF: {
+      if (left < 2) return 0;
+      uint16_t dims = read_at<uint16_t>(p);
+      snprintf(buf, sizeof buf, "size %u, %u dimensions", dims * 8u + 4u, dims);
+      *line = buf;
+      return 8;
+    }
+    case OB_CONST_REC12: return fixed(12);
+    case OB_CONST_REC56: return fixed(56);
+    case OB_CONST_U16REC: return fixed(2);
+    case OB_CONST_REC3W: return fixed(6);
+    case OB_CONST_REC8A:
+    case OB_CONST_REC8B:
+    case OB_CONST_REC8C:
+    case OB_CONST_REC8D:
+    case OB_CONST_CLASSREF: return fixed(8);
+    case OB_CONST_REC16: return fixed(16);
+    case OB_CONST_U32C: return fixed(4);
+    case OB_CONST_ARRAYIMG: return fixed(40);
+  }
+  return 0;  // OBINFO, OBDATA
+}
+
+char shown(uint8_t c) { return c == 0 || c == '\n' || c == '\r' || c == '\t' ? '.' : (char)c; }
+
+}  // namespace
+
+// UNFINISHED: the item lines of function arguments (their names), of the
+// named field, routine and class ids and of array data give the item's size
+// only; their names and element counts wait on readers of those records.
+void dump_conpool(obThis*, const OB_CONPOOL* pool, const char* name, long category) {
+  _sh_dbg_out(category, "****** %s ******\n", name);
+  if (!pool || !pool->data) return;
+  const uint32_t sections = pool->map ? pool->map_used / (uint32_t)sizeof(OB_CONPOOL_MAP) : 0;
+  for (uint32_t s = 0; s < sections; ++s) {
+    const OB_CONPOOL_MAP& m = pool->map[s];
+    _sh_dbg_out(category, "-- %s, %d items --\n", section_kind_name(m.kind), (int)m.count);
+    uint32_t at = m.offset & OB_CONST_OFFSET_MASK;
+    for (uint32_t i = 0; i < m.count && at < pool->data_used; ++i) {
+      std::string line;
+      uint32_t size = item_line(m.kind, pool->data + at, pool->data_used - at, &line);
+      if (!size) break;
+      _sh_dbg_out(category, "%u: %s\n", at, line.c_str());
+      at += size;
+    }
+  }
+  for (uint32_t at = 0; at < pool->data_used; at += 8) {
+    std::string hex, chars;
+    char b[4];
+    for (uint32_t k = at; k < at + 8 && k < pool->data_used; ++k) {
+      snprintf(b, sizeof b, "%02x ", pool->data[k]);
+      hex += b;
+      chars += shown(pool->data[k]);
+      chars += ' ';
+    }
+    _sh_dbg_out(category, "%s\t%s\n", hex.c_str(), chars.c_str());
+  }
+}
+
+}  // namespace dbgdump
