@@ -14,19 +14,23 @@ namespace {
 
 /* Appends the formatted text of the error to the session's link errors. */
 void record_link_error(obThis* ctx, unsigned id, const char* name) {
-  ctx->link_error_flag = 1;
   char format[256];
   if (LoadStringA(rt_lib_instance(), id, format, sizeof format) <= 0) snprintf(format, sizeof format, "%%s");
   char text[1000];
   snprintf(text, sizeof text, format, name);
+  ob_add_link_error_text(ctx, text);
+}
+
+}  // namespace
+
+OBEXPORT void OBAPI ob_add_link_error_text(obThis* ctx, const char* text) {
+  ctx->link_error_flag = 1;
   KVSTG_POOL* pool = ctx->pool;
   KVSTG_SUBPOOL* sub = ctx->group_subpool;
   if (!ctx->link_errors) ctx->link_errors = shlist_new(pool, sub);
   char* copy = ctx->link_errors ? kvstg_strdup(pool, text, sub) : nullptr;
   if (copy && !shlist_insert(ctx->link_errors, copy)) kvstg_fee(pool, copy);
 }
-
-}  // namespace
 
 OBEXPORT int OBAPI ob_link_resolve_external(obThis* ctx, OB_GROUP* group, OB_GLBSYM_ENTRY* record) {
   const char* name = (const char*)OB_CONST_ADDR(group->conpool, record->name);
