@@ -38,6 +38,7 @@ typedef struct OB_BUILD_STATE {
   OB_BUILD_REQUEST* request; /* the current build request, or null */
   int32_t linking;           /* a link runs */
   uint32_t linked_groups;    /* groups marked by the last link */
+  struct OB_LINK_DATA* link; /* the last build link's marks and copies, or null */
   char messages[OB_BUILD_MESSAGE_SIZE];
 } OB_BUILD_STATE;
 
@@ -87,6 +88,22 @@ OBEXPORT int OBAPI ob_create_consolidated_library(struct obThis* ctx, const char
                                                   const char** libraries, const int* kinds, int object_count,
                                                   const char** objects, const char* resource_file,
                                                   struct SH_LIST** made, int* made_count, char** message);
+/* Links the project from the application group: in build mode every group
+ * reached through the references, transitively, is marked and its resolved
+ * references copied; otherwise the application group's own references are
+ * resolved. Unresolvable references stay unresolved and the link goes on.
+ * 1, or 0 when the application group is missing. */
+OBEXPORT int OBAPI ob_link_project(struct obThis* ctx, uint16_t application_group);
+
+/* Builds the request's target as a program: the launcher with a library
+ * behind it that holds "ob.exe" and the linked groups of the session's
+ * application, then the ".bin" entries of its windows and user objects.
+ * 1, or 0 with the target deleted and the reasons in the message list. */
+OBEXPORT int OBAPI ob_create_executable(struct obThis* ctx, OB_BUILD_REQUEST* request, void* reserved);
+/* As the program build, always p-code; extra lists objects the
+ * application opens by name (never null). */
+OBEXPORT int OBAPI ob_create_launcher(struct obThis* ctx, OB_BUILD_REQUEST* request, struct SH_LIST* extra);
+
 /* Kept for the development environment: does nothing. */
 OBEXPORT void OBAPI ob_generate_typedef(struct obThis* ctx, void* a, void* b);
 

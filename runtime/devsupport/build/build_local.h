@@ -4,6 +4,7 @@
 #define KV_BUILD_LOCAL_H
 
 #include <string>
+#include <vector>
 
 #include "core/api/obglbsym.h"
 #include "core/api/obmgr.h"
@@ -13,6 +14,12 @@
 
 // Debug-trace category of the build steps.
 #define OB_TRACE_BUILD 91
+
+// The marks and copies of a build link, by group id.
+struct OB_LINK_DATA {
+  std::vector<uint8_t> separate;                           // the group's library stays separate
+  std::vector<std::vector<OB_GLBSYM_ENTRY>> references;    // the linked copy of its references
+};
 
 namespace obbuild {
 
@@ -30,6 +37,16 @@ int progress(OB_BUILD_REQUEST* request, char* entry, char* library);
 // Whether the entry's suffix (the part after the last '.') begins with the
 // text, without regard to case.
 bool suffix_begins(const char* entry, const char* start);
+
+// The session's link data, made on first use.
+OB_LINK_DATA& link_data(obThis* ctx);
+
+// The libraries of the request's list marked separate, in list order.
+std::vector<const char*> separate_libraries(const OB_BUILD_REQUEST* request);
+
+// Whether the library is marked separate in the request's library list
+// (names compared without case).
+bool separate_library(const OB_BUILD_REQUEST* request, const char* library);
 
 // Removes a file when it exists.
 void remove_file(const std::string& path);

@@ -11,7 +11,13 @@
 
 namespace {
 
-const OB_EXT_KIND kBuildKind = {sizeof(OB_BUILD_STATE), nullptr, nullptr};
+void KVAPI release_state(obThis*, void* block) {
+  OB_BUILD_STATE* state = static_cast<OB_BUILD_STATE*>(block);
+  delete state->link;
+  state->link = nullptr;
+}
+
+const OB_EXT_KIND kBuildKind = {sizeof(OB_BUILD_STATE), nullptr, release_state};
 const OB_EXT_FIXED_KIND g_kind(OB_EXT_BUILD, &kBuildKind);
 
 }  // namespace
@@ -49,6 +55,29 @@ int progress(OB_BUILD_REQUEST* request, char* entry, char* library) {
 bool suffix_begins(const char* entry, const char* start) {
   const char* dot = entry ? strrchr(entry, '.') : nullptr;
   return dot && strncasecmp(dot + 1, start, strlen(start)) == 0;
+}
+
+OB_LINK_DATA& link_data(obThis* ctx) {
+  OB_BUILD_STATE* state = ob_build_state(ctx);
+  if (!state->link) state->link = new OB_LINK_DATA();
+  return *state->link;
+}
+
+std::vector<const char*> separate_libraries(const OB_BUILD_REQUEST* request) {
+  std::vector<const char*> names;
+  if (!request || !request->libraries) return names;
+  SH_LIST_NODE* node = request->libraries->first;
+  for (DWORD i = 0; i < request->libraries->count && node; ++i, node = node->next) {
+    const OB_BUILD_LIBRARY* item = static_cast<const OB_BUILD_LIBRARY*>(node->item);
+    if (item && item->separate && item->library) names.push_back(item->library);
+  }
+  return names;
+}
+
+bool separate_library(const OB_BUILD_REQUEST* request, const char* library) {
+  for (const char* name : separate_libraries(request))
+    if (library && strcasecmp(name, library) == 0) return true;
+  return false;
 }
 
 void remove_file(const std::string& path) { DeleteFileA(path.c_str()); }
