@@ -6,12 +6,20 @@
 #include <string>
 #include <vector>
 
+#include <strings.h>
+
 #include "build_local.h"
+#include "core/api/obgroup.h"
+#include "core/api/obliblist.h"
+#include "core/api/obloader.h"
+#include "core/api/oblocks.h"
 #include "lmi.h"
 
 using namespace obbuild;
 
 namespace {
+
+constexpr int kBuildMode = 1;
 
 // The library path with its last suffix replaced by ".kvd".
 std::string compiled_path(const std::string& library) {
@@ -25,6 +33,66 @@ bool opens_for_reading(KVSTG_POOL* pool, const char* library) {
   LMI_LIBRARY* lib = library ? LMI_OpenLibrary(pool, library, LM_MODE_READ, 0) : nullptr;
   if (lib) LMI_CloseLibrary(lib);
   return lib != nullptr;
+}
+
+// The groups the application uses, from the libraries of the linked kind:
+// the project linked from the application group and the named user
+// objects, then the entries of the groups each such library gave copied
+// into the target.
+bool link_libraries(obThis* ctx, const char* target, int count, const char** libraries, const int* kinds,
+                    int object_count, const char** objects) {
+  KVSTG_POOL* pool = ob_pool(ctx);
+  std::vector<OB_BUILD_LIBRARY> items((size_t)count);
+  SH_LIST* list = shlist_new(pool, ctx->value_subpool);
+  if (!list) return false;
+  for (int i = 0; i < count; ++i) {
+    items[i] = {kinds[i] == OB_CONSOLIDATE_LINK ? 0u : 1u, const_cast<char*>(libraries[i])};
+    shlist_insert(list, &items[i]);
+  }
+  OB_BUILD_REQUEST request = {};
+  request.target = const_cast<char*>(target);
+  request.source = const_cast<char*>(target);
+  request.libraries = list;
+  OB_BUILD_STATE* state = ob_build_state(ctx);
+  state->request = &request;
+  const int mode = ob_set_mode(ctx, kBuildMode);
+  ob_clear_unlocked_groups(ctx);
+  if (GroupLoader* loader = ob_loader_of(ctx)) loader->unload_other_groups(ctx, 1, OB_NO_GROUP, 0);
+  OB_GROUP* application =
+      ctx->appl_entry ? ob_load_group_by_name(ctx, ctx->appl_library, ctx->appl_entry, OB_LOCK_READ, 0) : nullptr;
+  bool ok = ob_link_project(ctx, application ? application->group_id : OB_NO_GROUP) == 1 && application;
+  for (int i = 0; ok && i < object_count; ++i) {
+    const uint16_t id = ob_group_reference(ctx, nullptr, objects[i], OB_SYS_USEROBJECT);
+    if (id == OB_NO_GROUP) {
+      ob_link_error(ctx, OB_MSG_NO_CLASS, nullptr, objects[i]);
+      ok = false;
+    } else if (!ob_group_entry(ctx, id)->build_mark) {
+      state->linking = 1;
+      link_group(ctx, id);
+      state->linking = 0;
+    }
+  }
+  for (int i = 0; ok && i < count; ++i) {
+    if (kinds[i] != OB_CONSOLIDATE_LINK) continue;
+    SH_LIST* names = shlist_new(pool, ctx->value_subpool);
+    for (uint16_t id = 0; names && id < ctx->group_table_size; ++id) {
+      OB_GROUP_ENTRY* entry = ob_group_entry(ctx, id);
+      if (!entry->build_mark || id == ctx->system_group_id || !entry->entry_name || !entry->library ||
+          strcasecmp(entry->library->name, libraries[i]) != 0)
+        continue;
+      shlist_insert(names, kvstg_strdup(pool, entry->entry_name, ctx->value_subpool));
+    }
+    OB_BUILD_REQUEST copy = {};
+    copy.target = const_cast<char*>(target);
+    copy.source = const_cast<char*>(libraries[i]);
+    ok = names && ob_copy_lib_entries(ctx, &copy, names, state->messages, sizeof state->messages) == 1;
+    if (names) ob_free_name_list(ctx, names);
+  }
+  ob_set_mode(ctx, mode);
+  ob_clear_unlocked_groups(ctx);
+  state->request = nullptr;
+  shlist_delete(list);
+  return ok;
 }
 
 }  // namespace
@@ -73,15 +141,12 @@ OBEXPORT int OBAPI ob_create_consolidated_library(obThis* ctx, const char* targe
         ok = false;
     }
   }
-  // UNFINISHED: libraries of the linked kind, the named user objects and
-  // the resource file wait for the project link (the application's groups
-  // marked through its references); such a build fails rather than leave
-  // out what the application uses.
-  (void)object_count;
-  (void)objects;
+  if (ok && linked) ok = link_libraries(ctx, target, count, libraries, kinds, object_count, objects);
+  // UNFINISHED: the resources of the linked windows and user objects, and
+  // those the resource file lists, wait for the resource check (the window
+  // system's control records of each object); a resource file given is not
+  // read yet.
   (void)resource_file;
-  if (linked) ok = false;
-
   if (!ok) {
     remove_file(target);
     for (const std::string& path : built) remove_file(path);

@@ -15,7 +15,7 @@
 
 #include <windows.h>
 
-#include "command_output.h"
+#include "build_session_test.h"
 #include "cp932_text.h"
 #include "foundation/api/fdhooks.h"
 #include "launcher_templates.h"
@@ -35,7 +35,6 @@
 
 namespace {
 
-#define KV_LIBCHECK KV_TOOLS_DIR "/libcheck/libcheck.py"
 constexpr const char* kRuntime = KV_BIN_DIR "/kvvm70j.dll";
 
 struct BuildSession : obtest::Session {
@@ -104,24 +103,8 @@ class ProgramBuild : public ::testing::Test {
     return r;
   }
 
-  static std::vector<std::string> listed(const std::string& library) {
-    std::string out = kvtest::CommandOutput("python3 " KV_LIBCHECK " " + library + " --list 2>&1; echo rc=$?");
-    std::vector<std::string> names;
-    std::istringstream lines(out);
-    for (std::string line; std::getline(lines, line);)
-      if (line.rfind("rc=", 0) != 0) names.push_back(line.substr(0, line.find('\t')));
-      else if (line != "rc=0") return {"damaged: " + out};
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
-  std::vector<std::string> messages() {
-    std::vector<std::string> texts;
-    SH_LIST* list = builder_.ctx()->link_errors;
-    for (void* t = list ? shlist_get_first(list) : nullptr; t; t = shlist_get_next(list))
-      texts.push_back(static_cast<const char*>(t));
-    return texts;
-  }
+  std::vector<std::string> messages() { return build_messages(builder_.ctx()); }
+  static std::vector<std::string> listed(const std::string& library) { return listed_entries(library); }
 
   const FD_LAUNCHER_HOOKS* previous_ = nullptr;
   obtest::Scratch scratch_;
@@ -191,6 +174,32 @@ TEST_F(ProgramBuild, FailuresReportAndLeaveNoProgram) {
     ASSERT_FALSE(messages().empty());
     char* text = rt_load_error_text(builder_.ctx(), c.message, "test");
     EXPECT_EQ(messages().front(), text);
+  }
+}
+
+// A consolidated library takes, of a library of the linked kind, the groups
+// the application reaches and the user objects named; of a library of the
+// copied kind, every entry.
+TEST_F(ProgramBuild, ConsolidatedLibraryTakesTheLinkedGroups) {
+  const char* libs[] = {app_.c_str(), other_.c_str()};
+  const int kinds[] = {OB_CONSOLIDATE_LINK, OB_CONSOLIDATE_ALL};
+  const std::string target = scratch_.file("all.kvd");
+  struct {
+    std::vector<const char*> objects;
+    std::vector<std::string> entries;
+  } cases[] = {
+      {{}, {"demo.apl", "u_help.udo", "u_sep.udo"}},
+      {{"u_unused"}, {"demo.apl", "u_help.udo", "u_sep.udo", "u_unused.udo"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.objects.size());
+    std::filesystem::remove(target);
+    ASSERT_EQ(ob_create_consolidated_library(builder_.ctx(), target.c_str(), 2, libs, kinds, (int)c.objects.size(),
+                                             const_cast<const char**>(c.objects.data()), nullptr, nullptr, nullptr,
+                                             nullptr),
+              1)
+        << ::testing::PrintToString(messages());
+    EXPECT_EQ(listed(target), c.entries);
   }
 }
 

@@ -50,7 +50,7 @@ bool generate_library(obThis* ctx, OB_BUILD_REQUEST* request, SH_LIST* names) {
   for (char* entry = failed ? nullptr : static_cast<char*>(shlist_get_first(names)); entry;
        entry = static_cast<char*>(shlist_get_next(names))) {
     if (!compiled_entry(entry)) continue;
-    OB_GROUP* group = ob_load_group_by_name(ctx, request->source, entry, 0, 1);
+    OB_GROUP* group = ob_load_group_by_name(ctx, request->source, entry, OB_LOCK_READ, 0);
     if (!group) {
       failed = true;
       break;

@@ -11,61 +11,22 @@
 #include <string>
 #include <vector>
 
-#include "command_output.h"
-#include "compiler_standin.h"
 #include "cp932_text.h"
-#include "ob_section_test.h"
+#include "build_session_test.h"
 #include "core/api/obglbsym.h"
-#include "core/api/obliblist.h"
-#include "core/api/obloader.h"
 #include "core/api/oblocks.h"
 #include "devsupport/api/obbuild.h"
 #include "pasm.h"
 
 namespace {
 
-#define KV_LIBCHECK KV_TOOLS_DIR "/libcheck/libcheck.py"
-
-class LibraryBuild : public SessionTest {
+class LibraryBuild : public BuildSessionTest {
  protected:
-  // The system type group comes from the built runtime library.
-  LibraryBuild() : SessionTest(KV_BIN_DIR "/kvvm70j.dll") {}
-
-  void SetUp() override {
-    SessionTest::SetUp();
-    obtest::bind_thread_slots();
-    const char* libraries[] = {lib_.c_str()};
-    ASSERT_EQ(ob_set_liblist(ctx_, libraries, 1), 1);
-    ASSERT_EQ(ob_open_system_type_group(ctx_), 1);
-    obtest::use_compiler_standin(nullptr);
-  }
-  void TearDown() override {
-    obtest::use_compiler_standin(nullptr);
-    SessionTest::TearDown();
-  }
-
   // A library holding the entries, each with a few bytes naming it.
   std::string library_with(const std::string& name, const std::vector<std::string>& entries) {
     std::string path = make_library(name);
     for (const std::string& e : entries) put_entry(path, e, std::vector<uint8_t>(e.begin(), e.end()));
     return path;
-  }
-
-  // The entry names the checker lists, sorted; "damaged" when it refuses
-  // the file.
-  static std::vector<std::string> listed(const std::string& library) {
-    std::string out = kvtest::CommandOutput("python3 " KV_LIBCHECK " " + library + " --list 2>&1; echo rc=$?");
-    std::vector<std::string> names;
-    std::istringstream lines(out);
-    for (std::string line; std::getline(lines, line);) {
-      if (line.rfind("rc=", 0) == 0) {
-        if (line != "rc=0") return {"damaged: " + out};
-        continue;
-      }
-      names.push_back(line.substr(0, line.find('\t')));
-    }
-    std::sort(names.begin(), names.end());
-    return names;
   }
 
   // A compiled group "u_<name>.udo" assembled into the library; its id.
@@ -80,13 +41,8 @@ class LibraryBuild : public SessionTest {
 
   static bool exists(const std::string& path) { return std::filesystem::exists(path); }
 
-  std::vector<std::string> messages() {
-    std::vector<std::string> texts;
-    if (!ctx_->link_errors) return texts;
-    for (void* t = shlist_get_first(ctx_->link_errors); t; t = shlist_get_next(ctx_->link_errors))
-      texts.push_back(static_cast<const char*>(t));
-    return texts;
-  }
+  std::vector<std::string> messages() { return build_messages(ctx_); }
+  static std::vector<std::string> listed(const std::string& library) { return listed_entries(library); }
 
   OB_BUILD_REQUEST request(const std::string& source, const std::string& target) {
     source_ = source;

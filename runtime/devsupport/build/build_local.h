@@ -38,6 +38,9 @@ int progress(OB_BUILD_REQUEST* request, char* entry, char* library);
 // text, without regard to case.
 bool suffix_begins(const char* entry, const char* start);
 
+// The build link of the group and of every group its references reach.
+void link_group(obThis* ctx, uint16_t id);
+
 // The session's link data, made on first use.
 OB_LINK_DATA& link_data(obThis* ctx);
 

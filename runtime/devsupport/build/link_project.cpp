@@ -53,9 +53,11 @@ void mark_linked(obThis* ctx, uint16_t id) {
   data.separate[id] = entry->library && separate_library(ob_build_state(ctx)->request, entry->library->name);
 }
 
+}  // namespace
+
 // The build link of one group and, depth first, of every group its
 // references reach.
-void link_group(obThis* ctx, uint16_t id) {
+void obbuild::link_group(obThis* ctx, uint16_t id) {
   mark_linked(ctx, id);
   OB_GROUP* group = ob_group_data_srch(ctx, id);
   if (!group || !group->glbsym) return;
@@ -74,8 +76,6 @@ void link_group(obThis* ctx, uint16_t id) {
   std::vector<OB_GLBSYM_ENTRY>& copy = link_data(ctx).references[id];
   copy.assign(group->glbsym->entries, group->glbsym->entries + group->glbsym->count);
 }
-
-}  // namespace
 
 OBEXPORT int OBAPI ob_link_project(obThis* ctx, uint16_t application_group) {
   OB_BUILD_STATE* state = ob_build_state(ctx);
