@@ -177,6 +177,32 @@ TEST_F(ProgramBuild, FailuresReportAndLeaveNoProgram) {
   }
 }
 
+// Machine code without the compiler library: no program, the request's
+// failure message listed. A launcher is always p-code: the same request
+// makes it, and extra objects it cannot resolve yet fail it.
+TEST_F(ProgramBuild, MachineCodeNeedsTheCompilerAndLaunchersArePcode) {
+  OB_BUILD_REQUEST r = request();
+  r.machine_code = 1;
+  r.failure_message = OB_MSG_NO_RESOURCE;
+  r.failure_argument = (uint32_t)(uintptr_t) "code";
+  EXPECT_EQ(ob_create_executable(builder_.ctx(), &r, nullptr), 0);
+  EXPECT_FALSE(std::filesystem::exists(exe_));
+  ASSERT_FALSE(messages().empty());
+  EXPECT_EQ(messages().front(), testsupport::Cp932("リソース code が参照できません"));
+
+  builder_.ctx()->link_errors = nullptr;
+  SH_LIST* none = shlist_new(builder_.pool(), builder_.ctx()->value_subpool);
+  EXPECT_EQ(ob_create_launcher(builder_.ctx(), &r, nullptr), 0) << "the extra list must be given";
+  ASSERT_EQ(ob_create_launcher(builder_.ctx(), &r, none), 1) << ::testing::PrintToString(messages());
+  EXPECT_EQ(listed(exe_), (std::vector<std::string>{"demo.apl", OB_EXE_INFO_ENTRY, "u_help.bin", "u_help.udo"}));
+
+  std::filesystem::remove(exe_);
+  int object = 0;  // an extra object (a report node) of any kind
+  shlist_insert(none, &object);
+  EXPECT_EQ(ob_create_launcher(builder_.ctx(), &r, none), 0);
+  EXPECT_FALSE(std::filesystem::exists(exe_));
+}
+
 // A consolidated library takes, of a library of the linked kind, the groups
 // the application reaches and the user objects named; of a library of the
 // copied kind, every entry.
