@@ -1,7 +1,7 @@
 /* The stored source of a class group while it is in memory: the group's
  * initialisation, global and shared variable sources (kept by its
- * pseudo-classes) and a class's declaration, prototype and instance
- * variable sources. Every store takes the caller's text (a block of the
+ * pseudo-classes), a class's declaration, prototype and instance variable
+ * sources, and the names and sources of its routines. Every store takes the caller's text (a block of the
  * session's pool): it is copied into the group's sub-pool and freed. The
  * group is marked changed, so that its next write stores the source entry. */
 #ifndef KV_OBSRCSTORE_H
@@ -38,6 +38,17 @@ OBEXPORT int OBAPI ob_store_instvar_source(struct obThis* ctx, OB_CLASS_HNDL cls
 /* The stored text and its length; null and 0 when there is none. */
 OBEXPORT const char* OBAPI ob_get_prototype_source(struct obThis* ctx, OB_CLASS_HNDL cls, uint32_t* length);
 OBEXPORT const char* OBAPI ob_get_instvar_source(struct obThis* ctx, OB_CLASS_HNDL cls, uint32_t* length);
+
+/* Routines by virtual-table id. The name of the routine (an event's
+ * without its leading mark), from the ancestry for an inherited entry;
+ * "<UNKNOWN EVENT>" when no class of the ancestry defines it. */
+OBEXPORT const char* OBAPI ob_get_routine_name(struct obThis* ctx, OB_CLASS_HNDL cls, uint16_t vtable_id);
+/* Nonzero when the index is below the class's virtual-table size. */
+OBEXPORT int OBAPI ob_is_valid_event_index(struct obThis* ctx, OB_CLASS_HNDL cls, uint16_t index);
+/* The name of the entry's prototype / the source of its routine, for an
+ * entry of the class itself; null otherwise. */
+OBEXPORT const char* OBAPI ob_get_function_name(struct obThis* ctx, OB_CLASS_HNDL cls, uint16_t vtable_id);
+OBEXPORT const char* OBAPI ob_get_function_src(struct obThis* ctx, OB_CLASS_HNDL cls, uint16_t vtable_id);
 
 #ifdef __cplusplus
 }

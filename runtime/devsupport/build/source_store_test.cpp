@@ -1,6 +1,8 @@
 // The stored source pieces of a group in memory: the texts kept and their
 // flags, the initialisation text's frame, and the pieces read back through
 // the group's source entry in a fresh session.
+#include <string.h>
+
 #include <string>
 
 #include "build_session_test.h"
@@ -9,6 +11,8 @@
 #include "core/api/obgroupio.h"
 #include "core/api/obliblist.h"
 #include "core/api/obloader.h"
+#include "core/api/obproto.h"
+#include "core/api/obroutlist.h"
 #include "core/api/obtypedef.h"
 #include "devsupport/api/obsrcstore.h"
 #include "pasm.h"
@@ -120,6 +124,44 @@ TEST_F(SourceStore, PiecesComeBackThroughTheSourceEntry) {
   EXPECT_EQ(got([&](uint32_t* n) { return ob_get_instvar_source(f, h, n); }, &length), instvars);
   EXPECT_EQ(got([&](uint32_t* n) { return ob_get_prototype_source(f, h, n); }, &length), protos);
   EXPECT_EQ(got([&](uint32_t* n) { return ob_get_global_src(f, read->group_id, n); }, &length), globals);
+}
+
+// Routine names by virtual-table id: the class's own entries from its
+// prototypes (an event's without its leading mark), inherited ones from the
+// ancestor, ids beyond every table unknown; function names and sources
+// only for the class's own entries.
+TEST_F(SourceStore, RoutineNamesComeFromTheImplementingClass) {
+  std::string error;
+  obtest::Assembly a = pasm_assemble(ctx_,
+                                     "group \"" + lib_ + "\" u_kid.udo\nclass u_base : nonvisualobject\n"
+                                     "  function long f_base()\n    push_const_long 1\n    return 1, 0\n  end\n"
+                                     "endclass\nclass u_kid : u_base\n"
+                                     "  event long ue_kid()\n    push_const_long 2\n    return 1, 0\n  end\n"
+                                     "endclass\n",
+                                     &error);
+  ASSERT_TRUE(a.ok) << error;
+  const OB_CLASS_HNDL kid = (OB_CLASS_HNDL)a.group_id | ((OB_CLASS_HNDL)a.classes.at("u_kid") << 16);
+  const OB_CLASS_HNDL base = (OB_CLASS_HNDL)a.group_id | ((OB_CLASS_HNDL)a.classes.at("u_base") << 16);
+  const uint16_t f_slot = ob_get_vtable_id_from_proto_id(ctx_, base, a.find("u_base.f_base")->proto);
+  const uint16_t e_slot = ob_get_vtable_id_from_proto_id(ctx_, kid, a.find("u_kid.ue_kid")->proto);
+  ASSERT_NE(f_slot, OB_NO_INDEX);
+  ASSERT_NE(e_slot, OB_NO_INDEX);
+  EXPECT_STREQ(ob_get_routine_name(ctx_, kid, e_slot), "ue_kid");
+  EXPECT_STREQ(ob_get_routine_name(ctx_, kid, f_slot), "f_base");
+  EXPECT_STREQ(ob_get_routine_name(ctx_, kid, 0x7000), "<UNKNOWN EVENT>");
+  EXPECT_NE(ob_is_valid_event_index(ctx_, kid, e_slot), 0);
+  EXPECT_EQ(ob_is_valid_event_index(ctx_, kid, 0x7000), 0);
+  EXPECT_STREQ(ob_get_function_name(ctx_, base, f_slot), "f_base");
+  EXPECT_EQ(ob_get_function_name(ctx_, kid, f_slot), nullptr) << "inherited";
+
+  // A routine's stored source is answered for the class's own entry.
+  OB_GROUP* g = ob_group_find(ctx_, a.group_id);
+  OB_ROUTINE* r = a.find("u_base.f_base")->routine;
+  ASSERT_NE(r, nullptr);
+  r->source = kvstg_strdup(pool_, "function long f_base ()\r\nreturn 1\r\n", g->subpool);
+  r->source_length = (uint32_t)strlen(r->source);
+  EXPECT_STREQ(ob_get_function_src(ctx_, base, f_slot), r->source);
+  EXPECT_EQ(ob_get_function_src(ctx_, kid, f_slot), nullptr);
 }
 
 }  // namespace
