@@ -65,7 +65,7 @@ OBEXPORT int OBAPI ob_link_find_external(obThis* ctx, OB_GROUP* group, OB_GLBSYM
 OBEXPORT int OBAPI ob_link_resolve_external(obThis* ctx, OB_GROUP* group, OB_GLBSYM_ENTRY* record) {
   if (ob_link_find_external(ctx, group, record)) return 1;
   const uint16_t kind = OB_GLB_KIND(record->flags);
-  record_link_error(ctx, kind == OB_GLB_CLASS ? OB_LINK_ERR_CLASS : kind == OB_GLB_FUNC ? OB_LINK_ERR_FUNC : OB_LINK_ERR_VAR,
-                    (const char*)OB_CONST_ADDR(group->conpool, record->name));
+  const unsigned error = kind == OB_GLB_CLASS ? OB_LINK_ERR_CLASS : kind == OB_GLB_FUNC ? OB_LINK_ERR_FUNC : OB_LINK_ERR_VAR;
+  record_link_error(ctx, error, (const char*)OB_CONST_ADDR(group->conpool, record->name));
   return 0;
 }

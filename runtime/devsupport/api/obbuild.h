@@ -104,6 +104,22 @@ OBEXPORT int OBAPI ob_create_executable(struct obThis* ctx, OB_BUILD_REQUEST* re
  * application opens by name (never null). */
 OBEXPORT int OBAPI ob_create_launcher(struct obThis* ctx, OB_BUILD_REQUEST* request, struct SH_LIST* extra);
 
+/* One node of an application report: an object the application or one of
+ * its objects refers to. */
+typedef struct OB_APPL_REPORT_NODE {
+  char* library;            /* library of the object's group; null when unresolved */
+  char* name;               /* object name without its suffix */
+  struct SH_LIST* children; /* of OB_APPL_REPORT_NODE */
+  uint32_t kind;            /* system class of the object's kind; 0xC000 unresolved */
+  uint32_t flag;            /* the reference's bit 0x800 */
+} OB_APPL_REPORT_NODE;
+
+/* The tree of the objects the session's application refers to, through
+ * its groups' class and function references; freed with
+ * ob_free_appl_report. Null without an application. */
+OBEXPORT OB_APPL_REPORT_NODE* OBAPI ob_create_appl_report(struct obThis* ctx);
+OBEXPORT void OBAPI ob_free_appl_report(struct obThis* ctx, OB_APPL_REPORT_NODE* node);
+
 /* Kept for the development environment: does nothing. */
 OBEXPORT void OBAPI ob_generate_typedef(struct obThis* ctx, void* a, void* b);
 

@@ -203,6 +203,31 @@ TEST_F(ProgramBuild, MachineCodeNeedsTheCompilerAndLaunchersArePcode) {
   EXPECT_FALSE(std::filesystem::exists(exe_));
 }
 
+// The application report: a node per referred class, the missing one
+// without library and of kind 0xC000; no messages in a report.
+TEST_F(ProgramBuild, ReportShowsReferencesWithTheMissingClassUnresolved) {
+  OB_APPL_REPORT_NODE* root = ob_create_appl_report(builder_.ctx());
+  ASSERT_NE(root, nullptr);
+  EXPECT_STREQ(root->name, "demo");
+  EXPECT_EQ(root->kind, uint32_t{OB_SYS_APPLICATION});
+  struct Seen {
+    std::string library;
+    uint32_t kind;
+    bool operator==(const Seen&) const = default;
+  };
+  std::map<std::string, Seen> children;
+  for (void* n = shlist_get_first(root->children); n; n = shlist_get_next(root->children)) {
+    auto* node = static_cast<OB_APPL_REPORT_NODE*>(n);
+    children[node->name] = {node->library ? node->library : "<none>", node->kind};
+    EXPECT_EQ(shlist_get_count(node->children), 0u) << node->name;
+  }
+  EXPECT_EQ(children, (std::map<std::string, Seen>{{"u_help", {app_, OB_SYS_USEROBJECT}},
+                                                    {"u_missing", {"<none>", 0xC000}},
+                                                    {"u_sep", {other_, OB_SYS_USEROBJECT}}}));
+  EXPECT_TRUE(messages().empty());
+  ob_free_appl_report(builder_.ctx(), root);
+}
+
 // A consolidated library takes, of a library of the linked kind, the groups
 // the application reaches and the user objects named; of a library of the
 // copied kind, every entry.

@@ -96,7 +96,10 @@ TEST_F(LibraryBuild, ProgressAnnouncesEachEntryAndZeroCancels) {
     int answer;
     std::vector<std::string> heard, copied;
   } cases[] = {
-      {0, 1, {"0 start", "1 u_a.udo app.kvl", "1 u_b.udo app.kvl", "1 u_c.udo app.kvl"}, {"u_a.udo", "u_b.udo", "u_c.udo"}},
+      {0,
+       1,
+       {"0 start", "1 u_a.udo app.kvl", "1 u_b.udo app.kvl", "1 u_c.udo app.kvl"},
+       {"u_a.udo", "u_b.udo", "u_c.udo"}},
       {3, 0, {"0 start", "1 u_a.udo app.kvl", "1 u_b.udo app.kvl"}, {"u_a.udo"}},
   };
   int n = 0;
@@ -184,7 +187,8 @@ TEST_F(ConsolidatedBuild, DuplicatesAreLeftOutAndListedOnceEach) {
   EXPECT_EQ(entry_bytes(target, "u_dup.udo"), entry_bytes(a, "u_dup.udo"));
   ASSERT_NE(message, nullptr);
   EXPECT_EQ(std::string(message),
-            testsupport::Cp932("警告メッセージ : 以下の重複するオブジェクトが見つかり、生成された KVD には含まれていません。:") +
+            testsupport::Cp932(
+                "警告メッセージ : 以下の重複するオブジェクトが見つかり、生成された KVD には含まれていません。:") +
                 "\r\nu_dup.udo (" + b + ")\r\n");
 }
 

@@ -38,6 +38,10 @@ int progress(OB_BUILD_REQUEST* request, char* entry, char* library);
 // text, without regard to case.
 bool suffix_begins(const char* entry, const char* start);
 
+// Every group-table entry unmarked and the resolved bits of every loaded
+// group's references cleared.
+void clear_marks(obThis* ctx);
+
 // The build link of the group and of every group its references reach.
 void link_group(obThis* ctx, uint16_t id);
 

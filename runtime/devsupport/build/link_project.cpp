@@ -16,9 +16,9 @@ constexpr int kBuildMode = 1;
 constexpr int kPlainMode = 5; // linked as mode 0
 constexpr uint16_t kResolvedBits = 0x0060;
 
-// Every table entry unmarked and the resolved bits of every loaded group's
-// references cleared.
-void clear_marks(obThis* ctx) {
+}  // namespace
+
+void obbuild::clear_marks(obThis* ctx) {
   for (uint16_t id = 0; id < ctx->group_table_size; ++id) {
     OB_GROUP_ENTRY* entry = ob_group_entry(ctx, id);
     entry->build_mark = 0;
@@ -29,6 +29,8 @@ void clear_marks(obThis* ctx) {
       ref->flags = (uint16_t)(ref->flags & ~kResolvedBits);
   }
 }
+
+namespace {
 
 // One reference resolved; a name no library defines stays unresolved, and
 // the reporter says whether the link goes on (it does while it runs).
