@@ -118,7 +118,16 @@ typedef struct OB_APPL_REPORT_NODE {
  * its groups' class and function references; freed with
  * ob_free_appl_report. Null without an application. */
 OBEXPORT OB_APPL_REPORT_NODE* OBAPI ob_create_appl_report(struct obThis* ctx);
+/* The references of one object of the library (its name without suffix,
+ * the kind a system class of the object kinds): its direct references
+ * only. */
+OBEXPORT OB_APPL_REPORT_NODE* OBAPI ob_create_object_report(struct obThis* ctx, const char* library,
+                                                          const char* name, uint16_t kind);
 OBEXPORT void OBAPI ob_free_appl_report(struct obThis* ctx, OB_APPL_REPORT_NODE* node);
+
+/* UNFINISHED: the interface and proxy class generation (the proxy and
+ * interface source texts, the ".srx" written, 0x80004005 without the
+ * compiler library) waits for its turn in this module. */
 
 /* Kept for the development environment: does nothing. */
 OBEXPORT void OBAPI ob_generate_typedef(struct obThis* ctx, void* a, void* b);

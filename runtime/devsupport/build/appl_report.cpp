@@ -11,12 +11,14 @@
 #include "core/api/obconpool.h"
 #include "core/api/obgroup.h"
 #include "core/api/oblocks.h"
+#include "lmi.h"
 
 using namespace obbuild;
 
 namespace {
 
-constexpr int kReportMode = 6;
+constexpr int kApplicationReport = 6;
+constexpr int kObjectReport = 8;
 constexpr uint16_t kReportFlag = 0x0800;
 constexpr uint32_t kUnresolved = 0xC000;
 
@@ -94,26 +96,45 @@ void report_group(obThis* ctx, uint16_t id, OB_APPL_REPORT_NODE* parent) {
                         plain_name(target->entry_name), kind_of(target->entry_name), flag, &added);
       if (!under) continue;
     }
-    if (resolved && !ob_group_entry(ctx, ref->group)->build_mark) report_group(ctx, ref->group, under);
+    // The application report walks every group reached; an object's
+    // report stops at its own references.
+    if (resolved && ob_get_mode(ctx) == kApplicationReport && !ob_group_entry(ctx, ref->group)->build_mark)
+      report_group(ctx, ref->group, under);
   }
+}
+
+// The report of one object in the mode given: the root node and the walk
+// of its group.
+OB_APPL_REPORT_NODE* report(obThis* ctx, int mode, const char* library, const char* entry) {
+  const int previous = ob_set_mode(ctx, mode);
+  clear_marks(ctx);
+  OB_GROUP* group = ob_load_group_by_name(ctx, library, entry, OB_LOCK_READ, 0);
+  OB_APPL_REPORT_NODE* root = group ? new_node(ctx, library, plain_name(entry), kind_of(entry), 0) : nullptr;
+  if (root) report_group(ctx, group->group_id, root);
+  // UNFINISHED: the report objects and resource files of windows and user
+  // objects (their nodes under the object) wait for the resource check of
+  // the linked objects (the window system's control records).
+  ob_set_mode(ctx, previous);
+  ob_clear_unlocked_groups(ctx);
+  return root;
 }
 
 }  // namespace
 
 OBEXPORT OB_APPL_REPORT_NODE* OBAPI ob_create_appl_report(obThis* ctx) {
   if (!ctx || !ctx->appl_entry) return nullptr;
-  const int mode = ob_set_mode(ctx, kReportMode);
-  clear_marks(ctx);
-  OB_GROUP* application = ob_load_group_by_name(ctx, ctx->appl_library, ctx->appl_entry, OB_LOCK_READ, 0);
-  OB_APPL_REPORT_NODE* root =
-      application ? new_node(ctx, ctx->appl_library, plain_name(ctx->appl_entry), kind_of(ctx->appl_entry), 0)
-                  : nullptr;
-  if (root) report_group(ctx, application->group_id, root);
-  // UNFINISHED: the report objects and resource files of windows and user
-  // objects (their nodes under the object) wait for the resource check of
-  // the linked objects (the window system's control records).
-  ob_set_mode(ctx, mode);
-  ob_clear_unlocked_groups(ctx);
+  return report(ctx, kApplicationReport, ctx->appl_library, ctx->appl_entry);
+}
+
+OBEXPORT OB_APPL_REPORT_NODE* OBAPI ob_create_object_report(obThis* ctx, const char* library, const char* name,
+                                                          uint16_t kind) {
+  if (!ctx || !library || !name) return nullptr;
+  char* entry = ob_get_qualified_name(ctx, name, kind);
+  if (!entry) return nullptr;
+  LMI_StartRuntimeSession(ctx, 0);
+  OB_APPL_REPORT_NODE* root = report(ctx, kObjectReport, library, entry);
+  LMI_StopRuntimeSession(ctx, 0);
+  kvstg_fee(ob_pool(ctx), entry);
   return root;
 }
 

@@ -226,6 +226,13 @@ TEST_F(ProgramBuild, ReportShowsReferencesWithTheMissingClassUnresolved) {
                                                     {"u_sep", {other_, OB_SYS_USEROBJECT}}}));
   EXPECT_TRUE(messages().empty());
   ob_free_appl_report(builder_.ctx(), root);
+
+  // One object's report: its references, the missing one unresolved.
+  OB_APPL_REPORT_NODE* object = ob_create_object_report(builder_.ctx(), app_.c_str(), "demo", OB_SYS_APPLICATION);
+  ASSERT_NE(object, nullptr);
+  EXPECT_EQ(shlist_get_count(object->children), 3u);
+  ob_free_appl_report(builder_.ctx(), object);
+  EXPECT_EQ(ob_create_object_report(builder_.ctx(), app_.c_str(), "nothere", OB_SYS_USEROBJECT), nullptr);
 }
 
 // A consolidated library takes, of a library of the linked kind, the groups
