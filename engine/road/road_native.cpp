@@ -517,10 +517,10 @@ const OB_NATIVE_DESCRIPTOR* bind(obThis* ctx, uint16_t group_id) {
 }  // namespace
 
 // The registration of the group "a_road": the object manager's binder
-// looks up "_getVtableInfo_aX5Froad@12" (the entry name made an identifier,
+// looks up "_getVtableInfo_a_road@12" (the entry name made an identifier,
 // decorated as a stdcall name of three arguments), which the loader finds
 // undecorated.
-EXPORT __attribute__((stdcall)) void getVtableInfo_aX5Froad(obThis* ctx, uint32_t group_id, uint32_t* out) {
+EXPORT __attribute__((stdcall)) void getVtableInfo_a_road(obThis* ctx, uint32_t group_id, uint32_t* out) {
   *out = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(bind(ctx, static_cast<uint16_t>(group_id))));
 }
 

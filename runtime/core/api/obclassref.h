@@ -112,6 +112,12 @@ OBEXPORT int OBAPI ob_is_class_member_accessable(struct obThis* ctx, int level, 
  * state 1); 0 not found (group and item 0xFFFF, class 0xC000, link error
  * 25903-25905 recorded in the session's link errors, link-error flag set). */
 OBEXPORT int OBAPI ob_link_resolve_external(struct obThis* ctx, struct OB_GROUP* group, OB_GLBSYM_ENTRY* record);
+/* The resolution alone: 1 resolved, 0 not found (the record made
+ * unresolved), nothing recorded. */
+OBEXPORT int OBAPI ob_link_find_external(struct obThis* ctx, struct OB_GROUP* group, OB_GLBSYM_ENTRY* record);
+/* Adds a copy of the text to the session's link errors (the list made on
+ * first use) and sets the session's link-error flag. */
+OBEXPORT void OBAPI ob_add_link_error_text(struct obThis* ctx, const char* text);
 
 #ifdef __cplusplus
 }

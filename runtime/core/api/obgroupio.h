@@ -6,6 +6,7 @@
 #ifndef KV_OBGROUPIO_H
 #define KV_OBGROUPIO_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include "kvstg.h"
@@ -57,11 +58,57 @@ static_assert(sizeof(OB_GROUP_PREFIX) == 8, "group entry prefix is 8 bytes");
  * message number, optional text or null). */
 typedef void(__attribute__((stdcall)) * OB_CM_ERROR_FN)(void* compile_context, int message, const char* text);
 
-/* UNFINISHED: the build request of library and program builds (its record
- * under static_asserts, kept per session with its message buffer) waits for
- * the library, program and launcher builds; the code-generation steps below
- * only hand its address to the compiler library. */
+#pragma pack(push, 1)
+/* One library of a build's library list: separate 1 when the library stays
+ * a library of its own at run time (its objects are not copied into the
+ * target). */
+typedef struct OB_BUILD_LIBRARY {
+  uint32_t separate;
+  char* library;
+} OB_BUILD_LIBRARY;
+
 struct OB_BUILD_REQUEST;
+/* The progress callback of a build: 0 cancels it. */
+typedef int(__attribute__((stdcall)) * OB_BUILD_PROGRESS_FN)(struct OB_BUILD_REQUEST* request);
+
+/* The request record of library, program and launcher builds, filled by the
+ * development environment; words not named are not read. */
+typedef struct OB_BUILD_REQUEST {
+  uint32_t reserved0[2];
+  uint32_t machine_code;       /* nonzero: machine code through the compiler library */
+  uint32_t reserved1[2];
+  uint32_t exe_option;         /* handed to LMI_CreateExecutable */
+  uint32_t reserved2[3];
+  char* target;                /* file to build; never null */
+  char* source;                /* library build: library copied; program: resource argument */
+  struct SH_LIST* libraries;   /* of OB_BUILD_LIBRARY */
+  uint32_t reserved3[2];
+  uint32_t failure_message;    /* message reported when a machine-code step fails */
+  uint32_t failure_argument;   /* its argument */
+  uint32_t progress_status;    /* 1 before a call that announces an entry */
+  char* progress_entry;        /* the entry being written */
+  char* progress_library;      /* the library it comes from */
+  OB_BUILD_PROGRESS_FN progress;
+  uint32_t reserved4[2];
+} OB_BUILD_REQUEST;
+#pragma pack(pop)
+static_assert(sizeof(OB_BUILD_LIBRARY) == 8, "build library item is 8 bytes");
+static_assert(sizeof(OB_BUILD_REQUEST) == 88, "build request is 88 bytes");
+static_assert(offsetof(OB_BUILD_REQUEST, machine_code) == 8, "build request layout");
+static_assert(offsetof(OB_BUILD_REQUEST, exe_option) == 20, "build request layout");
+static_assert(offsetof(OB_BUILD_REQUEST, target) == 36, "build request layout");
+static_assert(offsetof(OB_BUILD_REQUEST, source) == 40, "build request layout");
+static_assert(offsetof(OB_BUILD_REQUEST, libraries) == 44, "build request layout");
+static_assert(offsetof(OB_BUILD_REQUEST, failure_message) == 56, "build request layout");
+static_assert(offsetof(OB_BUILD_REQUEST, failure_argument) == 60, "build request layout");
+static_assert(offsetof(OB_BUILD_REQUEST, progress_status) == 64, "build request layout");
+static_assert(offsetof(OB_BUILD_REQUEST, progress_entry) == 68, "build request layout");
+static_assert(offsetof(OB_BUILD_REQUEST, progress_library) == 72, "build request layout");
+static_assert(offsetof(OB_BUILD_REQUEST, progress) == 76, "build request layout");
+
+/* Size of a name made by ob_sanitize_kv_name for a group's native binding
+ * entry. */
+#define OB_SANITIZED_NAME_SIZE 123
 
 #ifdef __cplusplus
 extern "C" {
@@ -180,6 +227,12 @@ OBEXPORT char** OBAPI ob_scan_source_blocks(struct obThis* ctx, const char* text
 /* The scanner's character source: the next character of the text being
  * scanned (the terminating NUL last, then NUL again). */
 OBEXPORT int OBAPI ob_source_getch(void);
+/* --- names --- */
+/* Writes into out (size bytes, NUL included) the name made of lower-case
+ * letters, digits, "_" and escapes: 0x01 "H", "#" "N", "$" "L", "%" "R",
+ * "-" "D", "." "_", "@" "A"; any other byte "X" and two hex digits (a lone
+ * "X" where those no longer fit). */
+OBEXPORT void OBAPI ob_sanitize_kv_name(struct obThis* ctx, char* out, uint32_t size, const char* name);
 
 #ifdef __cplusplus
 }

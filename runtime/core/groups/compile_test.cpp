@@ -10,8 +10,10 @@
 
 #include <libloaderapi.h>
 
+#include "compiler_standin.h"
 #include "core/types/typedef_session.h"
 #include "core/api/obgroupio.h"
+#include "core/api/rtdebug.h"
 #include "core/api/rterror.h"
 #include "core/api/rtvmstate.h"
 
@@ -31,38 +33,10 @@ class Compile : public TypedefSession {
     TypedefSession::TearDown();
   }
 
-  // The binding keeps each library it bound loaded, and a library of that
-  // file name left loaded answers the next load by name whatever KVPATH
-  // holds: a change of stand-in, or of its absence, starts with none loaded.
-  static void unload_compiler() {
-    for (int n = 0; n < 100000; ++n) {
-      HMODULE m = GetModuleHandleA("kvcmp70j.dll");
-      if (!m || !FreeLibrary(m)) break;
-    }
-    EXPECT_EQ(GetModuleHandleA("kvcmp70j.dll"), nullptr);
-  }
-  static void use_standin(const char* dir) {
-    unload_compiler();
-    setenv("KVPATH", dir, 1);
-  }
-
-  // The stand-in's call log ("" when the library cannot be loaded).
-  static std::string log() {
-    HMODULE m = LoadLibraryA("kvcmp70j.dll");
-    if (!m) return "";
-    auto fn = reinterpret_cast<const char*(__attribute__((stdcall)) *)()>(
-        reinterpret_cast<void (*)()>(GetProcAddress(m, "standin_log")));
-    std::string text = fn ? fn() : "";
-    FreeLibrary(m);
-    return text;
-  }
-  static void clear_log() {
-    HMODULE m = LoadLibraryA("kvcmp70j.dll");
-    if (!m) return;
-    auto fn = reinterpret_cast<void(__attribute__((stdcall)) *)()>(GetProcAddress(m, "standin_clear"));
-    if (fn) fn();
-    FreeLibrary(m);
-  }
+  static void unload_compiler() { obtest::unload_compiler(); }
+  static void use_standin(const char* dir) { obtest::use_compiler_standin(dir); }
+  static std::string log() { return obtest::compiler_log(); }
+  static void clear_log() { obtest::clear_compiler_log(); }
 
   void put_text(const std::string& entry, const std::string& text) {
     put_entry(entry, std::vector<uint8_t>(text.begin(), text.end()));
@@ -225,6 +199,38 @@ TEST_F(Compile, CodeGenerationStepsReachTheCompilerInOrder) {
   EXPECT_EQ(+ctx_->rt_error_id, RT_ERR_DLL_OPEN);
   ASSERT_NE(+rt_vm_state(ctx_)->rt_error_text, nullptr);
   EXPECT_NE(strstr(rt_vm_state(ctx_)->rt_error_text, "kvcmp70j.dll"), nullptr) << rt_vm_state(ctx_)->rt_error_text;
+}
+
+// A debugger expression goes to the compiler with the compile context; its
+// value comes back in the result item, a failure answers 0.
+TEST_F(Compile, ExpressionsAreEvaluatedByTheCompiler) {
+  struct {
+    const char* text;
+    int answer;
+    uint16_t type;
+    uint32_t value;
+  } cases[] = {
+      {"true", 1, OT_BOOLEAN, 1},
+      {"false", 1, OT_BOOLEAN, 0},
+      {"42", 1, OT_LONG, 42},
+      {"a +", 0, OT_VOID, 0},
+  };
+  std::string expected;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    OT_DATA_NODE result = {};
+    EXPECT_EQ(ob_cm_evaluate_expression(ctx_, c.text, &result), c.answer);
+    EXPECT_EQ(uint16_t{result.type}, c.type);
+    EXPECT_EQ(uint32_t{result.value}, c.value);
+    expected += std::string("evaluate ") + c.text + " ctx\n";
+  }
+  EXPECT_EQ(log(), expected);
+
+  unsetenv("KVPATH");
+  unload_compiler();
+  OT_DATA_NODE result = {};
+  EXPECT_EQ(ob_cm_evaluate_expression(ctx_, "true", &result), 0);
+  EXPECT_EQ(+ctx_->rt_error_id, RT_ERR_DLL_OPEN);
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 // The calls into the script compiler library, bound by name on each use so
 // that a library installed or removed while the process runs is seen: the
 // error report entry, the compile context, the error list, the block
-// compile and the source scanner.
+// compile, the code generation of builds, the debugger's expressions and the
+// source scanner.
 #include <string.h>
 
 #include <libloaderapi.h>
 
 #include "groupio_local.h"
+#include "core/api/rtdebug.h"
 #include "core/api/rterror.h"
 
 using namespace obgroupio;
@@ -39,6 +41,7 @@ typedef int(__attribute__((stdcall)) * BlockCompileFn)(void* compile_context, co
 typedef int(__attribute__((stdcall)) * GenSetupFn)(obThis* ctx, OB_BUILD_REQUEST* request);
 typedef int(__attribute__((stdcall)) * GenGroupFn)(obThis* ctx, OB_BUILD_REQUEST* request, uint16_t group_id);
 typedef int(__attribute__((stdcall)) * GenFinishFn)(obThis* ctx, OB_BUILD_REQUEST* request, int failed);
+typedef int(__attribute__((stdcall)) * EvaluateFn)(void* compile_context, const char* text, OT_DATA_NODE* result);
 typedef void*(__attribute__((stdcall)) * ScanInitFn)(void* trace, void* pool);
 typedef int(__attribute__((stdcall)) * ScanSourceFn)(void* scanner, int(__attribute__((stdcall)) * getch)(void));
 
@@ -99,6 +102,11 @@ OBEXPORT int OBAPI ob_cm_gen_group_code(obThis* ctx, OB_BUILD_REQUEST* request, 
 OBEXPORT int OBAPI ob_cm_gen_finish_up(obThis* ctx, OB_BUILD_REQUEST* request, int failed) {
   GenFinishFn fn = reinterpret_cast<GenFinishFn>(bind(ctx, "cm_gen_finish_up"));
   return fn && fn(ctx, request, failed) ? 1 : 0;
+}
+
+OBEXPORT int32_t OBAPI ob_cm_evaluate_expression(obThis* ctx, const char* text, OT_DATA_NODE* result) {
+  EvaluateFn fn = reinterpret_cast<EvaluateFn>(bind(ctx, "cm_evaluate_expression"));
+  return fn && fn(ob_cm_get_curr_this(ctx), text, result) == 1 ? 1 : 0;
 }
 
 OBEXPORT int OBAPI ob_source_getch(void) {

@@ -10,6 +10,7 @@
 #include "group_local.h"
 #include "kvplat_base.h"
 #include "libloaderapi.h"
+#include "core/api/obgroupio.h"
 #include "core/api/obtypedef.h"
 #include "core/api/otdllcall.h"
 #include "core/api/rterror.h"
@@ -19,9 +20,6 @@
 using namespace obgroup;
 
 namespace {
-
-// Longest identifier made from an entry name.
-constexpr size_t kMaxIdentifier = 123;
 
 // A loaded library of the session's list of loaded libraries.
 bool is_separator(char c) { return c == '\\' || c == '/'; }
@@ -39,25 +37,6 @@ bool same_path(const char* a, const char* b) {
   char x[1024], y[1024];
   if (kvplat_path_to_host(a, x, sizeof x) <= 0 || kvplat_path_to_host(b, y, sizeof y) <= 0) return false;
   return strcmp(x, y) == 0;
-}
-
-// The entry name without extension as an identifier: letters and digits
-// kept, every other byte as "X" and its code in two hex digits.
-std::string identifier(const std::string& name) {
-  std::string out;
-  for (unsigned char c : name) {
-    std::string piece;
-    if (isalnum(c)) {
-      piece = static_cast<char>(c);
-    } else {
-      char hexcode[4];
-      snprintf(hexcode, sizeof hexcode, "X%02X", c);
-      piece = hexcode;
-    }
-    if (out.size() + piece.size() > kMaxIdentifier) break;
-    out += piece;
-  }
-  return out;
 }
 
 // Loads a library only from the directories the module search allows: a
@@ -96,6 +75,13 @@ void bind_classes(obThis* ctx, OB_GROUP* group, const OB_NATIVE_DESCRIPTOR& tabl
   });
 }
 
+// The entry name as the identifier of its binding entry.
+std::string sanitized(obThis* ctx, const std::string& name) {
+  char out[OB_SANITIZED_NAME_SIZE];
+  ob_sanitize_kv_name(ctx, out, sizeof out, name.c_str());
+  return out;
+}
+
 }  // namespace
 
 // Binds the group's native tables; a missing library or entry point raises
@@ -107,7 +93,7 @@ void ob_group_bind_natives(obThis* ctx, OB_GROUP* group, const char* entry, cons
   if (dot != std::string::npos) plain.erase(dot);
   std::string name = lstrcmpiA(file_part(library), OB_SYSTEM_LIBRARY) == 0
                          ? "getVtableInfo_" + plain
-                         : "_getVtableInfo_" + identifier(plain) + "@12";
+                         : "_getVtableInfo_" + sanitized(ctx, plain) + "@12";
   HMODULE module = ctx->exe_path && same_path(ctx->exe_path, library) ? GetModuleHandleA(nullptr)
                                                                       : library_module(ctx, library);
   if (!module) {

@@ -96,7 +96,7 @@ TEST_F(BindTest, MissingLibraryOrEntryPointRaisesItsErrorAndLoadsWithoutBinding)
       {"library outside the search directories", "u_native.udo", elsewhere.string(), RT_ERR_DLL_OPEN,
        "外部関数に対する DLL ライブラリ " + elsewhere.string() + " のオープン エラーです"},
       {"no such entry point", "u_other.udo", GROUP_NATIVES_LIB, RT_ERR_DLL_FUNCTION,
-       "外部関数 _getVtableInfo_uX5Fother@12 の呼び出しエラーです"},
+       "外部関数 _getVtableInfo_u_other@12 の呼び出しエラーです"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -14,11 +14,17 @@ namespace {
 
 /* Appends the formatted text of the error to the session's link errors. */
 void record_link_error(obThis* ctx, unsigned id, const char* name) {
-  ctx->link_error_flag = 1;
   char format[256];
   if (LoadStringA(rt_lib_instance(), id, format, sizeof format) <= 0) snprintf(format, sizeof format, "%%s");
   char text[1000];
   snprintf(text, sizeof text, format, name);
+  ob_add_link_error_text(ctx, text);
+}
+
+}  // namespace
+
+OBEXPORT void OBAPI ob_add_link_error_text(obThis* ctx, const char* text) {
+  ctx->link_error_flag = 1;
   KVSTG_POOL* pool = ctx->pool;
   KVSTG_SUBPOOL* sub = ctx->group_subpool;
   if (!ctx->link_errors) ctx->link_errors = shlist_new(pool, sub);
@@ -26,23 +32,18 @@ void record_link_error(obThis* ctx, unsigned id, const char* name) {
   if (copy && !shlist_insert(ctx->link_errors, copy)) kvstg_fee(pool, copy);
 }
 
-}  // namespace
-
-OBEXPORT int OBAPI ob_link_resolve_external(obThis* ctx, OB_GROUP* group, OB_GLBSYM_ENTRY* record) {
+OBEXPORT int OBAPI ob_link_find_external(obThis* ctx, OB_GROUP* group, OB_GLBSYM_ENTRY* record) {
   const char* name = (const char*)OB_CONST_ADDR(group->conpool, record->name);
   uint16_t group_id = OB_NO_GROUP;
   uint16_t word6 = OB_NO_CLASS;
   uint16_t item = OB_NO_INDEX;
-  unsigned error = OB_LINK_ERR_VAR;
   switch (OB_GLB_KIND(record->flags)) {
     case OB_GLB_CLASS:
       item = ob_global_class_search(ctx, name, &group_id);
       if (item == OB_NO_CLASS) item = OB_NO_INDEX;
-      error = OB_LINK_ERR_CLASS;
       break;
     case OB_GLB_FUNC:
       item = ob_global_func_decl_search(ctx, name, &group_id, &word6);
-      error = OB_LINK_ERR_FUNC;
       break;
     default:
       item = ob_global_decl_search(ctx, name, &group_id);
@@ -52,7 +53,6 @@ OBEXPORT int OBAPI ob_link_resolve_external(obThis* ctx, OB_GROUP* group, OB_GLB
     record->group = OB_NO_GROUP;
     record->word8 = OB_NO_INDEX;
     record->word6 = OB_NO_CLASS;
-    record_link_error(ctx, error, name);
     return 0;
   }
   record->group = group_id;
@@ -60,4 +60,12 @@ OBEXPORT int OBAPI ob_link_resolve_external(obThis* ctx, OB_GROUP* group, OB_GLB
   if (OB_GLB_KIND(record->flags) == OB_GLB_FUNC) record->word6 = word6;
   record->flags = (uint16_t)((record->flags & ~OB_GLB_STATE_MASK) | (OB_GLB_RESOLVED << OB_GLB_STATE_SHIFT));
   return 1;
+}
+
+OBEXPORT int OBAPI ob_link_resolve_external(obThis* ctx, OB_GROUP* group, OB_GLBSYM_ENTRY* record) {
+  if (ob_link_find_external(ctx, group, record)) return 1;
+  const uint16_t kind = OB_GLB_KIND(record->flags);
+  const unsigned error = kind == OB_GLB_CLASS ? OB_LINK_ERR_CLASS : kind == OB_GLB_FUNC ? OB_LINK_ERR_FUNC : OB_LINK_ERR_VAR;
+  record_link_error(ctx, error, (const char*)OB_CONST_ADDR(group->conpool, record->name));
+  return 0;
 }

@@ -40,9 +40,12 @@ bool write_template(const std::string& exe, int template_flag) {
   return CloseHandle(f) && ok;
 }
 
+// The compiler library's resources added to the program; without that
+// library the template stays as it is (a program is the launcher with its
+// library behind it, which needs nothing more).
 bool add_resources(KVSTG_POOL* pool, const std::string& exe, DWORD option, int template_flag) {
   HMODULE compiler = LoadLibraryA("kvcmp70j.dll");
-  if (!compiler) return false;
+  if (!compiler) return true;
   void* entry = reinterpret_cast<void*>(GetProcAddress(compiler, "cm_addResourcesToExe"));
   auto add = reinterpret_cast<CM_ADD_RESOURCES>(entry);
   bool ok = add && add(pool, exe.c_str(), option, template_flag) > 0;

@@ -4,6 +4,7 @@
 #include <libloaderapi.h>
 
 #include "foundation/api/fdhooks.h"
+#include "launcher_templates.h"
 #include "lmitest.h"
 #include "scoped_env.h"
 
@@ -41,18 +42,6 @@ TEST(AppendExecutable, LibraryFollowsThePaddedImage) {
 namespace {
 
 using namespace lmitest;
-
-// A module of the tests carries the launcher templates: it stands in for the
-// window controls' module, which the controls name.
-HINSTANCE KVAPI templates_module() {
-  static HMODULE module = LoadLibraryA(LMI_LAUNCHER_TEMPLATES);
-  return module;
-}
-DWORD KVAPI template_size() {
-  HRSRC res = FindResourceA(templates_module(), MAKEINTRESOURCEA(FD_ID_LAUNCHER), MAKEINTRESOURCEA(FD_RT_LAUNCHER));
-  return res ? SizeofResource(templates_module(), res) : 0;
-}
-const FD_LAUNCHER_HOOKS kTemplates = {templates_module, template_size};
 
 class CreateExecutable : public ::testing::Test {
  protected:
@@ -93,6 +82,24 @@ TEST_F(CreateExecutable, TemplateResourcesAndLibrary) {
   }
 }
 
+// Without the compiler library the program is the template as it is with
+// the library behind it.
+TEST_F(CreateExecutable, WithoutCompilerTheTemplateStaysAsItIs) {
+  ScopedEnv no_path("KVPATH", nullptr);
+  std::string exe = path("plain.exe");
+  unlink(exe.c_str());
+  LMI_LIBRARY* lib = LMI_CreateExecutable(pool(), exe.c_str(), 7, 0, 0);
+  ASSERT_NE(lib, nullptr);
+  ASSERT_EQ(write_entry(lib, "main.srj", "program"), 0);
+  ASSERT_EQ(LMI_CloseExecutable(lib), 0);
+  std::vector<unsigned char> b = file_bytes(exe);
+  std::string image = template_bytes("launcher.bin");
+  ASSERT_GT(b.size(), image.size() + 6);
+  EXPECT_EQ(std::string(b.begin(), b.begin() + image.size()), image);
+  EXPECT_NE(std::string(b.begin() + image.size(), b.begin() + image.size() + 4), "RES:");
+  EXPECT_EQ(get(exe, "main.srj"), "program");
+}
+
 TEST_F(CreateExecutable, FailuresLeaveNoExecutable) {
   std::string exe = path("failing.exe");
   unlink(exe.c_str());
@@ -103,9 +110,6 @@ TEST_F(CreateExecutable, FailuresLeaveNoExecutable) {
     ScopedEnv refuses("LMI_FAKE_COMPILER_RESULT", "0");
     EXPECT_EQ(LMI_CreateExecutable(pool(), exe.c_str(), 0, 0, 0), nullptr);
     EXPECT_FALSE(exists(exe)) << "a compiler answer of 0 fails the build";
-    ScopedEnv no_path("KVPATH", nullptr);
-    EXPECT_EQ(LMI_CreateExecutable(pool(), exe.c_str(), 0, 0, 0), nullptr);
-    EXPECT_FALSE(exists(exe)) << "no compiler library";
   }
   { std::ofstream(exe) << "present"; }
   EXPECT_EQ(LMI_CreateExecutable(pool(), exe.c_str(), 0, 0, 0), nullptr) << "the executable exists";

@@ -19,7 +19,7 @@ const OB_NATIVE_DESCRIPTOR kDescriptor = {kEntries, kRanges};
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"), stdcall)) void getVtableInfo_uX5Fnative(obThis*, uint32_t group_id,
+extern "C" __attribute__((visibility("default"), stdcall)) void getVtableInfo_u_native(obThis*, uint32_t group_id,
                                                                                            uint32_t* out) {
   ++g_calls;
   g_last_group = group_id;

@@ -71,6 +71,29 @@ STANDIN_API int cm_gen_finish_up(void*, void*, int failed) {
   return 1;
 }
 
+// Debugger expressions: "true" and "false" give a boolean, a number a long,
+// anything else fails; each call noted with its text.
+struct ResultNode {
+  unsigned value;
+  unsigned short flags, type;
+};
+STANDIN_API int cm_evaluate_expression(void* context, const char* text, ResultNode* result) {
+  note(std::string("evaluate ") + (text ? text : "-") + (context == &compile_context ? " ctx" : " noctx"));
+  if (!text || !result) return 0;
+  std::string t(text);
+  if (t == "true" || t == "false") {
+    result->type = 7;
+    result->value = t == "true";
+    return 1;
+  }
+  char* end = nullptr;
+  long n = strtol(text, &end, 10);
+  if (end == text || *end) return 0;
+  result->type = 2;
+  result->value = (unsigned)n;
+  return 1;
+}
+
 STANDIN_API void* scn_init(void*, void*) {
   note("scn_init");
   return &scanner;

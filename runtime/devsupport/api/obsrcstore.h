@@ -1,0 +1,57 @@
+/* The stored source of a class group while it is in memory: the group's
+ * initialisation, global and shared variable sources (kept by its
+ * pseudo-classes), a class's declaration, prototype and instance variable
+ * sources, and the names and sources of its routines. Every store takes the caller's text (a block of the
+ * session's pool): it is copied into the group's sub-pool and freed. The
+ * group is marked changed, so that its next write stores the source entry. */
+#ifndef KV_OBSRCSTORE_H
+#define KV_OBSRCSTORE_H
+
+#include <stdint.h>
+
+#include "core/api/obthis.h"
+#include "core/api/obtypes.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* "forward" CR LF, the text, "end forward" CR LF as the source of the
+ * group's "_initsrc"; length counts the text's NUL, the stored length is 22
+ * more. 1, or 0 when the pseudo-class cannot be declared (the text taken
+ * all the same). */
+OBEXPORT int OBAPI ob_init_source(struct obThis* ctx, uint16_t group_id, char* text, uint32_t length);
+/* The text as the source of "_globsrc" / "_sharsrc": 1, or 0 with the text
+ * left to the caller when the pseudo-class cannot be declared. */
+OBEXPORT int OBAPI ob_store_global_src(struct obThis* ctx, uint16_t group_id, char* text, uint32_t length);
+OBEXPORT int OBAPI ob_store_shared_src(struct obThis* ctx, uint16_t group_id, char* text, uint32_t length);
+/* The stored text, or null with length 0 when the group has none. */
+OBEXPORT const char* OBAPI ob_get_global_src(struct obThis* ctx, uint16_t group_id, uint32_t* length);
+OBEXPORT const char* OBAPI ob_get_shared_src(struct obThis* ctx, uint16_t group_id, uint32_t* length);
+
+/* The class's declaration source (flag 0x80 set), prototype source (0x10)
+ * and instance variable source (0x20; both flags set by a length above 0,
+ * cleared otherwise). 1, or 0 for a class that is not there. */
+OBEXPORT int OBAPI ob_store_source(struct obThis* ctx, OB_CLASS_HNDL cls, char* text, uint32_t length);
+OBEXPORT int OBAPI ob_store_prototype_source(struct obThis* ctx, OB_CLASS_HNDL cls, char* text, uint32_t length);
+OBEXPORT int OBAPI ob_store_instvar_source(struct obThis* ctx, OB_CLASS_HNDL cls, char* text, uint32_t length);
+/* The stored text and its length; null and 0 when there is none. */
+OBEXPORT const char* OBAPI ob_get_prototype_source(struct obThis* ctx, OB_CLASS_HNDL cls, uint32_t* length);
+OBEXPORT const char* OBAPI ob_get_instvar_source(struct obThis* ctx, OB_CLASS_HNDL cls, uint32_t* length);
+
+/* Routines by virtual-table id. The name of the routine (an event's
+ * without its leading mark), from the ancestry for an inherited entry;
+ * "<UNKNOWN EVENT>" when no class of the ancestry defines it. */
+OBEXPORT const char* OBAPI ob_get_routine_name(struct obThis* ctx, OB_CLASS_HNDL cls, uint16_t vtable_id);
+/* Nonzero when the index is below the class's virtual-table size. */
+OBEXPORT int OBAPI ob_is_valid_event_index(struct obThis* ctx, OB_CLASS_HNDL cls, uint16_t index);
+/* The name of the entry's prototype / the source of its routine, for an
+ * entry of the class itself; null otherwise. */
+OBEXPORT const char* OBAPI ob_get_function_name(struct obThis* ctx, OB_CLASS_HNDL cls, uint16_t vtable_id);
+OBEXPORT const char* OBAPI ob_get_function_src(struct obThis* ctx, OB_CLASS_HNDL cls, uint16_t vtable_id);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

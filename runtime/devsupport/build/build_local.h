@@ -1,0 +1,63 @@
+// What the build operations share inside the module: the trace lines of a
+// build, the listing of a library's entries and the progress calls.
+#ifndef KV_BUILD_LOCAL_H
+#define KV_BUILD_LOCAL_H
+
+#include <string>
+#include <vector>
+
+#include "core/api/obglbsym.h"
+#include "core/api/obmgr.h"
+#include "devsupport/api/obbuild.h"
+#include "shdbg.h"
+#include "shlist.h"
+
+// Debug-trace category of the build steps.
+#define OB_TRACE_BUILD 91
+
+// The marks and copies of a build link, by group id.
+struct OB_LINK_DATA {
+  std::vector<uint8_t> separate;                           // the group's library stays separate
+  std::vector<std::vector<OB_GLBSYM_ENTRY>> references;    // the linked copy of its references
+};
+
+namespace obbuild {
+
+// One build step's trace line: "<ms since system start> '<step>'".
+void step_line(obThis* ctx, const char* step);
+
+// The names of the library's entries, a list the caller frees with
+// ob_free_name_list; null when the library cannot be listed.
+SH_LIST* entry_names(obThis* ctx, const char* library);
+
+// The progress call of the request: with the progress fields cleared at a
+// build's start (entry null), else announcing the entry. 0 cancels.
+int progress(OB_BUILD_REQUEST* request, char* entry, char* library);
+
+// Whether the entry's suffix (the part after the last '.') begins with the
+// text, without regard to case.
+bool suffix_begins(const char* entry, const char* start);
+
+// Every group-table entry unmarked and the resolved bits of every loaded
+// group's references cleared.
+void clear_marks(obThis* ctx);
+
+// The build link of the group and of every group its references reach.
+void link_group(obThis* ctx, uint16_t id);
+
+// The session's link data, made on first use.
+OB_LINK_DATA& link_data(obThis* ctx);
+
+// The libraries of the request's list marked separate, in list order.
+std::vector<const char*> separate_libraries(const OB_BUILD_REQUEST* request);
+
+// Whether the library is marked separate in the request's library list
+// (names compared without case).
+bool separate_library(const OB_BUILD_REQUEST* request, const char* library);
+
+// Removes a file when it exists.
+void remove_file(const std::string& path);
+
+}  // namespace obbuild
+
+#endif
