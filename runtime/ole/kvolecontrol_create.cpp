@@ -78,6 +78,7 @@ int32_t KvOleCreateByClass(KVOLECONTROL* c, const char* class_name) {
   if (name.text == nullptr) return kNoNameText;
   CLSID clsid{};
   if (FAILED(CLSIDFromProgID(name.get(), &clsid))) return kUnknownClass;
+  c->kind = 0;
   if (FAILED(OleCreate(&clsid, &IID_IOleObject, OLERENDER_DRAW, &c->format, site(c), c->storage, object_out(c)))) {
     c->object = nullptr;
     return kCreateFailed;
@@ -99,7 +100,8 @@ int32_t KvOleCreateFromFile(KVOLECONTROL* c, const char* file, const char* item,
                            object_out(c));
     if (FAILED(hr)) {
       c->object = nullptr;
-      return hr == STG_E_FILENOTFOUND ? kNoFileName : kCreateFailed;
+      // A file that cannot be opened is as missing as one not found.
+      return hr == STG_E_FILENOTFOUND || hr == MK_E_CANTOPENFILE ? kNoFileName : kCreateFailed;
     }
     return KVOLECONTROL_ConnectObject(c, 1);
   }
