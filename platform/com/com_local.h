@@ -5,16 +5,13 @@
 #include <string>
 
 #include "objbase.h"
+#include "ole_text.h"
 #include "oleauto.h"
 
 namespace kvcom {
 
 // {00000000-0000-0000-C000-000000000046}: every object answers it.
 
-// The text in code page 932 (an unmappable character becomes '?').
-std::string narrow(LPCOLESTR text, UINT code_page = 0 /* CP_ACP */);
-// A copy in a block of the task allocator; null when memory runs out.
-LPOLESTR task_copy(const std::string& narrow_text);
 // The default value of HKEY_CLASSES_ROOT\<path> as text; false when the key
 // or its value is absent or no text.
 bool class_value(const std::string& path, std::string* value);

@@ -7,6 +7,7 @@
 #include "globalmem.h"
 #include "ole2.h"
 #include "winmuldiv.h"
+#include "ole_text.h"
 #include "winnls.h"
 
 namespace {
@@ -15,16 +16,6 @@ const int kIcon = 32;      // pixels
 const int kGap = 2;        // between icon and label
 const int kHimetricPerInch = 2540;
 const int kPixelsPerInch = 96;
-
-std::string narrow(LPCOLESTR w) {
-  if (!w) return {};
-  int n = WideCharToMultiByte(932, 0, w, -1, nullptr, 0, nullptr, nullptr);
-  if (n <= 0) return {};
-  std::string out(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(932, 0, w, -1, out.data(), n, nullptr, nullptr);
-  out.resize(static_cast<size_t>(n - 1));
-  return out;
-}
 
 // The icon drawn over white as a device-independent bitmap at (x, 0) of a
 // metafile, which records bitmaps but not icons.
@@ -109,10 +100,10 @@ HGLOBAL WINAPI OleGetIconOfClass(REFCLSID rclsid, LPOLESTR lpszLabel, BOOL fUseT
   if (fUseTypeAsLabel || !lpszLabel) {
     // The short user type, which falls back to the full one.
     LPOLESTR type = nullptr;
-    if (SUCCEEDED(OleRegGetUserType(rclsid, USERCLASSTYPE_SHORT, &type))) label = narrow(type);
+    if (SUCCEEDED(OleRegGetUserType(rclsid, USERCLASSTYPE_SHORT, &type))) label = kvcom::narrow(type);
     CoTaskMemFree(type);
   } else {
-    label = narrow(lpszLabel);
+    label = kvcom::narrow(lpszLabel);
   }
   return icon_picture(class_icon(rclsid), label);
 }
@@ -127,10 +118,10 @@ HGLOBAL WINAPI OleGetIconOfFile(LPOLESTR lpszPath, BOOL fUseFileAsLabel) {
     LPCOLESTR name = lpszPath;
     for (LPCOLESTR c = lpszPath; *c; ++c)
       if (*c == u'\\' || *c == u'/' || *c == u':') name = c + 1;
-    label = narrow(name);
+    label = kvcom::narrow(name);
   } else if (known) {
     LPOLESTR type = nullptr;
-    if (SUCCEEDED(OleRegGetUserType(&clsid, USERCLASSTYPE_SHORT, &type))) label = narrow(type);
+    if (SUCCEEDED(OleRegGetUserType(&clsid, USERCLASSTYPE_SHORT, &type))) label = kvcom::narrow(type);
     CoTaskMemFree(type);
   }
   return icon_picture(known ? class_icon(&clsid) : LoadIconA(nullptr, IDI_APPLICATION), label);

@@ -741,3 +741,83 @@ TEST_F(OleObjects, AnObjectIsMadeFromDataThatGivesItsStorageOrFromAFile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(OleObjects, ALinkKeepsItsSourceWhateverItsLengthAndBindsToTheRunningSource) {
+  IOleLink* link = nullptr;
+  ASSERT_EQ(S_OK, OleCreateLinkToFile(u"C:\\kv\\running.kvd", &IID_IOleLink, OLERENDER_NONE, nullptr, nullptr,
+                                      storage_, reinterpret_cast<void**>(&link)));
+  // A display name of any length is kept whole.
+  std::u16string longest = u"C:\\kv\\";
+  while (longest.size() < 3000) longest += u"deep\\";
+  longest += u"far.kvd!item";
+  ASSERT_EQ(S_OK, link->lpVtbl->SetSourceDisplayName(link, longest.c_str()));
+  ASSERT_EQ(S_OK, link->lpVtbl->SetUpdateOptions(link, OLEUPDATE_ONCALL));
+  EXPECT_EQ(E_INVALIDARG, link->lpVtbl->SetUpdateOptions(link, 7));
+  IPersistStorage* persist = nullptr;
+  ASSERT_EQ(S_OK, link->lpVtbl->QueryInterface(link, &IID_IPersistStorage, reinterpret_cast<void**>(&persist)));
+  ASSERT_EQ(S_OK, OleSave(persist, storage_, TRUE));
+  persist->lpVtbl->Release(persist);
+  link->lpVtbl->Release(link);
+
+  ASSERT_EQ(S_OK, OleLoad(storage_, &IID_IOleLink, nullptr, reinterpret_cast<void**>(&link)));
+  LPOLESTR name = nullptr;
+  ASSERT_EQ(S_OK, link->lpVtbl->GetSourceDisplayName(link, &name));
+  EXPECT_EQ(longest, std::u16string(name));
+  CoTaskMemFree(name);
+  DWORD option = 0;
+  link->lpVtbl->GetUpdateOptions(link, &option);
+  EXPECT_EQ(static_cast<DWORD>(OLEUPDATE_ONCALL), option);
+  EXPECT_TRUE(FAILED(link->lpVtbl->BindToSource(link, 0, nullptr)));  // no such file runs or exists
+  IOleObject* as_object = nullptr;
+  ASSERT_EQ(S_OK, link->lpVtbl->QueryInterface(link, &IID_IOleObject, reinterpret_cast<void**>(&as_object)));
+  DWORD misc = 0;
+  as_object->lpVtbl->GetMiscStatus(as_object, DVASPECT_CONTENT, &misc);
+  EXPECT_TRUE(misc & OLEMISC_ISLINKOBJECT);
+
+  // A running source, known to the link as another class: refused unless asked.
+  IMoniker* moniker = nullptr;
+  ASSERT_EQ(S_OK, CreateFileMoniker(u"C:\\kv\\running.kvd", &moniker));
+  IUnknown* running = nullptr;
+  ASSERT_EQ(S_OK, CoCreateInstance(&kSketch, nullptr, CLSCTX_INPROC_SERVER, &IID_IUnknown, reinterpret_cast<void**>(&running)));
+  IRunningObjectTable* rot = nullptr;
+  ASSERT_EQ(S_OK, GetRunningObjectTable(0, &rot));
+  DWORD cookie = 0;
+  ASSERT_TRUE(SUCCEEDED(rot->lpVtbl->Register(rot, 0, running, moniker, &cookie)));
+  ASSERT_EQ(S_OK, link->lpVtbl->SetSourceMoniker(link, moniker, &kAbsent));
+  EXPECT_EQ(OLE_E_CLASSDIFF, link->lpVtbl->BindToSource(link, 0, nullptr));
+  IUnknown* bound = nullptr;
+  EXPECT_EQ(E_FAIL, link->lpVtbl->GetBoundSource(link, &bound));
+  ASSERT_EQ(S_OK, link->lpVtbl->BindToSource(link, OLELINKBIND_EVENIFCLASSDIFF, nullptr));
+  ASSERT_EQ(S_OK, link->lpVtbl->GetBoundSource(link, &bound));
+  bound->lpVtbl->Release(bound);
+  CLSID clsid;
+  as_object->lpVtbl->GetUserClassID(as_object, &clsid);
+  EXPECT_TRUE(same(&clsid, kSketch));
+  factory_.log.clear();
+  EXPECT_EQ(S_OK, as_object->lpVtbl->Close(as_object, OLECLOSE_NOSAVE));  // unbinds; the source runs on
+  EXPECT_EQ(E_FAIL, link->lpVtbl->GetBoundSource(link, &bound));
+  EXPECT_EQ(S_OK, link->lpVtbl->BindIfRunning(link));
+  EXPECT_EQ(S_OK, link->lpVtbl->UnbindSource(link));
+  rot->lpVtbl->Revoke(rot, cookie);
+  rot->lpVtbl->Release(rot);
+  EXPECT_EQ(S_FALSE, link->lpVtbl->BindIfRunning(link));
+  moniker->lpVtbl->Release(moniker);
+  running->lpVtbl->Release(running);
+  as_object->lpVtbl->Release(as_object);
+  link->lpVtbl->Release(link);
+
+  // A damaged link stream is refused.
+  IStream* s = nullptr;
+  ASSERT_EQ(S_OK, storage_->lpVtbl->CreateStream(storage_, u"\1Ole", STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE,
+                                                 0, 0, &s));
+  const DWORD damaged[] = {0x02000001, 1, 1, 0, 0, 0, 0, 0, 0x7FFFFFFF};
+  s->lpVtbl->Write(s, damaged, sizeof damaged, nullptr);
+  s->lpVtbl->Release(s);
+  link = nullptr;
+  EXPECT_EQ(STG_E_DOCFILECORRUPT, OleLoad(storage_, &IID_IOleLink, nullptr, reinterpret_cast<void**>(&link)));
+  EXPECT_EQ(nullptr, link);
+}
+
+}  // namespace

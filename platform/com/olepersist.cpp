@@ -8,7 +8,9 @@
 
 #include "comclass.h"
 #include "ole2.h"
+#include "olelink_local.h"
 #include "winctl.h"
+#include "ole_text.h"
 #include "winnls.h"
 
 namespace {
@@ -34,24 +36,6 @@ void put_text(std::vector<BYTE>& out, const std::string& text, bool present) {
   put_dword(out, static_cast<DWORD>(text.size() + 1));
   out.insert(out.end(), text.begin(), text.end());
   out.push_back(0);
-}
-
-std::string narrow(LPCOLESTR w) {
-  if (!w) return {};
-  int n = WideCharToMultiByte(932, 0, w, -1, nullptr, 0, nullptr, nullptr);
-  if (n <= 0) return {};
-  std::string out(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(932, 0, w, -1, out.data(), n, nullptr, nullptr);
-  out.resize(static_cast<size_t>(n - 1));
-  return out;
-}
-
-LPOLESTR task_wide(const std::string& text) {
-  int n = MultiByteToWideChar(932, 0, text.c_str(), -1, nullptr, 0);
-  if (n <= 0) return nullptr;
-  auto* out = static_cast<LPOLESTR>(CoTaskMemAlloc(static_cast<SIZE_T>(n) * sizeof(OLECHAR)));
-  if (out) MultiByteToWideChar(932, 0, text.c_str(), -1, out, n);
-  return out;
 }
 
 HRESULT read_exact(IStream* s, void* pv, ULONG cb) {
@@ -119,7 +103,7 @@ HRESULT WINAPI WriteFmtUserTypeStg(IStorage* pstg, CLIPFORMAT cf, LPOLESTR lpszU
   if (HRESULT hr = pstg->lpVtbl->Stat(pstg, &st, STATFLAG_NONAME); FAILED(hr)) return hr;
   std::vector<BYTE> out(kCompObjHeader, kCompObjHeader + sizeof kCompObjHeader);
   out.insert(out.end(), reinterpret_cast<const BYTE*>(&st.clsid), reinterpret_cast<const BYTE*>(&st.clsid) + 16);
-  put_text(out, narrow(lpszUserType), lpszUserType != nullptr);
+  put_text(out, kvcom::narrow(lpszUserType), lpszUserType != nullptr);
   char name[256];
   int len = cf >= 0xC000 ? GetClipboardFormatNameA(cf, name, sizeof name) : 0;
   if (cf == 0) {
@@ -171,7 +155,7 @@ HRESULT WINAPI ReadFmtUserTypeStg(IStorage* pstg, CLIPFORMAT* pcf, LPOLESTR* lpl
   if (pcf) *pcf = has_name ? static_cast<CLIPFORMAT>(RegisterClipboardFormatA(format_name.c_str()))
                            : static_cast<CLIPFORMAT>(number);
   if (lplpszUserType && has_type) {
-    *lplpszUserType = task_wide(user_type);
+    *lplpszUserType = kvcom::task_copy(user_type);
     if (!*lplpszUserType) return E_OUTOFMEMORY;
   }
   return S_OK;
@@ -195,7 +179,10 @@ HRESULT WINAPI OleLoad(IStorage* pStg, const IID* riid, IOleClientSite* pClientS
   HRESULT hr = ReadClassStg(pStg, &clsid);
   if (FAILED(hr)) return hr;
   IUnknown* object = nullptr;
-  hr = CoCreateInstance(&clsid, nullptr, CLSCTX_INPROC, &IID_IUnknown, reinterpret_cast<void**>(&object));
+  if (memcmp(&clsid, &olelink::kClass, sizeof clsid) == 0)
+    object = olelink::create();  // a link: the platform's own link object
+  else
+    hr = CoCreateInstance(&clsid, nullptr, CLSCTX_INPROC, &IID_IUnknown, reinterpret_cast<void**>(&object));
   if (hr == REGDB_E_CLASSNOTREG)
     hr = OleCreateDefaultHandler(&clsid, nullptr, &IID_IUnknown, reinterpret_cast<void**>(&object));
   if (FAILED(hr)) return hr;

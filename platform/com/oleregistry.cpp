@@ -9,6 +9,7 @@
 
 #include "comclass.h"
 #include "oleenum_local.h"
+#include "com_local.h"
 #include "winnls.h"
 #include "winreg.h"
 
@@ -16,29 +17,9 @@ namespace {
 
 // "CLSID\{...}" and a sub-key below it.
 std::string class_key(REFCLSID clsid, const char* sub) {
-  OLECHAR text[40];
-  StringFromGUID2(clsid, text, 40);
-  std::string key = "CLSID\\";
-  for (const OLECHAR* c = text; *c; ++c) key.push_back(static_cast<char>(*c));
+  std::string key = "CLSID\\" + kvcom::guid_text(*clsid);
   if (sub && *sub) key += std::string("\\") + sub;
   return key;
-}
-
-// The default value of a key below HKCR; false when absent.
-bool value_of(const std::string& key, std::string& out) {
-  char buf[1024];
-  LONG n = sizeof buf;
-  if (RegQueryValueA(HKEY_CLASSES_ROOT, key.c_str(), buf, &n) != ERROR_SUCCESS || n <= 0) return false;
-  out.assign(buf, strnlen(buf, static_cast<size_t>(n)));
-  return true;
-}
-
-LPOLESTR task_wide(const std::string& text) {
-  int n = MultiByteToWideChar(932, 0, text.c_str(), -1, nullptr, 0);
-  if (n <= 0) return nullptr;
-  auto* out = static_cast<LPOLESTR>(CoTaskMemAlloc(static_cast<SIZE_T>(n) * sizeof(OLECHAR)));
-  if (out) MultiByteToWideChar(932, 0, text.c_str(), -1, out, n);
-  return out;
 }
 
 // The comma-separated fields of a value.
@@ -63,7 +44,7 @@ std::vector<std::pair<long, std::string>> numbered(const std::string& key) {
     char* end = nullptr;
     long number = strtol(name, &end, 10);
     std::string value;
-    if (end != name && *end == 0 && value_of(key + "\\" + name, value)) out.emplace_back(number, value);
+    if (end != name && *end == 0 && kvcom::class_value(key + "\\" + name, &value)) out.emplace_back(number, value);
   }
   RegCloseKey(k);
   std::sort(out.begin(), out.end(), [](auto& a, auto& b) { return a.first < b.first; });
@@ -87,10 +68,10 @@ HRESULT WINAPI OleRegGetUserType(REFCLSID clsid, DWORD dwFormOfType, LPOLESTR* p
   std::string text;
   // The short and application forms fall back to the full one.
   const bool found = (dwFormOfType != USERCLASSTYPE_FULL &&
-                      value_of(class_key(clsid, ("AuxUserType\\" + std::to_string(dwFormOfType)).c_str()), text)) ||
-                     value_of(class_key(clsid, nullptr), text);
+                      kvcom::class_value(class_key(clsid, ("AuxUserType\\" + std::to_string(dwFormOfType)).c_str()), &text)) ||
+                     kvcom::class_value(class_key(clsid, nullptr), &text);
   if (!found) return REGDB_E_CLASSNOTREG;
-  *pszUserType = task_wide(text);
+  *pszUserType = kvcom::task_copy(text);
   return *pszUserType ? S_OK : E_OUTOFMEMORY;
 }
 
@@ -99,10 +80,10 @@ HRESULT WINAPI OleRegGetMiscStatus(REFCLSID clsid, DWORD dwAspect, DWORD* pdwSta
   *pdwStatus = 0;
   if (!clsid) return E_INVALIDARG;
   std::string text, ignored;
-  if (!value_of(class_key(clsid, nullptr), ignored) && !value_of(class_key(clsid, "InprocServer32"), ignored))
+  if (!kvcom::class_value(class_key(clsid, nullptr), &ignored) && !kvcom::class_value(class_key(clsid, "InprocServer32"), &ignored))
     return REGDB_E_CLASSNOTREG;
-  if (value_of(class_key(clsid, ("MiscStatus\\" + std::to_string(dwAspect)).c_str()), text) ||
-      value_of(class_key(clsid, "MiscStatus"), text))
+  if (kvcom::class_value(class_key(clsid, ("MiscStatus\\" + std::to_string(dwAspect)).c_str()), &text) ||
+      kvcom::class_value(class_key(clsid, "MiscStatus"), &text))
     *pdwStatus = static_cast<DWORD>(strtoul(text.c_str(), nullptr, 10));
   return S_OK;
 }
@@ -117,7 +98,7 @@ HRESULT WINAPI OleRegEnumVerbs(REFCLSID clsid, IEnumOLEVERB** ppenum) {
     std::vector<std::string> f = fields(value);
     OLEVERB v{};
     v.lVerb = number;
-    v.lpszVerbName = task_wide(f[0]);
+    v.lpszVerbName = kvcom::task_copy(f[0]);
     names.push_back(v.lpszVerbName);
     v.fuFlags = f.size() > 1 ? static_cast<DWORD>(strtoul(f[1].c_str(), nullptr, 10)) : 0;
     v.grfAttribs = f.size() > 2 ? static_cast<DWORD>(strtoul(f[2].c_str(), nullptr, 10)) : 0;
@@ -156,7 +137,7 @@ HRESULT WINAPI OleGetAutoConvert(REFCLSID clsidOld, CLSID* pClsidNew) {
   *pClsidNew = clsidOld ? *clsidOld : CLSID{};
   if (!clsidOld) return E_INVALIDARG;
   std::string text;
-  if (!value_of(class_key(clsidOld, "AutoConvertTo"), text)) return REGDB_E_KEYMISSING;
+  if (!kvcom::class_value(class_key(clsidOld, "AutoConvertTo"), &text)) return REGDB_E_KEYMISSING;
   std::u16string wide(text.begin(), text.end());
   CLSID to;
   if (FAILED(CLSIDFromString(wide.c_str(), &to))) return REGDB_E_INVALIDVALUE;

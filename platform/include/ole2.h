@@ -2,7 +2,9 @@
  * creating, loading, saving, running and drawing embedded and linked
  * objects; the presentation cache and the default handler; advise holders;
  * the OLE clipboard; menu descriptors; memory-backed storage; and the
- * conversion of OLE 1 objects. */
+ * conversion of OLE 1 objects. The link object keeps its source's display
+ * name, class and update option in its storage's "\1Ole" stream in a form
+ * of its own (olelink.cpp). */
 #ifndef KVPLAT_OLE2_H
 #define KVPLAT_OLE2_H
 #include "objbase.h"
@@ -49,6 +51,9 @@ WINBASEAPI HRESULT WINAPI OleCreateLink(IMoniker* pmkLinkSrc, const IID* riid, D
 WINBASEAPI HRESULT WINAPI OleCreateLinkToFile(LPCOLESTR lpszFileName, const IID* riid, DWORD renderopt,
                                               FORMATETC* pFormatEtc, IOleClientSite* pClientSite, IStorage* pStg,
                                               LPVOID* ppvObj);
+/* UNFINISHED: OleCreateLinkFromData waits on moniker persistence (the
+ * "Link Source" stream holds a saved moniker, which the platform's monikers
+ * cannot read back yet); declared, not yet defined. */
 WINBASEAPI HRESULT WINAPI OleCreateLinkFromData(IDataObject* pSrcDataObj, const IID* riid, DWORD renderopt,
                                                 FORMATETC* pFormatEtc, IOleClientSite* pClientSite, IStorage* pStg,
                                                 LPVOID* ppvObj);
@@ -112,7 +117,10 @@ WINBASEAPI HRESULT WINAPI WriteFmtUserTypeStg(IStorage* pstg, CLIPFORMAT cf, LPO
 WINBASEAPI HRESULT WINAPI ReadFmtUserTypeStg(IStorage* pstg, CLIPFORMAT* pcf, LPOLESTR* lplpszUserType);
 
 /* The presentation cache: caches of the formats asked for, kept in the
- * storage's "\2OlePres00n" streams, drawn through its IViewObject2. */
+ * storage's "\2OlePres00n" streams, drawn through its IViewObject2.
+ * UNFINISHED: the cache object waits to be built (the default handler
+ * reads and draws a stored presentation meanwhile); declared, not yet
+ * defined. */
 WINBASEAPI HRESULT WINAPI CreateDataCache(LPUNKNOWN pUnkOuter, REFCLSID rclsid, const IID* iid, LPVOID* ppv);
 /* Advise holders an object keeps its sinks in. */
 WINBASEAPI HRESULT WINAPI CreateOleAdviseHolder(IOleAdviseHolder** ppOAHolder);

@@ -6,22 +6,13 @@
 
 #include "oledlg.h"
 #include "ole2.h"
+#include "ole_text.h"
 #include "winnls.h"
 
 namespace {
 
 const char kObject[] = "&Object";
 const char kConvert[] = "&Convert...";
-
-std::string narrow(LPCOLESTR w) {
-  if (!w) return {};
-  int n = WideCharToMultiByte(932, 0, w, -1, nullptr, 0, nullptr, nullptr);
-  if (n <= 0) return {};
-  std::string out(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(932, 0, w, -1, out.data(), n, nullptr, nullptr);
-  out.resize(static_cast<size_t>(n - 1));
-  return out;
-}
 
 // The verbs an object shows on a container's menu (number 0 and up), from
 // the object or, when it leaves them to the registry, from its class.
@@ -59,7 +50,7 @@ BOOL WINAPI OleUIAddVerbMenuA(IOleObject* object, LPCSTR short_type, HMENU menu,
   std::string type = short_type ? short_type : "";
   if (object && !short_type) {
     LPOLESTR name = nullptr;
-    if (SUCCEEDED(object->lpVtbl->GetUserType(object, USERCLASSTYPE_SHORT, &name))) type = narrow(name);
+    if (SUCCEEDED(object->lpVtbl->GetUserType(object, USERCLASSTYPE_SHORT, &name))) type = kvcom::narrow(name);
     CoTaskMemFree(name);
   }
   const std::string object_text = type.empty() ? kObject : type + " " + kObject;
@@ -68,7 +59,7 @@ BOOL WINAPI OleUIAddVerbMenuA(IOleObject* object, LPCSTR short_type, HMENU menu,
     InsertMenuA(menu, position, MF_BYPOSITION | MF_STRING | MF_GRAYED, first_id, object_text.c_str());
     ok = FALSE;
   } else if (verbs.size() == 1 && !add_convert) {
-    const std::string text = narrow(verbs[0].lpszVerbName) + " " + object_text;
+    const std::string text = kvcom::narrow(verbs[0].lpszVerbName) + " " + object_text;
     InsertMenuA(menu, position, MF_BYPOSITION | MF_STRING | (verbs[0].fuFlags & (MF_GRAYED | MF_DISABLED | MF_CHECKED)),
                 first_id + static_cast<UINT>(verbs[0].lVerb), text.c_str());
   } else {
@@ -77,7 +68,7 @@ BOOL WINAPI OleUIAddVerbMenuA(IOleObject* object, LPCSTR short_type, HMENU menu,
       const UINT id = first_id + static_cast<UINT>(v.lVerb);
       if (last_id && id > last_id) continue;
       AppendMenuA(sub, MF_STRING | (v.fuFlags & (MF_GRAYED | MF_DISABLED | MF_CHECKED)), id,
-                  narrow(v.lpszVerbName).c_str());
+                  kvcom::narrow(v.lpszVerbName).c_str());
     }
     if (add_convert) {
       AppendMenuA(sub, MF_SEPARATOR, 0, nullptr);

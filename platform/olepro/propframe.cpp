@@ -11,6 +11,7 @@
 #include "ocidl.h"
 #include "olectl.h"
 #include "winmuldiv.h"
+#include "ole_text.h"
 #include "winnls.h"
 
 namespace {
@@ -76,16 +77,6 @@ HRESULT STDMETHODCALLTYPE s_container(IPropertyPageSite*, IUnknown** out) {
 }
 HRESULT STDMETHODCALLTYPE s_accel(IPropertyPageSite*, MSG*) { return S_FALSE; }
 const IPropertyPageSiteVtbl kSite = {s_qi, s_add, s_rel, s_status, s_locale, s_container, s_accel};
-
-std::string narrow(LPCOLESTR w) {
-  if (!w) return {};
-  int n = WideCharToMultiByte(932, 0, w, -1, nullptr, 0, nullptr, nullptr);
-  if (n <= 0) return {};
-  std::string out(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(932, 0, w, -1, out.data(), n, nullptr, nullptr);
-  out.resize(static_cast<size_t>(n - 1));
-  return out;
-}
 
 void show_page(Frame* f, size_t index) {
   if (index >= f->pages.size()) return;
@@ -181,7 +172,7 @@ HRESULT WINAPI OleCreatePropertyFrame(HWND owner, UINT x, UINT y, LPCOLESTR capt
       release_pages(frame);
       return hr;
     }
-    frame.pages.back().title = narrow(p.info.pszTitle);
+    frame.pages.back().title = kvcom::narrow(p.info.pszTitle);
     largest.cx = std::max(largest.cx, p.info.size.cx);
     largest.cy = std::max(largest.cy, p.info.size.cy);
   }
@@ -197,7 +188,7 @@ HRESULT WINAPI OleCreatePropertyFrame(HWND owner, UINT x, UINT y, LPCOLESTR capt
   const short left = several ? kMargin + kListWidth + kMargin : kMargin;
   const short width = std::max<short>(left + page_w + kMargin, 3 * (kButtonWidth + 4) + 2 * kMargin);
   const short height = kMargin + page_h + kMargin + kButtonHeight + kMargin;
-  const std::string title = narrow(caption);
+  const std::string title = kvcom::narrow(caption);
   kvcomdlg::DlgBuilder tpl(title.c_str(), width, height);
   if (several)
     tpl.item(kvcomdlg::kListBox, "", kList, WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | LBS_NOTIFY, kMargin,
