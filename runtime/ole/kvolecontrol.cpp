@@ -11,6 +11,7 @@
 #include <ole2.h>
 
 #include "kvsysclass.h"
+#include "kvsysslots.h"
 #include "core/api/obfield.h"
 #include "core/api/obinst.h"
 #include "core/api/obref.h"
@@ -25,7 +26,7 @@ namespace {
 
 constexpr const char* kReferenceTag = "kvroict";
 // The script object's field that holds its oleobject child.
-constexpr uint32_t kObjectField = 12;
+constexpr uint32_t kObjectField = KV_SYSFIELD_OMCONTROL_OBJECT;
 
 void remove_from_container(KVOLECONTROL* self) {
   KvOleWindowContainer* container = self->window_container;

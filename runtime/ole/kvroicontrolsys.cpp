@@ -6,6 +6,7 @@
 
 #include "ole/api/kvroicontrol.h"
 
+#include "kvsysslots.h"
 #include "core/api/obfield.h"
 #include "core/api/obinst.h"
 #include "core/api/otarglist.h"
@@ -17,7 +18,9 @@
 
 namespace {
 
-constexpr uint32_t kControlField = 11;
+// The object's anchor field holds the address of its window's control
+// pointer.
+constexpr uint32_t kControlField = KV_SYSFIELD_OMCONTROL_ANCHOR;
 constexpr uint16_t kFlagsText = 0x0D00, kFlagsInteger = 0x0500;
 
 KVOLECONTROL* control_of_this(obThis* C) {

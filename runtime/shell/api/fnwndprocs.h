@@ -118,6 +118,18 @@ KVEXPORT void KVAPI FN_DropDownSetText(struct obThis* C, FN_CTLDATA* rec, int32_
 /* An edit whose modify flag is set clears it and sends its parent the
  * command of that code. */
 KVEXPORT void KVAPI FN_EditModifiedCheck(HWND control, UINT code);
+/* The session's object active in place (the control window in its
+ * in-place field) is deactivated: 1 when it is, or there was none, or it
+ * belongs to another window than the given one; 0 when it refused for now
+ * (-4149), which then, unless no_retry, posts FN_MSG_OLE_RETRY_DEACTIVATE to
+ * the control window with the window and `repost` as parameters. The OLE
+ * control window answers that message with FN_OleRetryDeactivate, which
+ * tries again without retry and, when it succeeds and the long parameter is
+ * WM_CLOSE, posts WM_CLOSE to the window. */
+#define FN_MSG_OLE_RETRY_DEACTIVATE 0x500u
+struct FN_RTCONTEXT;
+KVEXPORT int32_t KVAPI FN_OleDeactivateInPlace(struct FN_RTCONTEXT* S, HWND window, int32_t no_retry, LPARAM repost);
+KVEXPORT LRESULT KVAPI FN_OleRetryDeactivate(HWND control_window, WPARAM wparam, LPARAM lparam);
 /* Nonzero when an OLE object took the queued message, which is then neither
  * translated nor dispatched. */
 KVEXPORT int KVAPI FN_OlePreTranslateMessage(const MSG* msg);

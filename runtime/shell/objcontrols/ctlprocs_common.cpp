@@ -179,11 +179,13 @@ LRESULT CALLBACK FN_UserVBXWnd(HWND window, UINT message, WPARAM wparam, LPARAM 
   return external_user_object(window, message, wparam, lparam);
 }
 
-// UNFINISHED: activation, focus, drags and reflected messages of the
-// objects of OLE controls come with the OLE layer; until then nothing holds
-// an interface for a control, so messages 1280 and 1281 call nothing.
+// An OLE control window tries a refused in-place deactivation again.
+// UNFINISHED: the object's notices (1281), focus, drags and reflected
+// messages of OLE control windows come with the window side's site
+// callbacks; until then 1281 calls nothing.
 LRESULT CALLBACK FN_OleControlWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == kOleDeactivate || message == kOleInterface) return 0;
+  if (message == kOleDeactivate) return FN_OleRetryDeactivate(window, wparam, lparam);
+  if (message == kOleInterface) return 0;
   return fn_ctl_skeleton(kOleControls, window, message, wparam, lparam);
 }
 

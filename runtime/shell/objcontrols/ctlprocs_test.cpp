@@ -10,6 +10,8 @@
 
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "shell/api/fnactive.h"
 #include "fnctlclass.h"
@@ -28,6 +30,8 @@
 #include "core/api/obref.h"
 #include "pasm.h"
 #include "core/api/rtvmstate.h"
+#include "fake_olecontrol.h"
+#include "shell/api/fnrtctx.h"
 #include "shell/windows/window_layer_fixture.h"
 #include "winbtn.h"
 #include "winctl.h"
@@ -808,6 +812,100 @@ TEST_F(ControlEvents, OleAndExternalControlsCallOnlyWhatTheyHold) {
   EXPECT_EQ(SendMessageA(external, WM_USER + 300, 0, 0), 77);
   EXPECT_EQ(engine_calls, 1);
   FN_CtlFromWnd(external)->runtime_data = nullptr;
+}
+
+// An object that refuses to leave in-place activation for now stays active;
+// the OLE control window is asked again with 0x500 and, once the object
+// lets go, closes the window whose close it held up.
+int sheet_closes = 0;
+LRESULT CALLBACK counting_sheet(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_CLOSE) {
+    ++sheet_closes;
+    return 0;
+  }
+  return DefWindowProcA(window, message, wparam, lparam);
+}
+
+TEST_F(ControlEvents, ARefusedInPlaceDeactivationIsTriedAgainAndThenClosesTheWindowItHeldOpen) {
+  fakeole::Installer fake;
+  KVROI_CONTROLCREATE record{};
+  void* made = nullptr;
+  ASSERT_EQ(0, KVROI_ControlCreate(&record, &made));
+  fakeole::Control* object_control = fake.last();
+  object_control->deactivate_answers.push_back(KVROI_PACKED(KVROI_E_DEACTIVATE_LATER));
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = counting_sheet;
+  wc.lpszClassName = "KvTestClosingSheet";
+  RegisterClassA(&wc);
+  HWND sheet = CreateWindowExA(0, "KvTestClosingSheet", "", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr, nullptr,
+                               nullptr);
+  OB_OBJECT* object = nullptr;
+  HWND ole = control(nullptr, KV_SYSCLASS_OLECONTROL, "button", BS_OWNERDRAW, FN_OleControlWnd, FN_PROC_BUTTON,
+                     &object, sheet);
+  void* words[4] = {made, nullptr, nullptr, nullptr};
+  FN_CtlFromWnd(ole)->runtime_data = words;
+  FN_RTCONTEXT* rt = FN_WndRtContext(ole);
+  ASSERT_NE(rt, nullptr);
+  rt->inplace_object = ole;
+  sheet_closes = 0;
+
+  EXPECT_EQ(FN_OleDeactivateInPlace(rt, host_, 0, WM_CLOSE), 1) << "another window's object stays active";
+  EXPECT_EQ(object_control->deactivations, 0);
+  EXPECT_EQ(FN_OleDeactivateInPlace(rt, sheet, 0, WM_CLOSE), 0);
+  EXPECT_EQ(rt->inplace_object, (void*)ole) << "the object refused: still active";
+  EXPECT_EQ(object_control->deactivations, 1);
+  EXPECT_EQ(sheet_closes, 0);
+  MSG m;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+  EXPECT_EQ(object_control->deactivations, 2) << "asked again by the queued retry";
+  EXPECT_EQ(rt->inplace_object, nullptr);
+  EXPECT_EQ(sheet_closes, 1) << "the held-up close goes through";
+  EXPECT_EQ(FN_OleDeactivateInPlace(rt, sheet, 0, WM_CLOSE), 1) << "nothing active";
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+  EXPECT_EQ(sheet_closes, 1);
+  FN_CtlFromWnd(ole)->runtime_data = nullptr;
+  KVROI_ControlDestroy(made);
+}
+
+// A click on an ActiveX control's window moves the focus to it: it hears
+// its getfocus notice (16), the ActiveX control that had the focus its
+// losefocus notice (17); the click is not consumed.
+std::vector<std::pair<HWND, UINT>> focus_notices;
+LRESULT CALLBACK notice_sheet(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_COMMAND) focus_notices.emplace_back((HWND)lparam, HIWORD(wparam));
+  return DefWindowProcA(window, message, wparam, lparam);
+}
+
+TEST_F(ControlEvents, AClickMovesTheFocusBetweenActiveXControlsWithTheirNotices) {
+  fakeole::Installer fake;
+  KVROI_CONTROLCREATE record{};
+  void* made[2] = {};
+  for (void*& m : made) ASSERT_EQ(0, KVROI_ControlCreate(&record, &m));
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = notice_sheet;
+  wc.lpszClassName = "KvTestNoticeSheet";
+  RegisterClassA(&wc);
+  HWND sheet = CreateWindowExA(0, "KvTestNoticeSheet", "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 100, nullptr, nullptr,
+                               nullptr, nullptr);
+  OB_OBJECT* object = nullptr;
+  HWND first = control(nullptr, KV_SYSCLASS_OLECUSTOMCONTROL, "static", 0, nullptr, 0, &object, sheet);
+  HWND second = control(nullptr, KV_SYSCLASS_OLECUSTOMCONTROL, "static", 0, nullptr, 0, &object, sheet);
+  void* words[2][4] = {{made[0]}, {made[1]}};
+  FN_CtlFromWnd(first)->runtime_data = words[0];
+  FN_CtlFromWnd(second)->runtime_data = words[1];
+  SetFocus(first);
+  focus_notices.clear();
+  MSG click{second, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3), 0, {3, 3}};
+  EXPECT_EQ(FN_OlePreTranslateMessage(&click), 0);
+  EXPECT_EQ(GetFocus(), second);
+  const std::vector<std::pair<HWND, UINT>> expected = {{second, 16}, {first, 17}};
+  EXPECT_EQ(focus_notices, expected);
+  focus_notices.clear();
+  EXPECT_EQ(FN_OlePreTranslateMessage(&click), 0);
+  EXPECT_TRUE(focus_notices.empty()) << "a click on the control that has the focus tells nobody";
+  FN_CtlFromWnd(first)->runtime_data = nullptr;
+  FN_CtlFromWnd(second)->runtime_data = nullptr;
+  for (void* m : made) KVROI_ControlDestroy(m);
 }
 
 // A multi-line edit made with text memory of its own frees it with its
