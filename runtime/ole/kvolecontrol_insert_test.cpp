@@ -95,6 +95,30 @@ TEST_F(Insertion, AnObjectInsertedFromAFileKeepsItsTextThroughTheBlob) {
   EXPECT_EQ(text, text_of(other));
 }
 
+TEST_F(Insertion, ALinkToAnItemOfAFileNamesItAfterTheBangAndLoadsBackLinked) {
+  const std::string file = dir + "/letter.kvd";
+  std::ofstream(file) << KVTESTDOC_FILE_HEADER "\nfirst=Hello\nsecond=World\n";
+  KvOleInsertRecord record{};
+  record.link = 1;
+  strcpy(record.file_name, file.c_str());
+  strcpy(record.item_name, "second");
+  ASSERT_EQ(0, KVROI_ControlInsert(c, &record));
+  ASSERT_NE(nullptr, c->object);
+  ASSERT_NE(nullptr, c->link);
+  EXPECT_EQ(static_cast<uint32_t>(KVOLECONTROL_LINKED), c->kind);
+  char* name = nullptr;
+  ASSERT_EQ(0, KVOLECONTROL_GetLinkItem(c, session.ctx(), &name));
+  ASSERT_NE(nullptr, name);
+  const std::string display = name;
+  EXPECT_EQ("!second", display.substr(display.size() - 7));
+  round_trip();
+  ASSERT_NE(nullptr, other->object);
+  EXPECT_EQ(static_cast<uint32_t>(KVOLECONTROL_LINKED), other->kind);
+  char* again = nullptr;
+  ASSERT_EQ(0, KVOLECONTROL_GetLinkItem(other, session.ctx(), &again));
+  EXPECT_EQ(display, std::string(again != nullptr ? again : ""));
+}
+
 TEST_F(Insertion, RefusedInsertionsAnswerTheirCodesAndLeaveTheControlEmpty) {
   KvOleInsertClassRecord unknown{};
   strcpy(unknown.class_name, "KvTest.NoSuchClass");
