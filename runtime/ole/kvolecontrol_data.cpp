@@ -233,6 +233,9 @@ int32_t KVOLECONTROL_ConnectAutomation(KVOLECONTROL* c) {
   return 0;
 }
 
+// UNFINISHED: RunHelp (the class's help file and context from its type
+// information, then WinHelpA) waits on the type-information service of the
+// class id text (KVOLE_EnumTypeInfo and the registered type library).
 int32_t KVOLECONTROL_UserClassName(KVOLECONTROL* c, char* buffer, uint32_t size) {
   if (c->object == nullptr) return E_FAIL;
   LPOLESTR wide = nullptr;
