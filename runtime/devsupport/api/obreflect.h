@@ -1,0 +1,197 @@
+// Reflection: the type-information runtimes in which definitions are looked
+// up by name, and the definition objects every answer is. A definition has
+// two faces: its own table of operations (the definition face, used by the
+// script classes and the definition code) and an interface face embedded in
+// it for interface clients. Operation orders are fixed by the layouts below.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "dob/api/kvi.h"
+#include "kvapi.h"
+
+struct obThis;
+struct SH_LIST;
+class OB_OBJECT;
+
+// Result codes of the lookups and of every definition operation.
+#define OB_E_DEF_NOT_SUPPORTED ((int32_t)0x80040C80)
+#define OB_E_DEF_NO_DATA_TYPE ((int32_t)0x80040C81)
+#define OB_E_DEF_NOT_APPLICABLE ((int32_t)0x80040C82)
+#define OB_E_DEF_NOT_FOUND ((int32_t)0x80040C83)
+#define OB_E_DEF_UNAVAILABLE ((int32_t)0x80040C86)
+
+// One cached runtime: the context lookups run in (the session itself, or a
+// context made for a library list), counted; deleted through its one
+// virtual operation.
+struct OB_TYPEINFO_RUNTIME {
+  virtual ~OB_TYPEINFO_RUNTIME();
+  obThis* context;    // null when a separate context could not be made
+  obThis* session;    // the session whose cache holds this runtime
+  char** names;       // copies of the library names, null for the session itself
+  uint32_t name_count;
+  uint32_t count;
+  SH_LIST* cache;     // the session's list holding this runtime
+};
+
+// --- definition objects ---
+struct OB_DEF_OBJECT;
+typedef const char*(KVAPI* OB_DEF_NAME_FN)(OB_DEF_OBJECT* def);
+typedef void(KVAPI* OB_DEF_DESTROY_FN)(OB_DEF_OBJECT* def);
+typedef OB_OBJECT*(KVAPI* OB_DEF_SCRIPT_FN)(OB_DEF_OBJECT* def, obThis* ctx);
+typedef void(KVAPI* OB_DEF_BIND_FN)(OB_DEF_OBJECT* def, obThis* ctx, OB_OBJECT* object);
+typedef uint32_t(KVAPI* OB_DEF_COUNT_FN)(OB_DEF_OBJECT* def);
+typedef uint16_t(KVAPI* OB_DEF_GROUP_FN)(OB_DEF_OBJECT* def);
+
+// Operations 0 to 7, common to every kind.
+struct OB_DEF_OPS {
+  OB_DEF_NAME_FN script_class_name;    // 0: the script class's name text
+  OB_DEF_DESTROY_FN destroy;           // 1: deleting destructor
+  OB_DEF_SCRIPT_FN get_script_object;  // 2: made on first use and bound
+  OB_DEF_BIND_FN bind_script_object;   // 3
+  OB_DEF_COUNT_FN add_ref;             // 4
+  OB_DEF_COUNT_FN release;             // 5
+  OB_DEF_GROUP_FN group_id;            // 6
+  OB_DEF_GROUP_FN lock_group_id;       // 7
+};
+static_assert(offsetof(OB_DEF_OPS, add_ref) == 4 * sizeof(void*), "definition operation 4");
+static_assert(offsetof(OB_DEF_OPS, lock_group_id) == 7 * sizeof(void*), "definition operation 7");
+static_assert(sizeof(OB_DEF_OPS) == 8 * sizeof(void*), "eight common definition operations");
+
+// The header every definition starts with.
+struct OB_DEF_OBJECT {
+  const OB_DEF_OPS* ops;
+  uint32_t script_object;  // the bound script object (its holder word), 0 for none
+  OB_TYPEINFO_RUNTIME* runtime;
+  uint32_t count;
+  uint32_t delete_at_zero;
+  // What the first reference took and the last release gives back
+  // (OB_DEF_HOLDS_*): a release never gives back a lock or a runtime
+  // reference the definition does not hold.
+  uint32_t holds;
+};
+#define OB_DEF_HOLDS_LOCK 1u
+#define OB_DEF_HOLDS_RUNTIME 2u
+
+// The interface face, the second base of every definition: its table's
+// first three operations are query (a truth value, no reference added),
+// add reference and release, forwarded to the definition's own.
+struct KVI_DEF_FACE {
+  const void* ops;
+};
+typedef int32_t(KVAPI* KVI_DEF_QUERY_FN)(KVI_DEF_FACE* self, const KVIID* iid, void** out);
+typedef uint32_t(KVAPI* KVI_DEF_COUNT_FN)(KVI_DEF_FACE* self);
+
+// Array bounds: operations 8 to 11 of the definition face.
+struct OB_ARRAY_BOUNDS_DEF;
+struct OB_ARRAY_BOUNDS_OPS {
+  OB_DEF_OPS common;
+  int32_t(KVAPI* upper)(OB_ARRAY_BOUNDS_DEF* def, int32_t* out);            // 8
+  int32_t(KVAPI* set_upper)(OB_ARRAY_BOUNDS_DEF* def, const int32_t* value);  // 9
+  int32_t(KVAPI* lower)(OB_ARRAY_BOUNDS_DEF* def, int32_t* out);            // 10
+  int32_t(KVAPI* set_lower)(OB_ARRAY_BOUNDS_DEF* def, const int32_t* value);  // 11
+};
+static_assert(offsetof(OB_ARRAY_BOUNDS_OPS, upper) == 8 * sizeof(void*), "array bounds operation 8");
+static_assert(offsetof(OB_ARRAY_BOUNDS_OPS, set_lower) == 11 * sizeof(void*), "array bounds operation 11");
+static_assert(sizeof(OB_ARRAY_BOUNDS_OPS) == 12 * sizeof(void*), "twelve array bounds operations");
+
+// KVIArrayBounds, the face of array bounds for interface clients.
+struct KVIArrayBoundsOps {
+  KVI_DEF_QUERY_FN QueryInterface;
+  KVI_DEF_COUNT_FN AddRef;
+  KVI_DEF_COUNT_FN Release;
+  int32_t(KVAPI* GetLowerBound)(KVI_DEF_FACE* self, int32_t* out);  // 3
+  int32_t(KVAPI* SetLowerBound)(KVI_DEF_FACE* self, int32_t value);  // 4
+  int32_t(KVAPI* GetUpperBound)(KVI_DEF_FACE* self, int32_t* out);  // 5
+  int32_t(KVAPI* SetUpperBound)(KVI_DEF_FACE* self, int32_t value);  // 6
+};
+static_assert(sizeof(KVIArrayBoundsOps) == 7 * sizeof(void*), "seven array bounds interface operations");
+
+struct OB_ARRAY_BOUNDS_DEF : OB_DEF_OBJECT, KVI_DEF_FACE {
+  int32_t lower;
+  int32_t upper;
+};
+static_assert(sizeof(OB_ARRAY_BOUNDS_DEF) == sizeof(OB_DEF_OBJECT) + sizeof(KVI_DEF_FACE) + 8,
+              "the header, the interface face, the two bounds");
+
+// --- the definition lists of interface clients ---
+struct KVIDefList;
+struct KVIDefListOps {
+  int32_t(KVAPI* QueryInterface)(KVIDefList* self, const KVIID* iid, void** out);  // 0
+  uint32_t(KVAPI* AddRef)(KVIDefList* self);                                       // 1
+  uint32_t(KVAPI* Release)(KVIDefList* self);                                      // 2
+  int32_t(KVAPI* Append)(KVIDefList* self, void* item);                            // 3
+  int32_t(KVAPI* Remove)(KVIDefList* self, void* item);                            // 4
+  int32_t(KVAPI* Count)(KVIDefList* self, uint32_t* out);                          // 5
+  int32_t(KVAPI* First)(KVIDefList* self, void** out);                             // 6
+  int32_t(KVAPI* Next)(KVIDefList* self, void** out);                              // 7
+  int32_t(KVAPI* Last)(KVIDefList* self, void** out);                              // 8
+  int32_t(KVAPI* Previous)(KVIDefList* self, void** out);                          // 9
+  void(KVAPI* Destroy)(KVIDefList* self, int flags);                               // 10
+};
+static_assert(offsetof(KVIDefListOps, Destroy) == 10 * sizeof(void*), "list slot 10");
+struct KVIDefList {
+  const KVIDefListOps* ops;
+  KVIList items;
+  uint32_t count;
+};
+
+extern "C" {
+
+// The identifiers of the definition interfaces and lists.
+extern const KVIID IID_KVIArrayBounds;
+extern const KVIID IID_KVIClassDefList;
+extern const KVIID IID_KVIVariableDefList;
+extern const KVIID IID_KVIScriptDefList;
+
+// Runtimes: the runtime for the list (null names or count 0: the session
+// itself), found in the session's cache without a reference or made with
+// the cache's one; null when none can be had.
+OB_TYPEINFO_RUNTIME* ob_typeinfo_runtime_get(obThis* session, const char* const* names, uint32_t count);
+OB_TYPEINFO_RUNTIME* ob_typeinfo_runtime_add_ref(OB_TYPEINFO_RUNTIME* runtime);
+// Drops one reference: the remaining count.
+uint32_t ob_typeinfo_runtime_release(OB_TYPEINFO_RUNTIME* runtime);
+// Every runtime of the list ended and deleted, then the list freed.
+void ob_typeinfo_runtime_list_destroy(SH_LIST* list);
+// The session's cache destroyed and forgotten.
+void ob_typeinfo_runtimes_free(obThis* session);
+// The session's cache list, null before its first lookup.
+SH_LIST* ob_typeinfo_runtime_cache(obThis* session);
+
+// The shared definition operations: reference counting with the lock of
+// the definition's group, and the bound script object.
+void ob_def_init(OB_DEF_OBJECT* def, const OB_DEF_OPS* ops, OB_TYPEINFO_RUNTIME* runtime, uint32_t delete_at_zero);
+uint32_t KVAPI ob_def_add_ref(OB_DEF_OBJECT* def);
+uint32_t KVAPI ob_def_release(OB_DEF_OBJECT* def);
+OB_OBJECT* KVAPI ob_def_get_script_object(OB_DEF_OBJECT* def, obThis* ctx);
+void KVAPI ob_def_bind_script_object(OB_DEF_OBJECT* def, obThis* ctx, OB_OBJECT* object);
+// The script object through which a definition reaches a script: made on
+// first use, then holding one reference of the definition for the script.
+OB_OBJECT* ob_def_script_object(OB_DEF_OBJECT* def, obThis* ctx);
+
+// Array bounds in the runtime (one runtime reference taken), or null; with
+// delete_at_zero set its last release destroys it.
+OB_ARRAY_BOUNDS_DEF* ob_array_bounds_def_new(OB_TYPEINFO_RUNTIME* runtime, int32_t lower, int32_t upper,
+                                             uint32_t delete_at_zero);
+// The definition behind an interface face pointer.
+OB_ARRAY_BOUNDS_DEF* ob_array_bounds_of_face(KVI_DEF_FACE* face);
+
+// Interface clients' array bounds: a new array-bounds definition in the
+// session runtime's own type-information runtime; *out its interface with
+// one reference. KVRESULT_FAIL for a null session or out.
+KVEXPORT int32_t KVAPI CreateKVIArrayBounds(int32_t lower, int32_t upper, void* session, KVI_DEF_FACE** out);
+
+// Lists of definition interfaces: a new empty list with one reference.
+KVEXPORT int32_t KVAPI CreateKVIClassDefList(KVIDefList** out);
+KVEXPORT int32_t KVAPI CreateKVIVariableDefList(KVIDefList** out);
+KVEXPORT int32_t KVAPI CreateKVIScriptDefList(KVIDefList** out);
+
+// Lookups by name in the session itself: 0 and the definition's interface
+// in *out (no reference added: the caller takes its own), or
+// OB_E_DEF_NOT_FOUND and null.
+KVEXPORT int32_t KVAPI OBFindClassDefinition(obThis* session, void* reserved, const char* name, void** out);
+KVEXPORT int32_t KVAPI OBFindTypeDefinition(obThis* session, void* reserved, const char* name, void** out);
+KVEXPORT int32_t KVAPI OBFindScriptDefinition(obThis* session, void* reserved, const char* name, void** out);
+
+}  // extern "C"
