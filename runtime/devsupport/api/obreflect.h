@@ -115,6 +115,105 @@ struct OB_ARRAY_BOUNDS_DEF : OB_DEF_OBJECT, KVI_DEF_FACE {
 static_assert(sizeof(OB_ARRAY_BOUNDS_DEF) == sizeof(OB_DEF_OBJECT) + sizeof(KVI_DEF_FACE) + 8,
               "the header, the interface face, the two bounds");
 
+// --- type definitions: simple types, enumerations (and classes) ---
+// Operations 8 to 18 of the three type kinds.
+struct OB_TYPE_DEF;
+typedef int32_t(KVAPI* OB_TYPE_TEXT_FN)(OB_TYPE_DEF* def, char** out);
+typedef int32_t(KVAPI* OB_TYPE_WORD_FN)(OB_TYPE_DEF* def, uint32_t* out);
+struct OB_TYPE_DEF_OPS {
+  OB_DEF_OPS common;
+  OB_TYPE_TEXT_FN name;            // 8
+  OB_TYPE_TEXT_FN library_name;    // 9
+  OB_TYPE_TEXT_FN data_type_name;  // 10
+  OB_TYPE_WORD_FN category;        // 11
+  OB_TYPE_WORD_FN variable_length; // 12
+  OB_TYPE_WORD_FN system_type;     // 13
+  OB_TYPE_WORD_FN visual_type;     // 14
+  OB_TYPE_WORD_FN structure;       // 15
+  int32_t(KVAPI* query)(OB_TYPE_DEF* def, const KVIID* iid, void** out);  // 16
+  OB_DEF_COUNT_FN face_add_ref;    // 17
+  OB_DEF_COUNT_FN face_release;    // 18
+};
+static_assert(offsetof(OB_TYPE_DEF_OPS, name) == 8 * sizeof(void*), "type operation 8");
+static_assert(offsetof(OB_TYPE_DEF_OPS, face_release) == 18 * sizeof(void*), "type operation 18");
+static_assert(sizeof(OB_TYPE_DEF_OPS) == 19 * sizeof(void*), "nineteen simple-type operations");
+
+// The type fields behind the header; the interface face follows them.
+struct OB_TYPE_DEF_FIELDS : OB_DEF_OBJECT {
+  uint16_t class_id;         // a value type code for a simple type; 0xC000 for no type
+  uint16_t group_id;
+  uint16_t system_class_id;  // the system class a class of kind 0x8000 descends from
+  uint16_t system_group_id;
+  uint32_t category;         // 0 simple, 1 enumerated, 2 class or structure
+  uint32_t variable_length;  // string, any and blob
+  uint16_t lock_group_id;
+};
+struct OB_TYPE_DEF : OB_TYPE_DEF_FIELDS, KVI_DEF_FACE {};
+static_assert(sizeof(OB_TYPE_DEF_FIELDS) == sizeof(OB_DEF_OBJECT) + 20, "the type fields");
+static_assert(sizeof(OB_TYPE_DEF) == sizeof(OB_TYPE_DEF_FIELDS) + sizeof(KVI_DEF_FACE), "the face after them");
+
+// The common type interface (KVITypeDef), operations 0 to 10 of every type
+// kind's face.
+struct KVITypeDefOps {
+  KVI_DEF_QUERY_FN QueryInterface;
+  KVI_DEF_COUNT_FN AddRef;
+  KVI_DEF_COUNT_FN Release;
+  int32_t(KVAPI* GetName)(KVI_DEF_FACE* self, KVIString** out);          // 3
+  int32_t(KVAPI* GetLibraryName)(KVI_DEF_FACE* self, KVIString** out);   // 4
+  int32_t(KVAPI* GetDataTypeName)(KVI_DEF_FACE* self, KVIString** out);  // 5
+  int32_t(KVAPI* GetCategory)(KVI_DEF_FACE* self, uint32_t* out);        // 6
+  int32_t(KVAPI* GetVariableLength)(KVI_DEF_FACE* self, uint32_t* out);  // 7
+  int32_t(KVAPI* GetSystemType)(KVI_DEF_FACE* self, uint32_t* out);      // 8
+  int32_t(KVAPI* GetVisualType)(KVI_DEF_FACE* self, uint32_t* out);      // 9
+  int32_t(KVAPI* GetStructure)(KVI_DEF_FACE* self, uint32_t* out);       // 10
+};
+static_assert(sizeof(KVITypeDefOps) == 11 * sizeof(void*), "eleven type interface operations");
+
+// Enumerations: operations 19 to 23, their items with operations 8 and 9.
+struct OB_ENUM_ITEM_DEF;
+struct OB_ENUM_DEF;
+struct OB_ENUM_DEF_OPS {
+  OB_TYPE_DEF_OPS type;
+  int32_t(KVAPI* items)(OB_ENUM_DEF* def, OB_ENUM_ITEM_DEF*** out);               // 19
+  int32_t(KVAPI* item)(OB_ENUM_DEF* def, uint32_t index, KVI_DEF_FACE** out);     // 20
+  int32_t(KVAPI* item_count)(OB_ENUM_DEF* def, uint32_t* out);                   // 21
+  int32_t(KVAPI* item_value)(OB_ENUM_DEF* def, uint32_t n, int32_t* out);         // 22
+  int32_t(KVAPI* item_name)(OB_ENUM_DEF* def, uint32_t n, const char** out);      // 23
+};
+static_assert(offsetof(OB_ENUM_DEF_OPS, items) == 19 * sizeof(void*), "enumeration operation 19");
+static_assert(sizeof(OB_ENUM_DEF_OPS) == 24 * sizeof(void*), "twenty-four enumeration operations");
+struct OB_ENUM_DEF : OB_TYPE_DEF {
+  uint32_t item_count;
+  OB_ENUM_ITEM_DEF** items;  // null until first needed
+};
+struct KVIEnumDefOps {
+  KVITypeDefOps type;
+  int32_t(KVAPI* GetItemValue)(KVI_DEF_FACE* self, uint32_t n, int32_t* out);     // 11
+  int32_t(KVAPI* GetItemName)(KVI_DEF_FACE* self, uint32_t n, KVIString** out);   // 12
+  int32_t(KVAPI* GetItemCount)(KVI_DEF_FACE* self, uint32_t* out);                // 13
+};
+static_assert(sizeof(KVIEnumDefOps) == 14 * sizeof(void*), "fourteen enumeration interface operations");
+
+struct OB_ENUM_ITEM_DEF_OPS {
+  OB_DEF_OPS common;
+  int32_t(KVAPI* name)(OB_ENUM_ITEM_DEF* def, char** out);     // 8
+  int32_t(KVAPI* value)(OB_ENUM_ITEM_DEF* def, int32_t* out);  // 9
+};
+static_assert(sizeof(OB_ENUM_ITEM_DEF_OPS) == 10 * sizeof(void*), "ten enumerated-value operations");
+struct OB_ENUM_ITEM_DEF : OB_DEF_OBJECT, KVI_DEF_FACE {
+  char* name;
+  int32_t value;
+  uint16_t lock_group_id;
+};
+struct KVIEnumItemDefOps {
+  KVI_DEF_QUERY_FN QueryInterface;
+  KVI_DEF_COUNT_FN AddRef;
+  KVI_DEF_COUNT_FN Release;
+  int32_t(KVAPI* GetName)(KVI_DEF_FACE* self, KVIString** out);  // 3
+  int32_t(KVAPI* GetValue)(KVI_DEF_FACE* self, int32_t* out);    // 4
+};
+static_assert(sizeof(KVIEnumItemDefOps) == 5 * sizeof(void*), "five enumerated-value interface operations");
+
 // --- the definition lists of interface clients ---
 struct KVIDefList;
 struct KVIDefListOps {
@@ -141,6 +240,10 @@ extern "C" {
 
 // The identifiers of the definition interfaces and lists.
 extern const KVIID IID_KVIArrayBounds;
+extern const KVIID IID_KVITypeDef;
+extern const KVIID IID_KVISimpleTypeDef;
+extern const KVIID IID_KVIEnumDef;
+extern const KVIID IID_KVIEnumItemDef;
 extern const KVIID IID_KVIClassDefList;
 extern const KVIID IID_KVIVariableDefList;
 extern const KVIID IID_KVIScriptDefList;
@@ -165,6 +268,9 @@ void ob_def_init(OB_DEF_OBJECT* def, const OB_DEF_OPS* ops, OB_TYPEINFO_RUNTIME*
 uint32_t KVAPI ob_def_add_ref(OB_DEF_OBJECT* def);
 uint32_t KVAPI ob_def_release(OB_DEF_OBJECT* def);
 OB_OBJECT* KVAPI ob_def_get_script_object(OB_DEF_OBJECT* def, obThis* ctx);
+// A definition going away lets go of its script object (which stays the
+// script's, with field 0 cleared).
+void ob_def_forget_script_object(OB_DEF_OBJECT* def);
 void KVAPI ob_def_bind_script_object(OB_DEF_OBJECT* def, obThis* ctx, OB_OBJECT* object);
 // The script object through which a definition reaches a script: made on
 // first use, then holding one reference of the definition for the script.
@@ -176,6 +282,21 @@ OB_ARRAY_BOUNDS_DEF* ob_array_bounds_def_new(OB_TYPEINFO_RUNTIME* runtime, int32
                                              uint32_t delete_at_zero);
 // The definition behind an interface face pointer.
 OB_ARRAY_BOUNDS_DEF* ob_array_bounds_of_face(KVI_DEF_FACE* face);
+
+// Fills a type definition for the class handle's parts (category 0, 1 or
+// 2); its group record is loaded when needed.
+void ob_type_def_init(OB_TYPE_DEF* def, OB_TYPEINFO_RUNTIME* runtime, uint16_t class_id, uint16_t group_id,
+                      uint32_t delete_at_zero, uint32_t category, uint16_t lock_group_id);
+// A new simple-type or enumeration definition (by the category), or null.
+OB_TYPE_DEF* ob_simple_type_def_new(OB_TYPEINFO_RUNTIME* runtime, uint16_t type, uint16_t group_id,
+                                    uint32_t delete_at_zero);
+OB_ENUM_DEF* ob_enum_def_new(OB_TYPEINFO_RUNTIME* runtime, uint16_t class_id, uint16_t group_id,
+                             uint32_t delete_at_zero);
+// The definition behind a type kind's interface face.
+OB_TYPE_DEF* ob_type_def_of_face(KVI_DEF_FACE* face);
+// The script-side lookup of a type with a library list: the new
+// definition's script object, or null.
+OB_OBJECT* ob_find_type_def_object(obThis* session, const char* name, const char* const* names, uint32_t count);
 
 // Interface clients' array bounds: a new array-bounds definition in the
 // session runtime's own type-information runtime; *out its interface with

@@ -1,13 +1,13 @@
-// The handlers through which the trace tree and the reflection definition
-// let go of the native object behind a script object. Each script object
+// The handler through which the trace tree lets go of the native object
+// behind its script object. Each script object
 // of these classes keeps its native peer's address in field 0 (0 for
 // none). The profiling model's and the trace file's own handlers are with
 // their script classes.
 //
-// UNFINISHED: no trace tree or definition object is made in this runtime
-// yet, so none is ever attached: the handler that lets go of a model
-// answers by whether a peer is attached, and the one that detaches clears
-// field 0. Deleting an attached tree waits for the TraceTree script class.
+// UNFINISHED: no trace tree is made in this runtime yet, so none is ever
+// attached: the handler that lets go of a model answers by whether a peer
+// is attached. Deleting an attached tree waits for the TraceTree script
+// class.
 #include "kvsysclass.h"
 #include "core/api/obfield.h"
 #include "core/api/obtypes.h"
@@ -37,14 +37,6 @@ int32_t answer_by_peer(obThis* ctx, uint16_t none) {
   return answer(ctx, ob_get_ulong_field(ctx, inst, kPeerField) ? KV_SYSVAL_ERRORRETURN_SUCCESS : none);
 }
 
-// Clears the object's peer field; 0 without a current object.
-int32_t detach(obThis* ctx) {
-  OB_OBJECT* inst = current_object(ctx);
-  if (!inst) return 0;
-  ob_set_ulong_field(ctx, inst, kPeerField, 0);
-  return 1;
-}
-
 }  // namespace
 
 extern "C" {
@@ -53,10 +45,5 @@ KVEXPORT int32_t KVAPI trTree_DestroyModel(obThis* ctx, uint32_t) {
   return answer_by_peer(ctx, KV_SYSVAL_ERRORRETURN_MODELNOTEXISTSERROR);
 }
 
-KVEXPORT int32_t KVAPI ClassDefinitionObject_destroyObject(obThis* ctx, uint32_t) {
-  if (!detach(ctx)) return 0;
-  ot_no_return_val(ctx);
-  return 1;
-}
 
 }  // extern "C"

@@ -12,7 +12,10 @@ constexpr uint16_t kNone = 0xFFFF;
 OB_ARRAY_BOUNDS_DEF* of(OB_DEF_OBJECT* def) { return static_cast<OB_ARRAY_BOUNDS_DEF*>(def); }
 
 const char* KVAPI script_class_name(OB_DEF_OBJECT*) { return "ArrayBounds"; }
-void KVAPI destroy(OB_DEF_OBJECT* def) { delete of(def); }
+void KVAPI destroy(OB_DEF_OBJECT* def) {
+  ob_def_forget_script_object(def);
+  delete of(def);
+}
 uint16_t KVAPI no_group(OB_DEF_OBJECT*) { return kNone; }
 
 int32_t KVAPI upper(OB_ARRAY_BOUNDS_DEF* def, int32_t* out) {

@@ -94,6 +94,10 @@ void KVAPI ob_def_bind_script_object(OB_DEF_OBJECT* def, obThis* ctx, OB_OBJECT*
   peer_bind(ctx, object, &def->script_object, def);
 }
 
+void ob_def_forget_script_object(OB_DEF_OBJECT* def) {
+  if (def->script_object && def->runtime) peer_unbind(def->runtime->session, &def->script_object, 0);
+}
+
 OB_OBJECT* KVAPI ob_def_get_script_object(OB_DEF_OBJECT* def, obThis* ctx) {
   if (def->script_object) return (OB_OBJECT*)(uintptr_t)def->script_object;
   uint16_t cls = script_class(def->ops->script_class_name(def));
