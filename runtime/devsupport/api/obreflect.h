@@ -13,6 +13,7 @@
 
 struct obThis;
 struct SH_LIST;
+struct KVIDefList;
 class OB_OBJECT;
 
 // Result codes of the lookups and of every definition operation.
@@ -214,6 +215,72 @@ struct KVIEnumItemDefOps {
 };
 static_assert(sizeof(KVIEnumItemDefOps) == 5 * sizeof(void*), "five enumerated-value interface operations");
 
+// --- class definitions: operations 19 to 37 ---
+struct OB_CLASS_DEF_OBJ;
+struct OB_CLASS_DEF_OPS {
+  OB_TYPE_DEF_OPS type;
+  int32_t(KVAPI* from_record)(OB_CLASS_DEF_OBJ* def, uint16_t group_id, uint16_t class_id, OB_CLASS_DEF_OBJ** out);  // 19
+  int32_t(KVAPI* ancestor)(OB_CLASS_DEF_OBJ* def, KVI_DEF_FACE** out);                                   // 20
+  int32_t(KVAPI* enclosing)(OB_CLASS_DEF_OBJ* def, KVI_DEF_FACE** out);                                  // 21
+  int32_t(KVAPI* autoinstantiate)(OB_CLASS_DEF_OBJ* def, uint32_t* out);                                 // 22
+  int32_t(KVAPI* variable)(OB_CLASS_DEF_OBJ* def, uint32_t index, KVI_DEF_FACE** out);                   // 23
+  int32_t(KVAPI* variables)(OB_CLASS_DEF_OBJ* def, KVI_DEF_FACE*** out);                                 // 24
+  int32_t(KVAPI* nested)(OB_CLASS_DEF_OBJ* def, uint32_t index, KVI_DEF_FACE** out);                     // 25
+  int32_t(KVAPI* nested_array)(OB_CLASS_DEF_OBJ* def, KVI_DEF_FACE*** out);                              // 26
+  int32_t(KVAPI* script)(OB_CLASS_DEF_OBJ* def, uint32_t index, KVI_DEF_FACE** out);                     // 27
+  int32_t(KVAPI* scripts)(OB_CLASS_DEF_OBJ* def, KVI_DEF_FACE*** out);                                   // 28
+  int32_t(KVAPI* binary_data)(OB_CLASS_DEF_OBJ* def, char** out);                                        // 29
+  int32_t(KVAPI* find_matching)(OB_CLASS_DEF_OBJ* def, const char* name, const char* const* types, uint32_t count,
+                                KVI_DEF_FACE** out);                                                     // 30
+  int32_t(KVAPI* nested_count)(OB_CLASS_DEF_OBJ* def, uint32_t* out);                                    // 31
+  int32_t(KVAPI* variable_count)(OB_CLASS_DEF_OBJ* def, uint32_t* out);                                  // 32
+  int32_t(KVAPI* script_count)(OB_CLASS_DEF_OBJ* def, uint32_t* out);                                    // 33
+  int32_t(KVAPI* property_name)(OB_CLASS_DEF_OBJ* def, uint32_t n, char** out);                          // 34
+  int32_t(KVAPI* property_value)(OB_CLASS_DEF_OBJ* def, uint32_t n, char** out);                         // 35
+  int32_t(KVAPI* property_by_name)(OB_CLASS_DEF_OBJ* def, uint32_t* n, const char* name, char** out);    // 36
+  int32_t(KVAPI* property_count)(OB_CLASS_DEF_OBJ* def, uint32_t* out);                                  // 37
+};
+static_assert(offsetof(OB_CLASS_DEF_OPS, from_record) == 19 * sizeof(void*), "class operation 19");
+static_assert(offsetof(OB_CLASS_DEF_OPS, binary_data) == 29 * sizeof(void*), "class operation 29");
+static_assert(sizeof(OB_CLASS_DEF_OPS) == 38 * sizeof(void*), "thirty-eight class operations");
+// A class definition adds no fields to its type definition.
+struct OB_CLASS_DEF_OBJ : OB_TYPE_DEF {};
+
+// The class cache in the first reflection slot of a class record.
+struct OB_CLASS_CACHE {
+  void** variables;            // variable definitions, in list order
+  OB_CLASS_DEF_OBJ* ancestor;  // reused for every ancestor request
+  OB_CLASS_DEF_OBJ* enclosing; // reused for every enclosing-class request
+  KVI_DEF_FACE** nested;       // class-definition interfaces, one reference each
+  uint32_t nested_count;
+};
+static_assert(sizeof(OB_CLASS_CACHE) == 20, "five words");
+
+// KVIClassDef: the common type interface, then operations 11 to 28.
+struct KVIClassDefOps {
+  KVITypeDefOps type;
+  int32_t(KVAPI* GetAncestor)(KVI_DEF_FACE* self, KVI_DEF_FACE** out);                      // 11
+  int32_t(KVAPI* GetEnclosingClass)(KVI_DEF_FACE* self, KVI_DEF_FACE** out);                // 12
+  int32_t(KVAPI* GetAutoinstantiate)(KVI_DEF_FACE* self, uint32_t* out);                    // 13
+  int32_t(KVAPI* GetNestedClass)(KVI_DEF_FACE* self, uint32_t index, KVI_DEF_FACE** out);   // 14
+  int32_t(KVAPI* GetNestedClassList)(KVI_DEF_FACE* self, KVIDefList** out);                 // 15
+  int32_t(KVAPI* GetVariable)(KVI_DEF_FACE* self, uint32_t index, KVI_DEF_FACE** out);      // 16
+  int32_t(KVAPI* GetVariableList)(KVI_DEF_FACE* self, KVIDefList** out);                    // 17
+  int32_t(KVAPI* GetScript)(KVI_DEF_FACE* self, uint32_t index, KVI_DEF_FACE** out);        // 18
+  int32_t(KVAPI* GetScriptList)(KVI_DEF_FACE* self, KVIDefList** out);                      // 19
+  int32_t(KVAPI* FindMatchingFunction)(KVI_DEF_FACE* self, KVIString* name, KVIString** types, uint32_t count,
+                                       KVI_DEF_FACE** out);                                 // 20
+  int32_t(KVAPI* GetBinaryData)(KVI_DEF_FACE* self, KVIString** out);                       // 21
+  int32_t(KVAPI* GetNestedClassCount)(KVI_DEF_FACE* self, uint32_t* out);                   // 22
+  int32_t(KVAPI* GetVariableCount)(KVI_DEF_FACE* self, uint32_t* out);                      // 23
+  int32_t(KVAPI* GetScriptCount)(KVI_DEF_FACE* self, uint32_t* out);                        // 24
+  int32_t(KVAPI* GetPropertyName)(KVI_DEF_FACE* self, uint32_t n, KVIString** out);         // 25
+  int32_t(KVAPI* GetPropertyValue)(KVI_DEF_FACE* self, uint32_t n, KVIString** out);        // 26
+  int32_t(KVAPI* GetPropertyByName)(KVI_DEF_FACE* self, uint32_t n, KVIString* name, KVIString** out);  // 27
+  int32_t(KVAPI* GetPropertyCount)(KVI_DEF_FACE* self, uint32_t* out);                      // 28
+};
+static_assert(sizeof(KVIClassDefOps) == 29 * sizeof(void*), "twenty-nine class interface operations");
+
 // --- the definition lists of interface clients ---
 struct KVIDefList;
 struct KVIDefListOps {
@@ -244,6 +311,7 @@ extern const KVIID IID_KVITypeDef;
 extern const KVIID IID_KVISimpleTypeDef;
 extern const KVIID IID_KVIEnumDef;
 extern const KVIID IID_KVIEnumItemDef;
+extern const KVIID IID_KVIClassDef;
 extern const KVIID IID_KVIClassDefList;
 extern const KVIID IID_KVIVariableDefList;
 extern const KVIID IID_KVIScriptDefList;
@@ -292,11 +360,16 @@ OB_TYPE_DEF* ob_simple_type_def_new(OB_TYPEINFO_RUNTIME* runtime, uint16_t type,
                                     uint32_t delete_at_zero);
 OB_ENUM_DEF* ob_enum_def_new(OB_TYPEINFO_RUNTIME* runtime, uint16_t class_id, uint16_t group_id,
                              uint32_t delete_at_zero);
+// A new class definition for (class, group) with the group as its lock
+// group, or null.
+OB_CLASS_DEF_OBJ* ob_class_def_new(OB_TYPEINFO_RUNTIME* runtime, uint16_t class_id, uint16_t group_id,
+                                   uint32_t delete_at_zero);
 // The definition behind a type kind's interface face.
 OB_TYPE_DEF* ob_type_def_of_face(KVI_DEF_FACE* face);
 // The script-side lookup of a type with a library list: the new
 // definition's script object, or null.
 OB_OBJECT* ob_find_type_def_object(obThis* session, const char* name, const char* const* names, uint32_t count);
+OB_OBJECT* ob_find_class_def_object(obThis* session, const char* name, const char* const* names, uint32_t count);
 
 // Interface clients' array bounds: a new array-bounds definition in the
 // session runtime's own type-information runtime; *out its interface with

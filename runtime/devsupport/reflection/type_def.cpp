@@ -136,8 +136,8 @@ int32_t KVAPI ob_type_def_structure(OB_TYPE_DEF* def, uint32_t* out) {
 
 int32_t KVAPI ob_type_def_query(OB_TYPE_DEF* def, const KVIID* iid, void** out) {
   if (!iid || !out) return 0;
-  const KVIID* own = def->category == 0 ? &IID_KVISimpleTypeDef : def->category == 1 ? &IID_KVIEnumDef : nullptr;
-  if (!KVUtil_IsEqualKVIID(iid, &IID_KVITypeDef) && !(own && KVUtil_IsEqualKVIID(iid, own))) return 0;
+  const KVIID* own = def->category == 0 ? &IID_KVISimpleTypeDef : def->category == 1 ? &IID_KVIEnumDef : &IID_KVIClassDef;
+  if (!KVUtil_IsEqualKVIID(iid, &IID_KVITypeDef) && !KVUtil_IsEqualKVIID(iid, own)) return 0;
   *out = static_cast<KVI_DEF_FACE*>(def);
   return 1;
 }

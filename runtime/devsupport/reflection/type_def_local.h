@@ -54,3 +54,7 @@ int32_t ob_face_text(OB_DEF_OBJECT* def, int32_t status, char* text, KVIString**
 extern const KVITypeDefOps kTypeFaceOps;
 extern const KVIEnumDefOps kEnumFaceOps;
 extern const KVIEnumItemDefOps kEnumItemFaceOps;
+extern const KVIClassDefOps kClassFaceOps;
+
+// The reflection caches of every loaded class of the session, given back.
+void ob_release_session_class_caches(obThis* session);

@@ -17,6 +17,7 @@
 #include "core/api/rterror.h"
 #include "core/api/rtvmstate.h"
 #include "devsupport/api/obreflect.h"
+#include "devsupport/reflection/reflection_client.h"
 #include "kvstg.h"
 #include "kvsysclass.h"
 #include "lmi.h"
@@ -47,6 +48,8 @@ namespace {
 
 using rztest::ScriptCall;
 using rztest::ScriptResult;
+using reflecttest::text;
+using reflecttest::word;
 
 class TypeDefTest : public ::testing::Test {
  protected:
@@ -67,18 +70,6 @@ class TypeDefTest : public ::testing::Test {
     return static_cast<KVI_DEF_FACE*>(out);
   }
   static const KVITypeDefOps* ops(KVI_DEF_FACE* f) { return static_cast<const KVITypeDefOps*>(f->ops); }
-  static std::string text(int32_t(KVAPI* op)(KVI_DEF_FACE*, KVIString**), KVI_DEF_FACE* f) {
-    KVIString* s = nullptr;
-    if (op(f, &s) < 0 || !s) return "<failed>";
-    std::string t = kvi_string_text(s) ? kvi_string_text(s) : "<null>";
-    kvi_release(s);
-    return t;
-  }
-  static uint32_t word(int32_t(KVAPI* op)(KVI_DEF_FACE*, uint32_t*), KVI_DEF_FACE* f) {
-    uint32_t v = 99;
-    op(f, &v);
-    return v;
-  }
 
   obtest::RuntimeGroupSession session_{kvtest::kRuntimeLibrary};
   ScriptCall calls_{session_.ctx()};

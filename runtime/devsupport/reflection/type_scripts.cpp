@@ -3,11 +3,17 @@
 // function and the detaching of a definition from its script object. Each
 // reads the definition in field 0 of the object the call runs on; none
 // raises an error of its own: what cannot be answered is a null result.
+#include <kvcrt.h>
 #include <string.h>
+
+#include <string>
 
 #include <vector>
 
+#include "core/api/obclass.h"
 #include "core/api/obfield.h"
+#include "core/api/obgroup.h"
+#include "core/api/obinst.h"
 #include "core/api/obthis.h"
 #include "core/api/otarglist.h"
 #include "core/api/otvalue.h"
@@ -120,6 +126,72 @@ bool library_names(obThis* ctx, OT_DATA_NODE* array, std::vector<char*>* names) 
   return true;
 }
 
+// An upper-bound routine (0 or 1 argument, the dimension): the count for
+// dimension 1, -1 for another, null without a definition, for a null
+// dimension or when the count is not found.
+template <typename Count>
+int32_t upper_bound_body(obThis* ctx, uint32_t argc, const void* def, Count count_of) {
+  int32_t dim;
+  if (!dimension(ctx, argc, &dim)) return 1;
+  if (!def) {
+    peer_return_long(ctx, 0, 1);
+  } else if (dim != 1) {
+    peer_return_long(ctx, -1, 0);
+  } else {
+    uint32_t count = 0;
+    int32_t status = count_of(&count);
+    peer_return_long(ctx, (int32_t)count, status == OB_E_DEF_NOT_FOUND);
+  }
+  return 1;
+}
+
+typedef OB_OBJECT* (*FindFn)(obThis* session, const char* name, const char* const* names, uint32_t count);
+
+// A find function: (name [, library names]); the definition's script object
+// typed as the class given, null when the name is null, the list fails or
+// nothing is found. A protected session does not reach library files.
+int32_t find_body(obThis* ctx, uint32_t argc, FindFn lookup, const char* function, uint16_t result_class) {
+  OT_DATA_NODE* name = ot_get_next_evaled_arg(ctx);
+  bool named = name && !(name->flags & OT_FLAG_NULL) && name->value;
+  std::vector<char*> names;
+  bool listed = true;
+  if (named && argc > 1) {
+    if (peer_refuse_protected(ctx, function)) {
+      peer_return_object(ctx, nullptr, result_class);
+      return 1;
+    }
+    listed = library_names(ctx, ot_get_next_evaled_arg(ctx), &names);
+  }
+  OB_OBJECT* found = nullptr;
+  if (named && listed)
+    found = lookup(ctx, (const char*)(uintptr_t)name->value, (const char* const*)names.data(), (uint32_t)names.size());
+  for (char* n : names) kvstg_fee(ctx->pool, n);
+  peer_return_object(ctx, found, result_class);
+  return 1;
+}
+
+OB_CLASS_DEF_OBJ* current_class(obThis* ctx) { return static_cast<OB_CLASS_DEF_OBJ*>(current_def(ctx)); }
+const OB_CLASS_DEF_OPS* class_ops(OB_CLASS_DEF_OBJ* def) {
+  return reinterpret_cast<const OB_CLASS_DEF_OPS*>(def->OB_DEF_OBJECT::ops);
+}
+
+// The ancestor or the enclosing class as its script object; null without.
+int32_t related_body(obThis* ctx, int32_t(KVAPI* OB_CLASS_DEF_OPS::*op)(OB_CLASS_DEF_OBJ*, KVI_DEF_FACE**)) {
+  OB_CLASS_DEF_OBJ* def = current_class(ctx);
+  KVI_DEF_FACE* related = nullptr;
+  if (def) (class_ops(def)->*op)(def, &related);
+  OB_OBJECT* object = related ? ob_def_script_object(ob_type_def_of_face(related), ctx) : nullptr;
+  peer_return_object(ctx, object, KV_SYSCLASS_CLASSDEFINITION);
+  return 1;
+}
+
+// A whole-list result: an array value of type any (null without one).
+void return_array(obThis* ctx, OB_NARRAY* array) {
+  OT_DATA_NODE result{(uint32_t)(uintptr_t)array,
+                      (uint16_t)(OT_OWN_HEAP_FLAGS | OT_FLAG_ARRAY | (array ? 0 : OT_FLAG_NULL)), OT_ANY};
+  ot_set_return_val(ctx, &result);
+}
+
 }  // namespace
 
 extern "C" {
@@ -155,19 +227,8 @@ KVEXPORT int32_t KVAPI fn1DLowerBound(obThis* ctx, uint32_t argc) {
 }
 
 KVEXPORT int32_t KVAPI EnumerationDefinition_EnumUpperBound(obThis* ctx, uint32_t argc) {
-  int32_t dim;
-  if (!dimension(ctx, argc, &dim)) return 1;
   OB_ENUM_DEF* def = current_enum(ctx);
-  if (!def) {
-    peer_return_long(ctx, 0, 1);
-  } else if (dim != 1) {
-    peer_return_long(ctx, -1, 0);
-  } else {
-    uint32_t count = 0;
-    int32_t status = enum_ops(def)->item_count(def, &count);
-    peer_return_long(ctx, (int32_t)count, status == OB_E_DEF_NOT_FOUND);
-  }
-  return 1;
+  return upper_bound_body(ctx, argc, def, [def](uint32_t* count) { return enum_ops(def)->item_count(def, count); });
 }
 
 KVEXPORT int32_t KVAPI EnumerationDefinition_GetEnumeration(obThis* ctx, uint32_t argc) {
@@ -201,9 +262,7 @@ KVEXPORT int32_t KVAPI EnumerationDefinition_GetEnumerationList(obThis* ctx, uin
     OB_OBJECT* object = items[i] ? items[i]->OB_DEF_OBJECT::ops->get_script_object(items[i], ctx) : nullptr;
     if (!object || !peer_array_append(ctx, array, object, kItemClass)) break;
   }
-  OT_DATA_NODE result{(uint32_t)(uintptr_t)array, (uint16_t)(OT_OWN_HEAP_FLAGS | OT_FLAG_ARRAY | (array ? 0 : OT_FLAG_NULL)),
-                      OT_ANY};
-  ot_set_return_val(ctx, &result);
+  return_array(ctx, array);
   return 1;
 }
 
@@ -241,28 +300,85 @@ KVEXPORT int32_t KVAPI ArrayBounds_getUpperbound(obThis* ctx, uint32_t) {
   return 1;
 }
 
-// findtypedefinition (name [, library names]): the type's definition in
-// the session, or in the runtime of the list; null when the name is null,
-// the list fails or nothing is found. A protected session does not reach
-// library files.
+// findtypedefinition and findclassdefinition (name [, library names]).
 KVEXPORT int32_t KVAPI fnFindType(obThis* ctx, uint32_t argc) {
-  OT_DATA_NODE* name = ot_get_next_evaled_arg(ctx);
-  bool named = name && !(name->flags & OT_FLAG_NULL) && name->value;
-  std::vector<char*> names;
-  bool listed = true;
-  if (named && argc > 1) {
-    if (peer_refuse_protected(ctx, "FindTypeDefinition")) {
-      peer_return_object(ctx, nullptr, KV_SYSCLASS_TYPEDEFINITION);
-      return 1;
-    }
-    listed = library_names(ctx, ot_get_next_evaled_arg(ctx), &names);
-  }
+  return find_body(ctx, argc, ob_find_type_def_object, "FindTypeDefinition", KV_SYSCLASS_TYPEDEFINITION);
+}
+KVEXPORT int32_t KVAPI fnFindClass(obThis* ctx, uint32_t argc) {
+  return find_body(ctx, argc, ob_find_class_def_object, "FindClassDefinition", KV_SYSCLASS_CLASSDEFINITION);
+}
+
+// The classdefinition property of every object: its class's definition,
+// a nested class found by its qualified name.
+KVEXPORT int32_t KVAPI KorvObject_getClassDefinition(obThis* ctx, uint32_t) {
+  OB_OBJECT* instance = ctx->curr_rtinst;
   OB_OBJECT* found = nullptr;
-  if (named && listed)
-    found = ob_find_type_def_object(ctx, (const char*)(uintptr_t)name->value, (const char* const*)names.data(),
-                                    (uint32_t)names.size());
-  for (char* n : names) kvstg_fee(ctx->pool, n);
-  peer_return_object(ctx, found, KV_SYSCLASS_TYPEDEFINITION);
+  OB_CLASS_HNDL h = instance ? ob_get_obinst_class_hndl(ctx, instance) : OB_HNDL(0xFFFF, 0xC000);
+  const char* name = OB_HNDL_CLASS(h) != 0xC000 ? ob_class_name(ctx, h) : nullptr;
+  if (name) {
+    std::string lookup = name;
+    uint16_t group = OB_HNDL_GROUP(h);
+    const char* group_name = group != ctx->system_group_id ? ob_get_group_name(ctx, group) : nullptr;
+    if (group_name && _mbscmp((const unsigned char*)group_name, (const unsigned char*)name) != 0)
+      lookup = std::string(group_name) + "`" + name;
+    found = ob_find_class_def_object(ctx, lookup.c_str(), nullptr, 0);
+  }
+  peer_return_object(ctx, found, KV_SYSCLASS_CLASSDEFINITION);
+  return 1;
+}
+
+KVEXPORT int32_t KVAPI ClassDef_GetAncestor(obThis* ctx, uint32_t) {
+  return related_body(ctx, &OB_CLASS_DEF_OPS::ancestor);
+}
+KVEXPORT int32_t KVAPI ClassDef_GetWithInClass(obThis* ctx, uint32_t) {
+  return related_body(ctx, &OB_CLASS_DEF_OPS::enclosing);
+}
+KVEXPORT int32_t KVAPI ClassDef_GetIsAutoinstantiate(obThis* ctx, uint32_t) {
+  OB_CLASS_DEF_OBJ* def = current_class(ctx);
+  uint32_t value = 0;
+  int32_t status = def ? class_ops(def)->autoinstantiate(def, &value) : OB_E_DEF_NOT_FOUND;
+  peer_return_bool(ctx, value != 0, status == OB_E_DEF_NOT_FOUND);
+  return 1;
+}
+
+KVEXPORT int32_t KVAPI ClassDef_GetNumNstClasses(obThis* ctx, uint32_t argc) {
+  OB_CLASS_DEF_OBJ* def = current_class(ctx);
+  return upper_bound_body(ctx, argc, def, [def](uint32_t* count) { return class_ops(def)->nested_count(def, count); });
+}
+
+KVEXPORT int32_t KVAPI ClassDef_GetNestedClass(obThis* ctx, uint32_t argc) {
+  OB_CLASS_DEF_OBJ* def = current_class(ctx);
+  uint32_t index = 0;
+  if (!def) {
+    peer_return_object(ctx, nullptr, KV_SYSCLASS_CLASSDEFINITION);
+  } else if (argc != 2) {
+    return_empty_reference(ctx, KV_SYSCLASS_CLASSDEFINITION);
+  } else if (!item_index(ctx, &index)) {
+    peer_return_object(ctx, nullptr, KV_SYSCLASS_CLASSDEFINITION);
+  } else {
+    KVI_DEF_FACE* nested = nullptr;
+    class_ops(def)->nested(def, index, &nested);
+    OB_OBJECT* object = nested ? ob_def_script_object(ob_type_def_of_face(nested), ctx) : nullptr;
+    if (object)
+      peer_return_object(ctx, object, KV_SYSCLASS_CLASSDEFINITION);
+    else
+      return_empty_reference(ctx, KV_SYSCLASS_CLASSDEFINITION);
+  }
+  return 1;
+}
+
+KVEXPORT int32_t KVAPI ClassDef_GetNestedClassList(obThis* ctx, uint32_t) {
+  OB_CLASS_DEF_OBJ* def = current_class(ctx);
+  uint32_t count = 0;
+  OB_NARRAY* array = nullptr;
+  if (def && class_ops(def)->nested_count(def, &count) == 0) array = peer_object_array(ctx, KV_SYSCLASS_CLASSDEFINITION);
+  for (uint32_t i = 0; array && i < count; ++i) {
+    KVI_DEF_FACE* nested = nullptr;
+    class_ops(def)->nested(def, i, &nested);
+    OB_OBJECT* object = nested ? ob_def_script_object(ob_type_def_of_face(nested), ctx) : nullptr;
+    if (!object || !peer_array_append(ctx, array, object, KV_SYSCLASS_CLASSDEFINITION)) break;
+  }
+  return_array(ctx, array);
   return 1;
 }
 

@@ -11,6 +11,7 @@
 #include "core/api/obthis.h"
 #include "devsupport/api/obreflect.h"
 #include "devsupport/peers/model_session.h"
+#include "devsupport/reflection/type_def_local.h"
 #include "kvstg.h"
 #include "lmi.h"
 #include "shlist.h"
@@ -62,10 +63,10 @@ OB_TYPEINFO_RUNTIME::~OB_TYPEINFO_RUNTIME() {
     for (uint32_t i = 0; i < name_count; ++i) free(names[i]);
     free(names);
   }
-  if (context != session) peer_model_session_close(session, context, static_cast<ListRuntime*>(this)->pool);
-  // UNFINISHED: the session's own runtime releases the reflection caches of
-  // every loaded class (both slots of each class definition) once class
-  // definitions keep lists there.
+  if (context != session)
+    peer_model_session_close(session, context, static_cast<ListRuntime*>(this)->pool);
+  else
+    ob_release_session_class_caches(session);
 }
 
 extern "C" {
