@@ -28,7 +28,10 @@ struct SessionObject {
   uint32_t library_count;
   KVIString* library_list;
   int32_t pcode;
-  void* context;          // UNFINISHED: the context object over the runtime's context-service provider waits on the context objects of the interface family
+  // UNFINISHED: the context object over the runtime's context-service
+  // provider waits on the context objects of the interface family; until
+  // then a session has none.
+  void* context;
   int32_t owns_runtime;   // 0: a wrapped runtime is never closed
   void* base_runtimes;    // of own-runtime sessions only
 };

@@ -1,8 +1,10 @@
 // Group entries: the input stored as the compiled entry of a class group in
 // a library, then loaded by name through a session's group loader, which
-// reads every section and checks the group's main class. The session, its
-// loader and the group sub-pools are released after each input.
+// reads every section and checks the group's main class; a group that
+// loads is walked through reflection. The session, its loader and the group
+// sub-pools are released after each input.
 #include "../fuzz_library.h"
+#include "../fuzz_reflection.h"
 #include "lmi.h"
 #include "core/api/obgroup.h"
 #include "core/api/obliblist.h"
@@ -24,7 +26,7 @@ extern "C" int kv_fuzz_one(const uint8_t* data, size_t size) {
   obThis* ctx = ob_mgr_init_ex(trace, pool, nullptr);
   if (ctx) {
     ob_set_liblist(ctx, &library, 1);
-    ob_load_group_by_name(ctx, library, kEntry, OB_LOCK_UNLOCKED, 0);
+    fuzz_reflect_group(ctx, ob_load_group_by_name(ctx, library, kEntry, OB_LOCK_UNLOCKED, 0));
     ob_mgr_terminate(ctx);
   }
   sh_dbg_term(trace);
