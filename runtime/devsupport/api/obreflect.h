@@ -388,4 +388,12 @@ KVEXPORT int32_t KVAPI OBFindClassDefinition(obThis* session, void* reserved, co
 KVEXPORT int32_t KVAPI OBFindTypeDefinition(obThis* session, void* reserved, const char* name, void** out);
 KVEXPORT int32_t KVAPI OBFindScriptDefinition(obThis* session, void* reserved, const char* name, void** out);
 
+// The definition of the name in the runtime context for an interface
+// client, with one reference for the caller. KVRESULT_FAIL for a null
+// argument or when no session can be made over the context (*out
+// untouched); a failed find answers its code with *out null.
+KVEXPORT int32_t KVAPI CreateKVIClassDef(const char* name, obThis* runtime, void** out);
+KVEXPORT int32_t KVAPI CreateKVITypeDef(const char* name, obThis* runtime, void** out);
+KVEXPORT int32_t KVAPI CreateKVIScriptDef(const char* name, obThis* runtime, void** out);
+
 }  // extern "C"

@@ -35,6 +35,7 @@ KV_REFLECTION_BODY(ClassDef_GetNumNstClasses);
 KV_REFLECTION_BODY(ClassDef_GetNestedClass);
 KV_REFLECTION_BODY(ClassDef_GetNestedClassList);
 KV_REFLECTION_BODY(KorvObject_getClassDefinition);
+KV_REFLECTION_BODY(TypeDefinition_GetClassType);
 #undef KV_REFLECTION_BODY
 }
 
@@ -209,6 +210,48 @@ TEST_F(ClassDefTest, TheScriptSideFindsClassesAndReadsTheirRelations) {
   ASSERT_NE(nullptr, its);
   EXPECT_EQ("nonvisualobject", calls.call(TypeDefinition_GetName, its, {}).text);
   ob_destroy_rtinst(ctx_, plain);
+}
+
+TEST_F(ClassDefTest, TheCreatorsHandAClientTheDefinitionWithAReference) {
+  struct Case {
+    int32_t(KVAPI* create)(const char*, obThis*, void**);
+    const char* name;
+    int32_t status;
+  } cases[] = {{CreateKVIClassDef, "w_main", 0},         {CreateKVIClassDef, "integer", KVRESULT_FAIL},
+               {CreateKVITypeDef, "integer", 0},         {CreateKVITypeDef, "w_main`cb_ok", 0},
+               {CreateKVITypeDef, "no_such_type", KVRESULT_FAIL}};
+  for (const Case& c : cases) {
+    void* out = &out;
+    EXPECT_EQ(c.status, c.create(c.name, ctx_, &out)) << c.name;
+    if (c.status != 0) {
+      EXPECT_EQ(nullptr, out) << "a failed find clears the out pointer: " << c.name;
+      continue;
+    }
+    ASSERT_NE(nullptr, out);
+    EXPECT_EQ(c.name, text(static_cast<const KVITypeDefOps*>(((KVI_DEF_FACE*)out)->ops)->GetName, (KVI_DEF_FACE*)out));
+    EXPECT_EQ(0u, kvi_release(out)) << "the caller's one reference: " << c.name;
+  }
+  void* out = &out;
+  EXPECT_EQ(KVRESULT_FAIL, CreateKVIClassDef(nullptr, ctx_, &out));
+  EXPECT_EQ(KVRESULT_FAIL, CreateKVIClassDef("w_main", nullptr, &out));
+  EXPECT_EQ((void*)&out, out) << "a null argument leaves the out pointer alone";
+  EXPECT_EQ(KVRESULT_FAIL, CreateKVIClassDef("w_main", ctx_, nullptr));
+  EXPECT_EQ(1u, own()->count);
+}
+
+TEST_F(ClassDefTest, TheTypeATypeRestsOnIsItsSystemType) {
+  ScriptCall calls(ctx_);
+  auto object = [](const ScriptResult& r) {
+    return (r.item.flags & OT_FLAG_NULL) ? nullptr : (OB_OBJECT*)(uintptr_t)r.item.value;
+  };
+  OB_OBJECT* w = object(calls.call(fnFindClass, nullptr, {calls.stringv("w_main")}));
+  ASSERT_NE(nullptr, w);
+  OB_OBJECT* base = object(calls.call(TypeDefinition_GetClassType, w, {}));
+  ASSERT_NE(nullptr, base);
+  EXPECT_EQ("window", calls.call(TypeDefinition_GetName, base, {}).text);
+  OB_OBJECT* again = object(calls.call(TypeDefinition_GetClassType, base, {}));
+  ASSERT_NE(nullptr, again);
+  EXPECT_EQ("window", calls.call(TypeDefinition_GetName, again, {}).text) << "a system class rests on itself";
 }
 
 }  // namespace

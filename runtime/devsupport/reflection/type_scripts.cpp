@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/api/obclass.h"
+#include "core/api/obenum.h"
 #include "core/api/obfield.h"
 #include "core/api/obgroup.h"
 #include "core/api/obinst.h"
@@ -217,6 +218,30 @@ KVEXPORT int32_t KVAPI TypeDefinition_GetIsVisualType(obThis* ctx, uint32_t) {
 }
 KVEXPORT int32_t KVAPI TypeDefinition_GetIsStructure(obThis* ctx, uint32_t) {
   return word_property(ctx, &OB_TYPE_DEF_OPS::structure, As::Boolean);
+}
+
+// The definition of the system type this type rests on, typed as a class
+// definition; no type gives a simple-type definition of no type. It goes
+// with its last reference (the script's), so that nothing holds it
+// without a holder.
+KVEXPORT int32_t KVAPI TypeDefinition_GetClassType(obThis* ctx, uint32_t) {
+  OB_TYPE_DEF* def = current_type(ctx);
+  OB_OBJECT* object = nullptr;
+  if (def) {
+    uint16_t cls = def->system_class_id, group_id = def->system_group_id;
+    obThis* in = ob_type_def_context(def);
+    OB_GROUP* group = in && group_id != 0xFFFF ? ob_group_data_srch(in, group_id) : nullptr;
+    OB_TYPE_DEF* made;
+    if (cls == 0xFFFF || cls == 0xC000 || !(cls & 0xC000))
+      made = ob_simple_type_def_new(def->runtime, cls == 0xFFFF ? 0xC000 : cls, in ? in->system_group_id : group_id, 1);
+    else if (group && ob_is_type_enum(in, group, cls))
+      made = ob_enum_def_new(def->runtime, cls, group_id, 1);
+    else
+      made = ob_class_def_new(def->runtime, cls, group_id, 1);
+    if (made && !(object = ob_def_script_object(made, ctx))) made->OB_DEF_OBJECT::ops->destroy(made);
+  }
+  peer_return_object(ctx, object, KV_SYSCLASS_CLASSDEFINITION);
+  return 1;
 }
 
 // Every list is one-based.
