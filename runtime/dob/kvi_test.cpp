@@ -206,14 +206,14 @@ TEST_F(KVISessionTest, OptionsAreBitsOfTheProtectionMask) {
   KVISessionOptions* options = nullptr;
   ASSERT_EQ(0, kvi_query(runtime, &IID_KVISessionOptions, (void**)&options));
   EXPECT_EQ(0, options->ops->SetOption(options, 6, 1));
-  EXPECT_EQ(0x40, session_.ctx()->protected_session);
+  EXPECT_EQ(0x40, int32_t{session_.ctx()->protected_session});
   uint32_t value = 0;
   EXPECT_EQ(0, options->ops->GetOption(options, 6, &value));
   EXPECT_EQ(1u, value);
   EXPECT_EQ(KVRESULT_FAIL, options->ops->GetOption(options, 7, &value));
   EXPECT_EQ(KVRESULT_FAIL, options->ops->SetOption(options, 7, 1));
   EXPECT_EQ(0, options->ops->SetOption(options, 6, 0));
-  EXPECT_EQ(0, session_.ctx()->protected_session);
+  EXPECT_EQ(0, int32_t{session_.ctx()->protected_session});
   kvi_release(options);
   kvi_release(runtime);
 }

@@ -339,6 +339,8 @@ OB_OBJECT* KVAPI ob_def_get_script_object(OB_DEF_OBJECT* def, obThis* ctx);
 // A definition going away lets go of its script object (which stays the
 // script's, with field 0 cleared).
 void ob_def_forget_script_object(OB_DEF_OBJECT* def);
+// The session's record of the definitions bound to its script objects.
+void ob_def_note_bound(obThis* ctx, OB_DEF_OBJECT* def, int bound);
 void KVAPI ob_def_bind_script_object(OB_DEF_OBJECT* def, obThis* ctx, OB_OBJECT* object);
 // The script object through which a definition reaches a script: made on
 // first use, then holding one reference of the definition for the script.

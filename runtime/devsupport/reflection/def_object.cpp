@@ -86,16 +86,20 @@ uint32_t KVAPI ob_def_release(OB_DEF_OBJECT* def) {
 
 void KVAPI ob_def_bind_script_object(OB_DEF_OBJECT* def, obThis* ctx, OB_OBJECT* object) {
   if ((uint32_t)(uintptr_t)object == def->script_object) return;
-  if (def->script_object) peer_unbind(ctx, &def->script_object, 0);
+  if (def->script_object) {
+    peer_unbind(ctx, &def->script_object, 0);
+    ob_def_note_bound(ctx, def, 0);
+  }
   if (!object) return;
   // The object's earlier definition lets go of it first.
   if (OB_DEF_OBJECT* earlier = static_cast<OB_DEF_OBJECT*>(ob_get_native_peer(ctx, object)))
     earlier->ops->bind_script_object(earlier, ctx, nullptr);
   peer_bind(ctx, object, &def->script_object, def);
+  ob_def_note_bound(ctx, def, 1);
 }
 
 void ob_def_forget_script_object(OB_DEF_OBJECT* def) {
-  if (def->script_object && def->runtime) peer_unbind(def->runtime->session, &def->script_object, 0);
+  if (def->script_object && def->runtime) def->ops->bind_script_object(def, def->runtime->session, nullptr);
 }
 
 OB_OBJECT* KVAPI ob_def_get_script_object(OB_DEF_OBJECT* def, obThis* ctx) {

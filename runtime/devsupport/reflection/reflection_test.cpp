@@ -152,7 +152,7 @@ TEST_F(ReflectionTest, AGroupThatCannotBeLockedRaises20588AndHoldsNothing) {
   d.lock = 900;  // no such group
   ctx_->rt_error_id = 0;
   EXPECT_EQ(1u, ob_def_add_ref(&d)) << "the reference still counts";
-  EXPECT_EQ(RT_ERR_CLASSDEF_LOCKED, ctx_->rt_error_id);
+  EXPECT_EQ(RT_ERR_CLASSDEF_LOCKED, int32_t{ctx_->rt_error_id});
   EXPECT_EQ(1u, own->count) << "no runtime reference without the lock";
   EXPECT_EQ(0u, ob_def_release(&d));
   EXPECT_EQ(1u, own->count) << "and none given back";

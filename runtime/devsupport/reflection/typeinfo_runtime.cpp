@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include <new>
+#include <vector>
 
 #include "core/api/obext.h"
 #include "core/api/obthis.h"
@@ -18,13 +19,30 @@
 
 namespace {
 
-// The session's block: its cache list of runtimes, null until first used.
+// The session's block: its cache list of runtimes, null until first used,
+// and the definitions bound to script objects of the session.
 struct REFLECTION_SESSION {
   SH_LIST* runtimes;
+  std::vector<OB_DEF_OBJECT*>* bound;
 };
 
-void KVAPI release_block(obThis*, void* block) {
+// Every definition bound to a script object of the session lets go of it
+// and gives back the script's reference, as destroyobject does: the
+// objects may outlive the runtimes their definitions read.
+void detach_bound(obThis* ctx, REFLECTION_SESSION* s) {
+  while (s->bound && !s->bound->empty()) {
+    OB_DEF_OBJECT* def = s->bound->back();
+    def->ops->bind_script_object(def, ctx, nullptr);
+    if (!s->bound->empty() && s->bound->back() == def) s->bound->pop_back();
+    if (def->ops->lock_group_id(def) != 0xFFFF) def->ops->release(def);
+  }
+  delete s->bound;
+  s->bound = nullptr;
+}
+
+void KVAPI release_block(obThis* ctx, void* block) {
   REFLECTION_SESSION* s = static_cast<REFLECTION_SESSION*>(block);
+  detach_bound(ctx, s);
   if (s->runtimes) ob_typeinfo_runtime_list_destroy(s->runtimes);
   s->runtimes = nullptr;
 }
@@ -40,6 +58,14 @@ REFLECTION_SESSION* session_block(obThis* ctx) {
 // session itself).
 struct ListRuntime : OB_TYPEINFO_RUNTIME {
   KVSTG_POOL* pool = nullptr;
+  // A separate context ends with its pool; the session's own runtime gives
+  // back the reflection caches of the session's classes.
+  ~ListRuntime() override {
+    if (context != session)
+      peer_model_session_close(session, context, pool);
+    else
+      ob_release_session_class_caches(session);
+  }
 };
 
 bool same_list(const OB_TYPEINFO_RUNTIME* r, const char* const* names, uint32_t count) {
@@ -63,10 +89,6 @@ OB_TYPEINFO_RUNTIME::~OB_TYPEINFO_RUNTIME() {
     for (uint32_t i = 0; i < name_count; ++i) free(names[i]);
     free(names);
   }
-  if (context != session)
-    peer_model_session_close(session, context, static_cast<ListRuntime*>(this)->pool);
-  else
-    ob_release_session_class_caches(session);
 }
 
 extern "C" {
@@ -140,9 +162,26 @@ void ob_typeinfo_runtime_list_destroy(SH_LIST* list) {
   shlist_delete(list);
 }
 
+void ob_def_note_bound(obThis* ctx, OB_DEF_OBJECT* def, int bound) {
+  REFLECTION_SESSION* s = session_block(ctx);
+  if (!s) return;
+  if (bound) {
+    if (!s->bound) s->bound = new std::vector<OB_DEF_OBJECT*>;
+    s->bound->push_back(def);
+  } else if (s->bound) {
+    for (size_t i = s->bound->size(); i-- > 0;)
+      if ((*s->bound)[i] == def) {
+        s->bound->erase(s->bound->begin() + (ptrdiff_t)i);
+        break;
+      }
+  }
+}
+
 void ob_typeinfo_runtimes_free(obThis* session) {
   REFLECTION_SESSION* s = session_block(session);
-  if (!s || !s->runtimes) return;
+  if (!s) return;
+  detach_bound(session, s);
+  if (!s->runtimes) return;
   SH_LIST* list = s->runtimes;
   s->runtimes = nullptr;
   ob_typeinfo_runtime_list_destroy(list);
