@@ -3065,11 +3065,11 @@ TEST_F(SystemObjects, TheDistributedAndDevelopmentObjectsLetGoOfTheirNativeObjec
           EXPECT_EQ(result->item.type, KV_SYSENUM_ERRORRETURN);
           return result->item.value & 0xFFFF;
         };
-        // The profiling model, the trace tree and the trace file's reader
-        // are real native objects: no made-up peer stands for one (their
-        // own tests bind real ones).
+        // The profiling model, the trace tree, the trace file's reader and
+        // the reflection definitions are real native objects: no made-up peer
+        // stands for one (their own tests bind real ones).
         const bool real_peer = c.owner == std::string("profiling") || c.owner == std::string("tracefile") ||
-                               c.owner == std::string("tracetree");
+                               c.owner == std::string("tracetree") || c.owner == std::string("classdefinitionobject");
         if (c.releases && native) {
           EXPECT_EQ(answered(0), c.none) << "no peer is attached";
           if (!real_peer) {

@@ -140,6 +140,19 @@ typedef struct OB_REFLECT_CACHE {
   uint32_t count;
 } OB_REFLECT_CACHE;
 
+/* What development support does when the object manager lets go of its
+ * reflection caches: a class record freed with non-empty caches hands them
+ * over (both slots, then cleared), and a run's end lets go of the session's
+ * reflection runtimes. Installed once by development support. */
+typedef struct OB_REFLECT_HOOKS {
+  void(OBAPI* release_class)(struct obThis* ctx, OB_REFLECT_CACHE caches[2]);
+  void(OBAPI* end_run)(struct obThis* ctx);
+} OB_REFLECT_HOOKS;
+/* Installs the hooks (null: none); answers the ones before. */
+OBEXPORT const OB_REFLECT_HOOKS* OBAPI ob_set_reflect_hooks(const OB_REFLECT_HOOKS* hooks);
+/* The installed hooks, or null. */
+OBEXPORT const OB_REFLECT_HOOKS* OBAPI ob_reflect_hooks(void);
+
 /* Runtime record of a class, in the group's sub-pool. */
 typedef struct OB_RUNTIME_CLASS {
   struct OB_GROUP* group;

@@ -63,6 +63,7 @@
 #define RT_ERR_ARRAY_SUBSCRIPT 20566    /* bad array subscript */
 #define RT_ERR_DLL_NULL_OBJECT 20568    /* null object passed to external function %s */
 #define RT_ERR_PROTECTED_FUNCTION 20569 /* function refused in a protected session */
+#define RT_ERR_CLASSDEF_LOCKED 20588    /* class definitions asked for while a group is held open */
 #define RT_ERR_PROTECTED_DLL_CALL 20570 /* external function %s called from a protected session */
 #define RT_ERR_REMOTE_BYREF_POSTED 20573 /* a posted call to another session with a by-reference argument */
 #define RT_ERR_REMOTE_BAD_OBJECT 20577 /* an object argument of a class that cannot cross sessions */

@@ -6,6 +6,7 @@
 #include <synchapi.h>
 
 #include "foundation/api/fdhooks.h"
+#include "core/api/obtypedef.h"
 #include "core/api/obgroup.h"
 #include "core/api/oblocalsession.h"
 #include "core/api/obmgr.h"
@@ -159,6 +160,9 @@ OBEXPORT void OBAPI ob_mgr_terminate(obThis* ctx) {
   if (!ctx) return;
   // Queued requests are cancelled while everything they may reach is there.
   ob_release_request_queue(ctx);
+  // Reflection lets go of its runtimes while the groups their definitions
+  // read are there.
+  if (const OB_REFLECT_HOOKS* hooks = ob_reflect_hooks()) hooks->end_run(ctx);
   KVSTG_POOL* pool = ctx->pool;
   // A derived context only borrows its root's library list and groups; it
   // gives back its own instances and shared variables.

@@ -1,4 +1,5 @@
 // Run modes of a session and the brackets of a run.
+#include "core/api/obtypedef.h"
 #include "core/api/obgroup.h"
 #include "core/api/obinvoke.h"
 #include "core/api/oblocks.h"
@@ -59,6 +60,9 @@ OBEXPORT void OBAPI ob_begin_run(obThis* ctx) {
 }
 
 OBEXPORT void OBAPI ob_end_run(obThis* ctx) {
+  // Reflection's runtimes go first: their definitions hold locks of groups
+  // that the reset below lets go of.
+  if (const OB_REFLECT_HOOKS* hooks = ob_reflect_hooks()) hooks->end_run(ctx);
   ob_reset_locked_groups(ctx);
   free_call_stack(ctx);
   ob_clear_unlocked_groups(ctx);

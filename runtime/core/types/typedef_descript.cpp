@@ -232,6 +232,10 @@ OBEXPORT void OBAPI ob_del_type_descript(obThis* ctx, OB_TYPEDEF* td, uint32_t i
   def->source_length = 0;
   switch (OB_TREC_KIND(record->flags)) {
     case OB_DESC_CLASS:
+      if (def->caches[0].items || def->caches[1].items) {
+        if (const OB_REFLECT_HOOKS* hooks = ob_reflect_hooks()) hooks->release_class(ctx, def->caches);
+        def->caches[0] = def->caches[1] = OB_REFLECT_CACHE{nullptr, 0};
+      }
       free_block(ctx, def->proto_records);
       free_block(ctx, def->proto_list);
       free_block(ctx, def->indattr);
@@ -282,3 +286,15 @@ OBEXPORT void OBAPI ob_del_typedef(obThis* ctx, OB_TYPEDEF* td) {
   if (td->proto_args) ob_del_conpool(ctx, td->proto_args);
   free_block(ctx, td);
 }
+
+namespace {
+const OB_REFLECT_HOOKS* g_reflect_hooks = nullptr;
+}  // namespace
+
+OBEXPORT const OB_REFLECT_HOOKS* OBAPI ob_set_reflect_hooks(const OB_REFLECT_HOOKS* hooks) {
+  const OB_REFLECT_HOOKS* before = g_reflect_hooks;
+  g_reflect_hooks = hooks;
+  return before;
+}
+
+OBEXPORT const OB_REFLECT_HOOKS* OBAPI ob_reflect_hooks() { return g_reflect_hooks; }

@@ -1,6 +1,8 @@
 // The model session of a trace group map and the names it answers.
 #include "devsupport/peers/trace_group_map.h"
 
+#include "devsupport/peers/model_session.h"
+
 #include <windows.h>
 #include <stdlib.h>
 #include <string.h>
@@ -27,7 +29,6 @@ namespace {
 
 constexpr uint16_t kNone = 0xFFFF;
 constexpr char kUnknown[] = "<unknown>";
-constexpr char kDefaultApplication[] = "__kv_default_application";
 
 // A library of the trace's list is there when the library search finds it
 // and its attributes make it a file: the search reads attributes only, and
@@ -134,27 +135,9 @@ int32_t CreateTraceGroupMap(obThis* caller, TRACE_READER* reader, TraceGroupMap*
     if (!library_present(names.back())) missing = true;
   }
   if (!missing) {
-    obThis* bound = rt_get_current_this();
-    map->pool = kvstg_begin_allocflags(0, 0x2002);
-    if (map->pool) {
-      kvstg_set_pool_name(map->pool, nullptr, "Profiling Model");
-      map->model = ob_mgr_init(caller->trace, map->pool);
-    }
-    if (obThis* m = map->model) {
-      ob_set_mode(m, OB_MODE_IDLE);
-      m->compile_flags |= 3;
-      m->native_binding = 0;  // names only: no library is ever loaded as code
-      rt_init(m, 0);
-      std::vector<const char*> list;
-      for (const std::string& n : names) list.push_back(n.c_str());
-      ob_set_liblist(m, list.data(), (int)list.size());
-      if (ob_share_typedef_group(m, caller)) {
-        uint16_t app = ob_group_reference(m, nullptr, kDefaultApplication, 0x4068);
-        if (app != kNone && ob_class_reference(m, app, kDefaultApplication) != 0)
-          if (const char* library = ob_get_group_lib(m, app)) ob_set_default_appl(m, library, kDefaultApplication);
-      }
-    }
-    rt_add_task(bound ? bound : caller);
+    std::vector<const char*> list;
+    for (const std::string& n : names) list.push_back(n.c_str());
+    map->model = peer_model_session_open(caller, list.data(), (int)list.size(), "Profiling Model", &map->pool);
   }
   if (!map->model) {
     trace_group_map_delete(map);
@@ -167,21 +150,7 @@ int32_t CreateTraceGroupMap(obThis* caller, TRACE_READER* reader, TraceGroupMap*
 void trace_group_map_delete(TraceGroupMap* map) {
   if (!map) return;
   for (TraceGroupMapGroup& g : map->groups) free(g.name);
-  if (map->model) {
-    obThis* bound = rt_get_current_this();
-    // The session never started a run, so none is ended: ending one resets
-    // the locked groups, the system type group every session shares among
-    // them, and would unbind the calling session's methods.
-    // UNFINISHED: when an earlier model session over the same library list
-    // has ended, giving the shared group back releases a loader slot whose
-    // library record that session's end freed (seen with freed memory
-    // filled); the fix waits on the loader's accounting of the libraries of
-    // a shared system type group's slot.
-    ob_unshare_typedef_group(map->model);
-    ob_mgr_terminate(map->model);
-    rt_add_task(bound && bound != map->model ? bound : map->caller);
-  }
-  if (map->pool) kvstg_end(map->pool);
+  peer_model_session_close(map->caller, map->model, map->pool);
   delete map;
 }
 

@@ -3,13 +3,15 @@
 // reads every section and checks the group's main class; the debug trace
 // asks for every dump, so a group that loads is dumped with its classes
 // and routine listings; a debugger then asks for the class of the entry's
-// name and the fields of every class of the group. The session, its loader
-// and the group sub-pools are released after each input.
+// name and the fields of every class of the group, and every class is
+// walked through reflection. The session, its loader and the group
+// sub-pools are released after each input.
 //
 // UNFINISHED: the debugger's further queries (objects, variables,
 // prototypes, enumerations) over the loaded group wait on their
 // implementation.
 #include "../fuzz_library.h"
+#include "../fuzz_reflection.h"
 #include "lmi.h"
 #include "core/api/obgroup.h"
 #include "core/api/obliblist.h"
@@ -51,7 +53,10 @@ extern "C" int kv_fuzz_one(const uint8_t* data, size_t size) {
   obThis* ctx = ob_mgr_init_ex(trace, pool, nullptr);
   if (ctx) {
     ob_set_liblist(ctx, &library, 1);
-    if (OB_GROUP* group = ob_load_group_by_name(ctx, library, kEntry, OB_LOCK_UNLOCKED, 0)) query(ctx, group);
+    if (OB_GROUP* group = ob_load_group_by_name(ctx, library, kEntry, OB_LOCK_UNLOCKED, 0)) {
+      query(ctx, group);
+      fuzz_reflect_group(ctx, group);
+    }
     ob_mgr_terminate(ctx);
   }
   sh_dbg_close(trace);

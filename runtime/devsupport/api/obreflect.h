@@ -1,0 +1,401 @@
+// Reflection: the type-information runtimes in which definitions are looked
+// up by name, and the definition objects every answer is. A definition has
+// two faces: its own table of operations (the definition face, used by the
+// script classes and the definition code) and an interface face embedded in
+// it for interface clients. Operation orders are fixed by the layouts below.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "dob/api/kvi.h"
+#include "kvapi.h"
+
+struct obThis;
+struct SH_LIST;
+struct KVIDefList;
+class OB_OBJECT;
+
+// Result codes of the lookups and of every definition operation.
+#define OB_E_DEF_NOT_SUPPORTED ((int32_t)0x80040C80)
+#define OB_E_DEF_NO_DATA_TYPE ((int32_t)0x80040C81)
+#define OB_E_DEF_NOT_APPLICABLE ((int32_t)0x80040C82)
+#define OB_E_DEF_NOT_FOUND ((int32_t)0x80040C83)
+#define OB_E_DEF_UNAVAILABLE ((int32_t)0x80040C86)
+
+// One cached runtime: the context lookups run in (the session itself, or a
+// context made for a library list), counted; deleted through its one
+// virtual operation.
+struct OB_TYPEINFO_RUNTIME {
+  virtual ~OB_TYPEINFO_RUNTIME();
+  obThis* context;    // null when a separate context could not be made
+  obThis* session;    // the session whose cache holds this runtime
+  char** names;       // copies of the library names, null for the session itself
+  uint32_t name_count;
+  uint32_t count;
+  SH_LIST* cache;     // the session's list holding this runtime
+};
+
+// --- definition objects ---
+struct OB_DEF_OBJECT;
+typedef const char*(KVAPI* OB_DEF_NAME_FN)(OB_DEF_OBJECT* def);
+typedef void(KVAPI* OB_DEF_DESTROY_FN)(OB_DEF_OBJECT* def);
+typedef OB_OBJECT*(KVAPI* OB_DEF_SCRIPT_FN)(OB_DEF_OBJECT* def, obThis* ctx);
+typedef void(KVAPI* OB_DEF_BIND_FN)(OB_DEF_OBJECT* def, obThis* ctx, OB_OBJECT* object);
+typedef uint32_t(KVAPI* OB_DEF_COUNT_FN)(OB_DEF_OBJECT* def);
+typedef uint16_t(KVAPI* OB_DEF_GROUP_FN)(OB_DEF_OBJECT* def);
+
+// Operations 0 to 7, common to every kind.
+struct OB_DEF_OPS {
+  OB_DEF_NAME_FN script_class_name;    // 0: the script class's name text
+  OB_DEF_DESTROY_FN destroy;           // 1: deleting destructor
+  OB_DEF_SCRIPT_FN get_script_object;  // 2: made on first use and bound
+  OB_DEF_BIND_FN bind_script_object;   // 3
+  OB_DEF_COUNT_FN add_ref;             // 4
+  OB_DEF_COUNT_FN release;             // 5
+  OB_DEF_GROUP_FN group_id;            // 6
+  OB_DEF_GROUP_FN lock_group_id;       // 7
+};
+static_assert(offsetof(OB_DEF_OPS, add_ref) == 4 * sizeof(void*), "definition operation 4");
+static_assert(offsetof(OB_DEF_OPS, lock_group_id) == 7 * sizeof(void*), "definition operation 7");
+static_assert(sizeof(OB_DEF_OPS) == 8 * sizeof(void*), "eight common definition operations");
+
+// The header every definition starts with.
+struct OB_DEF_OBJECT {
+  const OB_DEF_OPS* ops;
+  uint32_t script_object;  // the bound script object (its holder word), 0 for none
+  OB_TYPEINFO_RUNTIME* runtime;
+  uint32_t count;
+  uint32_t delete_at_zero;
+  // What the first reference took and the last release gives back
+  // (OB_DEF_HOLDS_*): a release never gives back a lock or a runtime
+  // reference the definition does not hold.
+  uint32_t holds;
+};
+#define OB_DEF_HOLDS_LOCK 1u
+#define OB_DEF_HOLDS_RUNTIME 2u
+
+// The interface face, the second base of every definition: its table's
+// first three operations are query (a truth value, no reference added),
+// add reference and release, forwarded to the definition's own.
+struct KVI_DEF_FACE {
+  const void* ops;
+};
+typedef int32_t(KVAPI* KVI_DEF_QUERY_FN)(KVI_DEF_FACE* self, const KVIID* iid, void** out);
+typedef uint32_t(KVAPI* KVI_DEF_COUNT_FN)(KVI_DEF_FACE* self);
+
+// Array bounds: operations 8 to 11 of the definition face.
+struct OB_ARRAY_BOUNDS_DEF;
+struct OB_ARRAY_BOUNDS_OPS {
+  OB_DEF_OPS common;
+  int32_t(KVAPI* upper)(OB_ARRAY_BOUNDS_DEF* def, int32_t* out);            // 8
+  int32_t(KVAPI* set_upper)(OB_ARRAY_BOUNDS_DEF* def, const int32_t* value);  // 9
+  int32_t(KVAPI* lower)(OB_ARRAY_BOUNDS_DEF* def, int32_t* out);            // 10
+  int32_t(KVAPI* set_lower)(OB_ARRAY_BOUNDS_DEF* def, const int32_t* value);  // 11
+};
+static_assert(offsetof(OB_ARRAY_BOUNDS_OPS, upper) == 8 * sizeof(void*), "array bounds operation 8");
+static_assert(offsetof(OB_ARRAY_BOUNDS_OPS, set_lower) == 11 * sizeof(void*), "array bounds operation 11");
+static_assert(sizeof(OB_ARRAY_BOUNDS_OPS) == 12 * sizeof(void*), "twelve array bounds operations");
+
+// KVIArrayBounds, the face of array bounds for interface clients.
+struct KVIArrayBoundsOps {
+  KVI_DEF_QUERY_FN QueryInterface;
+  KVI_DEF_COUNT_FN AddRef;
+  KVI_DEF_COUNT_FN Release;
+  int32_t(KVAPI* GetLowerBound)(KVI_DEF_FACE* self, int32_t* out);  // 3
+  int32_t(KVAPI* SetLowerBound)(KVI_DEF_FACE* self, int32_t value);  // 4
+  int32_t(KVAPI* GetUpperBound)(KVI_DEF_FACE* self, int32_t* out);  // 5
+  int32_t(KVAPI* SetUpperBound)(KVI_DEF_FACE* self, int32_t value);  // 6
+};
+static_assert(sizeof(KVIArrayBoundsOps) == 7 * sizeof(void*), "seven array bounds interface operations");
+
+struct OB_ARRAY_BOUNDS_DEF : OB_DEF_OBJECT, KVI_DEF_FACE {
+  int32_t lower;
+  int32_t upper;
+};
+static_assert(sizeof(OB_ARRAY_BOUNDS_DEF) == sizeof(OB_DEF_OBJECT) + sizeof(KVI_DEF_FACE) + 8,
+              "the header, the interface face, the two bounds");
+
+// --- type definitions: simple types, enumerations (and classes) ---
+// Operations 8 to 18 of the three type kinds.
+struct OB_TYPE_DEF;
+typedef int32_t(KVAPI* OB_TYPE_TEXT_FN)(OB_TYPE_DEF* def, char** out);
+typedef int32_t(KVAPI* OB_TYPE_WORD_FN)(OB_TYPE_DEF* def, uint32_t* out);
+struct OB_TYPE_DEF_OPS {
+  OB_DEF_OPS common;
+  OB_TYPE_TEXT_FN name;            // 8
+  OB_TYPE_TEXT_FN library_name;    // 9
+  OB_TYPE_TEXT_FN data_type_name;  // 10
+  OB_TYPE_WORD_FN category;        // 11
+  OB_TYPE_WORD_FN variable_length; // 12
+  OB_TYPE_WORD_FN system_type;     // 13
+  OB_TYPE_WORD_FN visual_type;     // 14
+  OB_TYPE_WORD_FN structure;       // 15
+  int32_t(KVAPI* query)(OB_TYPE_DEF* def, const KVIID* iid, void** out);  // 16
+  OB_DEF_COUNT_FN face_add_ref;    // 17
+  OB_DEF_COUNT_FN face_release;    // 18
+};
+static_assert(offsetof(OB_TYPE_DEF_OPS, name) == 8 * sizeof(void*), "type operation 8");
+static_assert(offsetof(OB_TYPE_DEF_OPS, face_release) == 18 * sizeof(void*), "type operation 18");
+static_assert(sizeof(OB_TYPE_DEF_OPS) == 19 * sizeof(void*), "nineteen simple-type operations");
+
+// The type fields behind the header; the interface face follows them.
+struct OB_TYPE_DEF_FIELDS : OB_DEF_OBJECT {
+  uint16_t class_id;         // a value type code for a simple type; 0xC000 for no type
+  uint16_t group_id;
+  uint16_t system_class_id;  // the system class a class of kind 0x8000 descends from
+  uint16_t system_group_id;
+  uint32_t category;         // 0 simple, 1 enumerated, 2 class or structure
+  uint32_t variable_length;  // string, any and blob
+  uint16_t lock_group_id;
+};
+struct OB_TYPE_DEF : OB_TYPE_DEF_FIELDS, KVI_DEF_FACE {};
+static_assert(sizeof(OB_TYPE_DEF_FIELDS) == sizeof(OB_DEF_OBJECT) + 20, "the type fields");
+static_assert(sizeof(OB_TYPE_DEF) == sizeof(OB_TYPE_DEF_FIELDS) + sizeof(KVI_DEF_FACE), "the face after them");
+
+// The common type interface (KVITypeDef), operations 0 to 10 of every type
+// kind's face.
+struct KVITypeDefOps {
+  KVI_DEF_QUERY_FN QueryInterface;
+  KVI_DEF_COUNT_FN AddRef;
+  KVI_DEF_COUNT_FN Release;
+  int32_t(KVAPI* GetName)(KVI_DEF_FACE* self, KVIString** out);          // 3
+  int32_t(KVAPI* GetLibraryName)(KVI_DEF_FACE* self, KVIString** out);   // 4
+  int32_t(KVAPI* GetDataTypeName)(KVI_DEF_FACE* self, KVIString** out);  // 5
+  int32_t(KVAPI* GetCategory)(KVI_DEF_FACE* self, uint32_t* out);        // 6
+  int32_t(KVAPI* GetVariableLength)(KVI_DEF_FACE* self, uint32_t* out);  // 7
+  int32_t(KVAPI* GetSystemType)(KVI_DEF_FACE* self, uint32_t* out);      // 8
+  int32_t(KVAPI* GetVisualType)(KVI_DEF_FACE* self, uint32_t* out);      // 9
+  int32_t(KVAPI* GetStructure)(KVI_DEF_FACE* self, uint32_t* out);       // 10
+};
+static_assert(sizeof(KVITypeDefOps) == 11 * sizeof(void*), "eleven type interface operations");
+
+// Enumerations: operations 19 to 23, their items with operations 8 and 9.
+struct OB_ENUM_ITEM_DEF;
+struct OB_ENUM_DEF;
+struct OB_ENUM_DEF_OPS {
+  OB_TYPE_DEF_OPS type;
+  int32_t(KVAPI* items)(OB_ENUM_DEF* def, OB_ENUM_ITEM_DEF*** out);               // 19
+  int32_t(KVAPI* item)(OB_ENUM_DEF* def, uint32_t index, KVI_DEF_FACE** out);     // 20
+  int32_t(KVAPI* item_count)(OB_ENUM_DEF* def, uint32_t* out);                   // 21
+  int32_t(KVAPI* item_value)(OB_ENUM_DEF* def, uint32_t n, int32_t* out);         // 22
+  int32_t(KVAPI* item_name)(OB_ENUM_DEF* def, uint32_t n, const char** out);      // 23
+};
+static_assert(offsetof(OB_ENUM_DEF_OPS, items) == 19 * sizeof(void*), "enumeration operation 19");
+static_assert(sizeof(OB_ENUM_DEF_OPS) == 24 * sizeof(void*), "twenty-four enumeration operations");
+struct OB_ENUM_DEF : OB_TYPE_DEF {
+  uint32_t item_count;
+  OB_ENUM_ITEM_DEF** items;  // null until first needed
+};
+struct KVIEnumDefOps {
+  KVITypeDefOps type;
+  int32_t(KVAPI* GetItemValue)(KVI_DEF_FACE* self, uint32_t n, int32_t* out);     // 11
+  int32_t(KVAPI* GetItemName)(KVI_DEF_FACE* self, uint32_t n, KVIString** out);   // 12
+  int32_t(KVAPI* GetItemCount)(KVI_DEF_FACE* self, uint32_t* out);                // 13
+};
+static_assert(sizeof(KVIEnumDefOps) == 14 * sizeof(void*), "fourteen enumeration interface operations");
+
+struct OB_ENUM_ITEM_DEF_OPS {
+  OB_DEF_OPS common;
+  int32_t(KVAPI* name)(OB_ENUM_ITEM_DEF* def, char** out);     // 8
+  int32_t(KVAPI* value)(OB_ENUM_ITEM_DEF* def, int32_t* out);  // 9
+};
+static_assert(sizeof(OB_ENUM_ITEM_DEF_OPS) == 10 * sizeof(void*), "ten enumerated-value operations");
+struct OB_ENUM_ITEM_DEF : OB_DEF_OBJECT, KVI_DEF_FACE {
+  char* name;
+  int32_t value;
+  uint16_t lock_group_id;
+};
+struct KVIEnumItemDefOps {
+  KVI_DEF_QUERY_FN QueryInterface;
+  KVI_DEF_COUNT_FN AddRef;
+  KVI_DEF_COUNT_FN Release;
+  int32_t(KVAPI* GetName)(KVI_DEF_FACE* self, KVIString** out);  // 3
+  int32_t(KVAPI* GetValue)(KVI_DEF_FACE* self, int32_t* out);    // 4
+};
+static_assert(sizeof(KVIEnumItemDefOps) == 5 * sizeof(void*), "five enumerated-value interface operations");
+
+// --- class definitions: operations 19 to 37 ---
+struct OB_CLASS_DEF_OBJ;
+struct OB_CLASS_DEF_OPS {
+  OB_TYPE_DEF_OPS type;
+  int32_t(KVAPI* from_record)(OB_CLASS_DEF_OBJ* def, uint16_t group_id, uint16_t class_id, OB_CLASS_DEF_OBJ** out);  // 19
+  int32_t(KVAPI* ancestor)(OB_CLASS_DEF_OBJ* def, KVI_DEF_FACE** out);                                   // 20
+  int32_t(KVAPI* enclosing)(OB_CLASS_DEF_OBJ* def, KVI_DEF_FACE** out);                                  // 21
+  int32_t(KVAPI* autoinstantiate)(OB_CLASS_DEF_OBJ* def, uint32_t* out);                                 // 22
+  int32_t(KVAPI* variable)(OB_CLASS_DEF_OBJ* def, uint32_t index, KVI_DEF_FACE** out);                   // 23
+  int32_t(KVAPI* variables)(OB_CLASS_DEF_OBJ* def, KVI_DEF_FACE*** out);                                 // 24
+  int32_t(KVAPI* nested)(OB_CLASS_DEF_OBJ* def, uint32_t index, KVI_DEF_FACE** out);                     // 25
+  int32_t(KVAPI* nested_array)(OB_CLASS_DEF_OBJ* def, KVI_DEF_FACE*** out);                              // 26
+  int32_t(KVAPI* script)(OB_CLASS_DEF_OBJ* def, uint32_t index, KVI_DEF_FACE** out);                     // 27
+  int32_t(KVAPI* scripts)(OB_CLASS_DEF_OBJ* def, KVI_DEF_FACE*** out);                                   // 28
+  int32_t(KVAPI* binary_data)(OB_CLASS_DEF_OBJ* def, char** out);                                        // 29
+  int32_t(KVAPI* find_matching)(OB_CLASS_DEF_OBJ* def, const char* name, const char* const* types, uint32_t count,
+                                KVI_DEF_FACE** out);                                                     // 30
+  int32_t(KVAPI* nested_count)(OB_CLASS_DEF_OBJ* def, uint32_t* out);                                    // 31
+  int32_t(KVAPI* variable_count)(OB_CLASS_DEF_OBJ* def, uint32_t* out);                                  // 32
+  int32_t(KVAPI* script_count)(OB_CLASS_DEF_OBJ* def, uint32_t* out);                                    // 33
+  int32_t(KVAPI* property_name)(OB_CLASS_DEF_OBJ* def, uint32_t n, char** out);                          // 34
+  int32_t(KVAPI* property_value)(OB_CLASS_DEF_OBJ* def, uint32_t n, char** out);                         // 35
+  int32_t(KVAPI* property_by_name)(OB_CLASS_DEF_OBJ* def, uint32_t* n, const char* name, char** out);    // 36
+  int32_t(KVAPI* property_count)(OB_CLASS_DEF_OBJ* def, uint32_t* out);                                  // 37
+};
+static_assert(offsetof(OB_CLASS_DEF_OPS, from_record) == 19 * sizeof(void*), "class operation 19");
+static_assert(offsetof(OB_CLASS_DEF_OPS, binary_data) == 29 * sizeof(void*), "class operation 29");
+static_assert(sizeof(OB_CLASS_DEF_OPS) == 38 * sizeof(void*), "thirty-eight class operations");
+// A class definition adds no fields to its type definition.
+struct OB_CLASS_DEF_OBJ : OB_TYPE_DEF {};
+
+// The class cache in the first reflection slot of a class record.
+struct OB_CLASS_CACHE {
+  void** variables;            // variable definitions, in list order
+  OB_CLASS_DEF_OBJ* ancestor;  // reused for every ancestor request
+  OB_CLASS_DEF_OBJ* enclosing; // reused for every enclosing-class request
+  KVI_DEF_FACE** nested;       // class-definition interfaces, one reference each
+  uint32_t nested_count;
+};
+static_assert(sizeof(OB_CLASS_CACHE) == 20, "five words");
+
+// KVIClassDef: the common type interface, then operations 11 to 28.
+struct KVIClassDefOps {
+  KVITypeDefOps type;
+  int32_t(KVAPI* GetAncestor)(KVI_DEF_FACE* self, KVI_DEF_FACE** out);                      // 11
+  int32_t(KVAPI* GetEnclosingClass)(KVI_DEF_FACE* self, KVI_DEF_FACE** out);                // 12
+  int32_t(KVAPI* GetAutoinstantiate)(KVI_DEF_FACE* self, uint32_t* out);                    // 13
+  int32_t(KVAPI* GetNestedClass)(KVI_DEF_FACE* self, uint32_t index, KVI_DEF_FACE** out);   // 14
+  int32_t(KVAPI* GetNestedClassList)(KVI_DEF_FACE* self, KVIDefList** out);                 // 15
+  int32_t(KVAPI* GetVariable)(KVI_DEF_FACE* self, uint32_t index, KVI_DEF_FACE** out);      // 16
+  int32_t(KVAPI* GetVariableList)(KVI_DEF_FACE* self, KVIDefList** out);                    // 17
+  int32_t(KVAPI* GetScript)(KVI_DEF_FACE* self, uint32_t index, KVI_DEF_FACE** out);        // 18
+  int32_t(KVAPI* GetScriptList)(KVI_DEF_FACE* self, KVIDefList** out);                      // 19
+  int32_t(KVAPI* FindMatchingFunction)(KVI_DEF_FACE* self, KVIString* name, KVIString** types, uint32_t count,
+                                       KVI_DEF_FACE** out);                                 // 20
+  int32_t(KVAPI* GetBinaryData)(KVI_DEF_FACE* self, KVIString** out);                       // 21
+  int32_t(KVAPI* GetNestedClassCount)(KVI_DEF_FACE* self, uint32_t* out);                   // 22
+  int32_t(KVAPI* GetVariableCount)(KVI_DEF_FACE* self, uint32_t* out);                      // 23
+  int32_t(KVAPI* GetScriptCount)(KVI_DEF_FACE* self, uint32_t* out);                        // 24
+  int32_t(KVAPI* GetPropertyName)(KVI_DEF_FACE* self, uint32_t n, KVIString** out);         // 25
+  int32_t(KVAPI* GetPropertyValue)(KVI_DEF_FACE* self, uint32_t n, KVIString** out);        // 26
+  int32_t(KVAPI* GetPropertyByName)(KVI_DEF_FACE* self, uint32_t n, KVIString* name, KVIString** out);  // 27
+  int32_t(KVAPI* GetPropertyCount)(KVI_DEF_FACE* self, uint32_t* out);                      // 28
+};
+static_assert(sizeof(KVIClassDefOps) == 29 * sizeof(void*), "twenty-nine class interface operations");
+
+// --- the definition lists of interface clients ---
+struct KVIDefList;
+struct KVIDefListOps {
+  int32_t(KVAPI* QueryInterface)(KVIDefList* self, const KVIID* iid, void** out);  // 0
+  uint32_t(KVAPI* AddRef)(KVIDefList* self);                                       // 1
+  uint32_t(KVAPI* Release)(KVIDefList* self);                                      // 2
+  int32_t(KVAPI* Append)(KVIDefList* self, void* item);                            // 3
+  int32_t(KVAPI* Remove)(KVIDefList* self, void* item);                            // 4
+  int32_t(KVAPI* Count)(KVIDefList* self, uint32_t* out);                          // 5
+  int32_t(KVAPI* First)(KVIDefList* self, void** out);                             // 6
+  int32_t(KVAPI* Next)(KVIDefList* self, void** out);                              // 7
+  int32_t(KVAPI* Last)(KVIDefList* self, void** out);                              // 8
+  int32_t(KVAPI* Previous)(KVIDefList* self, void** out);                          // 9
+  void(KVAPI* Destroy)(KVIDefList* self, int flags);                               // 10
+};
+static_assert(offsetof(KVIDefListOps, Destroy) == 10 * sizeof(void*), "list slot 10");
+struct KVIDefList {
+  const KVIDefListOps* ops;
+  KVIList items;
+  uint32_t count;
+};
+
+extern "C" {
+
+// The identifiers of the definition interfaces and lists.
+extern const KVIID IID_KVIArrayBounds;
+extern const KVIID IID_KVITypeDef;
+extern const KVIID IID_KVISimpleTypeDef;
+extern const KVIID IID_KVIEnumDef;
+extern const KVIID IID_KVIEnumItemDef;
+extern const KVIID IID_KVIClassDef;
+extern const KVIID IID_KVIClassDefList;
+extern const KVIID IID_KVIVariableDefList;
+extern const KVIID IID_KVIScriptDefList;
+
+// Runtimes: the runtime for the list (null names or count 0: the session
+// itself), found in the session's cache without a reference or made with
+// the cache's one; null when none can be had.
+OB_TYPEINFO_RUNTIME* ob_typeinfo_runtime_get(obThis* session, const char* const* names, uint32_t count);
+OB_TYPEINFO_RUNTIME* ob_typeinfo_runtime_add_ref(OB_TYPEINFO_RUNTIME* runtime);
+// Drops one reference: the remaining count.
+uint32_t ob_typeinfo_runtime_release(OB_TYPEINFO_RUNTIME* runtime);
+// Every runtime of the list ended and deleted, then the list freed.
+void ob_typeinfo_runtime_list_destroy(SH_LIST* list);
+// The session's cache destroyed and forgotten.
+void ob_typeinfo_runtimes_free(obThis* session);
+// The session's cache list, null before its first lookup.
+SH_LIST* ob_typeinfo_runtime_cache(obThis* session);
+
+// The shared definition operations: reference counting with the lock of
+// the definition's group, and the bound script object.
+void ob_def_init(OB_DEF_OBJECT* def, const OB_DEF_OPS* ops, OB_TYPEINFO_RUNTIME* runtime, uint32_t delete_at_zero);
+uint32_t KVAPI ob_def_add_ref(OB_DEF_OBJECT* def);
+uint32_t KVAPI ob_def_release(OB_DEF_OBJECT* def);
+OB_OBJECT* KVAPI ob_def_get_script_object(OB_DEF_OBJECT* def, obThis* ctx);
+// A definition going away lets go of its script object (which stays the
+// script's, with field 0 cleared).
+void ob_def_forget_script_object(OB_DEF_OBJECT* def);
+// The session's record of the definitions bound to its script objects.
+void ob_def_note_bound(obThis* ctx, OB_DEF_OBJECT* def, int bound);
+void KVAPI ob_def_bind_script_object(OB_DEF_OBJECT* def, obThis* ctx, OB_OBJECT* object);
+// The script object through which a definition reaches a script: made on
+// first use, then holding one reference of the definition for the script.
+OB_OBJECT* ob_def_script_object(OB_DEF_OBJECT* def, obThis* ctx);
+
+// Array bounds in the runtime (one runtime reference taken), or null; with
+// delete_at_zero set its last release destroys it.
+OB_ARRAY_BOUNDS_DEF* ob_array_bounds_def_new(OB_TYPEINFO_RUNTIME* runtime, int32_t lower, int32_t upper,
+                                             uint32_t delete_at_zero);
+// The definition behind an interface face pointer.
+OB_ARRAY_BOUNDS_DEF* ob_array_bounds_of_face(KVI_DEF_FACE* face);
+
+// Fills a type definition for the class handle's parts (category 0, 1 or
+// 2); its group record is loaded when needed.
+void ob_type_def_init(OB_TYPE_DEF* def, OB_TYPEINFO_RUNTIME* runtime, uint16_t class_id, uint16_t group_id,
+                      uint32_t delete_at_zero, uint32_t category, uint16_t lock_group_id);
+// A new simple-type or enumeration definition (by the category), or null.
+OB_TYPE_DEF* ob_simple_type_def_new(OB_TYPEINFO_RUNTIME* runtime, uint16_t type, uint16_t group_id,
+                                    uint32_t delete_at_zero);
+OB_ENUM_DEF* ob_enum_def_new(OB_TYPEINFO_RUNTIME* runtime, uint16_t class_id, uint16_t group_id,
+                             uint32_t delete_at_zero);
+// A new class definition for (class, group) with the group as its lock
+// group, or null.
+OB_CLASS_DEF_OBJ* ob_class_def_new(OB_TYPEINFO_RUNTIME* runtime, uint16_t class_id, uint16_t group_id,
+                                   uint32_t delete_at_zero);
+// The definition behind a type kind's interface face.
+OB_TYPE_DEF* ob_type_def_of_face(KVI_DEF_FACE* face);
+// The script-side lookup of a type with a library list: the new
+// definition's script object, or null.
+OB_OBJECT* ob_find_type_def_object(obThis* session, const char* name, const char* const* names, uint32_t count);
+OB_OBJECT* ob_find_class_def_object(obThis* session, const char* name, const char* const* names, uint32_t count);
+
+// Interface clients' array bounds: a new array-bounds definition in the
+// session runtime's own type-information runtime; *out its interface with
+// one reference. KVRESULT_FAIL for a null session or out.
+KVEXPORT int32_t KVAPI CreateKVIArrayBounds(int32_t lower, int32_t upper, void* session, KVI_DEF_FACE** out);
+
+// Lists of definition interfaces: a new empty list with one reference.
+KVEXPORT int32_t KVAPI CreateKVIClassDefList(KVIDefList** out);
+KVEXPORT int32_t KVAPI CreateKVIVariableDefList(KVIDefList** out);
+KVEXPORT int32_t KVAPI CreateKVIScriptDefList(KVIDefList** out);
+
+// Lookups by name in the session itself: 0 and the definition's interface
+// in *out (no reference added: the caller takes its own), or
+// OB_E_DEF_NOT_FOUND and null.
+KVEXPORT int32_t KVAPI OBFindClassDefinition(obThis* session, void* reserved, const char* name, void** out);
+KVEXPORT int32_t KVAPI OBFindTypeDefinition(obThis* session, void* reserved, const char* name, void** out);
+KVEXPORT int32_t KVAPI OBFindScriptDefinition(obThis* session, void* reserved, const char* name, void** out);
+
+// The definition of the name in the runtime context for an interface
+// client, with one reference for the caller. KVRESULT_FAIL for a null
+// argument or when no session can be made over the context (*out
+// untouched); a failed find answers its code with *out null.
+KVEXPORT int32_t KVAPI CreateKVIClassDef(const char* name, obThis* runtime, void** out);
+KVEXPORT int32_t KVAPI CreateKVITypeDef(const char* name, obThis* runtime, void** out);
+KVEXPORT int32_t KVAPI CreateKVIScriptDef(const char* name, obThis* runtime, void** out);
+
+}  // extern "C"

@@ -1,0 +1,259 @@
+// The interface objects' least forms: the ring list, texts, identifiers, a
+// session over a live runtime and a value copied from a runtime item.
+#include "dob/api/kvi.h"
+
+#include <gtest/gtest.h>
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "core/api/obliblist.h"
+#include "core/api/otarglist.h"
+#include "core/api/rtexec.h"
+#include "kvobinst.h"
+#include "kvstg.h"
+#include "ob_session.h"
+
+namespace {
+
+int A, B, C;
+
+std::vector<void*> forward(KVIList& l) {
+  std::vector<void*> items;
+  for (void* i = KVIList_First(&l); i; i = KVIList_Next(&l)) items.push_back(i);
+  return items;
+}
+
+TEST(KVIListTest, TheRingKeepsOrderAndItsCursorFollowsTheRules) {
+  KVIList l;
+  KVIList_ctor(&l);
+  EXPECT_EQ(nullptr, KVIList_First(&l));
+  EXPECT_EQ(nullptr, KVIList_Next(&l));
+  for (int* p : {&A, &B, &C}) EXPECT_EQ(0, KVIList_Append(&l, p));
+  EXPECT_EQ(&C, l.cursor->item) << "appending moves the cursor to the new node";
+  EXPECT_EQ(l.head, l.tail->next) << "a ring: the last node's next is the first";
+  EXPECT_EQ(l.tail, l.head->previous);
+  EXPECT_EQ((std::vector<void*>{&A, &B, &C}), forward(l));
+  EXPECT_EQ(nullptr, l.cursor) << "next past the last node leaves no cursor";
+  EXPECT_EQ(nullptr, KVIList_Next(&l)) << "and keeps answering null";
+  EXPECT_EQ(&C, KVIList_Last(&l));
+  EXPECT_EQ(&B, KVIList_Prev(&l));
+  EXPECT_EQ(&A, KVIList_Prev(&l));
+  EXPECT_EQ(nullptr, KVIList_Prev(&l));
+  // Removing the tail under the cursor moves the cursor to the head.
+  KVIList_Last(&l);
+  EXPECT_EQ(&C, KVIList_Remove(&l, &C));
+  EXPECT_EQ(&A, l.cursor->item);
+  EXPECT_EQ(&B, l.tail->item);
+  EXPECT_EQ(nullptr, KVIList_Remove(&l, &C)) << "an item not held";
+  EXPECT_EQ(2u, KVIList_Count(&l));
+  KVIList_Remove(&l, &A);
+  EXPECT_EQ(&B, l.head->item);
+  KVIList_Remove(&l, &B);
+  EXPECT_TRUE(!l.head && !l.tail && !l.cursor && l.count == 0) << "removing the only node empties the list";
+  KVIList_dtor(&l);
+}
+
+TEST(KVIListTest, TheSameItemTwiceIsRemovedFromTheHeadFirst) {
+  KVIList l;
+  KVIList_ctor(&l);
+  KVIList_Append(&l, &A);
+  KVIList_Append(&l, &B);
+  KVIList_Append(&l, &A);
+  KVIList_Remove(&l, &A);
+  EXPECT_EQ((std::vector<void*>{&B, &A}), forward(l));
+  KVIList_dtor(&l);
+  EXPECT_EQ(0u, l.count);
+}
+
+struct Text {
+  KVIString* s = nullptr;
+  explicit Text(const char* text) { EXPECT_EQ(0, CreateKVIString(text, &s)); }
+  ~Text() {
+    if (s) kvi_release(s);
+  }
+  std::string str() const { return kvi_string_text(s) ? kvi_string_text(s) : "<null>"; }
+};
+
+TEST(KVIStringTest, ANullTextHasNoLengthAndNoCharacters) {
+  Text t(nullptr);
+  uint32_t value = 7;
+  EXPECT_EQ(0, t.s->ops->IsNull(t.s, &value));
+  EXPECT_EQ(1u, value);
+  EXPECT_EQ(0, t.s->ops->GetLength(t.s, &value));
+  EXPECT_EQ(0u, value);
+  uint8_t c;
+  EXPECT_EQ(KVRESULT_FAIL, t.s->ops->GetCharAt(t.s, 0, &c));
+  KVIString* copy = nullptr;
+  EXPECT_EQ(0, t.s->ops->Clone(t.s, &copy));
+  EXPECT_EQ(nullptr, kvi_string_text(copy)) << "a null text clones to a null text";
+  kvi_release(copy);
+}
+
+TEST(KVIStringTest, EditsAndTheirRefusals) {
+  struct Case {
+    const char* what;
+    const char* own;
+    int op;  // 0 append, 1 insert, 2 substring
+    const char* other;
+    uint32_t a, b;
+    int32_t status;
+    const char* result;
+  } cases[] = {
+      {"append", "ab", 0, "cd", 0, 0, 0, "abcd"},
+      {"append of empty to empty", "", 0, "", 0, 0, 0, ""},
+      {"append of a null other", "ab", 0, nullptr, 0, 0, 0, "ab"},
+      {"insert before 0 prefixes", "cd", 1, "ab", 0, 0, 0, "abcd"},
+      {"insert inside", "ad", 1, "bc", 1, 0, 0, "abcd"},
+      {"insert at the length", "ab", 1, "x", 2, 0, KVRESULT_FAIL, "ab"},
+      {"insert into a null text", nullptr, 1, "x", 0, 0, KVRESULT_FAIL, "<null>"},
+      {"substring", "abcd", 2, nullptr, 1, 3, 0, "bc"},
+      {"substring to the end", "abcd", 2, nullptr, 2, 4, 0, "cd"},
+      {"substring with end at start", "abcd", 2, nullptr, 2, 2, KVRESULT_FAIL, nullptr},
+      {"substring from the length", "abcd", 2, nullptr, 4, 5, KVRESULT_FAIL, nullptr},
+  };
+  for (const Case& c : cases) {
+    Text own(c.own);
+    KVIString* other = nullptr;
+    if (c.other) CreateKVIString(c.other, &other);
+    KVIString* piece = nullptr;
+    int32_t status = c.op == 0   ? own.s->ops->Append(own.s, other)
+                     : c.op == 1 ? own.s->ops->Insert(own.s, c.a, other)
+                                 : own.s->ops->GetSubstring(own.s, c.a, c.b, &piece);
+    EXPECT_EQ(c.status, status) << c.what;
+    if (c.op == 2) {
+      if (c.result) {
+        EXPECT_STREQ(c.result, kvi_string_text(piece)) << c.what;
+      }
+      if (piece) kvi_release(piece);
+    } else {
+      EXPECT_EQ(c.result, own.str()) << c.what;
+    }
+    if (other) kvi_release(other);
+  }
+}
+
+TEST(KVIStringTest, CompareAndQuery) {
+  Text a("abc"), b("abd"), none(nullptr);
+  int32_t order = 0;
+  EXPECT_EQ(0, a.s->ops->Compare(a.s, b.s, &order));
+  EXPECT_LT(order, 0);
+  EXPECT_EQ(KVRESULT_FAIL, a.s->ops->Compare(a.s, none.s, &order)) << "a missing text on the other side";
+  void* out = &order;
+  EXPECT_EQ(KVRESULT_FAIL, kvi_query(a.s, &IID_KVISession, &out));
+  EXPECT_EQ(&order, out) << "a refused query leaves the out pointer alone";
+  EXPECT_EQ(0, kvi_query(a.s, &IID_KVIBase, &out));
+  EXPECT_EQ(a.s, out);
+  EXPECT_EQ(1u, kvi_release(a.s)) << "the query added one reference";
+}
+
+TEST(KVIIDTest, EqualOnlyWhenEveryFieldIs) {
+  KVIID a = IID_KVISession, b = a;
+  EXPECT_EQ(1, KVUtil_IsEqualKVIID(&a, &b));
+  b.Data4[7] ^= 1;
+  EXPECT_EQ(0, KVUtil_IsEqualKVIID(&a, &b));
+  b = a;
+  b.Data2++;
+  EXPECT_EQ(0, KVUtil_IsEqualKVCLSID(&a, &b));
+  const KVIID* ids[] = {&IID_KVIBase, &IID_KVIString, &IID_KVISession, &IID_KVISessionOptions, &IID_KVISessionRuntime,
+                        &IID_KVIValue, &IID_KVIValueRuntimeValue};
+  for (const KVIID* x : ids)
+    for (const KVIID* y : ids) EXPECT_EQ(x == y, KVUtil_IsEqualKVIID(x, y) == 1) << "identifiers are distinct";
+}
+
+class KVISessionTest : public ::testing::Test {
+ protected:
+  void SetUp() override { obtest::bind_thread_slots(); }
+  void set_list(std::initializer_list<const char*> names) {
+    std::vector<const char*> v(names);
+    ob_set_liblist(session_.ctx(), v.data(), (int)v.size());
+  }
+  obtest::Session session_;
+};
+
+TEST_F(KVISessionTest, ALiveRuntimesSearchListBecomesTheLibraryList) {
+  set_list({"/tmp/one.kvl", "/tmp/two.kvl"});
+  KVISessionRuntime* runtime = nullptr;
+  ASSERT_EQ(0, CreateKVISessionRuntime(session_.ctx(), &runtime));
+  KVISession* primary = nullptr;
+  ASSERT_EQ(0, kvi_query(runtime, &IID_KVISession, (void**)&primary));
+  KVIString* list = nullptr;
+  ASSERT_EQ(0, primary->ops->GetLibraryList(primary, &list));
+  EXPECT_STREQ("/tmp/one.kvl;/tmp/two.kvl", kvi_string_text(list)) << "joined by one semicolon, none at the end";
+  kvi_release(list);
+  obThis* ctx = nullptr;
+  EXPECT_EQ(0, runtime->ops->GetRuntime(runtime, &ctx));
+  EXPECT_EQ(session_.ctx(), ctx);
+  EXPECT_EQ(session_.ctx(), kvi_session_runtime(primary));
+  void* other = nullptr;
+  EXPECT_EQ(KVRESULT_FAIL, kvi_query(primary, &IID_KVIString, &other));
+  EXPECT_EQ(nullptr, other);
+  EXPECT_EQ(0, runtime->ops->CloseRuntime(runtime));
+  EXPECT_EQ(0, runtime->ops->OpenRuntime(runtime)) << "a wrapped runtime stays open";
+  EXPECT_EQ(1u, kvi_release(primary));
+  EXPECT_EQ(0u, kvi_release(runtime));
+  int count = 0;
+  char** names = ob_get_liblist(session_.ctx(), &count);
+  EXPECT_EQ(2, count) << "the live runtime outlives its session";
+  kvstg_fee(session_.ctx()->pool, names);
+}
+
+TEST_F(KVISessionTest, OptionsAreBitsOfTheProtectionMask) {
+  set_list({"/tmp/one.kvl"});
+  KVISessionRuntime* runtime = nullptr;
+  ASSERT_EQ(0, CreateKVISessionRuntime(session_.ctx(), &runtime));
+  KVISessionOptions* options = nullptr;
+  ASSERT_EQ(0, kvi_query(runtime, &IID_KVISessionOptions, (void**)&options));
+  EXPECT_EQ(0, options->ops->SetOption(options, 6, 1));
+  EXPECT_EQ(0x40, int32_t{session_.ctx()->protected_session});
+  uint32_t value = 0;
+  EXPECT_EQ(0, options->ops->GetOption(options, 6, &value));
+  EXPECT_EQ(1u, value);
+  EXPECT_EQ(KVRESULT_FAIL, options->ops->GetOption(options, 7, &value));
+  EXPECT_EQ(KVRESULT_FAIL, options->ops->SetOption(options, 7, 1));
+  EXPECT_EQ(0, options->ops->SetOption(options, 6, 0));
+  EXPECT_EQ(0, int32_t{session_.ctx()->protected_session});
+  kvi_release(options);
+  kvi_release(runtime);
+}
+
+TEST_F(KVISessionTest, ARuntimeWithoutLibrariesOrNoneIsRefused) {
+  KVISessionRuntime* runtime = nullptr;
+  EXPECT_EQ(KVRESULT_FAIL, CreateKVISessionRuntime(session_.ctx(), &runtime));
+  EXPECT_EQ(nullptr, runtime);
+  EXPECT_EQ(KVRESULT_FAIL, CreateKVISessionRuntime(nullptr, &runtime));
+  EXPECT_EQ(KVRESULT_FAIL, CreateKVISessionRuntime(session_.ctx(), nullptr));
+}
+
+TEST_F(KVISessionTest, AValueCopiesItsItemsDataAndKeepsItsSession) {
+  set_list({"/tmp/one.kvl"});
+  KVISessionRuntime* session = nullptr;
+  ASSERT_EQ(0, CreateKVISessionRuntime(session_.ctx(), &session));
+  obThis* ctx = session_.ctx();
+  char* text = kvstg_strdup(ctx->pool, "shared text", ctx->lvalue_subpool);
+  OT_DATA_NODE item{(uint32_t)(uintptr_t)text, (uint16_t)OT_OWN_HEAP_FLAGS, OT_STRING};
+  KVIValueRuntime* value = nullptr;
+  ASSERT_EQ(0, CreateKVIValueRuntime(&item, session, &value));
+  OT_DATA_NODE* own = nullptr;
+  ASSERT_EQ(0, value->ops->GetRuntimeValue(value, &own));
+  ASSERT_NE(nullptr, own);
+  EXPECT_NE(item.value, own->value) << "the text is copied, not shared";
+  EXPECT_STREQ("shared text", (const char*)(uintptr_t)own->value);
+  KVIValue* primary = nullptr;
+  ASSERT_EQ(0, kvi_query(value, &IID_KVIValue, (void**)&primary));
+  int32_t kind = 0;
+  EXPECT_EQ(0, ((KVI_VALUE_GETKIND_FN)primary->ops[KVI_VALUE_GETKIND])(primary, &kind));
+  EXPECT_EQ(17, kind) << "a string";
+  void* held = nullptr;
+  EXPECT_EQ(0, ((KVI_VALUE_GETSESSION_FN)primary->ops[KVI_VALUE_GETSESSION])(primary, &held));
+  EXPECT_EQ((void*)session, held);
+  kvi_release(held);
+  kvi_release(primary);
+  EXPECT_EQ(0u, kvi_release(value));
+  EXPECT_EQ(0u, kvi_release(session)) << "the value gave its session reference back";
+  EXPECT_EQ(KVRESULT_FAIL, CreateKVIValueRuntime(&item, nullptr, &value));
+  kvstg_fee(ctx->pool, text);
+}
+
+}  // namespace

@@ -1,0 +1,234 @@
+// The interface session over a live runtime context: its library list read
+// from the context's search list, its finds reaching the reflection
+// lookups, and the runtime it hands out (borrowed; never closed by it).
+#include <fjstr.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <string>
+
+#include "core/api/obliblist.h"
+#include "core/api/obthis.h"
+#include "devsupport/api/obreflect.h"
+#include "dob/api/kvi.h"
+#include "kvstg.h"
+
+namespace {
+
+// The session record: its three interfaces first, then its fields.
+struct SessionObject {
+  KVISession primary;
+  KVISessionOptions options;
+  KVISessionRuntime runtime_face;
+  uint32_t count;  // atomic
+  obThis* runtime;
+  KVSTG_POOL* pool;             // of an own runtime (none here)
+  KVIString* application_name;  // of an own runtime (none here)
+  char** library_entries;       // library_count pointers into one copy of the list
+  uint32_t library_count;
+  KVIString* library_list;
+  int32_t pcode;
+  // UNFINISHED: the context object over the runtime's context-service
+  // provider waits on the context objects of the interface family; until
+  // then a session has none.
+  void* context;
+  int32_t owns_runtime;   // 0: a wrapped runtime is never closed
+  void* base_runtimes;    // of own-runtime sessions only
+};
+static_assert(offsetof(SessionObject, count) == 12, "the session's count follows its three interfaces");
+
+SessionObject* from(KVISession* i) { return reinterpret_cast<SessionObject*>(i); }
+SessionObject* from(KVISessionOptions* i) { return reinterpret_cast<SessionObject*>((char*)i - offsetof(SessionObject, options)); }
+SessionObject* from(KVISessionRuntime* i) {
+  return reinterpret_cast<SessionObject*>((char*)i - offsetof(SessionObject, runtime_face));
+}
+
+void destroy(SessionObject* s) {
+  free(s->library_entries ? s->library_entries[0] : nullptr);
+  free(s->library_entries);
+  if (s->library_list) kvi_release(s->library_list);
+  if (s->application_name) kvi_release(s->application_name);
+  if (s->context) kvi_release(s->context);
+  free(s);
+}
+
+int32_t query(SessionObject* s, const KVIID* iid, void** out) {
+  if (!out || !iid) return KVRESULT_FAIL;
+  if (KVUtil_IsEqualKVIID(iid, &IID_KVIBase) || KVUtil_IsEqualKVIID(iid, &IID_KVISession))
+    *out = &s->primary;
+  else if (KVUtil_IsEqualKVIID(iid, &IID_KVISessionOptions))
+    *out = &s->options;
+  else if (KVUtil_IsEqualKVIID(iid, &IID_KVISessionRuntime))
+    *out = &s->runtime_face;
+  else
+    return KVRESULT_FAIL;
+  __atomic_add_fetch(&s->count, 1, __ATOMIC_SEQ_CST);
+  return 0;
+}
+
+uint32_t add_ref(SessionObject* s) { return __atomic_add_fetch(&s->count, 1, __ATOMIC_SEQ_CST); }
+
+uint32_t release(SessionObject* s) {
+  uint32_t left = __atomic_sub_fetch(&s->count, 1, __ATOMIC_SEQ_CST);
+  if (left == 0) destroy(s);
+  return left;
+}
+
+// The library list from its text: entries split at every ";" outside a
+// double-byte character; an empty entry stays an empty text.
+int32_t set_library_list(SessionObject* s, KVIString* list) {
+  const char* text = kvi_string_text(list);
+  if (!text || !*text) return KVRESULT_FAIL;
+  if (s->library_list) kvi_release(s->library_list);
+  s->library_list = list;
+  kvi_addref(list);
+  uint32_t count = 1;
+  for (const char* p = fjstrchr(text, ';'); p; p = fjstrchr(p + 1, ';')) ++count;
+  free(s->library_entries ? s->library_entries[0] : nullptr);
+  free(s->library_entries);
+  s->library_entries = nullptr;
+  s->library_count = 0;
+  char** entries = (char**)malloc(count * sizeof(char*));
+  char* copy = strdup(text);
+  if (!entries || !copy) {
+    free(entries);
+    free(copy);
+    return KVRESULT_FAIL;
+  }
+  entries[0] = copy;
+  for (uint32_t i = 1; i < count; ++i) {
+    char* semicolon = fjstrchr(entries[i - 1], ';');
+    *semicolon = 0;
+    entries[i] = semicolon + 1;
+  }
+  s->library_entries = entries;
+  s->library_count = count;
+  return 0;
+}
+
+// The finds run in the wrapped runtime with the name's text; the stored
+// definition carries one reference for the caller.
+typedef int32_t(KVAPI* FindFn)(obThis* ctx, void* reserved, const char* name, void** out);
+int32_t find(SessionObject* s, FindFn lookup, KVIString* name, void** out) {
+  const char* text = kvi_string_text(name);
+  if (!out || !text || !s->runtime) return KVRESULT_FAIL;
+  if (lookup(s->runtime, s, text, out) != 0 || !*out) return KVRESULT_FAIL;
+  kvi_addref(*out);
+  return 0;
+}
+
+int32_t KVAPI p_query(KVIUnknown* i, const KVIID* iid, void** out) { return query(from((KVISession*)i), iid, out); }
+uint32_t KVAPI p_add_ref(KVIUnknown* i) { return add_ref(from((KVISession*)i)); }
+uint32_t KVAPI p_release(KVIUnknown* i) { return release(from((KVISession*)i)); }
+// UNFINISHED: component instances over a session wait on the component
+// instance objects of the interface family; until they land both creations
+// refuse.
+int32_t KVAPI p_create_instance(KVISession*, KVIString*, void**) { return KVRESULT_FAIL; }
+int32_t KVAPI p_find_class(KVISession* i, KVIString* name, void** out) {
+  return find(from(i), (FindFn)OBFindClassDefinition, name, out);
+}
+int32_t KVAPI p_find_type(KVISession* i, KVIString* name, void** out) {
+  return find(from(i), (FindFn)OBFindTypeDefinition, name, out);
+}
+int32_t KVAPI p_find_script(KVISession* i, KVIString* name, void** out) {
+  return find(from(i), (FindFn)OBFindScriptDefinition, name, out);
+}
+int32_t KVAPI p_get_context(KVISession* i, void** out) {
+  if (!out || !from(i)->context) return KVRESULT_FAIL;
+  *out = from(i)->context;
+  kvi_addref(*out);
+  return 0;
+}
+int32_t KVAPI p_get_library_list(KVISession* i, KVIString** out) {
+  if (!out || !from(i)->library_list) return KVRESULT_FAIL;
+  *out = from(i)->library_list;
+  kvi_addref(*out);
+  return 0;
+}
+int32_t KVAPI p_get_runtime(KVISession* i, obThis** out) {
+  if (!out || !from(i)->runtime) return KVRESULT_FAIL;
+  *out = from(i)->runtime;
+  return 0;
+}
+void KVAPI p_destroy(KVISession* i) { destroy(from(i)); }
+
+const KVISessionOps kPrimary = {p_query,       p_add_ref,   p_release,   p_create_instance,
+                                p_find_class,  p_find_type, p_find_script, p_get_context,
+                                p_get_library_list, p_get_runtime, p_destroy};
+
+int32_t KVAPI o_query(KVIUnknown* i, const KVIID* iid, void** out) { return query(from((KVISessionOptions*)i), iid, out); }
+uint32_t KVAPI o_add_ref(KVIUnknown* i) { return add_ref(from((KVISessionOptions*)i)); }
+uint32_t KVAPI o_release(KVIUnknown* i) { return release(from((KVISessionOptions*)i)); }
+// Options 0 to 6 are bits 0 to 6 of the runtime's protection mask.
+int32_t KVAPI o_get_option(KVISessionOptions* i, uint32_t option, uint32_t* out) {
+  obThis* ctx = from(i)->runtime;
+  if (!out || !ctx || option > 6) return KVRESULT_FAIL;
+  *out = ((uint32_t)ctx->protected_session >> option) & 1;
+  return 0;
+}
+int32_t KVAPI o_set_option(KVISessionOptions* i, uint32_t option, int32_t value) {
+  obThis* ctx = from(i)->runtime;
+  if (!ctx || option > 6) return KVRESULT_FAIL;
+  uint32_t mask = (uint32_t)ctx->protected_session, bit = 1u << option;
+  ctx->protected_session = (int32_t)(value ? mask | bit : mask & ~bit);
+  return 0;
+}
+const KVISessionOptionsOps kOptions = {o_query, o_add_ref, o_release, o_get_option, o_set_option};
+
+int32_t KVAPI r_query(KVIUnknown* i, const KVIID* iid, void** out) { return query(from((KVISessionRuntime*)i), iid, out); }
+uint32_t KVAPI r_add_ref(KVIUnknown* i) { return add_ref(from((KVISessionRuntime*)i)); }
+uint32_t KVAPI r_release(KVIUnknown* i) { return release(from((KVISessionRuntime*)i)); }
+int32_t KVAPI r_create_instance(KVISessionRuntime*, void*, void**) { return KVRESULT_FAIL; }
+int32_t KVAPI r_get_runtime(KVISessionRuntime* i, obThis** out) { return p_get_runtime(&from(i)->primary, out); }
+// A wrapped runtime is open from the start and never closed.
+int32_t KVAPI r_open_runtime(KVISessionRuntime* i) { return from(i)->runtime ? 0 : KVRESULT_FAIL; }
+int32_t KVAPI r_close_runtime(KVISessionRuntime*) { return 0; }
+const KVISessionRuntimeOps kRuntime = {r_query,       r_add_ref,      r_release,      r_create_instance,
+                                       r_get_runtime, r_open_runtime, r_close_runtime};
+
+}  // namespace
+
+extern "C" {
+
+int32_t KVAPI CreateKVISessionRuntime(obThis* runtime, KVISessionRuntime** out) {
+  if (!out) return KVRESULT_FAIL;
+  *out = nullptr;
+  if (!runtime) return KVRESULT_FAIL;
+  int count = 0;
+  char** names = ob_get_liblist(runtime, &count);
+  std::string joined;
+  for (int i = 0; i < count; ++i) joined += (i ? ";" : "") + std::string(names[i]);
+  if (names) kvstg_fee(runtime->pool, names);
+  if (count < 1) return KVRESULT_FAIL;
+  SessionObject* s = (SessionObject*)calloc(1, sizeof(SessionObject));
+  if (!s) return KVRESULT_FAIL;
+  s->primary.ops = &kPrimary;
+  s->options.ops = &kOptions;
+  s->runtime_face.ops = &kRuntime;
+  s->runtime = runtime;
+  s->pcode = 1;
+  KVIString* list = nullptr;
+  int32_t status = CreateKVIString(joined.c_str(), &list);
+  if (status == 0) {
+    status = set_library_list(s, list);
+    kvi_release(list);
+  }
+  if (status != 0) {
+    destroy(s);
+    return KVRESULT_FAIL;
+  }
+  *out = &s->runtime_face;
+  add_ref(s);
+  return 0;
+}
+
+obThis* kvi_session_runtime(void* session) {
+  KVISessionRuntime* runtime = nullptr;
+  if (!session || kvi_query(session, &IID_KVISessionRuntime, (void**)&runtime) != 0) return nullptr;
+  obThis* ctx = nullptr;
+  runtime->ops->GetRuntime(runtime, &ctx);
+  kvi_release(runtime);
+  return ctx;
+}
+
+}  // extern "C"
