@@ -1,5 +1,5 @@
 // The global-name and class-field queries of a debugger.
-#include "devsupport/debug/debug_queries.h"
+#include "devsupport/api/obdebug.h"
 
 #include <string.h>
 

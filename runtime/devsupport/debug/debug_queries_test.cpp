@@ -1,7 +1,7 @@
 // A debugger's queries against an assembled application: the class a
 // global name denotes, and the fields of a class, with the class kinds
 // that answer nothing.
-#include "devsupport/debug/debug_queries.h"
+#include "devsupport/api/obdebug.h"
 
 #include <gtest/gtest.h>
 

@@ -18,7 +18,7 @@
 #include "core/api/obloader.h"
 #include "core/api/obmgr.h"
 #include "core/api/obtypedef.h"
-#include "devsupport/debug/debug_queries.h"
+#include "devsupport/api/obdebug.h"
 #include "kvstg.h"
 #include "shdbg.h"
 
