@@ -18,6 +18,7 @@
 #include "core/api/obproto.h"
 #include "foundation/api/rtentry.h"
 #include "ole/api/kvolevariant.h"
+#include "ole/server_local.h"
 
 namespace {
 
@@ -38,16 +39,6 @@ bool sub_key_text(HKEY key, const char* sub, std::string* out) {
   value[sizeof value - 1] = '\0';
   *out = value;
   return true;
-}
-
-std::string narrow(const OLECHAR* wide) {
-  std::string out;
-  if (wide == nullptr) return out;
-  const int size = WideCharToMultiByte(932, 0, wide, -1, nullptr, 0, nullptr, nullptr);
-  if (size <= 1) return out;
-  out.assign((size_t)size - 1, '\0');
-  WideCharToMultiByte(932, 0, wide, -1, &out[0], size, nullptr, nullptr);
-  return out;
 }
 
 // The script-style name of a type description (and, when asked, the value
@@ -77,7 +68,7 @@ std::vector<std::string> names_of(ITypeInfo* info, MEMBERID id, UINT wanted) {
   std::vector<std::string> out;
   if (FAILED(info->lpVtbl->GetNames(info, id, names.data(), (UINT)names.size(), &got))) return out;
   for (UINT i = 0; i < got; ++i) {
-    out.push_back(narrow(names[i]));
+    out.push_back(kvole_bstr_to_text(names[i]));
     SysFreeString(names[i]);
   }
   return out;
@@ -137,7 +128,7 @@ int32_t list_variables(ITypeInfo* info, const TYPEATTR* attr, KVOLE_ENUMREQUEST*
     if (FAILED(info->lpVtbl->GetVarDesc(info, i, &v)) || v == nullptr) continue;
     BSTR wide = nullptr;
     info->lpVtbl->GetDocumentation(info, v->memid, &wide, nullptr, nullptr, nullptr);
-    const std::string name = narrow(wide);
+    const std::string name = kvole_bstr_to_text(wide);
     SysFreeString(wide);
     if (!(v->wVarFlags & VARFLAG_FHIDDEN) && !name.empty() && name[0] != '_' && !excluded(request, name)) {
       KVOLE_TYPENAME type{};
@@ -150,7 +141,7 @@ int32_t list_variables(ITypeInfo* info, const TYPEATTR* attr, KVOLE_ENUMREQUEST*
         for (int32_t k = 0; k < type.value_count && answer >= 0; ++k) {
           char head[32];
           snprintf(head, sizeof head, "enum %i -- ", k);
-          answer = request->callback((head + narrow(type.values[k])).c_str(), request->data);
+          answer = request->callback((head + kvole_bstr_to_text(type.values[k])).c_str(), request->data);
         }
         if (request->value_target != nullptr) *request->value_target = kept;
       }
@@ -232,10 +223,8 @@ int32_t KVOLE_LoadRegTypeLibFromCLSIDText(const char* clsid, ITypeLib** out) {
     const size_t dot = version.find('.');
     const WORD minor = dot == std::string::npos ? 0 : (WORD)strtoul(version.c_str() + dot + 1, nullptr, 10);
     result = KVOLE_E_TYPELIB_LOAD;
-    std::vector<OLECHAR> wide(library.size() + 1);
     GUID id;
-    if (MultiByteToWideChar(932, 0, library.c_str(), -1, wide.data(), (int)wide.size()) > 0 &&
-        SUCCEEDED(CLSIDFromString(wide.data(), &id))) {
+    if (SUCCEEDED(CLSIDFromString(kvole_text_to_wide(library).c_str(), &id))) {
       for (LCID lcid : kLibraryLocales) {
         ITypeLib* lib = nullptr;
         if (FAILED(LoadRegTypeLib(&id, major, minor, lcid, &lib)) || lib == nullptr) continue;
@@ -254,7 +243,7 @@ int32_t KVOLE_LoadRegTypeLibFromCLSID(const CLSID* clsid, ITypeLib** out) {
   if (out != nullptr) *out = nullptr;
   LPOLESTR text = nullptr;
   if (clsid == nullptr || FAILED(StringFromCLSID(clsid, &text)) || text == nullptr) return KVOLE_E_CLSID_STRING;
-  const int32_t result = KVOLE_LoadRegTypeLibFromCLSIDText(narrow(text).c_str(), out);
+  const int32_t result = KVOLE_LoadRegTypeLibFromCLSIDText(kvole_wide_to_text(text).c_str(), out);
   CoTaskMemFree(text);
   return result;
 }
@@ -303,12 +292,10 @@ int32_t KVOLE_EnumClassTypeInfo(const char* clsid, KVOLE_ENUMREQUEST* request) {
   ITypeLib* lib = nullptr;
   int32_t result = KVOLE_LoadRegTypeLibFromCLSIDText(clsid, &lib);
   if (result == 0) {
-    std::vector<OLECHAR> wide(strlen(clsid) + 1);
     CLSID id;
     ITypeInfo* coclass = nullptr;
     result = -1;
-    if (MultiByteToWideChar(932, 0, clsid, -1, wide.data(), (int)wide.size()) > 0 &&
-        SUCCEEDED(CLSIDFromString(wide.data(), &id)) &&
+    if (SUCCEEDED(CLSIDFromString(kvole_text_to_wide(clsid).c_str(), &id)) &&
         SUCCEEDED(lib->lpVtbl->GetTypeInfoOfGuid(lib, &id, &coclass)) && coclass != nullptr) {
       result = KVOLE_EnumCoClassTypeInfo(coclass, request);
       coclass->lpVtbl->Release(coclass);
