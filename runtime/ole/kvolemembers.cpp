@@ -11,6 +11,7 @@
 
 #include "ole/api/kvolecall.h"
 #include "ole/api/kvolevariant.h"
+#include "ole/kvolevariant_local.h"
 #include "ole/server_local.h"
 
 namespace {
@@ -71,8 +72,8 @@ int32_t KvOleDispatcher_ListMembers(KvOleDispatcher* d, const KVOLE_LISTBOX* blo
   for (WORD i = 0; i < attr->cFuncs; ++i) {
     FUNCDESC* f = nullptr;
     if (FAILED(info->lpVtbl->GetFuncDesc(info, i, &f)) || f == nullptr) continue;
-    const bool listed = block->filter == KVOLE_LIST_METHODS      ? f->invkind == INVOKE_FUNC
-                        : block->filter == KVOLE_LIST_PROPERTIES ? f->invkind == INVOKE_PROPERTYGET
+    const bool listed = block->filter == KVOLE_LIST_METHODS      ? KVOLE_InvokeKind(f) == INVOKE_FUNC
+                        : block->filter == KVOLE_LIST_PROPERTIES ? KVOLE_InvokeKind(f) == INVOKE_PROPERTYGET
                                                                  : true;
     if (listed) add_text(block->window, block->combo, member_text(info, f));
     info->lpVtbl->ReleaseFuncDesc(info, f);

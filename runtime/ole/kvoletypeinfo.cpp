@@ -18,6 +18,7 @@
 #include "core/api/obproto.h"
 #include "foundation/api/rtentry.h"
 #include "ole/api/kvolevariant.h"
+#include "ole/kvolevariant_local.h"
 #include "ole/server_local.h"
 
 namespace {
@@ -74,7 +75,7 @@ std::vector<std::string> names_of(ITypeInfo* info, MEMBERID id, UINT wanted) {
   return out;
 }
 
-bool is_property(INVOKEKIND kind) { return (kind & (INVOKE_PROPERTYGET | INVOKE_PROPERTYPUT)) != 0; }
+bool is_property(unsigned kind) { return (kind & (INVOKE_PROPERTYGET | INVOKE_PROPERTYPUT)) != 0; }
 
 // Kinds 3, 4 and 5: one callback with the interface's count.
 int32_t count_members(ITypeInfo* info, const TYPEATTR* attr, KVOLE_ENUMREQUEST* request) {
@@ -84,7 +85,7 @@ int32_t count_members(ITypeInfo* info, const TYPEATTR* attr, KVOLE_ENUMREQUEST* 
     for (WORD i = 0; i < attr->cFuncs; ++i) {
       FUNCDESC* f = nullptr;
       if (FAILED(info->lpVtbl->GetFuncDesc(info, i, &f)) || f == nullptr) continue;
-      if (f->invkind & INVOKE_PROPERTYGET) ++count;
+      if (KVOLE_InvokeKind(f) & INVOKE_PROPERTYGET) ++count;
       info->lpVtbl->ReleaseFuncDesc(info, f);
     }
   }
@@ -95,9 +96,9 @@ int32_t count_members(ITypeInfo* info, const TYPEATTR* attr, KVOLE_ENUMREQUEST* 
 // Whether the text builder takes the function under the request's kind.
 bool function_taken(const FUNCDESC* f, int32_t kind) {
   if (f->wFuncFlags & FUNCFLAG_FHIDDEN) return false;
-  if (kind == KVOLE_ENUM_PROPERTIES) return is_property(f->invkind) && f->cParams == 0;
-  if (f->invkind & INVOKE_FUNC) return true;
-  return kind == KVOLE_ENUM_METHODS && is_property(f->invkind) && f->cParams > 0;
+  if (kind == KVOLE_ENUM_PROPERTIES) return is_property(KVOLE_InvokeKind(f)) && f->cParams == 0;
+  if (KVOLE_InvokeKind(f) & INVOKE_FUNC) return true;
+  return kind == KVOLE_ENUM_METHODS && is_property(KVOLE_InvokeKind(f)) && f->cParams > 0;
 }
 
 std::string function_text(ITypeInfo* info, const FUNCDESC* f, const std::vector<std::string>& names, int32_t kind) {
