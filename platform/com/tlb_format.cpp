@@ -2,6 +2,7 @@
 // behind an 8-byte magic, with a CRC-32 of everything before it at the end.
 #include <string.h>
 
+#include "kvplat_crc32.h"
 #include "tlb_model.h"
 
 namespace kvtlb {
@@ -14,22 +15,7 @@ constexpr size_t kMaxSize = 64u << 20;  // no library is larger
 
 }  // namespace
 
-uint32_t check_sum(const uint8_t* data, size_t size) {
-  struct Table {
-    uint32_t entry[256];
-    Table() {
-      for (uint32_t i = 0; i < 256; ++i) {
-        uint32_t c = i;
-        for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        entry[i] = c;
-      }
-    }
-  };
-  static const Table table;
-  uint32_t c = 0xFFFFFFFFu;
-  for (size_t i = 0; i < size; ++i) c = table.entry[(c ^ data[i]) & 0xFF] ^ (c >> 8);
-  return c ^ 0xFFFFFFFFu;
-}
+uint32_t check_sum(const uint8_t* data, size_t size) { return kvplat_crc32(data, size); }
 
 namespace {
 

@@ -128,6 +128,10 @@ int32_t build_symbols(Inbound* self) {
     }
     rtRoutineInfoFree(rt, &info);
   }
+  // UNFINISHED: the member ids of the class's registered type library
+  // (GetTypeInfo, then its GetIDsOfNames per entry) replace the table
+  // indices once entries are found by id rather than by index; a library
+  // GenerateTypeLib wrote numbers its members as the table does.
   for (size_t i = 0; i < table->size(); ++i) {
     Symbol& s = (*table)[i];
     s.id = (DISPID)i;

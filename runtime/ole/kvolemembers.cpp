@@ -11,20 +11,13 @@
 
 #include "ole/api/kvolecall.h"
 #include "ole/api/kvolevariant.h"
+#include "ole/kvolevariant_local.h"
+#include "ole/server_local.h"
 
 namespace {
 
 constexpr size_t kLongText = 1000;
 const CLSID kNoClass = {};
-
-std::string narrow(const OLECHAR* wide) {
-  std::string out;
-  const int size = wide != nullptr ? WideCharToMultiByte(932, 0, wide, -1, nullptr, 0, nullptr, nullptr) : 0;
-  if (size <= 1) return out;
-  out.assign((size_t)size - 1, '\0');
-  WideCharToMultiByte(932, 0, wide, -1, &out[0], size, nullptr, nullptr);
-  return out;
-}
 
 void add_text(HWND list, int32_t combo, const std::string& text) {
   SendMessageA(list, combo ? CB_ADDSTRING : LB_ADDSTRING, 0, (LPARAM)text.c_str());
@@ -36,7 +29,7 @@ std::string member_text(ITypeInfo* info, const FUNCDESC* f) {
   BSTR names[64] = {};
   UINT got = 0;
   info->lpVtbl->GetNames(info, f->memid, names, 64, &got);
-  std::string text = got > 0 ? narrow(names[0]) : std::string();
+  std::string text = got > 0 ? kvole_bstr_to_text(names[0]) : std::string();
   if (f->cParams > 0) {
     text += "(";
     for (SHORT p = 0; p < f->cParams; ++p) {
@@ -54,7 +47,7 @@ std::string member_text(ITypeInfo* info, const FUNCDESC* f) {
       request.size = sizeof type;
       KVOLE_TypeDescText(&request);
       text += type;
-      if ((UINT)p + 1 < got) text += " " + narrow(names[p + 1]);
+      if ((UINT)p + 1 < got) text += " " + kvole_bstr_to_text(names[p + 1]);
     }
     text += ")";
   }
@@ -79,8 +72,8 @@ int32_t KvOleDispatcher_ListMembers(KvOleDispatcher* d, const KVOLE_LISTBOX* blo
   for (WORD i = 0; i < attr->cFuncs; ++i) {
     FUNCDESC* f = nullptr;
     if (FAILED(info->lpVtbl->GetFuncDesc(info, i, &f)) || f == nullptr) continue;
-    const bool listed = block->filter == KVOLE_LIST_METHODS      ? f->invkind == INVOKE_FUNC
-                        : block->filter == KVOLE_LIST_PROPERTIES ? f->invkind == INVOKE_PROPERTYGET
+    const bool listed = block->filter == KVOLE_LIST_METHODS      ? KVOLE_InvokeKind(f) == INVOKE_FUNC
+                        : block->filter == KVOLE_LIST_PROPERTIES ? KVOLE_InvokeKind(f) == INVOKE_PROPERTYGET
                                                                  : true;
     if (listed) add_text(block->window, block->combo, member_text(info, f));
     info->lpVtbl->ReleaseFuncDesc(info, f);
@@ -91,7 +84,7 @@ int32_t KvOleDispatcher_ListMembers(KvOleDispatcher* d, const KVOLE_LISTBOX* blo
       if (FAILED(info->lpVtbl->GetVarDesc(info, i, &v)) || v == nullptr) continue;
       BSTR name = nullptr;
       if (SUCCEEDED(info->lpVtbl->GetDocumentation(info, v->memid, &name, nullptr, nullptr, nullptr)))
-        add_text(block->window, block->combo, narrow(name));
+        add_text(block->window, block->combo, kvole_bstr_to_text(name));
       SysFreeString(name);
       info->lpVtbl->ReleaseVarDesc(info, v);
     }
@@ -108,14 +101,12 @@ int32_t KvOleListClassNames(HWND list, int32_t combo) {
   SendMessageA(list, combo ? CB_RESETCONTENT : LB_RESETCONTENT, 0, 0);
   char name[260];
   for (DWORD i = 0; RegEnumKeyA(root, i, name, 257) == ERROR_SUCCESS; ++i) {
-    OLECHAR wide[260];
-    if (MultiByteToWideChar(932, 0, name, -1, wide, 260) <= 0) continue;
     CLSID clsid;
     // A ProgID's key names its class as well as a class id's does.
-    if (FAILED(CLSIDFromString(wide, &clsid)) || IsEqualGUID(&clsid, &kNoClass)) continue;
+    if (FAILED(CLSIDFromString(kvole_text_to_wide(name).c_str(), &clsid)) || IsEqualGUID(&clsid, &kNoClass)) continue;
     LPOLESTR progid = nullptr;
     if (SUCCEEDED(ProgIDFromCLSID(&clsid, &progid)) && progid != nullptr) {
-      const std::string text = narrow(progid);
+      const std::string text = kvole_wide_to_text(progid);
       if (!text.empty() &&
           SendMessageA(list, combo ? CB_FINDSTRING : LB_FINDSTRING, (WPARAM)-1, (LPARAM)text.c_str()) < 0)
         add_text(list, combo, text);

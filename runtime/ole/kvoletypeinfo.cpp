@@ -18,6 +18,8 @@
 #include "core/api/obproto.h"
 #include "foundation/api/rtentry.h"
 #include "ole/api/kvolevariant.h"
+#include "ole/kvolevariant_local.h"
+#include "ole/server_local.h"
 
 namespace {
 
@@ -38,16 +40,6 @@ bool sub_key_text(HKEY key, const char* sub, std::string* out) {
   value[sizeof value - 1] = '\0';
   *out = value;
   return true;
-}
-
-std::string narrow(const OLECHAR* wide) {
-  std::string out;
-  if (wide == nullptr) return out;
-  const int size = WideCharToMultiByte(932, 0, wide, -1, nullptr, 0, nullptr, nullptr);
-  if (size <= 1) return out;
-  out.assign((size_t)size - 1, '\0');
-  WideCharToMultiByte(932, 0, wide, -1, &out[0], size, nullptr, nullptr);
-  return out;
 }
 
 // The script-style name of a type description (and, when asked, the value
@@ -77,13 +69,13 @@ std::vector<std::string> names_of(ITypeInfo* info, MEMBERID id, UINT wanted) {
   std::vector<std::string> out;
   if (FAILED(info->lpVtbl->GetNames(info, id, names.data(), (UINT)names.size(), &got))) return out;
   for (UINT i = 0; i < got; ++i) {
-    out.push_back(narrow(names[i]));
+    out.push_back(kvole_bstr_to_text(names[i]));
     SysFreeString(names[i]);
   }
   return out;
 }
 
-bool is_property(INVOKEKIND kind) { return (kind & (INVOKE_PROPERTYGET | INVOKE_PROPERTYPUT)) != 0; }
+bool is_property(unsigned kind) { return (kind & (INVOKE_PROPERTYGET | INVOKE_PROPERTYPUT)) != 0; }
 
 // Kinds 3, 4 and 5: one callback with the interface's count.
 int32_t count_members(ITypeInfo* info, const TYPEATTR* attr, KVOLE_ENUMREQUEST* request) {
@@ -93,7 +85,7 @@ int32_t count_members(ITypeInfo* info, const TYPEATTR* attr, KVOLE_ENUMREQUEST* 
     for (WORD i = 0; i < attr->cFuncs; ++i) {
       FUNCDESC* f = nullptr;
       if (FAILED(info->lpVtbl->GetFuncDesc(info, i, &f)) || f == nullptr) continue;
-      if (f->invkind & INVOKE_PROPERTYGET) ++count;
+      if (KVOLE_InvokeKind(f) & INVOKE_PROPERTYGET) ++count;
       info->lpVtbl->ReleaseFuncDesc(info, f);
     }
   }
@@ -104,9 +96,9 @@ int32_t count_members(ITypeInfo* info, const TYPEATTR* attr, KVOLE_ENUMREQUEST* 
 // Whether the text builder takes the function under the request's kind.
 bool function_taken(const FUNCDESC* f, int32_t kind) {
   if (f->wFuncFlags & FUNCFLAG_FHIDDEN) return false;
-  if (kind == KVOLE_ENUM_PROPERTIES) return is_property(f->invkind) && f->cParams == 0;
-  if (f->invkind & INVOKE_FUNC) return true;
-  return kind == KVOLE_ENUM_METHODS && is_property(f->invkind) && f->cParams > 0;
+  if (kind == KVOLE_ENUM_PROPERTIES) return is_property(KVOLE_InvokeKind(f)) && f->cParams == 0;
+  if (KVOLE_InvokeKind(f) & INVOKE_FUNC) return true;
+  return kind == KVOLE_ENUM_METHODS && is_property(KVOLE_InvokeKind(f)) && f->cParams > 0;
 }
 
 std::string function_text(ITypeInfo* info, const FUNCDESC* f, const std::vector<std::string>& names, int32_t kind) {
@@ -137,7 +129,7 @@ int32_t list_variables(ITypeInfo* info, const TYPEATTR* attr, KVOLE_ENUMREQUEST*
     if (FAILED(info->lpVtbl->GetVarDesc(info, i, &v)) || v == nullptr) continue;
     BSTR wide = nullptr;
     info->lpVtbl->GetDocumentation(info, v->memid, &wide, nullptr, nullptr, nullptr);
-    const std::string name = narrow(wide);
+    const std::string name = kvole_bstr_to_text(wide);
     SysFreeString(wide);
     if (!(v->wVarFlags & VARFLAG_FHIDDEN) && !name.empty() && name[0] != '_' && !excluded(request, name)) {
       KVOLE_TYPENAME type{};
@@ -150,7 +142,7 @@ int32_t list_variables(ITypeInfo* info, const TYPEATTR* attr, KVOLE_ENUMREQUEST*
         for (int32_t k = 0; k < type.value_count && answer >= 0; ++k) {
           char head[32];
           snprintf(head, sizeof head, "enum %i -- ", k);
-          answer = request->callback((head + narrow(type.values[k])).c_str(), request->data);
+          answer = request->callback((head + kvole_bstr_to_text(type.values[k])).c_str(), request->data);
         }
         if (request->value_target != nullptr) *request->value_target = kept;
       }
@@ -232,10 +224,8 @@ int32_t KVOLE_LoadRegTypeLibFromCLSIDText(const char* clsid, ITypeLib** out) {
     const size_t dot = version.find('.');
     const WORD minor = dot == std::string::npos ? 0 : (WORD)strtoul(version.c_str() + dot + 1, nullptr, 10);
     result = KVOLE_E_TYPELIB_LOAD;
-    std::vector<OLECHAR> wide(library.size() + 1);
     GUID id;
-    if (MultiByteToWideChar(932, 0, library.c_str(), -1, wide.data(), (int)wide.size()) > 0 &&
-        SUCCEEDED(CLSIDFromString(wide.data(), &id))) {
+    if (SUCCEEDED(CLSIDFromString(kvole_text_to_wide(library).c_str(), &id))) {
       for (LCID lcid : kLibraryLocales) {
         ITypeLib* lib = nullptr;
         if (FAILED(LoadRegTypeLib(&id, major, minor, lcid, &lib)) || lib == nullptr) continue;
@@ -254,7 +244,7 @@ int32_t KVOLE_LoadRegTypeLibFromCLSID(const CLSID* clsid, ITypeLib** out) {
   if (out != nullptr) *out = nullptr;
   LPOLESTR text = nullptr;
   if (clsid == nullptr || FAILED(StringFromCLSID(clsid, &text)) || text == nullptr) return KVOLE_E_CLSID_STRING;
-  const int32_t result = KVOLE_LoadRegTypeLibFromCLSIDText(narrow(text).c_str(), out);
+  const int32_t result = KVOLE_LoadRegTypeLibFromCLSIDText(kvole_wide_to_text(text).c_str(), out);
   CoTaskMemFree(text);
   return result;
 }
@@ -303,12 +293,10 @@ int32_t KVOLE_EnumClassTypeInfo(const char* clsid, KVOLE_ENUMREQUEST* request) {
   ITypeLib* lib = nullptr;
   int32_t result = KVOLE_LoadRegTypeLibFromCLSIDText(clsid, &lib);
   if (result == 0) {
-    std::vector<OLECHAR> wide(strlen(clsid) + 1);
     CLSID id;
     ITypeInfo* coclass = nullptr;
     result = -1;
-    if (MultiByteToWideChar(932, 0, clsid, -1, wide.data(), (int)wide.size()) > 0 &&
-        SUCCEEDED(CLSIDFromString(wide.data(), &id)) &&
+    if (SUCCEEDED(CLSIDFromString(kvole_text_to_wide(clsid).c_str(), &id)) &&
         SUCCEEDED(lib->lpVtbl->GetTypeInfoOfGuid(lib, &id, &coclass)) && coclass != nullptr) {
       result = KVOLE_EnumCoClassTypeInfo(coclass, request);
       coclass->lpVtbl->Release(coclass);

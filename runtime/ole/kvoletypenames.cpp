@@ -46,25 +46,31 @@ void append(char* text, uint32_t size, UINT id) {
 
 // The name id of a user-defined type (an alias named by what it stands
 // for); value names of an enumeration listed when asked.
-UINT user_defined(ITypeInfo* info, HREFTYPE ref, KVOLE_TYPENAME* request);
+UINT user_defined(ITypeInfo* info, HREFTYPE ref, KVOLE_TYPENAME* request, int depth);
 
-UINT named(ITypeInfo* info, const TYPEDESC* desc, KVOLE_TYPENAME* request) {
+// Pointers and aliases lead at most this deep: a damaged library whose
+// alias names itself ends there.
+constexpr int kDeepest = 16;
+
+UINT named(ITypeInfo* info, const TYPEDESC* desc, KVOLE_TYPENAME* request, int depth = 0) {
+  if (depth > kDeepest) return kUserDefined;
   const VARTYPE vt = desc->vt & VT_TYPEMASK;
   if (vt == VT_PTR) {
-    const UINT inner = desc->lptdesc != nullptr ? named(info, desc->lptdesc, request) : 0;
+    const UINT inner = desc->lptdesc != nullptr ? named(info, desc->lptdesc, request, depth + 1) : 0;
     return KVOLE_PointerTypeName(inner);
   }
-  if (vt == VT_USERDEFINED) return info != nullptr ? user_defined(info, desc->hreftype, request) : kUserDefined;
+  if (vt == VT_USERDEFINED)
+    return info != nullptr ? user_defined(info, desc->hreftype, request, depth + 1) : kUserDefined;
   return name_id(vt);
 }
 
-UINT user_defined(ITypeInfo* info, HREFTYPE ref, KVOLE_TYPENAME* request) {
+UINT user_defined(ITypeInfo* info, HREFTYPE ref, KVOLE_TYPENAME* request, int depth) {
   ITypeInfo* target = nullptr;
   if (FAILED(info->lpVtbl->GetRefTypeInfo(info, ref, &target)) || target == nullptr) return kUserDefined;
   TYPEATTR* attr = nullptr;
   UINT id = kUserDefined;
   if (SUCCEEDED(target->lpVtbl->GetTypeAttr(target, &attr)) && attr != nullptr) {
-    switch (attr->typekind) {
+    switch (KVOLE_TypeKind(attr)) {
       case TKIND_ENUM:
         id = kInt;
         if ((request->options & KVOLE_TYPENAME_LIST_VALUES) && attr->cVars > 0 && request->values == nullptr) {
@@ -80,7 +86,7 @@ UINT user_defined(ITypeInfo* info, HREFTYPE ref, KVOLE_TYPENAME* request) {
         }
         break;
       case TKIND_RECORD: case TKIND_DISPATCH: case TKIND_COCLASS: id = kOleObject; break;
-      case TKIND_ALIAS: id = named(target, &attr->tdescAlias, request); break;
+      case TKIND_ALIAS: id = named(target, &attr->tdescAlias, request, depth + 1); break;
       default: break;
     }
     target->lpVtbl->ReleaseTypeAttr(target, attr);

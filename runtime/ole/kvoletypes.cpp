@@ -27,27 +27,16 @@ uint16_t KVOLE_VarTypeToType(VARTYPE vt) {
   }
 }
 
-uint16_t KVOLE_UserDefinedToType(ITypeInfo* info, HREFTYPE ref, int32_t* by_ref, int32_t* array) {
-  ITypeInfo* target = nullptr;
-  if (info == nullptr || FAILED(info->lpVtbl->GetRefTypeInfo(info, ref, &target)) || target == nullptr) return 0;
-  TYPEATTR* attr = nullptr;
-  uint16_t type = 0;
-  if (SUCCEEDED(target->lpVtbl->GetTypeAttr(target, &attr)) && attr != nullptr) {
-    switch (attr->typekind) {
-      case TKIND_ENUM: type = OT_INTEGER; break;
-      case TKIND_RECORD: case TKIND_DISPATCH: case TKIND_COCLASS: type = KVOLE_CLASS_OLEOBJECT; break;
-      case TKIND_ALIAS: type = KVOLE_TypeDescToType(target, &attr->tdescAlias, attr->tdescAlias.vt, by_ref, array); break;
-      default: break;
-    }
-    target->lpVtbl->ReleaseTypeAttr(target, attr);
-  }
-  target->lpVtbl->Release(target);
-  return type;
-}
+namespace {
 
-uint16_t KVOLE_TypeDescToType(ITypeInfo* info, const TYPEDESC* desc, VARTYPE vt, int32_t* by_ref, int32_t* array) {
-  // A chain of pointers is bounded: a damaged description cannot loop.
-  for (int depth = 0; depth < 16; ++depth) {
+// How deep pointers and aliases may lead: a damaged library whose alias
+// names itself ends there.
+constexpr int kDeepest = 16;
+
+uint16_t user_defined_type(ITypeInfo* info, HREFTYPE ref, int32_t* by_ref, int32_t* array, int depth);
+
+uint16_t type_of(ITypeInfo* info, const TYPEDESC* desc, VARTYPE vt, int32_t* by_ref, int32_t* array, int depth) {
+  for (; depth <= kDeepest; ++depth) {
     if (vt & VT_BYREF) *by_ref = 1;
     if (vt & VT_ARRAY) *array = 1;
     const VARTYPE base = vt & VT_TYPEMASK;
@@ -58,10 +47,41 @@ uint16_t KVOLE_TypeDescToType(ITypeInfo* info, const TYPEDESC* desc, VARTYPE vt,
       vt = desc->vt;
       continue;
     }
-    if (base == VT_USERDEFINED) return desc != nullptr ? KVOLE_UserDefinedToType(info, desc->hreftype, by_ref, array) : 0;
+    if (base == VT_USERDEFINED)
+      return desc != nullptr ? user_defined_type(info, desc->hreftype, by_ref, array, depth + 1) : 0;
     return KVOLE_VarTypeToType(vt);
   }
   return 0;
+}
+
+uint16_t user_defined_type(ITypeInfo* info, HREFTYPE ref, int32_t* by_ref, int32_t* array, int depth) {
+  ITypeInfo* target = nullptr;
+  if (depth > kDeepest || info == nullptr || FAILED(info->lpVtbl->GetRefTypeInfo(info, ref, &target)) ||
+      target == nullptr)
+    return 0;
+  TYPEATTR* attr = nullptr;
+  uint16_t type = 0;
+  if (SUCCEEDED(target->lpVtbl->GetTypeAttr(target, &attr)) && attr != nullptr) {
+    switch (KVOLE_TypeKind(attr)) {
+      case TKIND_ENUM: type = OT_INTEGER; break;
+      case TKIND_RECORD: case TKIND_DISPATCH: case TKIND_COCLASS: type = KVOLE_CLASS_OLEOBJECT; break;
+      case TKIND_ALIAS: type = type_of(target, &attr->tdescAlias, attr->tdescAlias.vt, by_ref, array, depth + 1); break;
+      default: break;
+    }
+    target->lpVtbl->ReleaseTypeAttr(target, attr);
+  }
+  target->lpVtbl->Release(target);
+  return type;
+}
+
+}  // namespace
+
+uint16_t KVOLE_UserDefinedToType(ITypeInfo* info, HREFTYPE ref, int32_t* by_ref, int32_t* array) {
+  return user_defined_type(info, ref, by_ref, array, 0);
+}
+
+uint16_t KVOLE_TypeDescToType(ITypeInfo* info, const TYPEDESC* desc, VARTYPE vt, int32_t* by_ref, int32_t* array) {
+  return type_of(info, desc, vt, by_ref, array, 0);
 }
 
 namespace {
@@ -119,7 +139,7 @@ int32_t KVOLE_EnumTypeInfo(ITypeInfo* info, KVOLE_PARAMDESC* desc, MEMBERID id) 
     for (WORD i = 0; i < attr->cFuncs && !filled; ++i) {
       FUNCDESC* f = nullptr;
       if (FAILED(info->lpVtbl->GetFuncDesc(info, i, &f)) || f == nullptr) continue;
-      if ((f->invkind & INVOKE_FUNC) && f->memid == id) filled = fill_desc(f, desc);
+      if ((KVOLE_InvokeKind(f) & INVOKE_FUNC) && f->memid == id) filled = fill_desc(f, desc);
       info->lpVtbl->ReleaseFuncDesc(info, f);
     }
   }

@@ -3,6 +3,8 @@
 #ifndef KV_KVOLEVARIANT_LOCAL_H
 #define KV_KVOLEVARIANT_LOCAL_H
 
+#include <string.h>
+
 #include "ole/api/kvolevariant.h"
 
 /* Codes of the array copies. */
@@ -29,13 +31,20 @@ int32_t KVOLE_ArrayCopyBack(struct obThis* rt, VARIANT* v, OT_DATA_NODE* target)
 /* A script array as a new SAFEARRAY, each dimension from 0. */
 int32_t KVOLE_ItemToArrayVariant(struct obThis* rt, const OT_DATA_NODE* item, VARIANT* v,
                                  struct KVOLEKORVANTHEMISSESSION* session);
+/* A function description's invocation kind as a number: a damaged
+ * library may hold any value there, which the enumeration type cannot. */
+static inline unsigned KVOLE_InvokeKind(const FUNCDESC* f) {
+  unsigned kind = 0;
+  memcpy(&kind, &f->invkind, sizeof kind < sizeof f->invkind ? sizeof kind : sizeof f->invkind);
+  return kind;
+}
+/* The same for a type's kind. */
+static inline unsigned KVOLE_TypeKind(const TYPEATTR* attr) {
+  unsigned kind = 0;
+  memcpy(&kind, &attr->typekind, sizeof kind < sizeof attr->typekind ? sizeof kind : sizeof attr->typekind);
+  return kind;
+}
 /* The script type of a VT (0 for none). */
 uint16_t KVOLE_VarTypeToType(VARTYPE vt);
-/* The script type of a full type description: VT_BYREF and VT_PTR set
- * *by_ref, VT_ARRAY *array; user-defined types by what they are
- * (enumeration integer, record, dispatch interface or coclass oleobject,
- * alias what it names, else 0). */
-uint16_t KVOLE_TypeDescToType(ITypeInfo* info, const TYPEDESC* desc, VARTYPE vt, int32_t* by_ref, int32_t* array);
-uint16_t KVOLE_UserDefinedToType(ITypeInfo* info, HREFTYPE ref, int32_t* by_ref, int32_t* array);
 
 #endif

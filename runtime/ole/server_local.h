@@ -68,6 +68,8 @@ struct KvThreadBinding {
 // ---- Texts at the automation edge ----
 // A BSTR's SysStringLen characters in code page 932 (an embedded NUL kept).
 std::string kvole_bstr_to_text(BSTR text);
+// The same for a wide text of that length (-1: up to its terminating 0).
+std::string kvole_wide_to_text(const OLECHAR* text, int length = -1);
 // A code page 932 text as UTF-16, and as a new BSTR (null when no memory
 // is left).
 std::u16string kvole_text_to_wide(const std::string& text);

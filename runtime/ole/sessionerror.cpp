@@ -10,8 +10,11 @@
 #include "ole/api/kvoleserver.h"
 #include "ole/server_local.h"
 
-std::string kvole_bstr_to_text(BSTR text) {
-  const int length = (int)SysStringLen(text);
+std::string kvole_bstr_to_text(BSTR text) { return kvole_wide_to_text(text, (int)SysStringLen(text)); }
+
+std::string kvole_wide_to_text(const OLECHAR* text, int length) {
+  if (text == nullptr) return std::string();
+  if (length < 0) length = (int)std::char_traits<char16_t>::length(text);
   if (length == 0) return std::string();
   const int size = WideCharToMultiByte(932, 0, text, length, nullptr, 0, nullptr, nullptr);
   std::string out((size_t)(size > 0 ? size : 0), '\0');

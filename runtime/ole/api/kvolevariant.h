@@ -156,6 +156,12 @@ typedef struct KVOLE_TYPENAME {
  * type's name, "[]" for an array ("REF long", "string[]"); 0. */
 int32_t KVOLE_TypeDescText(KVOLE_TYPENAME* request);
 void KVOLE_FreeTypeNameValues(KVOLE_TYPENAME* request);
+/* The script type of a full type description: VT_BYREF and VT_PTR set
+ * *by_ref, VT_ARRAY *array; user-defined types by what they are
+ * (enumeration integer, record, dispatch interface or coclass oleobject,
+ * alias what it names, else 0). */
+uint16_t KVOLE_TypeDescToType(ITypeInfo* info, const TYPEDESC* desc, VARTYPE vt, int32_t* by_ref, int32_t* array);
+uint16_t KVOLE_UserDefinedToType(ITypeInfo* info, HREFTYPE ref, int32_t* by_ref, int32_t* array);
 /* The name resource a pointer to a type of that name takes: "string" for
  * the character types, "long" for VOID, "Pointer" for none (0). */
 UINT KVOLE_PointerTypeName(UINT id);
