@@ -280,10 +280,10 @@ def parse_string_entry(res, line, language):
     res.strings[(language, sid)] = text
 
 
-def parse(text, basedir, include_dir=None):
-    """The resources of a description; include_dir holds the headers whose
-    names it may use (default: the platform's)."""
-    res = Resources()
+def parse(text, basedir, include_dir=None, res=None):
+    """The resources of a description, added to res when given; include_dir
+    holds the headers whose names it may use (default: the platform's)."""
+    res = res if res is not None else Resources()
     state = {"language": 0, "in_table": False, "names": None, "include": include_dir}
     lines = [(n, strip_comment(raw)) for n, raw in enumerate(text.splitlines(), 1)]
     lines = [(n, line) for n, line in lines if line]
@@ -354,8 +354,8 @@ def generate(res, source_name):
     return "\n".join(out)
 
 
-def depfile_text(target, res, source):
-    deps = [source] + sorted({path for _, path in res.binaries.values() if path} | set(res.name_files))
+def depfile_text(target, res, sources):
+    deps = list(sources) + sorted({path for _, path in res.binaries.values() if path} | set(res.name_files))
     esc = [d.replace(" ", "\\ ") for d in deps]
     return f"{target.replace(' ', chr(92) + ' ')}: {' '.join(esc)}\n"
 
@@ -373,7 +373,7 @@ def write_if_changed(path, text):
 
 def main(argv):
     ap = argparse.ArgumentParser(description="Compiles a resource description to C++.")
-    ap.add_argument("input")
+    ap.add_argument("input", nargs="+", help="descriptions of one module, compiled into one table")
     ap.add_argument("-o", "--output", required=True)
     ap.add_argument("--depfile")
     ap.add_argument("--include", help="directory of the headers whose names the description uses")
@@ -381,16 +381,18 @@ def main(argv):
     args = ap.parse_args(argv)
     global GENERATED_DIR
     GENERATED_DIR = args.generated
-    try:
-        with open(args.input, encoding="utf-8") as f:
-            text = f.read()
-        res = parse(text, os.path.dirname(os.path.abspath(args.input)), args.include)
-    except (RcError, OSError, UnicodeDecodeError) as e:
-        print(f"{args.input}: error: {e}", file=sys.stderr)
-        return 1
-    write_if_changed(args.output, generate(res, os.path.basename(args.input)))
+    res = Resources()
+    for name in args.input:
+        try:
+            with open(name, encoding="utf-8") as f:
+                text = f.read()
+            parse(text, os.path.dirname(os.path.abspath(name)), args.include, res)
+        except (RcError, OSError, UnicodeDecodeError) as e:
+            print(f"{name}: error: {e}", file=sys.stderr)
+            return 1
+    write_if_changed(args.output, generate(res, ", ".join(os.path.basename(n) for n in args.input)))
     if args.depfile:
-        write_if_changed(args.depfile, depfile_text(args.output, res, os.path.abspath(args.input)))
+        write_if_changed(args.depfile, depfile_text(args.output, res, [os.path.abspath(n) for n in args.input]))
     return 0
 
 

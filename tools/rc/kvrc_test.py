@@ -144,6 +144,33 @@ class Binaries(unittest.TestCase):
             self.assertEqual(bad.returncode, 1)
             self.assertIn("line 1", bad.stderr)
 
+    def test_several_descriptions_make_one_table(self):
+        with tempfile.TemporaryDirectory() as d:
+            for sub, text in (("a", 'STRINGTABLE {\n 1 "x"\n}\nRCDATA 1 one.bin\n'), ("b", "256 305 one.bin\n")):
+                os.makedirs(os.path.join(d, sub))
+                with open(os.path.join(d, sub, "m.rc"), "w", encoding="utf-8") as f:
+                    f.write(text)
+                with open(os.path.join(d, sub, "one.bin"), "wb") as f:
+                    f.write(sub.encode() * 3)
+            first, second = os.path.join(d, "a", "m.rc"), os.path.join(d, "b", "m.rc")
+            out, dep = os.path.join(d, "m.cpp"), os.path.join(d, "m.d")
+            subprocess.run([sys.executable, kvrc.__file__, first, second, "-o", out, "--depfile", dep], check=True)
+            with open(out, encoding="utf-8") as f:
+                source = f.read()
+            # Each file is read beside its own description, all in one table.
+            self.assertIn(", 3, kvrc_entries}", source)
+            self.assertIn("0x61, 0x61, 0x61", source)
+            self.assertIn("0x62, 0x62, 0x62", source)
+            with open(dep, encoding="utf-8") as f:
+                deps = f.read()
+            for path in (first, second, os.path.join(d, "b", "one.bin")):
+                self.assertIn(path, deps)
+            # A resource that two descriptions define is refused, naming the second.
+            bad = subprocess.run([sys.executable, kvrc.__file__, first, first, "-o", out], capture_output=True,
+                                 text=True)
+            self.assertEqual(bad.returncode, 1)
+            self.assertIn("defined twice", bad.stderr)
+
 
 class Dialogs(unittest.TestCase):
     def test_printer_dialog_template(self):

@@ -8,11 +8,16 @@
 // at once.
 #include <errno.h>
 #include <fcntl.h>
+#include <strings.h>
 #include <unistd.h>
 
 #include "files_internal.h"
 
 namespace {
+bool kvfiles_is_program_name(const std::string& host) {
+  return host.size() > 4 && strcasecmp(host.c_str() + host.size() - 4, ".exe") == 0;
+}
+
 void destroy_file(KVPLAT_KOBJ* obj) {
   KVFILE* f = static_cast<KVFILE*>(obj);
   if (f->disk) kvfiles_share_end(&f->share, f->delete_on_close, f->host, f->dev, f->ino);
@@ -100,6 +105,9 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShar
     oflags |= (kinds & KVF_READ) ? O_RDONLY : O_PATH;
   if (dwFlagsAndAttributes & FILE_FLAG_WRITE_THROUGH) oflags |= O_DSYNC;
   mode_t mode = (dwFlagsAndAttributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
+  // A program is known by its name: a new ".exe" file can be run, as far as
+  // the umask allows.
+  if (kvfiles_is_program_name(host)) mode |= (mode & 0444) >> 2;
 
   bool existed;
   int fd = open_host(host, dwCreationDisposition, oflags, mode, &existed);

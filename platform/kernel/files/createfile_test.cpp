@@ -158,6 +158,34 @@ TEST_F(CreateFileTest, ReadOnlyAttributeKeepsWritersOut) {
   EXPECT_TRUE(CloseHandle(h));
 }
 
+// A new file named as a program can be run by whoever may read it; other
+// names, and a program file that was there before, keep their modes.
+TEST_F(CreateFileTest, NewProgramFilesCanBeRun) {
+  const mode_t mask = umask(022);
+  write_host("old.exe", "old");
+  chmod(host("old.exe").c_str(), 0640);
+  struct {
+    const char* name;
+    DWORD disposition, attributes;
+    mode_t mode;
+  } cases[] = {
+      {"app.exe", CREATE_NEW, 0, 0755},         {"APP2.EXE", CREATE_ALWAYS, 0, 0755},
+      {"ro.exe", CREATE_NEW, FILE_ATTRIBUTE_READONLY, 0555},
+      {"app.exe.kvl", CREATE_NEW, 0, 0644},     {"exe", CREATE_NEW, 0, 0644},
+      {"old.exe", OPEN_ALWAYS, 0, 0640},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HANDLE h = open((std::string("C:\\") + c.name).c_str(), GENERIC_WRITE, 0, c.disposition, c.attributes);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(CloseHandle(h));
+    struct stat st;
+    ASSERT_EQ(stat(host(c.name).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, c.mode);
+  }
+  umask(mask);
+}
+
 TEST_F(CreateFileTest, NamesAreFoundWithoutRegardToCase) {
   mkdir_host("Data");
   write_host("Data/Report.TXT", "contents");

@@ -49,6 +49,14 @@ OBEXPORT int OBAPI ob_is_valid_event_index(struct obThis* ctx, OB_CLASS_HNDL cls
  * entry of the class itself; null otherwise. */
 OBEXPORT const char* OBAPI ob_get_function_name(struct obThis* ctx, OB_CLASS_HNDL cls, uint16_t vtable_id);
 OBEXPORT const char* OBAPI ob_get_function_src(struct obThis* ctx, OB_CLASS_HNDL cls, uint16_t vtable_id);
+/* Stores the source of a function of the class itself (the text handed
+ * over), its routine record made when the prototype has none, and makes
+ * the class's forward prototypes anew: "forward prototypes" CR LF, each
+ * function's declaration (its source up to and including the first ")")
+ * CR LF, "end prototypes" CR LF and a NUL, or none at all when no function
+ * has code and a source. An inherited entry stores nothing. */
+OBEXPORT void OBAPI ob_store_function_src(struct obThis* ctx, OB_CLASS_HNDL cls, uint16_t vtable_id, char* text,
+                                          uint32_t length);
 
 #ifdef __cplusplus
 }

@@ -35,15 +35,6 @@
 
 namespace {
 
-constexpr const char* kRuntime = KV_BIN_DIR "/kvvm70j.dll";
-
-struct BuildSession : obtest::Session {
-  BuildSession() : Session(kRuntime) {
-    obtest::bind_thread_slots();
-    rt_vm_state(ctx())->error_no_box = 1;
-  }
-};
-
 class ProgramBuild : public ::testing::Test {
  protected:
   void SetUp() override {

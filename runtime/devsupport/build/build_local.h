@@ -55,6 +55,10 @@ std::vector<const char*> separate_libraries(const OB_BUILD_REQUEST* request);
 // (names compared without case).
 bool separate_library(const OB_BUILD_REQUEST* request, const char* library);
 
+// The text copied into the group's sub-pool with a NUL behind it, the
+// caller's text freed; null when memory runs out.
+char* take_text(obThis* ctx, struct OB_GROUP* group, char* text, uint32_t length);
+
 // Removes a file when it exists.
 void remove_file(const std::string& path);
 

@@ -14,6 +14,8 @@
 #include "ob_section_test.h"
 #include "core/api/obliblist.h"
 #include "core/api/obloader.h"
+#include "core/api/rtvmstate.h"
+#include "ob_session.h"
 #include "shlist.h"
 
 #define KV_LIBCHECK KV_TOOLS_DIR "/libcheck/libcheck.py"
@@ -43,6 +45,14 @@ inline std::vector<std::string> build_messages(obThis* ctx) {
     texts.push_back(static_cast<const char*>(t));
   return texts;
 }
+
+// A session over the built runtime library whose errors raise no box.
+struct BuildSession : obtest::Session {
+  BuildSession() : Session(KV_BIN_DIR "/kvvm70j.dll") {
+    obtest::bind_thread_slots();
+    rt_vm_state(ctx())->error_no_box = 1;
+  }
+};
 
 class BuildSessionTest : public SessionTest {
  protected:

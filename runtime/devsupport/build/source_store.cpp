@@ -4,11 +4,11 @@
 //
 // UNFINISHED: the routine-level stores (a routine's source by
 // virtual-table id with the prototype clone of an inherited entry, the
-// declare-and-store of events, the create and destroy sources, function
-// sources with the rebuild of the forward prototypes, the deletions and
-// the lists of virtual-table ids) and the current routine and function
-// words wait for their turn in this module; the group- and class-level
-// pieces and the routine names are here.
+// declare-and-store of events, the create and destroy sources, the
+// deletions of routines and functions, and the lists of virtual-table ids)
+// and the current routine and function words wait for their turn in this
+// module; the group- and class-level pieces, the routine names and the
+// function sources with their forward prototypes are here.
 #include <string.h>
 
 #include <string>
@@ -38,17 +38,6 @@ OB_CLASS_DEF* class_def(obThis* ctx, OB_CLASS_HNDL cls, OB_GROUP** group) {
   return *group ? ob_get_class_entry(ctx, group, OB_HNDL_CLASS(cls)) : nullptr;
 }
 
-// The text copied into the group's sub-pool; the caller's text freed.
-char* take(obThis* ctx, OB_GROUP* group, char* text, uint32_t length) {
-  char* copy = static_cast<char*>(kvstg_alc(ob_pool(ctx), length + 1, group->subpool));
-  if (copy) {
-    if (text && length) memcpy(copy, text, length);
-    copy[length] = 0;
-  }
-  if (text) kvstg_fee(ob_pool(ctx), text);
-  return copy;
-}
-
 // Replaces a stored text and its length.
 void replace(obThis* ctx, char** field, uint32_t* length_field, char* copy, uint32_t length) {
   if (*field) kvstg_fee(ob_pool(ctx), *field);
@@ -66,7 +55,7 @@ int store_pseudo(obThis* ctx, uint16_t group_id, const char* name, char* text, u
   OB_GROUP* group = source_group(ctx, group_id);
   OB_CLASS_DEF* def = group ? pseudo_class(ctx, &group, name) : nullptr;
   if (!def) return 0;
-  char* copy = take(ctx, group, text, length);
+  char* copy = obbuild::take_text(ctx, group, text, length);
   replace(ctx, &def->source, &def->source_length, copy, length);
   group->changed = 1;
   return 1;
@@ -91,7 +80,7 @@ int store_block(obThis* ctx, OB_CLASS_HNDL cls, int block, uint16_t flag, char* 
   if (!def || !def->record) return 0;
   char* copy = nullptr;
   if (length > 0)
-    copy = take(ctx, group, text, length);
+    copy = obbuild::take_text(ctx, group, text, length);
   else if (text)
     kvstg_fee(ob_pool(ctx), text);
   replace(ctx, &def->blocks[block].text, &def->blocks[block].length, copy, length);
@@ -111,6 +100,16 @@ const char* fetch_block(obThis* ctx, OB_CLASS_HNDL cls, int block, uint32_t* len
 }
 
 }  // namespace
+
+char* obbuild::take_text(obThis* ctx, OB_GROUP* group, char* text, uint32_t length) {
+  char* copy = static_cast<char*>(kvstg_alc(ob_pool(ctx), length + 1, group->subpool));
+  if (copy) {
+    if (text && length) memcpy(copy, text, length);
+    copy[length] = 0;
+  }
+  if (text) kvstg_fee(ob_pool(ctx), text);
+  return copy;
+}
 
 OBEXPORT int OBAPI ob_init_source(obThis* ctx, uint16_t group_id, char* text, uint32_t length) {
   std::string wrapped = "forward\r\n";
@@ -148,7 +147,7 @@ OBEXPORT int OBAPI ob_store_source(obThis* ctx, OB_CLASS_HNDL cls, char* text, u
   OB_GROUP* group = nullptr;
   OB_CLASS_DEF* def = class_def(ctx, cls, &group);
   if (!def || !def->record) return 0;
-  char* copy = take(ctx, group, text, length);
+  char* copy = obbuild::take_text(ctx, group, text, length);
   replace(ctx, &def->source, &def->source_length, copy, length);
   def->record->flags = (uint16_t)(def->record->flags | kSourceFlag);
   group->changed = 1;

@@ -46,6 +46,13 @@ class SourceStore : public BuildSessionTest {
     return text ? std::string(text, *length) : "<null>";
   }
 
+  static int flags_of(const OB_CLASS_DEF* def) { return int{def->record->flags}; }
+
+  // A routine of a test group's class that answers the number.
+  static std::string routine(const std::string& head, int answer) {
+    return "  " + head + "\n    push_const_long " + std::to_string(answer) + "\n    return 1, 0\n  end\n";
+  }
+
   uint16_t group_ = 0;
   OB_CLASS_HNDL cls_ = 0;
 };
@@ -133,11 +140,9 @@ TEST_F(SourceStore, PiecesComeBackThroughTheSourceEntry) {
 TEST_F(SourceStore, RoutineNamesComeFromTheImplementingClass) {
   std::string error;
   obtest::Assembly a = pasm_assemble(ctx_,
-                                     "group \"" + lib_ + "\" u_kid.udo\nclass u_base : nonvisualobject\n"
-                                     "  function long f_base()\n    push_const_long 1\n    return 1, 0\n  end\n"
-                                     "endclass\nclass u_kid : u_base\n"
-                                     "  event long ue_kid()\n    push_const_long 2\n    return 1, 0\n  end\n"
-                                     "endclass\n",
+                                     "group \"" + lib_ + "\" u_kid.udo\nclass u_base : nonvisualobject\n" +
+                                         routine("function long f_base()", 1) + "endclass\nclass u_kid : u_base\n" +
+                                         routine("event long ue_kid()", 2) + "endclass\n",
                                      &error);
   ASSERT_TRUE(a.ok) << error;
   const OB_CLASS_HNDL kid = (OB_CLASS_HNDL)a.group_id | ((OB_CLASS_HNDL)a.classes.at("u_kid") << 16);
@@ -162,6 +167,63 @@ TEST_F(SourceStore, RoutineNamesComeFromTheImplementingClass) {
   r->source_length = (uint32_t)strlen(r->source);
   EXPECT_STREQ(ob_get_function_src(ctx_, base, f_slot), r->source);
   EXPECT_EQ(ob_get_function_src(ctx_, kid, f_slot), nullptr);
+}
+
+// Function sources rebuild the forward prototypes: each function with code
+// and a source gives its declaration (up to its first ")", all of a text
+// without one) in the symbol table's order; events, empty sources and
+// inherited entries give none, and without any the flag is clear.
+TEST_F(SourceStore, FunctionSourcesMakeTheForwardPrototypes) {
+  std::string error;
+  obtest::Assembly a = pasm_assemble(ctx_,
+                                     "group \"" + lib_ + "\" u_fns.udo\nclass u_fns : nonvisualobject\n" +
+                                         routine("function long f_one(integer a)", 1) +
+                                         routine("function long f_two()", 2) + routine("event long ue_x()", 3) +
+                                         "endclass\nclass u_kid : u_fns\nendclass\n",
+                                     &error);
+  ASSERT_TRUE(a.ok) << error;
+  const OB_CLASS_HNDL fns = (OB_CLASS_HNDL)a.group_id | ((OB_CLASS_HNDL)a.classes.at("u_fns") << 16);
+  const OB_CLASS_HNDL kid = (OB_CLASS_HNDL)a.group_id | ((OB_CLASS_HNDL)a.classes.at("u_kid") << 16);
+  auto slot = [&](const char* routine) {
+    return ob_get_vtable_id_from_proto_id(ctx_, fns, a.find(routine)->proto);
+  };
+  OB_GROUP* g = ob_group_find(ctx_, a.group_id);
+  OB_CLASS_DEF* def = ob_get_class_entry(ctx_, &g, a.classes.at("u_fns"));
+  const std::string one = "function long f_one (integer a)";
+  struct {
+    const char* what;
+    OB_CLASS_HNDL cls;
+    const char* routine;
+    std::string source;
+    std::string forward;  // empty: none, flag clear
+  } steps[] = {
+      {"an empty source", fns, "u_fns.f_two", "", ""},
+      {"an event's source", fns, "u_fns.ue_x", "event long ue_x ()\r\nreturn 3\r\n", ""},
+      {"a function's", fns, "u_fns.f_one", one + "\r\nreturn a\r\n",
+       "forward prototypes\r\n" + one + "\r\nend prototypes\r\n"},
+      {"a text without a closing parenthesis", fns, "u_fns.f_two", "subroutine f_two",
+       "forward prototypes\r\n" + one + "\r\nsubroutine f_two\r\nend prototypes\r\n"},
+      {"an inherited entry", kid, "u_fns.f_one", "function long f_one (integer b)\r\n",
+       "forward prototypes\r\n" + one + "\r\nsubroutine f_two\r\nend prototypes\r\n"},
+      {"the last source emptied", fns, "u_fns.f_two", "", "forward prototypes\r\n" + one + "\r\nend prototypes\r\n"},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    char* handed = text(step.source);
+    ob_store_function_src(ctx_, step.cls, slot(step.routine), handed, (uint32_t)step.source.size());
+    if (step.cls == kid) kvstg_fee(pool_, handed);  // not taken
+    const OB_SOURCE_BLOCK& forward = def->blocks[2];
+    if (step.forward.empty()) {
+      EXPECT_EQ(forward.text, nullptr);
+      EXPECT_EQ(flags_of(def) & 0x40, 0);
+      continue;
+    }
+    ASSERT_NE(forward.text, nullptr);
+    EXPECT_EQ(std::string(forward.text, forward.length), step.forward + std::string(1, '\0'));
+    EXPECT_EQ(flags_of(def) & 0x40, 0x40);
+  }
+  EXPECT_STREQ(ob_get_function_src(ctx_, fns, slot("u_fns.f_one")), (one + "\r\nreturn a\r\n").c_str());
+  EXPECT_EQ(uint32_t{g->changed}, 1u);
 }
 
 }  // namespace
