@@ -78,9 +78,9 @@ int32_t KVOLECONTROL_Activate(KVOLECONTROL* c, const KVROI_ACTIVATE* r) {
     } catch (...) {
       hr = E_UNEXPECTED;
     }
-    // UNFINISHED: an ActiveX control refusing its properties verb gets the
-    // container's property frame (the control site's ShowPropertyFrame)
-    // once the site operations land; until then the refusal stands.
+    // An ActiveX control refusing its properties verb gets the container's
+    // property frame.
+    if (FAILED(hr) && c->ocx && verb == OLEIVERB_PROPERTIES) hr = KVOLECONTROL_ShowPropertyFrame(c);
     if (SUCCEEDED(hr)) {
       if (verb == OLEIVERB_INPLACEACTIVATE && !c->running_lock) {
         OleLockRunning(reinterpret_cast<IUnknown*>(c->object), TRUE, FALSE);

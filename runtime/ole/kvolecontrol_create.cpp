@@ -78,6 +78,7 @@ int32_t KvOleCreateByClass(KVOLECONTROL* c, const char* class_name) {
   if (name.text == nullptr) return kNoNameText;
   CLSID clsid{};
   if (FAILED(CLSIDFromProgID(name.get(), &clsid))) return kUnknownClass;
+  c->kind = 0;
   if (FAILED(OleCreate(&clsid, &IID_IOleObject, OLERENDER_DRAW, &c->format, site(c), c->storage, object_out(c)))) {
     c->object = nullptr;
     return kCreateFailed;
@@ -99,16 +100,29 @@ int32_t KvOleCreateFromFile(KVOLECONTROL* c, const char* file, const char* item,
                            object_out(c));
     if (FAILED(hr)) {
       c->object = nullptr;
-      return hr == STG_E_FILENOTFOUND ? kNoFileName : kCreateFailed;
+      // A file that cannot be opened is as missing as one not found.
+      return hr == STG_E_FILENOTFOUND || hr == MK_E_CANTOPENFILE ? kNoFileName : kCreateFailed;
     }
     return KVOLECONTROL_ConnectObject(c, 1);
   }
   c->kind = 1;
-  // UNFINISHED: links (to the whole file over its file moniker, to an item
-  // over the composite with an item moniker of delimiter "!") wait on the
-  // platform's OleCreateLink; until then linking finds no source.
-  code = kNoFileName;
+  if (item == nullptr || *item == 0) {
+    hr = OleCreateLinkToFile(path.get(), &IID_IOleObject, OLERENDER_DRAW, nullptr, nullptr, c->storage, object_out(c));
+    code = FAILED(hr) ? kNoFileName : 0;
+  } else {
+    // The file, then the item inside it with the delimiter "!".
+    IMoniker *file_part = nullptr, *item_part = nullptr, *whole = nullptr;
+    Wide item_name(c, item);
+    hr = CreateFileMoniker(path.get(), &file_part);
+    if (SUCCEEDED(hr)) hr = CreateItemMoniker(u"!", item_name.get(), &item_part);
+    if (SUCCEEDED(hr)) hr = CreateGenericComposite(file_part, item_part, &whole);
+    if (SUCCEEDED(hr)) hr = OleCreateLink(whole, &IID_IOleObject, OLERENDER_DRAW, nullptr, nullptr, c->storage, object_out(c));
+    for (IMoniker* m : {file_part, item_part, whole})
+      if (m != nullptr) m->lpVtbl->Release(m);
+    code = FAILED(hr) ? (hr == OLE_E_CANT_BINDTOSOURCE ? kCannotBind : kCreateFailed) : 0;
+  }
   if (code == 0) code = take_link(c);
+  if (code == 0) KVOLECONTROL_SetUpLink(c);
   if (code != 0) {
     if (c->object != nullptr) c->object->lpVtbl->Release(c->object);
     c->object = nullptr;
@@ -200,7 +214,7 @@ int32_t KvOleLoadObject(KVOLECONTROL* c) {
     if (c->link == nullptr)
       if (FAILED(c->object->lpVtbl->QueryInterface(c->object, &IID_IOleLink, reinterpret_cast<void**>(&c->link))))
         c->link = nullptr;
-    if (c->link != nullptr) c->kind = 1;
+    if (c->link != nullptr) KVOLECONTROL_SetUpLink(c);
     return KVOLECONTROL_ConnectObject(c, 0);
   }
   marker->lpVtbl->Release(marker);

@@ -6,7 +6,6 @@
 #include <string.h>
 
 #include "core/api/obfield.h"
-#include "foundation/api/rtentry.h"
 #include "kvcrt.h"
 #include "ole/api/kvolecontrol.h"
 #include "ole/api/kvoledispatcher.h"
@@ -234,6 +233,9 @@ int32_t KVOLECONTROL_ConnectAutomation(KVOLECONTROL* c) {
   return 0;
 }
 
+// UNFINISHED: RunHelp (the class's help file and context from its type
+// information, then WinHelpA) waits on the type-information service of the
+// class id text (KVOLE_EnumTypeInfo and the registered type library).
 int32_t KVOLECONTROL_UserClassName(KVOLECONTROL* c, char* buffer, uint32_t size) {
   if (c->object == nullptr) return E_FAIL;
   LPOLESTR wide = nullptr;
@@ -312,37 +314,17 @@ void KVOLECONTROL_SiteNotify(KVOLECONTROL* c, uint32_t number) {
   if (c->site != nullptr) c->site->lpVtbl->NotifyContainer[0](c->site, number, &refused);
 }
 
-namespace {
-
-constexpr int kBrokenLinkDialog = 32241, kLinksButton = 2133;
-
-// The broken-link dialog ends with the command that closed it.
-INT_PTR CALLBACK broken_link_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
-  if (message == WM_INITDIALOG) return TRUE;
-  if (message == WM_COMMAND) {
-    EndDialog(dialog, LOWORD(wparam));
-    return TRUE;
-  }
-  return FALSE;
-}
-
-}  // namespace
-
 int32_t KVOLECONTROL_UpdateLinksDialog(KVOLECONTROL* c) {
   if (c->link == nullptr) return 0;
   HWND window = nullptr;
   const int32_t refused = KVOLECONTROL_SiteGetControlWindow(c, &window);
   if (refused < 0) return refused;
-  auto* links = reinterpret_cast<IOleUILinkContainerA*>(&c->link_container);
-  if (OleUIUpdateLinksA(links, window, const_cast<LPSTR>(KVOLECONTROL_Text(c->container_app_name)), 1)) return 0;
-  if (DialogBoxParamA(rt_lib_instance(), MAKEINTRESOURCEA(kBrokenLinkDialog), window, broken_link_proc, 0) !=
-      kLinksButton)
-    return 0;
-  OLEUIEDITLINKSA edit{};
-  edit.cbStruct = sizeof edit;
-  edit.dwFlags = ELF_DISABLECANCELLINK;
-  edit.hWndOwner = window;
-  edit.lpOleUILinkContainer = links;
-  OleUIEditLinksA(&edit);
+  // UNFINISHED: the links are updated through the platform's
+  // OleUIUpdateLinksA with the control's link container, and when they
+  // cannot be the broken-link dialog 32241 offers OleUIEditLinksA
+  // (ELF_DISABLECANCELLINK); both wait on the link container's operations
+  // over the control's link operations (the container site's set-link-source,
+  // link-source, update and cancel), which the dialogs call. Until then no
+  // dialog is shown.
   return 0;
 }

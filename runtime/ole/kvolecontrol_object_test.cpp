@@ -60,6 +60,16 @@ TEST_F(ControlFixture, ActivationWithoutObjectOrWithAnUnknownKindRunsNoVerb) {
   EXPECT_TRUE(object.verbs.empty());
 }
 
+TEST_F(ControlFixture, AnActiveXControlRefusingItsPropertiesAnswersThePropertyFramesRefusal) {
+  hold(true);
+  object.verb_answers = {E_NOTIMPL};
+  const KVROI_ACTIVATE r = request(0);
+  // The container's frame refuses too (the platform shows none for an
+  // object without property pages): the frame's refusal is the answer.
+  EXPECT_EQ(-4110, KVOLECONTROL_Activate(c, &r));
+  EXPECT_EQ((std::vector<LONG>{OLEIVERB_PROPERTIES}), object.verbs);
+}
+
 TEST_F(ControlFixture, RefusedVerbsAnswerTheirCodes) {
   hold();
   struct Case {

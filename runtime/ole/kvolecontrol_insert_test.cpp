@@ -1,0 +1,143 @@
+// Objects of the test document server inserted into a control by class and
+// from a ".kvd" file, saved to a blob that an independent reader opens,
+// loaded into another control and equal; the refusals of the insertion.
+#include "oleobject_fixture.h"
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "command_output.h"
+#include "ob_session.h"
+#include "ole/api/kvroicontrol.h"
+#include "testdoc_server.h"
+
+namespace {
+
+struct Insertion : oletest::ControlFixture {
+  obtest::Session session;
+  KVOLECONTROL* other = nullptr;
+  std::string dir;
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(register_test_doc());
+    ControlFixture::SetUp();
+    KVROI_CONTROLCREATE record{};
+    record.site_callbacks = &host.site;
+    void* made = nullptr;
+    ASSERT_EQ(0, KVROI_ControlCreate(&record, &made));
+    other = static_cast<KVOLECONTROL*>(made);
+    char name[] = "/tmp/kvoleinsertXXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(name));
+    dir = name;
+  }
+  void TearDown() override {
+    // The objects are the server's: the controls release them.
+    KVROI_ControlDestroy(other);
+    KVROI_ControlDestroy(c);
+    c = nullptr;
+    std::filesystem::remove_all(dir);
+    ControlFixture::TearDown();
+  }
+  std::string text_of(KVOLECONTROL* control) {
+    char* text = nullptr;
+    EXPECT_EQ(0, KVOLECONTROL_GetDataString(control, session.ctx(), CF_TEXT, &text));
+    return text != nullptr ? text : "";
+  }
+  // The blob of the control loaded into the other one; what olefile lists
+  // of it (root class id, then the entries).
+  std::string round_trip() {
+    void* blob = nullptr;
+    EXPECT_EQ(0, KvOleSaveToBlob(c, session.ctx(), &blob));
+    if (blob == nullptr) return "";
+    uint32_t size = 0;
+    memcpy(&size, blob, 4);
+    const std::string file = dir + "/object.cfb";
+    std::ofstream(file, std::ios::binary).write(static_cast<const char*>(blob) + 4, size);
+    EXPECT_EQ(0, KvOleLoadFromBlob(other, blob));
+    return kvtest::CommandOutput("/usr/bin/python3 -c \"import olefile,sys\no=olefile.OleFileIO(sys.argv[1])\n"
+                                 "print(o.root.clsid)\nprint(sorted('/'.join(e) for e in o.listdir()))\" '" +
+                                 file + "' 2>&1");
+  }
+};
+
+constexpr const char* kDocClass = "6B7C0110-4B56-11D2-9E31-0060084B5670";
+
+TEST_F(Insertion, AnObjectInsertedByClassSavesToABlobAndLoadsBackEqual) {
+  KvOleInsertClassRecord record{};
+  strcpy(record.class_name, KVTESTDOC_PROGID);
+  ASSERT_EQ(0, KVROI_ControlInsertClass(c, &record));
+  ASSERT_NE(nullptr, c->object);
+  EXPECT_EQ(static_cast<uint32_t>(KVOLECONTROL_EMBEDDED), c->kind);
+  const std::string listing = round_trip();
+  if (listing.find("No module") == std::string::npos) {
+    EXPECT_EQ(std::string(kDocClass) + "\n['" KVTESTDOC_STREAM "']\n", listing);
+  }
+  ASSERT_NE(nullptr, other->object);
+  EXPECT_EQ(text_of(c), text_of(other));
+  char name[64] = "";
+  EXPECT_EQ(0, KVOLECONTROL_UserClassName(other, name, sizeof name));
+  EXPECT_STREQ(KVTESTDOC_USER_TYPE, name);
+}
+
+TEST_F(Insertion, AnObjectInsertedFromAFileKeepsItsTextThroughTheBlob) {
+  const std::string file = dir + "/letter.kvd";
+  std::ofstream(file) << KVTESTDOC_FILE_HEADER "\nfirst=Hello\nsecond=World\n";
+  KvOleInsertRecord record{};
+  strcpy(record.file_name, file.c_str());
+  ASSERT_EQ(0, KVROI_ControlInsert(c, &record));
+  ASSERT_NE(nullptr, c->object);
+  const std::string text = text_of(c);
+  EXPECT_NE(std::string::npos, text.find("Hello"));
+  EXPECT_NE(std::string::npos, text.find("World"));
+  round_trip();
+  ASSERT_NE(nullptr, other->object);
+  EXPECT_EQ(text, text_of(other));
+}
+
+TEST_F(Insertion, ALinkToAnItemOfAFileNamesItAfterTheBangAndLoadsBackLinked) {
+  const std::string file = dir + "/letter.kvd";
+  std::ofstream(file) << KVTESTDOC_FILE_HEADER "\nfirst=Hello\nsecond=World\n";
+  KvOleInsertRecord record{};
+  record.link = 1;
+  strcpy(record.file_name, file.c_str());
+  strcpy(record.item_name, "second");
+  ASSERT_EQ(0, KVROI_ControlInsert(c, &record));
+  ASSERT_NE(nullptr, c->object);
+  ASSERT_NE(nullptr, c->link);
+  EXPECT_EQ(static_cast<uint32_t>(KVOLECONTROL_LINKED), c->kind);
+  char* name = nullptr;
+  ASSERT_EQ(0, KVOLECONTROL_GetLinkItem(c, session.ctx(), &name));
+  ASSERT_NE(nullptr, name);
+  const std::string display = name;
+  EXPECT_EQ("!second", display.substr(display.size() - 7));
+  round_trip();
+  ASSERT_NE(nullptr, other->object);
+  EXPECT_EQ(static_cast<uint32_t>(KVOLECONTROL_LINKED), other->kind);
+  char* again = nullptr;
+  ASSERT_EQ(0, KVOLECONTROL_GetLinkItem(other, session.ctx(), &again));
+  EXPECT_EQ(display, std::string(again != nullptr ? again : ""));
+}
+
+TEST_F(Insertion, RefusedInsertionsAnswerTheirCodesAndLeaveTheControlEmpty) {
+  KvOleInsertClassRecord unknown{};
+  strcpy(unknown.class_name, "KvTest.NoSuchClass");
+  EXPECT_EQ(-1, static_cast<int16_t>(KVROI_ControlInsertClass(c, &unknown) & 0xFFFF));
+  EXPECT_EQ(nullptr, c->object);
+  KvOleInsertRecord missing{};
+  strcpy(missing.file_name, (dir + "/none.kvd").c_str());
+  EXPECT_EQ(-1, static_cast<int16_t>(KVROI_ControlInsert(c, &missing) & 0xFFFF));
+  EXPECT_EQ(nullptr, c->object);
+  // The insert-object dialog answers cancelled.
+  KvOleInsertRecord dialog{};
+  EXPECT_EQ(1, static_cast<int16_t>(KVROI_ControlInsert(c, &dialog) & 0xFFFF));
+  // Opening a file that is no compound file without conversion.
+  const std::string text = dir + "/plain.txt";
+  std::ofstream(text) << "plain";
+  KvOleOpenRecord open{};
+  strcpy(open.name, text.c_str());
+  EXPECT_EQ(-1, static_cast<int16_t>(KVROI_ControlOpen(c, &open) & 0xFFFF));
+  EXPECT_EQ(static_cast<uint16_t>(-4057), static_cast<uint32_t>(KVROI_ControlOpen(c, &open)) >> 16);
+}
+
+}  // namespace
