@@ -199,6 +199,17 @@ TEST_F(ControlScript, SelectionFollowsTheFlag) {
   EXPECT_EQ(0, KVOLECONTROL_IsSelected(control()));
 }
 
+TEST_F(ControlScript, DragAnswersItsCodeAndNeverDragsACustomControl) {
+  // The control's own drag is not there yet: any failure is -9.
+  EXPECT_EQ(-9, fnOleDrag(ctx_, object_));
+  OB_OBJECT* custom = nullptr;
+  ASSERT_EQ(1, ob_instantiate_system_object(ctx_, static_cast<uint16_t>(KV_SYSCLASS_OLECUSTOMCONTROL), &custom));
+  EXPECT_EQ(-9, fnOleDrag(ctx_, custom));
+  ob_destroy_obinst(ctx_, custom);
+  anchor(nullptr);
+  EXPECT_EQ(-99, fnOleDrag(ctx_, object_));
+}
+
 TEST_F(ControlScript, TheStorageFieldFollowsTheInsertions) {
   OB_OBJECT* storage = nullptr;
   ASSERT_EQ(1, ob_instantiate_system_object(ctx_, static_cast<uint16_t>(KV_SYSCLASS_OMSTORAGE), &storage));
@@ -242,7 +253,6 @@ TEST_F(ControlScript, NullArgumentsAnswerNullAndMissingStoragesOrControlsMinus99
     const std::string answer = run(m.name);
     EXPECT_TRUE(answer == "-99" || answer == "null") << answer;
   }
-  EXPECT_EQ(-99, fnOleDrag(ctx_, object_));
 }
 
 TEST_F(ControlScript, AProtectedSessionRefusesTheMethodsThatLoadClassesOrTouchFiles) {
