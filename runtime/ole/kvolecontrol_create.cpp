@@ -106,6 +106,11 @@ int32_t KvOleCreateFromFile(KVOLECONTROL* c, const char* file, const char* item,
     return KVOLECONTROL_ConnectObject(c, 1);
   }
   c->kind = 1;
+  // A link's source must be there: the link object itself binds later.
+  if (GetFileAttributesA(file) == INVALID_FILE_ATTRIBUTES) {
+    drop_storage(c);
+    return kNoFileName;
+  }
   if (item == nullptr || *item == 0) {
     hr = OleCreateLinkToFile(path.get(), &IID_IOleObject, OLERENDER_DRAW, nullptr, nullptr, c->storage, object_out(c));
     code = FAILED(hr) ? kNoFileName : 0;

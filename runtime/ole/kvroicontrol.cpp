@@ -34,18 +34,6 @@ int32_t packed(int32_t code, const KvOleCodeMap (&map)[N]) {
 }
 int32_t packed(int32_t code) { return KvOlePackResult(code, nullptr, 0, -9); }
 
-// Sets the wait cursor for the life of the call.
-class WaitCursor {
- public:
-  WaitCursor() : previous_(SetCursor(LoadCursorA(nullptr, IDC_WAIT))) {}
-  ~WaitCursor() { SetCursor(previous_); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-
- private:
-  HCURSOR previous_;
-};
-
 }  // namespace
 
 int32_t KvOlePackResult(int32_t code, const KvOleCodeMap* map, size_t count, int16_t otherwise) {

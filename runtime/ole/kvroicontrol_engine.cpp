@@ -171,11 +171,11 @@ int32_t KVAPI KVROI_ControlReflectMessage(void* handle, HWND, UINT message, WPAR
 }
 
 // An OLE custom control is not dragged this way (-9); an OLE control drags
-// the object it holds, -99 when it holds none.
+// the object it holds, -99 without a control.
 int32_t KVAPI fnOleDrag(struct obThis* C, struct OB_OBJECT* object) {
-  constexpr int32_t kNotThisWay = -9, kNoObject = -99;
+  constexpr int32_t kNotThisWay = -9, kNoControl = -99;
   if (object && (ob_get_obinst_system_class(C, object) & 0xFFFF) == KV_SYSCLASS_OLECUSTOMCONTROL) return kNotThisWay;
-  // UNFINISHED: the drag of a held object (KVROI_ControlDoDragDrop) comes
-  // with drag and drop of OLE objects; until then no object is dragged.
-  return kNoObject;
+  KVOLECONTROL* control = FN_OleControlOfObject(C, object);
+  if (!control) return kNoControl;
+  return static_cast<int16_t>(KVROI_ControlDoDragDrop(control) & 0xFFFF);
 }

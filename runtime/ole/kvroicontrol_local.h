@@ -1,6 +1,6 @@
 // What the files of the KVROI_Control family share: the packing of an
-// internal code into a caller's result, and the road of controls made by a
-// maker a test installed.
+// internal code into a caller's result, the wait cursor, and the road of
+// controls made by a maker a test installed.
 #ifndef KV_KVROICONTROL_LOCAL_H
 #define KV_KVROICONTROL_LOCAL_H
 
@@ -21,6 +21,18 @@ struct KvOleCodeMap {
 // 0 stays 0; any other code c becomes (c << 16) | L, L from the map or
 // `otherwise`.
 int32_t KvOlePackResult(int32_t code, const KvOleCodeMap* map, size_t count, int16_t otherwise);
+
+// Sets the wait cursor for the life of the call.
+class WaitCursor {
+ public:
+  WaitCursor() : previous_(SetCursor(LoadCursorA(nullptr, IDC_WAIT))) {}
+  ~WaitCursor() { SetCursor(previous_); }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+
+ private:
+  HCURSOR previous_;
+};
 
 // Whether the pointer is a control of the runtime (its first word is the
 // runtime's table of operations); null is none.

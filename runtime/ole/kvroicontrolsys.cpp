@@ -18,9 +18,6 @@
 
 namespace {
 
-// The object's anchor field holds the address of its window's control
-// pointer.
-constexpr uint32_t kControlField = KV_SYSFIELD_OMCONTROL_ANCHOR;
 constexpr uint16_t kFlagsText = 0x0D00, kFlagsInteger = 0x0500;
 
 KVOLECONTROL* control_of_this(obThis* C) {
@@ -28,11 +25,7 @@ KVOLECONTROL* control_of_this(obThis* C) {
   int32_t null = 0;
   ot_get_curr_obinst_expr(C, &item, &null);
   if (null || (item.flags & OT_FLAG_NULL) || item.value == 0) return nullptr;
-  auto* object = reinterpret_cast<OB_OBJECT*>(static_cast<uintptr_t>(item.value));
-  if (ob_get_no_fields(C, object) <= kControlField) return nullptr;
-  const OT_DATA_NODE* field = ob_get_field_data(C, object, kControlField);
-  auto* slot = field ? reinterpret_cast<void**>(static_cast<uintptr_t>(field->value)) : nullptr;
-  return slot && KvOleIsRuntimeControl(*slot) ? static_cast<KVOLECONTROL*>(*slot) : nullptr;
+  return FN_OleControlOfObject(C, reinterpret_cast<OB_OBJECT*>(static_cast<uintptr_t>(item.value)));
 }
 
 int32_t integer(obThis* C, int32_t value) {

@@ -14,6 +14,7 @@
 struct obThis;
 struct OB_OBJECT;
 struct KvOleDispatcher;
+struct KVOLECONTROL;
 
 /* The answer of a request that no control of this process serves. */
 #define KVROI_E_NOTIMPL ((int32_t)0x80004001u)
@@ -88,9 +89,74 @@ KVEXPORT int32_t KVAPI KVROI_ControlsysGetNativePointer(struct obThis* C, uint32
 KVEXPORT int32_t KVAPI KVROI_ControlsysReleaseNativePointer(struct obThis* C, uint32_t argc);
 KVEXPORT int32_t KVAPI KVROI_ControlsysUpdateLinksDialog(struct obThis* C, uint32_t argc);
 /* The drag method of an OLE control or OLE custom control: -9 for a custom
- * control, -99 for a control holding no OLE object, else the answer of the
+ * control, -99 for an object without a control, else the small code of the
  * object's drag and drop. */
 int32_t KVAPI fnOleDrag(struct obThis* C, struct OB_OBJECT* object);
+
+/* The save-as request: a storage object's native storage (0: a file), the
+ * file or sub-storage name, a word 0 (136 bytes). */
+#pragma pack(push, 1)
+typedef struct KVROI_SAVEASINFO {
+  uint32_t storage;
+  char name[128];
+  uint32_t zero;
+} KVROI_SAVEASINFO;
+/* The paste-special request: the owner of the dialog. */
+typedef struct KVROI_PASTESPECIALINFO {
+  HWND owner;
+} KVROI_PASTESPECIALINFO;
+#pragma pack(pop)
+#ifdef __cplusplus
+static_assert(sizeof(KVROI_SAVEASINFO) == 136, "save-as request");
+#endif
+
+/* Clipboard, drag, save-as and selection of the control's object (packed
+ * results). Copy and cut: -1 without object, -2 for any failure of the
+ * transfer; paste and paste link: -1 when nothing on the clipboard suits;
+ * paste special: 1 cancelled, -1 dialog error or nothing to paste; drag: 1
+ * cancelled, 2 moved; save-as: -1 without object, -2 the storage is not
+ * open, -3 a bad name, -4 a bad target; select: -1 without object or
+ * control. */
+KVEXPORT int32_t KVAPI KVROI_ControlClipboardCopy(void* control);
+KVEXPORT int32_t KVAPI KVROI_ControlClipboardCut(void* control);
+KVEXPORT int32_t KVAPI KVROI_ControlClipboardPaste(void* control);
+KVEXPORT int32_t KVAPI KVROI_ControlClipboardPasteLink(void* control);
+KVEXPORT int32_t KVAPI KVROI_ControlClipboardPasteSpecial(void* control, const KVROI_PASTESPECIALINFO* request);
+KVEXPORT int32_t KVAPI KVROI_ControlDoDragDrop(void* control);
+KVEXPORT int32_t KVAPI KVROI_ControlSaveAs(void* control, const KVROI_SAVEASINFO* request);
+KVEXPORT int32_t KVAPI KVROI_ControlSelect(void* control, const KVROI_VERBMENUINFO* request);
+
+/* The control of an OLE control's script object: its anchor field holds
+ * the address of its window's control pointer; null when there is none. */
+struct KVOLECONTROL* KVAPI FN_OleControlOfObject(struct obThis* C, struct OB_OBJECT* object);
+/* Keeps the storage object (or null) an OLE control's object lives in in
+ * the script object's storage field. */
+void KVAPI FN_OleSetObjectField24(struct obThis* C, struct OB_OBJECT* object, struct OB_OBJECT* storage);
+/* Runs an activation of the given kind: the small code of
+ * KVROI_ControlActivate. */
+int16_t KVAPI FN_OleActivateControl(void* control, uint32_t kind);
+
+/* The script methods of an OLE control (each answers 1 with its integer
+ * result set: 0, a small code, -99 when no control operation was reached,
+ * NULL for a NULL argument). In a protected session the methods that load
+ * classes or touch files raise runtime error 20569 naming the method and
+ * answer 0. */
+KVEXPORT int32_t KVAPI fnActivate(struct obThis* C, uint32_t argc);
+KVEXPORT int32_t KVAPI fnOLEClear(struct obThis* C, uint32_t argc);
+KVEXPORT int32_t KVAPI fnOLECopy(struct obThis* C, uint32_t argc);
+KVEXPORT int32_t KVAPI fnOLECut(struct obThis* C, uint32_t argc);
+KVEXPORT int32_t KVAPI fnDoVerb(struct obThis* C, uint32_t argc);
+KVEXPORT int32_t KVAPI fnInsertClass(struct obThis* C, uint32_t argc);
+KVEXPORT int32_t KVAPI fnInsertFile(struct obThis* C, uint32_t argc);
+KVEXPORT int32_t KVAPI fnInsertObject(struct obThis* C, uint32_t argc);
+KVEXPORT int32_t KVAPI fnLinkTo(struct obThis* C, uint32_t argc);
+KVEXPORT int32_t KVAPI fnOpenOle(struct obThis* C, uint32_t argc);
+KVEXPORT int32_t KVAPI fnOLEPaste(struct obThis* C, uint32_t argc);
+KVEXPORT int32_t KVAPI fnPasteLink(struct obThis* C, uint32_t argc);
+KVEXPORT int32_t KVAPI fnPasteSpecial(struct obThis* C, uint32_t argc);
+KVEXPORT int32_t KVAPI fnOLESave(struct obThis* C, uint32_t argc);
+KVEXPORT int32_t KVAPI fnOLESaveAs(struct obThis* C, uint32_t argc);
+KVEXPORT int32_t KVAPI fnSelectObject(struct obThis* C, uint32_t argc);
 
 #ifdef __cplusplus
 }

@@ -32,6 +32,8 @@
 #include "core/api/rtvmstate.h"
 #include "fake_olecontrol.h"
 #include "shell/api/fnrtctx.h"
+#include "shell/ownerdraw/fnowner.h"
+#include "kvsysslots.h"
 #include "shell/windows/window_layer_fixture.h"
 #include "winbtn.h"
 #include "winctl.h"
@@ -812,6 +814,30 @@ TEST_F(ControlEvents, OleAndExternalControlsCallOnlyWhatTheyHold) {
   EXPECT_EQ(SendMessageA(external, WM_USER + 300, 0, 0), 77);
   EXPECT_EQ(engine_calls, 1);
   FN_CtlFromWnd(external)->runtime_data = nullptr;
+}
+
+// While an OLE control window holds its control, the script object's
+// anchor holds the address of the control pointer (its methods find the
+// control there); once the control is gone the anchor is 0.
+TEST_F(ControlEvents, AnOleControlsObjectLeadsToItsControlWhileTheControlLives) {
+  fakeole::Installer fake;
+  OB_OBJECT* object = nullptr;
+  HWND ole = control(nullptr, KV_SYSCLASS_OLECONTROL, "button", BS_OWNERDRAW, FN_OleControlWnd, FN_PROC_BUTTON, &object);
+  FN_CTLDATA* rec = FN_CtlFromWnd(ole);
+  ASSERT_NE(rec, nullptr);
+  FN_OLEDATA data{};
+  void* words[4] = {};
+  rec->class_data = &data;
+  rec->runtime_data = words;
+  FN_OwnerInit(C, rec);
+  ASSERT_NE(words[0], nullptr) << "the control was made";
+  EXPECT_EQ(words[0], (void*)fake.last());
+  EXPECT_EQ((uint32_t)ob_get_long_field(C, object, KV_SYSFIELD_OMCONTROL_ANCHOR), (uint32_t)(uintptr_t)&words[0]);
+  FN_OwnerFree(C, rec);
+  EXPECT_EQ(words[0], nullptr);
+  EXPECT_EQ(ob_get_long_field(C, object, KV_SYSFIELD_OMCONTROL_ANCHOR), 0);
+  rec->class_data = nullptr;
+  rec->runtime_data = nullptr;
 }
 
 // An object that refuses to leave in-place activation for now stays active;

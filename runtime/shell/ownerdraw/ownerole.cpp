@@ -1,11 +1,13 @@
 // OLE controls as owner-drawn controls: the OLE control object in the first
 // run-time word is made from a creation record, given the object data kept
 // in the binary entry of a library, drawn into the item rectangle and
-// destroyed; the control draws its own focus rectangle.
+// destroyed; the control draws its own focus rectangle. The script
+// object's anchor holds the address of the control pointer while the
+// control lives, so that its methods find the control.
 // UNFINISHED: the object's drop-target flag, display type, contents,
 // link update options and size mode, its object's binary entry found along
-// the object's class ancestry, the object's anchor and its invisibility at
-// run time come with the OLE control support, which makes the objects.
+// the object's class ancestry and its invisibility at run time come with
+// the OLE control support, which makes the objects.
 #include <string.h>
 
 #include <string>
@@ -18,6 +20,7 @@
 #include "lmlib.h"
 #include "foundation/api/mbtext.h"
 #include "core/api/obclass.h"
+#include "core/api/obfield.h"
 #include "core/api/obinst.h"
 #include "core/api/obgroup.h"
 #include "core/api/obsearch.h"
@@ -40,6 +43,12 @@ void put_name(char (&out)[128], const char* name) {
 
 // 1 when the control took the block.
 int32_t hand_to_control(void* control, const void* block) { return KVROI_ControlSetBinary(control, block) == 0; }
+
+// The script object's anchor: the address of the control pointer, or 0.
+void set_anchor(obThis* C, FN_CTLDATA* rec, void** slot) {
+  if (rec->object && ob_get_no_fields(C, rec->object) > KV_SYSFIELD_OMCONTROL_ANCHOR)
+    ob_set_long_field(C, rec->object, KV_SYSFIELD_OMCONTROL_ANCHOR, (int32_t)(uintptr_t)slot);
+}
 
 }  // namespace
 
@@ -104,6 +113,7 @@ void fn_owner_ole_create(obThis* C, FN_CTLDATA* rec) {
   void* control = nullptr;
   KVROI_ControlCreate(&record, &control);
   *fn_owner_slot(rec) = control;
+  set_anchor(C, rec, control ? fn_owner_slot(rec) : nullptr);
   if (!control || rec->object) return;
   // A control without an object takes the data its class's group keeps.
   std::string key = d->binary_key ? d->binary_key : "";
@@ -115,8 +125,11 @@ void fn_owner_ole_create(obThis* C, FN_CTLDATA* rec) {
   FN_OleReadBinaryEntry(C, rec, ob_get_group_lib(C, group), ob_get_group_name(C, group), d->binary_index);
 }
 
-void fn_owner_ole_destroy(obThis*, FN_CTLDATA* rec) {
-  if (void* control = *fn_owner_slot(rec)) KVROI_ControlDestroy(control);
+void fn_owner_ole_destroy(obThis* C, FN_CTLDATA* rec) {
+  if (void* control = *fn_owner_slot(rec)) {
+    set_anchor(C, rec, nullptr);
+    KVROI_ControlDestroy(control);
+  }
   *fn_owner_slot(rec) = nullptr;
 }
 
