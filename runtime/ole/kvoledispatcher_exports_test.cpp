@@ -105,7 +105,7 @@ TEST_F(DispatcherExports, ListsTheMembersItsTypeInformationDescribes) {
 
 TEST_F(DispatcherExports, ListsTheProgIdsOfRegisteredClassesOnce) {
   // A second key naming the same class adds nothing.
-  ASSERT_NO_FATAL_FAILURE(set_test_auto_value(std::string(KVTESTAUTO_CLSID_TEXT), "the class"));
+  ASSERT_NO_FATAL_FAILURE(set_class_value(std::string(KVTESTAUTO_CLSID_TEXT), "the class"));
   ASSERT_EQ(KVROI_DispatcherClassNameListBox(0, list_, 0), 0);
   const std::vector<std::string> names = items(list_);
   EXPECT_EQ(std::count(names.begin(), names.end(), std::string(KVTESTAUTO_PROGID)), 1) << names.size();

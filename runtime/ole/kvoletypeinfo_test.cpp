@@ -35,8 +35,8 @@ void register_library() {
   ASSERT_EQ(RegisterTypeLib(lib, path.c_str(), nullptr), S_OK);
   lib->lpVtbl->Release(lib);
   const std::string cls = std::string("CLSID\\") + kPanel;
-  ASSERT_NO_FATAL_FAILURE(set_test_auto_value(cls + "\\TypeLib", kLibrary));
-  ASSERT_NO_FATAL_FAILURE(set_test_auto_value(cls + "\\Version", "2"));
+  ASSERT_NO_FATAL_FAILURE(set_class_value(cls + "\\TypeLib", kLibrary));
+  ASSERT_NO_FATAL_FAILURE(set_class_value(cls + "\\Version", "2"));
 }
 
 struct Collected {
@@ -96,12 +96,12 @@ TEST_F(TypeInfoWalk, FindsTheLibraryByTheClassesTypeLibAndVersion) {
   };
   for (const Row& r : rows) {
     const std::string cls = std::string("CLSID\\") + r.clsid;
-    ASSERT_NO_FATAL_FAILURE(set_test_auto_value(cls, "a class"));
+    ASSERT_NO_FATAL_FAILURE(set_class_value(cls, "a class"));
     if (r.typelib) {
-      ASSERT_NO_FATAL_FAILURE(set_test_auto_value(cls + "\\TypeLib", r.typelib));
+      ASSERT_NO_FATAL_FAILURE(set_class_value(cls + "\\TypeLib", r.typelib));
     }
     if (r.version) {
-      ASSERT_NO_FATAL_FAILURE(set_test_auto_value(cls + "\\Version", r.version));
+      ASSERT_NO_FATAL_FAILURE(set_class_value(cls + "\\Version", r.version));
     }
     ITypeLib* lib = reinterpret_cast<ITypeLib*>(1);
     EXPECT_EQ(KVOLE_LoadRegTypeLibFromCLSIDText(r.clsid, &lib), r.expected) << r.clsid;
@@ -112,7 +112,7 @@ TEST_F(TypeInfoWalk, FindsTheLibraryByTheClassesTypeLibAndVersion) {
   // A version without its library registered loads once the locale-9
   // entry exists: the locales tried end with 9.
   const std::string version = std::string("TypeLib\\") + kLibrary + "\\1.0\\9\\win32";
-  ASSERT_NO_FATAL_FAILURE(set_test_auto_value(version, KV_CLASSINFO_TLB));
+  ASSERT_NO_FATAL_FAILURE(set_class_value(version, KV_CLASSINFO_TLB));
   EXPECT_EQ(KVOLE_LoadRegTypeLibFromCLSIDText(rows[3].clsid, nullptr), 0);
   // By binary class id; the library is the panel's.
   CLSID id;
@@ -189,8 +189,8 @@ TEST_F(TypeInfoWalk, RefusesWhatItCannotWalkAndStopsAtANegativeAnswer) {
   EXPECT_EQ(KVOLE_EnumClassTypeInfo("{6B7C4120-4B56-11D2-9E31-0060084B5670}", &request), KVOLE_E_NO_TYPELIB);
   // A class whose library has no coclass of its id.
   const std::string other = "{6B7C4121-4B56-11D2-9E31-0060084B5670}";
-  ASSERT_NO_FATAL_FAILURE(set_test_auto_value("CLSID\\" + other + "\\TypeLib", kLibrary));
-  ASSERT_NO_FATAL_FAILURE(set_test_auto_value("CLSID\\" + other + "\\Version", "2.0"));
+  ASSERT_NO_FATAL_FAILURE(set_class_value("CLSID\\" + other + "\\TypeLib", kLibrary));
+  ASSERT_NO_FATAL_FAILURE(set_class_value("CLSID\\" + other + "\\Version", "2.0"));
   EXPECT_EQ(KVOLE_EnumClassTypeInfo(other.c_str(), &request), -1);
   request.kind = 7;
   EXPECT_EQ(KVOLE_EnumClassTypeInfo(kPanel, &request), -1);
