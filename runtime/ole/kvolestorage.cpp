@@ -3,6 +3,8 @@
 // which keeps it alive by one count until it lets go.
 #include <string.h>
 
+#include <unordered_set>
+
 #include <kvcrt.h>
 #include <objidl.h>
 #include <winctl.h>
@@ -15,6 +17,9 @@
 namespace {
 
 constexpr UINT kCodePage = 932;
+
+// The storages and streams of this thread that are alive.
+thread_local std::unordered_set<const void*> t_live;
 
 // The 77 the native layer accepts wherever 0 is.
 bool zero_like(int32_t v) { return v == 0 || v == 77; }
@@ -79,6 +84,7 @@ void enter_parent(KVOLESTORAGE* self, KVOLESTORAGE* parent) {
 int32_t nothing(KVOLESTORAGE*) { return 0; }
 
 void destroy(KVOLESTORAGE* self) {
+  KVOLE_StorageHandleLeave(self);
   if (self->name.text) kvstg_fee(self->pool, self->name.text);
   void* block = self;
   KVROI_Free(&block);
@@ -381,6 +387,15 @@ int32_t other(int32_t) { return -9; }
 
 }  // namespace
 
+void KVOLE_StorageHandleEnter(const void* handle) { t_live.insert(handle); }
+void KVOLE_StorageHandleLeave(const void* handle) { t_live.erase(handle); }
+
+int32_t KVOLE_StorageHandleLive(const void* handle) { return handle && t_live.count(handle) ? 1 : 0; }
+
+int32_t KVOLE_IsStorage(const void* handle) {
+  return KVOLE_StorageHandleLive(handle) && static_cast<const KVOLESTORAGE*>(handle)->ops == &kStorageOps;
+}
+
 int32_t KVOLE_StoragePack(int32_t internal, int32_t script) {
   if (internal >= 0) return internal;
   return static_cast<int32_t>((static_cast<uint32_t>(internal) << 16) | static_cast<uint16_t>(script));
@@ -455,6 +470,7 @@ int32_t KVAPI KVROI_StorageCreate(const void*, KVOLESTORAGE** out) {
     return KVOLE_StoragePack(KVOLE_E_STG_CONSTRUCT - 1, -9);
   }
   self->state = KVOLESTORAGE_CLOSED;
+  KVOLE_StorageHandleEnter(self);
   *out = self;
   return 0;
 }

@@ -33,10 +33,16 @@ OB_OBJECT* this_object(obThis* C) {
   return null || (item.flags & OT_FLAG_NULL) ? nullptr : reinterpret_cast<OB_OBJECT*>(static_cast<uintptr_t>(item.value));
 }
 
+// The native object the anchor holds: null unless it is a live one of the
+// kind (an anchor a script changed leads nowhere).
 template <typename T>
-T* native_of(obThis* C, OB_OBJECT* object, uint32_t field) {
+T* native_of(obThis* C, OB_OBJECT* object, uint32_t field, int32_t (*is)(const void*)) {
   if (!object || ob_get_no_fields(C, object) <= field) return nullptr;
-  return reinterpret_cast<T*>(static_cast<uintptr_t>(static_cast<uint32_t>(ob_get_long_field(C, object, field))));
+  void* handle = reinterpret_cast<void*>(static_cast<uintptr_t>(static_cast<uint32_t>(ob_get_long_field(C, object, field))));
+  return is(handle) ? static_cast<T*>(handle) : nullptr;
+}
+KVOLESTORAGE* storage_of(obThis* C, OB_OBJECT* object) {
+  return native_of<KVOLESTORAGE>(C, object, kStorageAnchor, KVOLE_IsStorage);
 }
 
 int32_t set(obThis* C, uint32_t value, uint16_t flags, uint16_t type) {
@@ -118,7 +124,7 @@ struct StorageCall {
 };
 StorageCall storage_call(obThis* C) {
   OB_OBJECT* object = this_object(C);
-  return {object, native_of<KVOLESTORAGE>(C, object, kStorageAnchor)};
+  return {object, storage_of(C, object)};
 }
 
 // The integer a storage operation's packed result leaves to the script.
@@ -137,7 +143,7 @@ struct StreamCall {
 };
 StreamCall stream_call(obThis* C) {
   OB_OBJECT* object = this_object(C);
-  return {object, native_of<KVOLESTREAM>(C, object, kStreamAnchor)};
+  return {object, native_of<KVOLESTREAM>(C, object, kStreamAnchor, KVOLE_IsStream)};
 }
 
 }  // namespace
@@ -227,7 +233,7 @@ int32_t KVAPI fnOpenStg(obThis* C, uint32_t argc) {
   if (!call.object || !whole) return null_integer(C);
   if (!call.storage) return integer(C, kNoObject);
   if (parent_object) {
-    info.parent = native_of<KVOLESTORAGE>(C, parent_object, kStorageAnchor);
+    info.parent = storage_of(C, parent_object);
     if (!info.parent) return integer(C, kNoObject);
   }
   if (too_long(name.at(0))) return integer(C, -9);
@@ -245,7 +251,7 @@ int32_t KVAPI fnSTGSaveAs(obThis* C, uint32_t argc) {
   if (!call.storage) return integer(C, kNoObject);
   KVOLESAVEASINFO info{};
   if (target_object) {
-    info.target = native_of<KVOLESTORAGE>(C, target_object, kStorageAnchor);
+    info.target = storage_of(C, target_object);
     if (!info.target) return integer(C, kNoObject);
   }
   if (too_long(name.at(0))) return integer(C, -2);
@@ -303,7 +309,7 @@ int32_t KVAPI fnOpenStm(obThis* C, uint32_t argc) {
   const bool whole = has_storage && !name.null() && enum_arg(C, argc, 2, &info.mode) && enum_arg(C, argc, 3, &info.share);
   if (!call.object || !whole) return null_integer(C);
   if (!call.stream) return integer(C, kNoObject);
-  info.storage = native_of<KVOLESTORAGE>(C, storage_object, kStorageAnchor);
+  info.storage = storage_of(C, storage_object);
   if (!info.storage) return integer(C, kNoObject);
   if (too_long(name.at(0))) return integer(C, -6);
   strcpy(info.name, name.at(0));

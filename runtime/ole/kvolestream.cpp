@@ -15,6 +15,7 @@ bool zero_like(int32_t v) { return v == 0 || v == 77; }
 int32_t nothing(KVOLESTREAM*) { return 0; }
 
 void destroy(KVOLESTREAM* self) {
+  KVOLE_StorageHandleLeave(self);
   void* block = self;
   KVROI_Free(&block);
 }
@@ -132,6 +133,11 @@ int32_t checked(KVOLESTREAM* self, int32_t own, Op op, Args... args) {
 
 }  // namespace
 
+int32_t KVOLE_IsStream(const void* handle) {
+  // Both kinds begin with their operation table, which tells them apart.
+  return KVOLE_StorageHandleLive(handle) && static_cast<const KVOLESTREAM*>(handle)->ops == &kStreamOps;
+}
+
 int32_t KVOLESTREAM_Close(KVOLESTREAM* self) {
   if (!self->stream) return KVOLE_E_STM_NO_ISTREAM;
   self->stream->lpVtbl->Release(self->stream);
@@ -161,6 +167,7 @@ int32_t KVAPI KVROI_StreamCreate(KVOLESTREAM** out) {
   self->pool = state->pool;
   self->sub = state->sub;
   self->state = KVOLESTREAM_CLOSED;
+  KVOLE_StorageHandleEnter(self);
   *out = self;
   return 0;
 }

@@ -230,6 +230,15 @@ KVEXPORT int32_t KVAPI KVROI_StreamSeek(KVOLESTREAM* stream, const KVOLESEEKINFO
 KVEXPORT int32_t KVAPI KVROI_StreamInfo(KVOLESTREAM* stream, uint32_t* size);
 KVEXPORT int32_t KVAPI KVROI_StreamLength(KVOLESTREAM* stream, uint32_t* size);
 
+/* 1 when the value is a storage (stream) of the calling thread that is
+ * still alive: a script's anchor is checked before it is used. */
+int32_t KVOLE_IsStorage(const void* handle);
+int32_t KVOLE_IsStream(const void* handle);
+/* The live-handle list both kinds enter at creation and leave at deletion. */
+void KVOLE_StorageHandleEnter(const void* handle);
+void KVOLE_StorageHandleLeave(const void* handle);
+int32_t KVOLE_StorageHandleLive(const void* handle);
+
 /* Packs an internal code with its script code: 0 for 0. */
 int32_t KVOLE_StoragePack(int32_t internal, int32_t script);
 
