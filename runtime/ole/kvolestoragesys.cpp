@@ -342,7 +342,7 @@ int32_t KVAPI fnRead(obThis* C, uint32_t argc) {
   io.buffer = static_cast<uint8_t*>(block) + (as_text ? 0 : 4);
   const int32_t packed = KVROI_StreamRead(call.stream, &io);
   if (packed != 0 || io.transferred == 0) {
-    kvstg_fee(C->pool, block);
+    ob_free_value(C, block);
     return integer(C, packed != 0 ? -1 : -100);
   }
   if (as_text) {
