@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "ole/api/kvroiapp.h"
+#include "ole/api/kvolestorage.h"
 #include "ole/kvoleobject_local.h"
 #include "windows.h"
 
@@ -180,10 +181,8 @@ int32_t KVOLECONTROL_SetResized(KVOLECONTROL* c, int32_t flag) {
 
 int32_t KVOLECONTROL_GetStorageInterface(KVOLECONTROL* c, IStorage** out) {
   *out = nullptr;
-  // UNFINISHED: the storage object a control is attached to comes with
-  // issue 84's storage objects; until then no control is attached to one.
-  (void)c;
-  return kNoStorageObject;
+  KVOLESTORAGE* attached = c->attached_storage;
+  return attached ? attached->ops->GetIStorage(attached, out) : kNoStorageObject;
 }
 
 // The class browser, the syntax list and the class list box run over the

@@ -187,9 +187,7 @@ int32_t open(KVOLESTORAGE* self, KVOLESTORAGEOPENINFO* info) {
 
 int32_t save(KVOLESTORAGE* self) {
   if (!self->storage) return KVOLE_E_STG_NOT_OPEN;
-  // UNFINISHED: the controls attached to the storage save themselves here
-  // once a control can be entered in a storage's control list (the control
-  // record has no link for it yet).
+  for (KVOLECONTROL* c = self->controls; c; c = c->storage_link) c->ops->Save(c, 1);
   for (KVOLESTORAGE* child = self->children; child; child = child->sibling) child->ops->Save(child);
   while (self->streams) KVOLESTREAM_Close(self->streams);
   if (self->writable && FAILED(self->storage->lpVtbl->Commit(self->storage, STGC_DEFAULT))) return KVOLE_E_STG_COMMIT;
@@ -224,8 +222,10 @@ int32_t save_as(KVOLESTORAGE* self, const KVOLESAVEASINFO* info) {
     made->lpVtbl->Release(made);
     return KVOLE_E_SAVEAS_COPY;
   }
-  // UNFINISHED: attached controls are re-pointed at the new storage and
-  // saved into it here, once a storage keeps a control list.
+  // UNFINISHED: attached controls are re-pointed at their sub-storages in
+  // the new storage and saved into them here; that waits on controls kept
+  // in a storage object's sub-storage (the control's insert and open into
+  // a storage object, and its save-as into one).
   if (FAILED(made->lpVtbl->Commit(made, STGC_DEFAULT))) {
     made->lpVtbl->Release(made);
     return KVOLE_E_SAVEAS_COMMIT;
@@ -414,6 +414,22 @@ void KVOLESTORAGE_MarkChanged(KVOLESTORAGE* self) {
   if (self) self->changed = 1;
 }
 
+void KVOLESTORAGE_AttachControl(KVOLESTORAGE* self, KVOLECONTROL* control) {
+  if (control->attached_storage == self) return;
+  if (control->attached_storage) KVOLESTORAGE_DetachControl(control->attached_storage, control);
+  control->attached_storage = self;
+  control->storage_link = self->controls;
+  self->controls = control;
+  ++self->refs;
+  KVOLESTORAGE_MarkChanged(self);
+}
+
+void KVOLESTORAGE_DetachControl(KVOLESTORAGE* self, KVOLECONTROL* control) {
+  if (control->attached_storage != self) return;
+  control->attached_storage = nullptr;
+  if (unlink(&self->controls, control, &KVOLECONTROL::storage_link)) drop_count(self);
+}
+
 void KVOLESTORAGE_EnterStream(KVOLESTORAGE* self, KVOLESTREAM* stream) {
   stream->link = self->streams;
   self->streams = stream;
@@ -428,8 +444,11 @@ int32_t KVOLESTORAGE_Clear(KVOLESTORAGE* self) {
   // Held while the entries let go, so that their counts never free it here.
   ++self->refs;
   if (self->state != KVOLESTORAGE_DESTROYING) self->ops->ReleaseStorage(self);
-  // UNFINISHED: attached controls leave the storage's list and close their
-  // objects here, once a control can be entered in the list.
+  while (KVOLECONTROL* c = self->controls) {
+    KVOLESTORAGE_DetachControl(self, c);
+    int32_t done = 0;
+    c->ops->Close(c, 0, &done);
+  }
   while (KVOLESTREAM* stream = self->streams) {
     if (stream->state != KVOLESTREAM_CLOSED) KVOLESTREAM_Close(stream);
     if (self->streams == stream) KVOLESTORAGE_LeaveStream(self, stream);

@@ -13,6 +13,7 @@
 
 #include "command_output.h"
 #include "kvroi.h"
+#include "ole/api/kvolecontrol.h"
 #include "ole/api/kvolestorage.h"
 #include "ole/api/kvroiapp.h"
 
@@ -374,6 +375,47 @@ TEST_F(Storages, ATemporaryStorageAndABadOpenKind) {
   info.kind = 1;
   EXPECT_EQ(KVOLE_E_STG_BAD_KIND, internal(KVROI_StorageOpen(s, &info)));
   EXPECT_EQ(KVOLESTORAGE_CLOSED, int32_t(s->state)) << "a failed open leaves the cleared storage";
+  EXPECT_EQ(0, KVROI_GetActiveObjectCount());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Storages, AnAttachedControlHoldsItsStorageUntilItOrTheStorageLetsGo) {
+  KVOLESTORAGE* s = storage();
+  ASSERT_EQ(0, open(s, file("controls.stg")));
+  EXPECT_EQ(0, KVROI_StorageSave(s));
+  KVROI_CONTROLCREATE record{};
+  void* made[2] = {};
+  for (void*& m : made) ASSERT_EQ(0, KVROI_ControlCreate(&record, &m));
+  auto* first = static_cast<KVOLECONTROL*>(made[0]);
+  auto* second = static_cast<KVOLECONTROL*>(made[1]);
+  IStorage* none = reinterpret_cast<IStorage*>(1);
+  EXPECT_NE(0, first->ops->GetStorageInterface(first, &none)) << "not attached";
+  EXPECT_EQ(nullptr, none);
+  KVOLESTORAGE_AttachControl(s, first);
+  KVOLESTORAGE_AttachControl(s, second);
+  KVOLESTORAGE_AttachControl(s, second);
+  EXPECT_EQ(3, s->refs) << "each control once";
+  EXPECT_EQ(1u, changed(s)) << "a control placed in the storage changes it";
+  IStorage* its = nullptr;
+  EXPECT_EQ(0, first->ops->GetStorageInterface(first, &its));
+  EXPECT_EQ(s->storage, its);
+  // A destroyed control leaves the list; a cleared storage lets the other go.
+  EXPECT_EQ(0, KVROI_ControlDestroy(first));
+  EXPECT_EQ(2, s->refs);
+  EXPECT_EQ(0, KVROI_StorageClear(s));
+  EXPECT_EQ(nullptr, second->attached_storage);
+  EXPECT_EQ(nullptr, s->controls);
+  EXPECT_EQ(1, s->refs);
+  // A storage destroyed while a control holds it goes with the control.
+  ASSERT_EQ(0, open(s, file("controls.stg")));
+  KVOLESTORAGE_AttachControl(s, second);
+  EXPECT_EQ(-9, script(KVROI_StorageDestroy(s)));
+  forget(s);
+  EXPECT_EQ(1, KVROI_GetActiveObjectCount());
+  EXPECT_EQ(0, KVROI_ControlDestroy(second));
   EXPECT_EQ(0, KVROI_GetActiveObjectCount());
 }
 

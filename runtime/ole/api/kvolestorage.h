@@ -250,6 +250,11 @@ int32_t KVOLESTORAGE_Clear(KVOLESTORAGE* self);
  * deleted). */
 void KVOLESTORAGE_EnterStream(KVOLESTORAGE* self, KVOLESTREAM* stream);
 void KVOLESTORAGE_LeaveStream(KVOLESTORAGE* self, KVOLESTREAM* stream);
+/* The control list of a storage: an attached control holds one count of
+ * the storage and marks it changed; detaching gives the count back (the
+ * storage may go with it). */
+void KVOLESTORAGE_AttachControl(KVOLESTORAGE* self, KVOLECONTROL* control);
+void KVOLESTORAGE_DetachControl(KVOLESTORAGE* self, KVOLECONTROL* control);
 /* The changed flag, set by a stream write. */
 void KVOLESTORAGE_MarkChanged(KVOLESTORAGE* self);
 /* Closes a stream (the storage's Save and Clear close theirs this way). */
