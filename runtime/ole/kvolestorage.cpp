@@ -387,6 +387,21 @@ int32_t other(int32_t) { return -9; }
 
 }  // namespace
 
+int32_t KVOLE_StorageBlock(uint32_t size, const char* tag, int32_t no_memory, void** out, KVSTG_POOL** pool,
+                           KVSTG_SUBPOOL** sub) {
+  if (!KVROI_GetOleState()) {
+    const int32_t code = KVROI_Init();
+    if (code < 0) return KVROI_PACK_RESULT(code);
+  }
+  KVOLEAPPLICATIONDATA* state = KVROI_GetOleState();
+  if (!state) return KVOLE_StoragePack(KVOLE_E_STG_NO_TASK, -99);
+  KVROI_Alloc(out, size, tag);
+  if (!*out) return KVOLE_StoragePack(no_memory, -9);
+  *pool = state->pool;
+  *sub = state->sub;
+  return 0;
+}
+
 void KVOLE_StorageHandleEnter(const void* handle) { t_live.insert(handle); }
 void KVOLE_StorageHandleLeave(const void* handle) { t_live.erase(handle); }
 
@@ -469,19 +484,16 @@ int32_t KVOLESTORAGE_Clear(KVOLESTORAGE* self) {
 int32_t KVAPI KVROI_StorageCreate(const void*, KVOLESTORAGE** out) {
   if (!out) return KVOLE_StoragePack(KVOLE_E_STG_NO_OUT, -9);
   *out = nullptr;
-  if (!KVROI_GetOleState()) {
-    const int32_t code = KVROI_Init();
-    if (code < 0) return KVROI_PACK_RESULT(code);
-  }
-  KVOLEAPPLICATIONDATA* state = KVROI_GetOleState();
-  if (!state) return KVOLE_StoragePack(KVOLE_E_STG_NO_TASK, -99);
   void* block = nullptr;
-  KVROI_Alloc(&block, sizeof(KVOLESTORAGE), "KVOLESTORAGE");
-  if (!block) return KVOLE_StoragePack(KVOLE_E_STG_CONSTRUCT, -9);
+  KVSTG_POOL* pool = nullptr;
+  KVSTG_SUBPOOL* sub = nullptr;
+  const int32_t made =
+      KVOLE_StorageBlock(sizeof(KVOLESTORAGE), "KVOLESTORAGE", KVOLE_E_STG_CONSTRUCT, &block, &pool, &sub);
+  if (made != 0) return made;
   auto* self = static_cast<KVOLESTORAGE*>(block);
   self->ops = &kStorageOps;
-  self->pool = state->pool;
-  self->sub = state->sub;
+  self->pool = pool;
+  self->sub = sub;
   self->refs = 1;
   self->state = KVOLESTORAGE_FAILED2;
   if (set_name(self, "") < 0) {

@@ -153,19 +153,15 @@ int32_t KVOLESTREAM_Close(KVOLESTREAM* self) {
 int32_t KVAPI KVROI_StreamCreate(KVOLESTREAM** out) {
   if (!out) return KVOLE_StoragePack(KVOLE_E_STG_NO_OUT, -9);
   *out = nullptr;
-  if (!KVROI_GetOleState()) {
-    const int32_t code = KVROI_Init();
-    if (code < 0) return KVROI_PACK_RESULT(code);
-  }
-  KVOLEAPPLICATIONDATA* state = KVROI_GetOleState();
-  if (!state) return KVOLE_StoragePack(KVOLE_E_STG_NO_TASK, -99);
   void* block = nullptr;
-  KVROI_Alloc(&block, sizeof(KVOLESTREAM), "KVOLESTREAM");
-  if (!block) return KVOLE_StoragePack(KVOLE_E_STM_MEMORY, -9);
+  KVSTG_POOL* pool = nullptr;
+  KVSTG_SUBPOOL* sub = nullptr;
+  const int32_t made = KVOLE_StorageBlock(sizeof(KVOLESTREAM), "KVOLESTREAM", KVOLE_E_STM_MEMORY, &block, &pool, &sub);
+  if (made != 0) return made;
   auto* self = static_cast<KVOLESTREAM*>(block);
   self->ops = &kStreamOps;
-  self->pool = state->pool;
-  self->sub = state->sub;
+  self->pool = pool;
+  self->sub = sub;
   self->state = KVOLESTREAM_CLOSED;
   KVOLE_StorageHandleEnter(self);
   *out = self;

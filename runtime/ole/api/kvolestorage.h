@@ -239,6 +239,13 @@ void KVOLE_StorageHandleEnter(const void* handle);
 void KVOLE_StorageHandleLeave(const void* handle);
 int32_t KVOLE_StorageHandleLive(const void* handle);
 
+/* A zeroed block for a storage or stream of the calling thread's pool (its
+ * OLE state made first when the thread has none) and that pool and
+ * sub-pool: 0, the packed failure of the thread's initialisation, or
+ * no_memory packed. */
+int32_t KVOLE_StorageBlock(uint32_t size, const char* tag, int32_t no_memory, void** out, KVSTG_POOL** pool,
+                           KVSTG_SUBPOOL** sub);
+
 /* Packs an internal code with its script code: 0 for 0. */
 int32_t KVOLE_StoragePack(int32_t internal, int32_t script);
 
