@@ -32,9 +32,12 @@ int32_t fill(KVOLECONTROL* c, bool wait, uint32_t storage_object, const char* st
   KVOLECONTROL_Clear(c, 0);
   KVOLECONTROL_DesignMode(c);
   if (storage_object != 0) {
-    // UNFINISHED: objects kept in a script storage object (the control's
-    // sub-storage named by the record) come with the storage objects of
-    // issue 84; until then a record naming one is refused.
+    // UNFINISHED: an object kept in a script storage object (the control's
+    // sub-storage named by the record, opened or made in the storage
+    // object's IStorage, the control then attached with
+    // KVOLESTORAGE_AttachControl) waits on the creation paths taking a
+    // sub-storage instead of their own storage; until then a record naming
+    // one is refused.
     (void)storage_name;
     return kNoStorageObject;
   }
@@ -94,8 +97,9 @@ int32_t KVOLECONTROL_SaveAs(KVOLECONTROL* c, const void* block) {
 }
 
 int32_t KVOLECONTROL_SaveAsStorage(KVOLECONTROL*, const void*) {
-  // UNFINISHED: saving into a script storage object comes with the storage
-  // objects of issue 84.
+  // UNFINISHED: saving into a script storage object (a new sub-storage of
+  // the storage object's IStorage, the control attached to it) waits on
+  // the same sub-storage handling as the creation paths.
   return -6063;
 }
 
