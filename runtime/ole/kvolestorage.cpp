@@ -18,8 +18,11 @@ namespace {
 
 constexpr UINT kCodePage = 932;
 
-// The storages and streams of this thread that are alive.
+// The storages and streams of this thread that are alive, and whether the
+// first of them initialised the thread's OLE state (which the last one to
+// go then ends).
 thread_local std::unordered_set<const void*> t_live;
+thread_local bool t_initialised_here = false;
 
 // The 77 the native layer accepts wherever 0 is.
 bool zero_like(int32_t v) { return v == 0 || v == 77; }
@@ -84,10 +87,10 @@ void enter_parent(KVOLESTORAGE* self, KVOLESTORAGE* parent) {
 int32_t nothing(KVOLESTORAGE*) { return 0; }
 
 void destroy(KVOLESTORAGE* self) {
-  KVOLE_StorageHandleLeave(self);
   if (self->name.text) kvstg_fee(self->pool, self->name.text);
   void* block = self;
   KVROI_Free(&block);
+  KVOLE_StorageHandleLeave(self);
 }
 
 int32_t release_storage(KVOLESTORAGE* self) {
@@ -392,18 +395,28 @@ int32_t KVOLE_StorageBlock(uint32_t size, const char* tag, int32_t no_memory, vo
   if (!KVROI_GetOleState()) {
     const int32_t code = KVROI_Init();
     if (code < 0) return KVROI_PACK_RESULT(code);
+    t_initialised_here = true;
   }
   KVOLEAPPLICATIONDATA* state = KVROI_GetOleState();
   if (!state) return KVOLE_StoragePack(KVOLE_E_STG_NO_TASK, -99);
   KVROI_Alloc(out, size, tag);
-  if (!*out) return KVOLE_StoragePack(no_memory, -9);
+  if (!*out) {
+    KVOLE_StorageHandleLeave(nullptr);
+    return KVOLE_StoragePack(no_memory, -9);
+  }
   *pool = state->pool;
   *sub = state->sub;
   return 0;
 }
 
 void KVOLE_StorageHandleEnter(const void* handle) { t_live.insert(handle); }
-void KVOLE_StorageHandleLeave(const void* handle) { t_live.erase(handle); }
+void KVOLE_StorageHandleLeave(const void* handle) {
+  t_live.erase(handle);
+  if (t_live.empty() && t_initialised_here) {
+    t_initialised_here = false;
+    KVROI_Term();
+  }
+}
 
 int32_t KVOLE_StorageHandleLive(const void* handle) { return handle && t_live.count(handle) ? 1 : 0; }
 

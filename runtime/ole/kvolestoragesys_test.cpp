@@ -79,6 +79,8 @@ class StorageMethods : public ClassTest {
       ob_destroy_obinst(ctx_, o);
     }
     EXPECT_EQ(0, live_objects()) << "every storage and stream let go";
+    EXPECT_EQ(nullptr, loaded<void*(KVAPI*)()>("KVROI_GetOleState")())
+        << "the thread's OLE state the first storage made ended with the last";
     std::filesystem::remove_all(dir_);
     ClassTest::TearDown();
   }

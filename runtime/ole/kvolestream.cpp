@@ -15,9 +15,9 @@ bool zero_like(int32_t v) { return v == 0 || v == 77; }
 int32_t nothing(KVOLESTREAM*) { return 0; }
 
 void destroy(KVOLESTREAM* self) {
-  KVOLE_StorageHandleLeave(self);
   void* block = self;
   KVROI_Free(&block);
+  KVOLE_StorageHandleLeave(self);
 }
 
 int32_t open(KVOLESTREAM* self, const KVOLESTREAMOPENINFO* info) {

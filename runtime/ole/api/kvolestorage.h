@@ -234,7 +234,9 @@ KVEXPORT int32_t KVAPI KVROI_StreamLength(KVOLESTREAM* stream, uint32_t* size);
  * still alive: a script's anchor is checked before it is used. */
 int32_t KVOLE_IsStorage(const void* handle);
 int32_t KVOLE_IsStream(const void* handle);
-/* The live-handle list both kinds enter at creation and leave at deletion. */
+/* The live-handle list both kinds enter at creation and leave at deletion
+ * (after their block is freed); when the last leaves, the thread's OLE
+ * state is ended if a creation here had to initialise it. */
 void KVOLE_StorageHandleEnter(const void* handle);
 void KVOLE_StorageHandleLeave(const void* handle);
 int32_t KVOLE_StorageHandleLive(const void* handle);
