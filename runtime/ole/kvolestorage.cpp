@@ -156,6 +156,7 @@ int32_t open(KVOLESTORAGE* self, KVOLESTORAGEOPENINFO* info) {
     answer = KVOLE_E_STG_PARENT_NOT_OPEN;
   }
   IStorage* made = nullptr;
+  bool created_child = false;
   if (answer == 0) {
     if (info->create) flags |= STGM_CREATE;
     if (info->transacted) flags |= STGM_TRANSACTED;
@@ -165,8 +166,10 @@ int32_t open(KVOLESTORAGE* self, KVOLESTORAGEOPENINFO* info) {
       hr = info->create ? StgCreateDocfile(wide, flags, 0, &made) : StgOpenStorage(wide, nullptr, flags, nullptr, 0, &made);
     } else {
       hr = parent->lpVtbl->OpenStorage(parent, wide, nullptr, flags, nullptr, 0, &made);
-      if (hr == STG_E_FILENOTFOUND && (flags & STGM_READWRITE) && (flags & 0x70) == STGM_SHARE_EXCLUSIVE)
+      if (hr == STG_E_FILENOTFOUND && (flags & STGM_READWRITE) && (flags & 0x70) == STGM_SHARE_EXCLUSIVE) {
         hr = parent->lpVtbl->CreateStorage(parent, wide, flags, 0, 0, &made);
+        created_child = SUCCEEDED(hr);
+      }
     }
     if (FAILED(hr) || !made) answer = KVOLE_E_STG_OPEN_FAILED;
   }
@@ -180,7 +183,7 @@ int32_t open(KVOLESTORAGE* self, KVOLESTORAGEOPENINFO* info) {
   if (info->parent) {
     enter_parent(self, info->parent);
     // A new sub-storage changes the storage it was made in.
-    KVOLESTORAGE_MarkChanged(info->parent);
+    if (created_child) KVOLESTORAGE_MarkChanged(info->parent);
   }
   self->writable = may_create ? 1u : 0u;
   self->state = KVOLESTORAGE_OPEN;

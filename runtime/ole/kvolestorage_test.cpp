@@ -161,9 +161,11 @@ TEST_F(Storages, SubStoragesAreCreatedOnlyReadWriteExclusive) {
   EXPECT_EQ(1, root->refs);
   EXPECT_EQ(KVOLESTORAGE_CLOSED, int32_t(child->state));
   EXPECT_EQ(nullptr, child->parent);
-  // The sub-storage was committed with the file: it opens read-only now.
+  // The sub-storage was committed with the file: it opens read-only now,
+  // and opening what is there changes nothing.
   ASSERT_EQ(0, open(root, file("root.stg"), 1));
   EXPECT_EQ(0, open(child, "inner", 1, 0, root));
+  EXPECT_EQ(0u, changed(root));
 }
 
 TEST_F(Storages, StreamsOpenOnlyExclusiveAndMakeMissingOnesForWriting) {
