@@ -204,6 +204,10 @@ int32_t save(KVOLESTORAGE* self) {
 int32_t save_as(KVOLESTORAGE* self, const KVOLESAVEASINFO* info) {
   if (!self->storage) return KVOLE_E_STG_NOT_OPEN;
   if (!info->name[0]) return KVOLE_E_SAVEAS_NAME;
+  // A storage is never copied into itself or into one of its own children
+  // (the copy would take in what it is writing).
+  for (const KVOLESTORAGE* up = info->target; up; up = up->parent)
+    if (up == self) return KVOLE_E_SAVEAS_TARGET;
   IStorage* target = nullptr;
   if (info->target && (info->target->ops->GetIStorage(info->target, &target) < 0 || !target))
     return KVOLE_E_SAVEAS_TARGET;

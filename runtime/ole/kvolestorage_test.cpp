@@ -347,6 +347,13 @@ TEST_F(Storages, SaveAsMovesTheStorageToTheNewFileOrIntoAnotherStorage) {
   strcpy(info.name, "inner");
   EXPECT_EQ(-3, script(KVROI_StorageSaveAs(s, &info))) << "the target is not open";
   EXPECT_EQ(-1, script(KVROI_StorageSaveAs(closed, &info))) << "nothing open to save";
+  info.target = s;
+  EXPECT_EQ(-3, script(KVROI_StorageSaveAs(s, &info))) << "into itself";
+  KVOLESTORAGE* inner = storage();
+  ASSERT_EQ(0, open(inner, "sub", 0, 0, s));
+  info.target = inner;
+  EXPECT_EQ(-3, script(KVROI_StorageSaveAs(s, &info))) << "into its own child";
+  EXPECT_EQ(0, KVROI_StorageClear(inner));
   info.target = nullptr;
   strcpy(info.name, file("second.stg").c_str());
   EXPECT_EQ(0, KVROI_StorageSaveAs(s, &info));
