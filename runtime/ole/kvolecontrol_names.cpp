@@ -11,6 +11,7 @@
 #include "core/api/obfield.h"
 #include "ole/api/kvoledispatcher.h"
 #include "ole/api/kvolevariant.h"
+#include "ole/api/kvolestorage.h"
 #include "ole/kvolecontrol_local.h"
 #include "ole/kvoleobject_local.h"
 
@@ -44,11 +45,11 @@ int32_t KVOLECONTROL_GetClassShortName(KVOLECONTROL* self, obThis* session, char
   return user_type(self, USERCLASSTYPE_SHORT, KVOLE_E_SHORT_NAME, session, out);
 }
 
-// UNFINISHED: a control attached to a storage object answers that storage's
-// document name once storage objects exist; until then no control is
-// attached to one and the control's own name answers.
+// A control attached to an open storage object answers that storage's
+// document name, else its own.
 int32_t KVOLECONTROL_GetDocFileName(KVOLECONTROL* self, obThis* session, char** out) {
-  const char* name = self->document_file_name.text;
+  const KVOLESTORAGE* attached = self->attached_storage;
+  const char* name = attached && attached->state == KVOLESTORAGE_OPEN ? attached->name.text : self->document_file_name.text;
   *out = ob_dup_string(session, name ? name : "");
   return 0;
 }

@@ -10,6 +10,7 @@
 #include "ole/api/kvolecontrol.h"
 #include "ole/api/kvolecontainer.h"
 #include "ole/api/kvroicontrol.h"
+#include "ole/api/kvolestorage.h"
 #include "ole/kvolecontrol_local.h"
 
 namespace {
@@ -636,6 +637,6 @@ void KVOLECONTROL_DetachSites(KVOLECONTROL* self) {
   for (const SiteTable& s : kSites) (self->*s.site).owner = nullptr;
 }
 
-// UNFINISHED: storage objects (their control lists) come with the OLE
-// storage layer; until then a control is never attached to one.
-void KVOLECONTROL_DetachStorage(KVOLECONTROL* self) { self->attached_storage = nullptr; }
+void KVOLECONTROL_DetachStorage(KVOLECONTROL* self) {
+  if (self->attached_storage) KVOLESTORAGE_DetachControl(self->attached_storage, self);
+}

@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "ole/api/kvroiapp.h"
+#include "ole/api/kvolestorage.h"
 #include "ole/kvoleobject_local.h"
 #include "windows.h"
 
@@ -31,9 +32,12 @@ int32_t fill(KVOLECONTROL* c, bool wait, uint32_t storage_object, const char* st
   KVOLECONTROL_Clear(c, 0);
   KVOLECONTROL_DesignMode(c);
   if (storage_object != 0) {
-    // UNFINISHED: objects kept in a script storage object (the control's
-    // sub-storage named by the record) come with the storage objects of
-    // issue 84; until then a record naming one is refused.
+    // UNFINISHED: an object kept in a script storage object (the control's
+    // sub-storage named by the record, opened or made in the storage
+    // object's IStorage, the control then attached with
+    // KVOLESTORAGE_AttachControl) waits on the creation paths taking a
+    // sub-storage instead of their own storage; until then a record naming
+    // one is refused.
     (void)storage_name;
     return kNoStorageObject;
   }
@@ -93,8 +97,9 @@ int32_t KVOLECONTROL_SaveAs(KVOLECONTROL* c, const void* block) {
 }
 
 int32_t KVOLECONTROL_SaveAsStorage(KVOLECONTROL*, const void*) {
-  // UNFINISHED: saving into a script storage object comes with the storage
-  // objects of issue 84.
+  // UNFINISHED: saving into a script storage object (a new sub-storage of
+  // the storage object's IStorage, the control attached to it) waits on
+  // the same sub-storage handling as the creation paths.
   return -6063;
 }
 
@@ -180,10 +185,8 @@ int32_t KVOLECONTROL_SetResized(KVOLECONTROL* c, int32_t flag) {
 
 int32_t KVOLECONTROL_GetStorageInterface(KVOLECONTROL* c, IStorage** out) {
   *out = nullptr;
-  // UNFINISHED: the storage object a control is attached to comes with
-  // issue 84's storage objects; until then no control is attached to one.
-  (void)c;
-  return kNoStorageObject;
+  KVOLESTORAGE* attached = c->attached_storage;
+  return attached ? attached->ops->GetIStorage(attached, out) : kNoStorageObject;
 }
 
 // The class browser, the syntax list and the class list box run over the

@@ -51,14 +51,35 @@ KVEXPORT int32_t KVAPI KVROI_DispatchersysSetLocale(struct obThis* C, uint32_t a
 KVEXPORT int32_t KVAPI KVROI_DispatchersysGetNativePointer(struct obThis* C, uint32_t argc);
 KVEXPORT int32_t KVAPI KVROI_DispatchersysReleaseNativePointer(struct obThis* C, uint32_t argc);
 KVEXPORT int32_t KVAPI KVROI_IsAlive(struct obThis* C, uint32_t argc);
-/* stgcreate, stmcreate: the new storage or stream as a long, 0 when none
- * is made. */
+/* The storage class: stgcreate (the new native storage as a long, 0 when
+ * none is made), stgdestroy, __get_documentname, clear, close,
+ * memberdelete, memberexists, memberrename, open, save, saveas. Each answers
+ * 1 with its result set (the integer codes of the storage operations, -99
+ * without a native object, NULL for a NULL argument); a method a protected
+ * session refuses raises 20569 and answers 0. */
 KVEXPORT int32_t KVAPI fnstgCreate(struct obThis* C, uint32_t argc);
-KVEXPORT int32_t KVAPI fnstmCreate(struct obThis* C, uint32_t argc);
-/* stgdestroy, stmdestroy: the object the anchor holds released; integer
- * 1, or -1 without one. */
 KVEXPORT int32_t KVAPI fnstgDestroy(struct obThis* C, uint32_t argc);
+KVEXPORT int32_t KVAPI KVROI_StoragesysGetDocName(struct obThis* C, uint32_t argc);
+KVEXPORT int32_t KVAPI fnSTGClear(struct obThis* C, uint32_t argc);
+KVEXPORT int32_t KVAPI fnCloseStg(struct obThis* C, uint32_t argc);
+KVEXPORT int32_t KVAPI fnMemberDelete(struct obThis* C, uint32_t argc);
+KVEXPORT int32_t KVAPI fnMemberExists(struct obThis* C, uint32_t argc);
+KVEXPORT int32_t KVAPI fnMemberRename(struct obThis* C, uint32_t argc);
+KVEXPORT int32_t KVAPI fnOpenStg(struct obThis* C, uint32_t argc);
+KVEXPORT int32_t KVAPI fnSTGSave(struct obThis* C, uint32_t argc);
+KVEXPORT int32_t KVAPI fnSTGSaveAs(struct obThis* C, uint32_t argc);
+/* The stream class: stmcreate, stmdestroy, __get_name, close, length,
+ * open, read, seek, write (a long: the bytes written or the packed
+ * failure). */
+KVEXPORT int32_t KVAPI fnstmCreate(struct obThis* C, uint32_t argc);
 KVEXPORT int32_t KVAPI fnstmDestroy(struct obThis* C, uint32_t argc);
+KVEXPORT int32_t KVAPI KVROI_StreamsysGetName(struct obThis* C, uint32_t argc);
+KVEXPORT int32_t KVAPI fnCloseStm(struct obThis* C, uint32_t argc);
+KVEXPORT int32_t KVAPI fnLength(struct obThis* C, uint32_t argc);
+KVEXPORT int32_t KVAPI fnOpenStm(struct obThis* C, uint32_t argc);
+KVEXPORT int32_t KVAPI fnRead(struct obThis* C, uint32_t argc);
+KVEXPORT int32_t KVAPI fnSeek(struct obThis* C, uint32_t argc);
+KVEXPORT int32_t KVAPI fnWrite(struct obThis* C, uint32_t argc);
 
 #ifdef __cplusplus
 }

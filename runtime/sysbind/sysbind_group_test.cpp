@@ -784,10 +784,11 @@ TEST_F(SystemGroup, RoutinesStandAtTheirSlotsWithTheirBindings) {
       {"tab", 29}, {"omembeddedcontrol", 23}, {"omcontrol", 0},
       // The OLE storage and stream and the pipeline: the routines that make
       // and release their native object and the compiled events; the
-      // pipeline's three events and its cancel, repair and four forms of
-      // start besides. The OLE object: those, its five dynamic-access
+      // storage's thirteen methods (slots 23-35) and the stream's seventeen
+      // (23-39) besides, the pipeline's three events and its cancel, repair
+      // and four forms of start. The OLE object: those, its five dynamic-access
       // routines and its fourteen connect and settings methods.
-      {"omobject", 23}, {"omstorage", 4}, {"omstream", 4}, {"pipeline", 13},
+      {"omobject", 23}, {"omstorage", 17}, {"omstream", 21}, {"pipeline", 13},
       // The transaction object's database handle and syntax routines.
       {"transaction", 4}};
   for (const auto& [cls, count] : given) EXPECT_EQ(held[cls], count) << cls;
@@ -2840,13 +2841,14 @@ TEST_F(SystemObjects, DestroyingAServiceReleasesItsProvider) {
 // current: the destroy events of the context services release the host's
 // provider through the class's own destroy routine; the create events of
 // the transaction server, its error log and the secure-socket classes store
-// their routine's answer (0 here) in the handle, those of the OLE storage
-// and stream and the pipeline theirs (no native object: 0) in the anchor,
-// their destroy events leave it; timing's create event leaves interval null. The scripts the group
+// their routine's answer (0 here) in the handle, the pipeline's its answer
+// (no native object: 0) in the anchor, the OLE storage's and stream's the
+// native object they made, which their destroy events release (anchor 0);
+// a destroy event leaves an anchor that holds no native object; timing's create event leaves interval null. The scripts the group
 // carries for them do the same when invoked on the object. Each compiled event gives back the argument list, the
 // current group and the depth; without a current object each raises 20502 and stops.
 TEST_F(SystemObjects, TheServiceEventsRunTheirClassesOwnRoutines) {
-  enum Expect { kReleases, kHandleZero, kHandleKept, kIntervalNull };
+  enum Expect { kReleases, kHandleZero, kHandleKept, kHandleMade, kIntervalNull };
   struct Case {
     const char* cls;
     uint16_t slot;
@@ -2858,8 +2860,8 @@ TEST_F(SystemObjects, TheServiceEventsRunTheirClassesOwnRoutines) {
                {"sslserviceprovider", 0, kHandleZero},  {"sslserviceprovider", 1, kHandleKept},
                {"sslcallback", 0, kHandleZero},         {"sslcallback", 1, kHandleKept},
                {"timing", 0, kIntervalNull},            {"timing", 1, kHandleKept},
-               {"omstorage", 0, kHandleZero},           {"omstorage", 1, kHandleKept},
-               {"omstream", 0, kHandleZero},            {"omstream", 1, kHandleKept},
+               {"omstorage", 0, kHandleMade},           {"omstorage", 1, kHandleKept},
+               {"omstream", 0, kHandleMade},            {"omstream", 1, kHandleKept},
                {"pipeline", 0, kHandleZero},            {"pipeline", 1, kHandleKept}};
   for (const bool native : {true, false}) {
     for (const Case& c : cases) {
@@ -2876,6 +2878,14 @@ TEST_F(SystemObjects, TheServiceEventsRunTheirClassesOwnRoutines) {
       const uint32_t field = c.expect == kIntervalNull ? 2 : 1;
       OT_DATA_NODE* item = ob_instance_lv(ctx_, inst, field);
       ASSERT_NE(item, nullptr);
+      if (std::string(c.cls) == "omstorage" || std::string(c.cls) == "omstream") {
+        // The creation has made a native object already: its destroy event
+        // releases it before the handle is set.
+        OT_ARGLIST none{nullptr, nullptr, 0};
+        EXPECT_NE(item->value, 0u);
+        EXPECT_EQ(call_in_frame(ctx_, bound(id)[1], inst, &none, 0), 1);
+        item = ob_instance_lv(ctx_, inst, field);
+      }
       if (c.expect == kIntervalNull) {
         // The creation has run the script already: interval is null; the
         // event is run again on an interval that is not.
@@ -2907,6 +2917,13 @@ TEST_F(SystemObjects, TheServiceEventsRunTheirClassesOwnRoutines) {
           EXPECT_EQ(item->value, c.expect == kHandleZero ? 0u : 77u);
           EXPECT_EQ(item->flags & OT_FLAG_NULL, 0);
           break;
+        case kHandleMade: {
+          EXPECT_NE(item->value, 0u);
+          EXPECT_EQ(call_in_frame(ctx_, bound(id)[1], inst, &list, 0), 1);
+          const uint32_t released = ob_instance_lv(ctx_, inst, field)->value;
+          EXPECT_EQ(released, 0u);
+          break;
+        }
         case kIntervalNull:
           EXPECT_EQ(item->flags & OT_FLAG_NULL, OT_FLAG_NULL);
           break;

@@ -142,6 +142,7 @@ struct KVOLECONTROL {
   void* notify_value;
   KvOleSiteCallbacks* site;          /* the host window's callbacks, one reference */
   struct KVOLESTORAGE* attached_storage;
+  KVOLECONTROL* storage_link;        /* next in the attached storage's control list */
   struct KvOleDispatcher* automation; /* client behind the object property; one count for the control */
   uint32_t drop_target;
   uint32_t contents_allowed;         /* 0 embedded, 1 linked, 2 either */
