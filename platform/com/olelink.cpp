@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "com_local.h"
 #include "comclass.h"
 #include "olelink_local.h"
 
@@ -35,23 +36,18 @@ struct Link {
   IOleAdviseHolder* advise = nullptr;
 };
 
-template <typename T>
-Link* of(T* f, size_t off) {
-  return reinterpret_cast<Link*>(reinterpret_cast<char*>(f) - off);
-}
-Link* of_ole(IOleObject* f) { return of(f, offsetof(Link, ole)); }
-Link* of_link(IOleLink* f) { return of(f, offsetof(Link, link)); }
-Link* of_persist(IPersistStorage* f) { return of(f, offsetof(Link, persist)); }
-bool same(const IID* a, const IID& b) { return a && memcmp(a, &b, sizeof b) == 0; }
+Link* of_ole(IOleObject* f) { return kvcom::outer_of<Link>(f, offsetof(Link, ole)); }
+Link* of_link(IOleLink* f) { return kvcom::outer_of<Link>(f, offsetof(Link, link)); }
+Link* of_persist(IPersistStorage* f) { return kvcom::outer_of<Link>(f, offsetof(Link, persist)); }
 
 HRESULT query(Link* l, const IID* iid, void** out) {
   if (!out) return E_POINTER;
   *out = nullptr;
-  if (same(iid, IID_IUnknown) || same(iid, IID_IOleObject))
+  if (kvcom::same_iid(iid, IID_IUnknown) || kvcom::same_iid(iid, IID_IOleObject))
     *out = &l->ole;
-  else if (same(iid, IID_IOleLink))
+  else if (kvcom::same_iid(iid, IID_IOleLink))
     *out = &l->link;
-  else if (same(iid, IID_IPersistStorage) || same(iid, IID_IPersist))
+  else if (kvcom::same_iid(iid, IID_IPersistStorage) || kvcom::same_iid(iid, IID_IPersist))
     *out = &l->persist;
   else
     return E_NOINTERFACE;

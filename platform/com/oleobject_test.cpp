@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "com_test_registry.h"
+#include "filled_metafile_test.h"
 #include "globalmem.h"
 #include "ole2.h"
 #include "olepres_local.h"
@@ -279,15 +280,9 @@ TEST_F(OleObjects, ASavedObjectLoadsBackByItsStoragesClass) {
   EXPECT_EQ(1, site_.refs);
 }
 
-// A metafile that fills its whole window with one colour.
+// The filled metafile's bits.
 std::vector<BYTE> filled_metafile(COLORREF colour) {
-  HDC mdc = CreateMetaFileA(nullptr);
-  SetWindowExtEx(mdc, 100, 100, nullptr);
-  HBRUSH brush = CreateSolidBrush(colour);
-  RECT all = {0, 0, 100, 100};
-  FillRect(mdc, &all, brush);
-  HMETAFILE mf = CloseMetaFile(mdc);
-  DeleteObject(brush);
+  HMETAFILE mf = filled_metafile_handle(colour);
   std::vector<BYTE> bits(GetMetaFileBitsEx(mf, 0, nullptr));
   GetMetaFileBitsEx(mf, static_cast<UINT>(bits.size()), bits.data());
   DeleteMetaFile(mf);
