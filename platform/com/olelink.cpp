@@ -14,6 +14,7 @@
 #include "com_local.h"
 #include "comclass.h"
 #include "olelink_local.h"
+#include "winctl.h"
 
 namespace {
 
@@ -412,6 +413,35 @@ HRESULT WINAPI OleCreateLinkToFile(LPCOLESTR lpszFileName, const IID* riid, DWOR
   if (SUCCEEDED(hr) && FAILED(MkParseDisplayName(bc, lpszFileName, &eaten, &moniker)))
     hr = CreateFileMoniker(lpszFileName, &moniker);
   if (bc) bc->lpVtbl->Release(bc);
+  if (FAILED(hr)) return hr;
+  hr = OleCreateLink(moniker, riid, renderopt, pFormatEtc, pClientSite, pStg, ppvObj);
+  moniker->lpVtbl->Release(moniker);
+  return hr;
+}
+
+HRESULT WINAPI OleCreateLinkFromData(IDataObject* pSrcDataObj, const IID* riid, DWORD renderopt,
+                                     FORMATETC* pFormatEtc, IOleClientSite* pClientSite, IStorage* pStg,
+                                     LPVOID* ppvObj) {
+  if (!ppvObj) return E_INVALIDARG;
+  *ppvObj = nullptr;
+  if (!pSrcDataObj || !riid || !pStg) return E_INVALIDARG;
+  // "Link Source" is a stream: the source's moniker as OleSaveToStream
+  // writes it, then the source's class.
+  FORMATETC f = {static_cast<CLIPFORMAT>(RegisterClipboardFormatA("Link Source")), nullptr, DVASPECT_CONTENT, -1,
+                 TYMED_ISTREAM};
+  STGMEDIUM medium{};
+  HRESULT hr = pSrcDataObj->lpVtbl->GetData(pSrcDataObj, &f, &medium);
+  if (FAILED(hr)) return hr;
+  if (medium.tymed != TYMED_ISTREAM || !medium.pstm) {
+    ReleaseStgMedium(&medium);
+    return DV_E_TYMED;
+  }
+  IStream* stream = medium.pstm;
+  LARGE_INTEGER start{};
+  IMoniker* moniker = nullptr;
+  hr = stream->lpVtbl->Seek(stream, start, STREAM_SEEK_SET, nullptr);
+  if (SUCCEEDED(hr)) hr = OleLoadFromStream(stream, &IID_IMoniker, reinterpret_cast<void**>(&moniker));
+  ReleaseStgMedium(&medium);
   if (FAILED(hr)) return hr;
   hr = OleCreateLink(moniker, riid, renderopt, pFormatEtc, pClientSite, pStg, ppvObj);
   moniker->lpVtbl->Release(moniker);

@@ -54,12 +54,17 @@ WINBASEAPI HRESULT WINAPI OleCreateLink(IMoniker* pmkLinkSrc, const IID* riid, D
 WINBASEAPI HRESULT WINAPI OleCreateLinkToFile(LPCOLESTR lpszFileName, const IID* riid, DWORD renderopt,
                                               FORMATETC* pFormatEtc, IOleClientSite* pClientSite, IStorage* pStg,
                                               LPVOID* ppvObj);
-/* UNFINISHED: OleCreateLinkFromData waits on moniker persistence (the
- * "Link Source" stream holds a saved moniker, which the platform's monikers
- * cannot read back yet); declared, not yet defined. */
+/* OleCreateLinkFromData reads the source's moniker from the data object's
+ * "Link Source" stream (as OleSaveToStream wrote it) and links to it. */
 WINBASEAPI HRESULT WINAPI OleCreateLinkFromData(IDataObject* pSrcDataObj, const IID* riid, DWORD renderopt,
                                                 FORMATETC* pFormatEtc, IOleClientSite* pClientSite, IStorage* pStg,
                                                 LPVOID* ppvObj);
+/* An object saved in a stream: its class (WriteClassStm), then what its
+ * IPersistStream::Save writes; a null object writes the null class.
+ * OleLoadFromStream makes the class's object (the platform's monikers
+ * directly, any other class in process) and loads it from the stream. */
+WINBASEAPI HRESULT WINAPI OleSaveToStream(IPersistStream* pPStm, IStream* pStm);
+WINBASEAPI HRESULT WINAPI OleLoadFromStream(IStream* pStm, const IID* iidInterface, void** ppvObj);
 /* S_OK when OleCreateFromData (…LinkFromData) can make an object of the
  * data object's formats, S_FALSE when not (OLE_S_STATIC for a picture
  * only). */
