@@ -26,6 +26,8 @@ struct Entry {
 };
 
 struct Cache {
+  IUnknown inner;  // the cache's own IUnknown when another object holds it
+  IUnknown* outer = nullptr;  // that object: every interface's IUnknown
   IOleCache2 cache;
   IOleCacheControl control;
   IViewObject2 view;
@@ -49,10 +51,15 @@ Cache* of_persist(IPersistStorage* f) { return kvcom::outer_of<Cache>(f, offseto
 Cache* of_data(IDataObject* f) { return kvcom::outer_of<Cache>(f, offsetof(Cache, data)); }
 
 
+// The cache's own answer (the inner one when it is aggregated: its
+// interfaces then count on the outer object).
 HRESULT query(Cache* c, const IID* iid, void** out) {
   if (!out) return E_POINTER;
   *out = nullptr;
-  if (kvcom::same_iid(iid, IID_IUnknown) || kvcom::same_iid(iid, IID_IOleCache) || kvcom::same_iid(iid, IID_IOleCache2))
+  if (kvcom::same_iid(iid, IID_IUnknown) && c->outer)
+    *out = &c->inner;
+  else if (kvcom::same_iid(iid, IID_IUnknown) || kvcom::same_iid(iid, IID_IOleCache) ||
+           kvcom::same_iid(iid, IID_IOleCache2))
     *out = &c->cache;
   else if (kvcom::same_iid(iid, IID_IOleCacheControl))
     *out = &c->control;
@@ -64,11 +71,20 @@ HRESULT query(Cache* c, const IID* iid, void** out) {
     *out = &c->data;
   else
     return E_NOINTERFACE;
-  ++c->refs;
+  if (c->outer && *out != &c->inner)
+    c->outer->lpVtbl->AddRef(c->outer);
+  else
+    ++c->refs;
   return S_OK;
 }
-ULONG add_ref(Cache* c) { return ++c->refs; }
-ULONG release(Cache* c) {
+ULONG own_release(Cache* c);
+// What the interfaces' IUnknown slots do: the outer object's when there is one.
+HRESULT face_query(Cache* c, const IID* iid, void** out) {
+  return c->outer ? c->outer->lpVtbl->QueryInterface(c->outer, iid, out) : query(c, iid, out);
+}
+ULONG add_ref(Cache* c) { return c->outer ? c->outer->lpVtbl->AddRef(c->outer) : ++c->refs; }
+ULONG release(Cache* c) { return c->outer ? c->outer->lpVtbl->Release(c->outer) : own_release(c); }
+ULONG own_release(Cache* c) {
   ULONG left = --c->refs;
   if (left == 0) {
     if (c->running) c->running->lpVtbl->Release(c->running);
@@ -131,7 +147,7 @@ HRESULT fill_all(Cache* c, IDataObject* from, bool only_blank) {
 
 // --- IOleCache2 ---
 
-HRESULT STDMETHODCALLTYPE c_qi(IOleCache2* f, const IID* iid, void** out) { return query(of_cache(f), iid, out); }
+HRESULT STDMETHODCALLTYPE c_qi(IOleCache2* f, const IID* iid, void** out) { return face_query(of_cache(f), iid, out); }
 ULONG STDMETHODCALLTYPE c_add(IOleCache2* f) { return add_ref(of_cache(f)); }
 ULONG STDMETHODCALLTYPE c_rel(IOleCache2* f) { return release(of_cache(f)); }
 HRESULT STDMETHODCALLTYPE c_cache(IOleCache2* f, FORMATETC* format, DWORD advf, DWORD* connection) {
@@ -227,7 +243,7 @@ const IOleCache2Vtbl kCacheVtbl = {c_qi,  c_add, c_rel,    c_cache,  c_uncache, 
 // --- IOleCacheControl ---
 
 HRESULT STDMETHODCALLTYPE k_qi(IOleCacheControl* f, const IID* iid, void** out) {
-  return query(of_control(f), iid, out);
+  return face_query(of_control(f), iid, out);
 }
 ULONG STDMETHODCALLTYPE k_add(IOleCacheControl* f) { return add_ref(of_control(f)); }
 ULONG STDMETHODCALLTYPE k_rel(IOleCacheControl* f) { return release(of_control(f)); }
@@ -257,7 +273,7 @@ const IOleCacheControlVtbl kControlVtbl = {k_qi, k_add, k_rel, k_run, k_stop};
 
 // --- IViewObject2 ---
 
-HRESULT STDMETHODCALLTYPE v_qi(IViewObject2* f, const IID* iid, void** out) { return query(of_view(f), iid, out); }
+HRESULT STDMETHODCALLTYPE v_qi(IViewObject2* f, const IID* iid, void** out) { return face_query(of_view(f), iid, out); }
 ULONG STDMETHODCALLTYPE v_add(IViewObject2* f) { return add_ref(of_view(f)); }
 ULONG STDMETHODCALLTYPE v_rel(IViewObject2* f) { return release(of_view(f)); }
 HRESULT STDMETHODCALLTYPE v_draw(IViewObject2* f, DWORD aspect, LONG, void*, DVTARGETDEVICE*, HDC, HDC dc,
@@ -324,7 +340,7 @@ void keep_storage(Cache* c, IStorage* storage) {
 }
 
 HRESULT STDMETHODCALLTYPE p_qi(IPersistStorage* f, const IID* iid, void** out) {
-  return query(of_persist(f), iid, out);
+  return face_query(of_persist(f), iid, out);
 }
 ULONG STDMETHODCALLTYPE p_add(IPersistStorage* f) { return add_ref(of_persist(f)); }
 ULONG STDMETHODCALLTYPE p_rel(IPersistStorage* f) { return release(of_persist(f)); }
@@ -406,7 +422,7 @@ const IPersistStorageVtbl kPersistVtbl = {p_qi,   p_add,  p_rel,  p_class,     p
 
 // --- IDataObject: what is cached ---
 
-HRESULT STDMETHODCALLTYPE d_qi(IDataObject* f, const IID* iid, void** out) { return query(of_data(f), iid, out); }
+HRESULT STDMETHODCALLTYPE d_qi(IDataObject* f, const IID* iid, void** out) { return face_query(of_data(f), iid, out); }
 ULONG STDMETHODCALLTYPE d_add(IDataObject* f) { return add_ref(of_data(f)); }
 ULONG STDMETHODCALLTYPE d_rel(IDataObject* f) { return release(of_data(f)); }
 Entry* filled_entry(Cache* c, const FORMATETC* format) {
@@ -454,22 +470,38 @@ HRESULT STDMETHODCALLTYPE d_enum_advise(IDataObject*, void** out) {
 const IDataObjectVtbl kDataVtbl = {d_qi,  d_add,  d_rel,    d_get,     d_get_here,   d_query,
                                    d_canonical, d_set, d_enum, d_advise, d_unadvise, d_enum_advise};
 
+// --- the inner IUnknown ---
+
+Cache* of_inner(IUnknown* f) { return kvcom::outer_of<Cache>(f, offsetof(Cache, inner)); }
+HRESULT STDMETHODCALLTYPE i_qi(IUnknown* f, const IID* iid, void** out) { return query(of_inner(f), iid, out); }
+ULONG STDMETHODCALLTYPE i_add(IUnknown* f) { return ++of_inner(f)->refs; }
+ULONG STDMETHODCALLTYPE i_rel(IUnknown* f) { return own_release(of_inner(f)); }
+const IUnknownVtbl kInnerVtbl = {i_qi, i_add, i_rel};
+
 }  // namespace
 
 HRESULT WINAPI CreateDataCache(LPUNKNOWN pUnkOuter, REFCLSID rclsid, const IID* iid, LPVOID* ppv) {
   if (!ppv) return E_INVALIDARG;
   *ppv = nullptr;
   if (!iid) return E_INVALIDARG;
-  if (pUnkOuter) return CLASS_E_NOAGGREGATION;
+  // An object that holds the cache as part of itself asks for its own
+  // IUnknown, and nothing else.
+  if (pUnkOuter && !kvcom::same_iid(iid, IID_IUnknown)) return CLASS_E_NOAGGREGATION;
   auto* c = new (std::nothrow) Cache;
   if (!c) return E_OUTOFMEMORY;
+  c->inner.lpVtbl = &kInnerVtbl;
+  c->outer = pUnkOuter;
   c->cache.lpVtbl = &kCacheVtbl;
   c->control.lpVtbl = &kControlVtbl;
   c->view.lpVtbl = &kViewVtbl;
   c->persist.lpVtbl = &kPersistVtbl;
   c->data.lpVtbl = &kDataVtbl;
   if (rclsid) c->clsid = *rclsid;
+  if (pUnkOuter) {
+    *ppv = &c->inner;
+    return S_OK;
+  }
   HRESULT hr = query(c, iid, ppv);
-  release(c);
+  own_release(c);
   return hr;
 }

@@ -341,7 +341,7 @@ TEST_F(DataCache, WhatTheCacheCannotKeepIsRefused) {
 
   IUnknown* outer = reinterpret_cast<IUnknown*>(cache_);
   void* out = &out;
-  EXPECT_EQ(CLASS_E_NOAGGREGATION, CreateDataCache(outer, &kSketch, &IID_IUnknown, &out));
+  EXPECT_EQ(CLASS_E_NOAGGREGATION, CreateDataCache(outer, &kSketch, &IID_IOleCache2, &out));
   EXPECT_EQ(nullptr, out);
 }
 
@@ -364,7 +364,25 @@ TEST_F(DataCache, APictureAloneMakesAStaticObjectThatDrawsAndNeverRuns) {
   RECT bounds = {10, 10, 30, 30};
   ASSERT_EQ(S_OK, OleDraw(reinterpret_cast<IUnknown*>(object), DVASPECT_CONTENT, canvas_.dc(), &bounds));
   EXPECT_EQ(RGB(255, 0, 0), canvas_.pixel());
-  object->lpVtbl->Release(object);
+  // Its cache is part of it: one object whichever interface is asked, and
+  // the cached picture is its data.
+  IOleCache2* cache = nullptr;
+  ASSERT_EQ(S_OK, object->lpVtbl->QueryInterface(object, &IID_IOleCache2, reinterpret_cast<void**>(&cache)));
+  IOleObject* again = nullptr;
+  ASSERT_EQ(S_OK, cache->lpVtbl->QueryInterface(cache, &IID_IOleObject, reinterpret_cast<void**>(&again)));
+  EXPECT_EQ(object, again);
+  again->lpVtbl->Release(again);
+  IDataObject* data = nullptr;
+  ASSERT_EQ(S_OK, cache->lpVtbl->QueryInterface(cache, &IID_IDataObject, reinterpret_cast<void**>(&data)));
+  FORMATETC pict = {CF_METAFILEPICT, nullptr, DVASPECT_CONTENT, -1, TYMED_MFPICT};
+  STGMEDIUM medium{};
+  ASSERT_EQ(S_OK, data->lpVtbl->GetData(data, &pict, &medium));
+  EXPECT_EQ(2540, static_cast<METAFILEPICT*>(GlobalLock(medium.hGlobal))->xExt);
+  GlobalUnlock(medium.hGlobal);
+  ReleaseStgMedium(&medium);
+  data->lpVtbl->Release(data);
+  cache->lpVtbl->Release(cache);
+  EXPECT_EQ(0u, object->lpVtbl->Release(object));
 
   // Loaded back from its storage it draws the same picture.
   source_.colour = RGB(0, 0, 255);

@@ -1,7 +1,7 @@
 // The default handler: an embedded object whose server is not at hand. It
-// keeps its class; its presentation cache (CreateDataCache) loads, saves
-// and draws the presentations of its storage; every operation that needs
-// the server answers OLE_E_NOTRUNNING.
+// keeps its class; its presentation cache (CreateDataCache, part of the
+// handler) loads, saves and draws the presentations of its storage; every
+// operation that needs the server answers OLE_E_NOTRUNNING.
 #include <string.h>
 
 #include "com_local.h"
@@ -12,36 +12,29 @@ namespace {
 
 struct Handler {
   IOleObject ole;
-  IPersistStorage persist;
-  IViewObject2 view;
   ULONG refs = 1;
   CLSID clsid{};
   IOleClientSite* site = nullptr;
   IOleAdviseHolder* advise = nullptr;
-  // The presentation cache of the class: what the handler loads, saves
-  // and draws.
-  IViewObject2* cache_view = nullptr;
-  IPersistStorage* cache_persist = nullptr;
+  // The presentation cache of the class, part of the handler: its
+  // interfaces (IViewObject2, IOleCache2, IOleCacheControl,
+  // IPersistStorage, IDataObject) are the handler's. `view` is borrowed
+  // from it, without a reference.
+  IUnknown* cache = nullptr;
+  IViewObject2* view = nullptr;
 };
 
 Handler* of_ole(IOleObject* f) { return kvcom::outer_of<Handler>(f, offsetof(Handler, ole)); }
-Handler* of_persist(IPersistStorage* f) { return kvcom::outer_of<Handler>(f, offsetof(Handler, persist)); }
-Handler* of_view(IViewObject2* f) { return kvcom::outer_of<Handler>(f, offsetof(Handler, view)); }
-
 
 HRESULT query(Handler* h, const IID* iid, void** out) {
   if (!out) return E_POINTER;
   *out = nullptr;
-  if (kvcom::same_iid(iid, IID_IUnknown) || kvcom::same_iid(iid, IID_IOleObject))
+  if (kvcom::same_iid(iid, IID_IUnknown) || kvcom::same_iid(iid, IID_IOleObject)) {
     *out = &h->ole;
-  else if (kvcom::same_iid(iid, IID_IPersistStorage) || kvcom::same_iid(iid, IID_IPersist))
-    *out = &h->persist;
-  else if (kvcom::same_iid(iid, IID_IViewObject) || kvcom::same_iid(iid, IID_IViewObject2))
-    *out = &h->view;
-  else
-    return E_NOINTERFACE;
-  ++h->refs;
-  return S_OK;
+    ++h->refs;
+    return S_OK;
+  }
+  return h->cache ? h->cache->lpVtbl->QueryInterface(h->cache, iid, out) : E_NOINTERFACE;
 }
 ULONG add_ref(Handler* h) { return ++h->refs; }
 ULONG release(Handler* h) {
@@ -49,8 +42,7 @@ ULONG release(Handler* h) {
   if (left == 0) {
     if (h->site) h->site->lpVtbl->Release(h->site);
     if (h->advise) h->advise->lpVtbl->Release(h->advise);
-    if (h->cache_view) h->cache_view->lpVtbl->Release(h->cache_view);
-    if (h->cache_persist) h->cache_persist->lpVtbl->Release(h->cache_persist);
+    if (h->cache) h->cache->lpVtbl->Release(h->cache);
     delete h;
   }
   return left;
@@ -109,7 +101,7 @@ HRESULT STDMETHODCALLTYPE o_type(IOleObject* f, DWORD form, LPOLESTR* out) {
 HRESULT STDMETHODCALLTYPE o_set_extent(IOleObject*, DWORD, SIZE*) { return OLE_E_NOTRUNNING; }
 HRESULT STDMETHODCALLTYPE o_get_extent(IOleObject* f, DWORD aspect, SIZE* size) {
   if (!size) return E_POINTER;
-  IViewObject2* view = of_ole(f)->cache_view;
+  IViewObject2* view = of_ole(f)->view;
   SIZEL extent{};
   HRESULT hr = view->lpVtbl->GetExtent(view, aspect, -1, nullptr, &extent);
   if (SUCCEEDED(hr)) *size = extent;
@@ -142,87 +134,6 @@ const IOleObjectVtbl kOle = {o_qi,         o_add,          o_rel,         o_set_
                              o_enum_verbs, o_not_running,  o_not_running, o_class,       o_type,        o_set_extent,
                              o_get_extent, o_advise,       o_unadvise,    o_enum_advise, o_misc,        o_colors};
 
-// --- IPersistStorage ---
-
-HRESULT STDMETHODCALLTYPE p_qi(IPersistStorage* f, const IID* iid, void** out) {
-  return query(of_persist(f), iid, out);
-}
-ULONG STDMETHODCALLTYPE p_add(IPersistStorage* f) { return add_ref(of_persist(f)); }
-ULONG STDMETHODCALLTYPE p_rel(IPersistStorage* f) { return release(of_persist(f)); }
-HRESULT STDMETHODCALLTYPE p_class(IPersistStorage* f, CLSID* out) {
-  if (!out) return E_POINTER;
-  *out = of_persist(f)->clsid;
-  return S_OK;
-}
-HRESULT STDMETHODCALLTYPE p_dirty(IPersistStorage* f) {
-  IPersistStorage* c = of_persist(f)->cache_persist;
-  return c->lpVtbl->IsDirty(c);
-}
-HRESULT STDMETHODCALLTYPE p_init(IPersistStorage* f, IStorage* storage) {
-  IPersistStorage* c = of_persist(f)->cache_persist;
-  return c->lpVtbl->InitNew(c, storage);
-}
-// Nothing cached loads as an empty object; a damaged presentation is refused.
-HRESULT STDMETHODCALLTYPE p_load(IPersistStorage* f, IStorage* storage) {
-  IPersistStorage* c = of_persist(f)->cache_persist;
-  return c->lpVtbl->Load(c, storage);
-}
-HRESULT STDMETHODCALLTYPE p_save(IPersistStorage* f, IStorage* storage, BOOL same_as_load) {
-  IPersistStorage* c = of_persist(f)->cache_persist;
-  return c->lpVtbl->Save(c, storage, same_as_load);
-}
-HRESULT STDMETHODCALLTYPE p_completed(IPersistStorage* f, IStorage* storage) {
-  IPersistStorage* c = of_persist(f)->cache_persist;
-  return c->lpVtbl->SaveCompleted(c, storage);
-}
-HRESULT STDMETHODCALLTYPE p_hands_off(IPersistStorage* f) {
-  IPersistStorage* c = of_persist(f)->cache_persist;
-  return c->lpVtbl->HandsOffStorage(c);
-}
-
-const IPersistStorageVtbl kPersist = {p_qi, p_add, p_rel, p_class, p_dirty, p_init, p_load, p_save, p_completed,
-                                      p_hands_off};
-
-// --- IViewObject2 ---
-
-HRESULT STDMETHODCALLTYPE v_qi(IViewObject2* f, const IID* iid, void** out) { return query(of_view(f), iid, out); }
-ULONG STDMETHODCALLTYPE v_add(IViewObject2* f) { return add_ref(of_view(f)); }
-ULONG STDMETHODCALLTYPE v_rel(IViewObject2* f) { return release(of_view(f)); }
-HRESULT STDMETHODCALLTYPE v_draw(IViewObject2* f, DWORD aspect, LONG index, void* info, DVTARGETDEVICE* device,
-                                 HDC target, HDC dc, const RECTL* bounds, const RECTL* window,
-                                 KVPLAT_DRAW_CONTINUE go_on, ULONG_PTR argument) {
-  IViewObject2* c = of_view(f)->cache_view;
-  return c->lpVtbl->Draw(c, aspect, index, info, device, target, dc, bounds, window, go_on, argument);
-}
-HRESULT STDMETHODCALLTYPE v_colors(IViewObject2* f, DWORD aspect, LONG index, void* info, DVTARGETDEVICE* device,
-                                   HDC target, LOGPALETTE** out) {
-  IViewObject2* c = of_view(f)->cache_view;
-  return c->lpVtbl->GetColorSet(c, aspect, index, info, device, target, out);
-}
-HRESULT STDMETHODCALLTYPE v_freeze(IViewObject2* f, DWORD aspect, LONG index, void* info, DWORD* freeze) {
-  IViewObject2* c = of_view(f)->cache_view;
-  return c->lpVtbl->Freeze(c, aspect, index, info, freeze);
-}
-HRESULT STDMETHODCALLTYPE v_unfreeze(IViewObject2* f, DWORD freeze) {
-  IViewObject2* c = of_view(f)->cache_view;
-  return c->lpVtbl->Unfreeze(c, freeze);
-}
-HRESULT STDMETHODCALLTYPE v_set_advise(IViewObject2* f, DWORD aspects, DWORD advf, IAdviseSink* sink) {
-  IViewObject2* c = of_view(f)->cache_view;
-  return c->lpVtbl->SetAdvise(c, aspects, advf, sink);
-}
-HRESULT STDMETHODCALLTYPE v_get_advise(IViewObject2* f, DWORD* aspects, DWORD* advf, IAdviseSink** sink) {
-  IViewObject2* c = of_view(f)->cache_view;
-  return c->lpVtbl->GetAdvise(c, aspects, advf, sink);
-}
-HRESULT STDMETHODCALLTYPE v_extent(IViewObject2* f, DWORD aspect, LONG index, DVTARGETDEVICE* device, SIZEL* size) {
-  IViewObject2* c = of_view(f)->cache_view;
-  return c->lpVtbl->GetExtent(c, aspect, index, device, size);
-}
-
-const IViewObject2Vtbl kView = {v_qi,     v_add,      v_rel,        v_draw,       v_colors, v_freeze,
-                                v_unfreeze, v_set_advise, v_get_advise, v_extent};
-
 }  // namespace
 
 HRESULT WINAPI OleCreateDefaultHandler(REFCLSID clsid, IUnknown* pUnkOuter, const IID* riid, LPVOID* lplpObj) {
@@ -232,13 +143,11 @@ HRESULT WINAPI OleCreateDefaultHandler(REFCLSID clsid, IUnknown* pUnkOuter, cons
   if (pUnkOuter) return CLASS_E_NOAGGREGATION;
   auto* h = new Handler;
   h->ole.lpVtbl = &kOle;
-  h->persist.lpVtbl = &kPersist;
-  h->view.lpVtbl = &kView;
   h->clsid = *clsid;
-  HRESULT hr = CreateDataCache(nullptr, clsid, &IID_IViewObject2, reinterpret_cast<void**>(&h->cache_view));
-  if (SUCCEEDED(hr))
-    hr = h->cache_view->lpVtbl->QueryInterface(h->cache_view, &IID_IPersistStorage,
-                                                reinterpret_cast<void**>(&h->cache_persist));
+  HRESULT hr = CreateDataCache(reinterpret_cast<IUnknown*>(&h->ole), clsid, &IID_IUnknown,
+                               reinterpret_cast<void**>(&h->cache));
+  if (SUCCEEDED(hr)) hr = h->cache->lpVtbl->QueryInterface(h->cache, &IID_IViewObject2, reinterpret_cast<void**>(&h->view));
+  if (SUCCEEDED(hr)) h->view->lpVtbl->Release(h->view);  // the reference it took is the handler's own
   if (SUCCEEDED(hr)) hr = query(h, riid, lplpObj);
   release(h);
   return hr;
