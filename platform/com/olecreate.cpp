@@ -66,6 +66,10 @@ const CLSID kStaticMetafile = {0x00000315, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}}
 // static object: the picture stored as its presentation, drawn by the
 // default handler, which never runs. OLE_S_STATIC on success.
 HRESULT create_static(IDataObject* data, const IID* riid, IOleClientSite* site, IStorage* storage, LPVOID* out) {
+  // UNFINISHED: a static object of a bitmap or DIB waits on the drawing of
+  // bitmap presentations (the cache draws metafiles only), and an OLE 1
+  // object offered as "Native" with "OwnerLink" on a reader of those
+  // formats; such data answers OLE_E_STATIC.
   FORMATETC f = {CF_METAFILEPICT, nullptr, DVASPECT_CONTENT, -1, TYMED_MFPICT};
   STGMEDIUM medium{};
   if (FAILED(data->lpVtbl->GetData(data, &f, &medium))) return OLE_E_STATIC;
