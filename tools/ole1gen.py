@@ -5,8 +5,9 @@ corpora of the readers of such images.
 
     ole1gen.py OUT --class NAME [--topic T] [--item I] [--native HEX]
                [--metafile FILE --width W --height H] [--kind embedded|linked]
-               [--native-size N] [--truncate N]
+               [--native-size N] [--truncate N] [--update N]
 
+--update is a link's update option (0 always, 1 on save, 2 on call).
 --native-size writes N as the native data's length whatever the data
 (a damaged image); --truncate cuts the image to its first N bytes."""
 import argparse
@@ -51,7 +52,7 @@ def image(args):
         out += record(EMBEDDED, {"topic": args.topic, "item": args.item, "native": native},
                       {"native": args.native_size})
     else:
-        out += record(LINKED, {"topic": args.topic, "item": args.item, "network": "", "reserved": 0, "update": 1})
+        out += record(LINKED, {"topic": args.topic, "item": args.item, "network": "", "reserved": 0, "update": args.update})
     if args.metafile:
         with open(args.metafile, "rb") as f:
             bits = f.read()
@@ -79,6 +80,7 @@ def main(argv):
     p.add_argument("--width", type=int, default=0)
     p.add_argument("--height", type=int, default=0)
     p.add_argument("--truncate", type=int)
+    p.add_argument("--update", type=int, default=1)
     args = p.parse_args(argv)
     with open(args.out, "wb") as f:
         f.write(image(args))

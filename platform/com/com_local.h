@@ -2,6 +2,9 @@
 // page of the registry's names, and the registry's default values.
 #pragma once
 
+#include <stddef.h>
+#include <string.h>
+
 #include <string>
 
 #include "objbase.h"
@@ -45,5 +48,18 @@ bool results_ready(DWORD count, MULTI_QI* results);
 // The bytes of an element of the type in an array; 0 for a type arrays do
 // not hold.
 ULONG element_size(VARTYPE vt);
+
+}  // namespace kvcom
+
+namespace kvcom {
+
+// The object of type Outer whose interface `face` lies `offset` bytes into
+// it (an object with several interfaces, each a member).
+template <typename Outer, typename Face>
+Outer* outer_of(Face* face, size_t offset) {
+  return reinterpret_cast<Outer*>(reinterpret_cast<char*>(face) - offset);
+}
+// Whether `iid` (may be null) is `want`.
+inline bool same_iid(const IID* iid, const IID& want) { return iid && memcmp(iid, &want, sizeof want) == 0; }
 
 }  // namespace kvcom

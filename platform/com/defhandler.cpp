@@ -1,50 +1,40 @@
 // The default handler: an embedded object whose server is not at hand. It
-// keeps its class, loads the cached presentation of its storage and draws
-// it; every operation that needs the server answers OLE_E_NOTRUNNING.
+// keeps its class; its presentation cache (CreateDataCache, part of the
+// handler) loads, saves and draws the presentations of its storage; every
+// operation that needs the server answers OLE_E_NOTRUNNING.
 #include <string.h>
 
+#include "com_local.h"
 #include "comclass.h"
-#include "olepres_local.h"
+#include "ole2.h"
 
 namespace {
 
 struct Handler {
   IOleObject ole;
-  IPersistStorage persist;
-  IViewObject2 view;
   ULONG refs = 1;
   CLSID clsid{};
   IOleClientSite* site = nullptr;
   IOleAdviseHolder* advise = nullptr;
-  IAdviseSink* view_sink = nullptr;
-  DWORD view_aspects = 0, view_advf = 0;
-  bool has_presentation = false;
-  olepres::Presentation presentation;
+  // The presentation cache of the class, part of the handler: its
+  // interfaces (IViewObject2, IOleCache2, IOleCacheControl,
+  // IPersistStorage, IDataObject) are the handler's. `view` is borrowed
+  // from it, without a reference.
+  IUnknown* cache = nullptr;
+  IViewObject2* view = nullptr;
 };
 
-template <typename T>
-Handler* of(T* face, size_t offset) {
-  return reinterpret_cast<Handler*>(reinterpret_cast<char*>(face) - offset);
-}
-Handler* of_ole(IOleObject* f) { return of(f, offsetof(Handler, ole)); }
-Handler* of_persist(IPersistStorage* f) { return of(f, offsetof(Handler, persist)); }
-Handler* of_view(IViewObject2* f) { return of(f, offsetof(Handler, view)); }
-
-bool same(const IID* a, const IID& b) { return a && memcmp(a, &b, sizeof b) == 0; }
+Handler* of_ole(IOleObject* f) { return kvcom::outer_of<Handler>(f, offsetof(Handler, ole)); }
 
 HRESULT query(Handler* h, const IID* iid, void** out) {
   if (!out) return E_POINTER;
   *out = nullptr;
-  if (same(iid, IID_IUnknown) || same(iid, IID_IOleObject))
+  if (kvcom::same_iid(iid, IID_IUnknown) || kvcom::same_iid(iid, IID_IOleObject)) {
     *out = &h->ole;
-  else if (same(iid, IID_IPersistStorage) || same(iid, IID_IPersist))
-    *out = &h->persist;
-  else if (same(iid, IID_IViewObject) || same(iid, IID_IViewObject2))
-    *out = &h->view;
-  else
-    return E_NOINTERFACE;
-  ++h->refs;
-  return S_OK;
+    ++h->refs;
+    return S_OK;
+  }
+  return h->cache ? h->cache->lpVtbl->QueryInterface(h->cache, iid, out) : E_NOINTERFACE;
 }
 ULONG add_ref(Handler* h) { return ++h->refs; }
 ULONG release(Handler* h) {
@@ -52,7 +42,7 @@ ULONG release(Handler* h) {
   if (left == 0) {
     if (h->site) h->site->lpVtbl->Release(h->site);
     if (h->advise) h->advise->lpVtbl->Release(h->advise);
-    if (h->view_sink) h->view_sink->lpVtbl->Release(h->view_sink);
+    if (h->cache) h->cache->lpVtbl->Release(h->cache);
     delete h;
   }
   return left;
@@ -111,10 +101,11 @@ HRESULT STDMETHODCALLTYPE o_type(IOleObject* f, DWORD form, LPOLESTR* out) {
 HRESULT STDMETHODCALLTYPE o_set_extent(IOleObject*, DWORD, SIZE*) { return OLE_E_NOTRUNNING; }
 HRESULT STDMETHODCALLTYPE o_get_extent(IOleObject* f, DWORD aspect, SIZE* size) {
   if (!size) return E_POINTER;
-  Handler* h = of_ole(f);
-  if (!h->has_presentation || h->presentation.aspect != aspect) return OLE_E_BLANK;
-  *size = h->presentation.extent;
-  return S_OK;
+  IViewObject2* view = of_ole(f)->view;
+  SIZEL extent{};
+  HRESULT hr = view->lpVtbl->GetExtent(view, aspect, -1, nullptr, &extent);
+  if (SUCCEEDED(hr)) *size = extent;
+  return hr;
 }
 HRESULT ensure_holder(Handler* h) {
   return h->advise ? S_OK : CreateOleAdviseHolder(&h->advise);
@@ -143,97 +134,6 @@ const IOleObjectVtbl kOle = {o_qi,         o_add,          o_rel,         o_set_
                              o_enum_verbs, o_not_running,  o_not_running, o_class,       o_type,        o_set_extent,
                              o_get_extent, o_advise,       o_unadvise,    o_enum_advise, o_misc,        o_colors};
 
-// --- IPersistStorage ---
-
-HRESULT STDMETHODCALLTYPE p_qi(IPersistStorage* f, const IID* iid, void** out) {
-  return query(of_persist(f), iid, out);
-}
-ULONG STDMETHODCALLTYPE p_add(IPersistStorage* f) { return add_ref(of_persist(f)); }
-ULONG STDMETHODCALLTYPE p_rel(IPersistStorage* f) { return release(of_persist(f)); }
-HRESULT STDMETHODCALLTYPE p_class(IPersistStorage* f, CLSID* out) {
-  if (!out) return E_POINTER;
-  *out = of_persist(f)->clsid;
-  return S_OK;
-}
-HRESULT STDMETHODCALLTYPE p_dirty(IPersistStorage*) { return S_FALSE; }
-HRESULT STDMETHODCALLTYPE p_init(IPersistStorage* f, IStorage* storage) {
-  if (!storage) return E_INVALIDARG;
-  of_persist(f)->has_presentation = false;
-  return S_OK;
-}
-HRESULT STDMETHODCALLTYPE p_load(IPersistStorage* f, IStorage* storage) {
-  if (!storage) return E_INVALIDARG;
-  Handler* h = of_persist(f);
-  olepres::Presentation p;
-  HRESULT hr = olepres::read(storage, olepres::kFirstStream, p);
-  if (hr == STG_E_FILENOTFOUND) {  // nothing cached: an empty object
-    h->has_presentation = false;
-    return S_OK;
-  }
-  if (FAILED(hr)) return hr;
-  h->presentation = p;
-  h->has_presentation = true;
-  return S_OK;
-}
-HRESULT STDMETHODCALLTYPE p_save(IPersistStorage* f, IStorage* storage, BOOL same_as_load) {
-  if (!storage) return E_INVALIDARG;
-  Handler* h = of_persist(f);
-  if (same_as_load || !h->has_presentation) return S_OK;
-  return olepres::write(storage, olepres::kFirstStream, h->presentation);
-}
-HRESULT STDMETHODCALLTYPE p_completed(IPersistStorage*, IStorage*) { return S_OK; }
-HRESULT STDMETHODCALLTYPE p_hands_off(IPersistStorage*) { return S_OK; }
-
-const IPersistStorageVtbl kPersist = {p_qi, p_add, p_rel, p_class, p_dirty, p_init, p_load, p_save, p_completed,
-                                      p_hands_off};
-
-// --- IViewObject2 ---
-
-HRESULT STDMETHODCALLTYPE v_qi(IViewObject2* f, const IID* iid, void** out) { return query(of_view(f), iid, out); }
-ULONG STDMETHODCALLTYPE v_add(IViewObject2* f) { return add_ref(of_view(f)); }
-ULONG STDMETHODCALLTYPE v_rel(IViewObject2* f) { return release(of_view(f)); }
-HRESULT STDMETHODCALLTYPE v_draw(IViewObject2* f, DWORD aspect, LONG, void*, DVTARGETDEVICE*, HDC, HDC dc,
-                                 const RECTL* bounds, const RECTL*, KVPLAT_DRAW_CONTINUE, ULONG_PTR) {
-  Handler* h = of_view(f);
-  if (!dc || !bounds) return E_INVALIDARG;
-  if (!h->has_presentation || h->presentation.aspect != aspect) return OLE_E_BLANK;
-  return olepres::draw(h->presentation, dc, *bounds);
-}
-HRESULT STDMETHODCALLTYPE v_colors(IViewObject2*, DWORD, LONG, void*, DVTARGETDEVICE*, HDC, LOGPALETTE** out) {
-  if (out) *out = nullptr;
-  return S_FALSE;
-}
-HRESULT STDMETHODCALLTYPE v_freeze(IViewObject2*, DWORD, LONG, void*, DWORD* freeze) {
-  if (freeze) *freeze = 0;
-  return E_NOTIMPL;
-}
-HRESULT STDMETHODCALLTYPE v_unfreeze(IViewObject2*, DWORD) { return OLE_E_NOCONNECTION; }
-HRESULT STDMETHODCALLTYPE v_set_advise(IViewObject2* f, DWORD aspects, DWORD advf, IAdviseSink* sink) {
-  Handler* h = of_view(f);
-  if (sink) sink->lpVtbl->AddRef(sink);
-  if (h->view_sink) h->view_sink->lpVtbl->Release(h->view_sink);
-  h->view_sink = sink;
-  h->view_aspects = aspects;
-  h->view_advf = advf;
-  return S_OK;
-}
-HRESULT STDMETHODCALLTYPE v_get_advise(IViewObject2* f, DWORD* aspects, DWORD* advf, IAdviseSink** sink) {
-  Handler* h = of_view(f);
-  if (aspects) *aspects = h->view_aspects;
-  if (advf) *advf = h->view_advf;
-  if (sink) {
-    *sink = h->view_sink;
-    if (h->view_sink) h->view_sink->lpVtbl->AddRef(h->view_sink);
-  }
-  return S_OK;
-}
-HRESULT STDMETHODCALLTYPE v_extent(IViewObject2* f, DWORD aspect, LONG, DVTARGETDEVICE*, SIZEL* size) {
-  return o_get_extent(&of_view(f)->ole, aspect, size);
-}
-
-const IViewObject2Vtbl kView = {v_qi,     v_add,      v_rel,        v_draw,       v_colors, v_freeze,
-                                v_unfreeze, v_set_advise, v_get_advise, v_extent};
-
 }  // namespace
 
 HRESULT WINAPI OleCreateDefaultHandler(REFCLSID clsid, IUnknown* pUnkOuter, const IID* riid, LPVOID* lplpObj) {
@@ -243,10 +143,12 @@ HRESULT WINAPI OleCreateDefaultHandler(REFCLSID clsid, IUnknown* pUnkOuter, cons
   if (pUnkOuter) return CLASS_E_NOAGGREGATION;
   auto* h = new Handler;
   h->ole.lpVtbl = &kOle;
-  h->persist.lpVtbl = &kPersist;
-  h->view.lpVtbl = &kView;
   h->clsid = *clsid;
-  HRESULT hr = query(h, riid, lplpObj);
+  HRESULT hr = CreateDataCache(reinterpret_cast<IUnknown*>(&h->ole), clsid, &IID_IUnknown,
+                               reinterpret_cast<void**>(&h->cache));
+  if (SUCCEEDED(hr)) hr = h->cache->lpVtbl->QueryInterface(h->cache, &IID_IViewObject2, reinterpret_cast<void**>(&h->view));
+  if (SUCCEEDED(hr)) h->view->lpVtbl->Release(h->view);  // the reference it took is the handler's own
+  if (SUCCEEDED(hr)) hr = query(h, riid, lplpObj);
   release(h);
   return hr;
 }

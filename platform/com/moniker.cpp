@@ -11,6 +11,7 @@
 
 #include "com_local.h"
 #include "moniker_local.h"
+#include "ole2.h"
 #include "oleauto.h"
 
 const IID IID_IMoniker = {0x0000000F, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
@@ -41,7 +42,11 @@ IMoniker* make(std::vector<kvcom::MonikerPart> parts) {
 HRESULT STDMETHODCALLTYPE MkQuery(IMoniker* self, const IID* iid, void** out) {
   if (!out) return E_POINTER;
   *out = nullptr;
-  if (!IsEqualGUID(iid, &IID_IUnknown) && !IsEqualGUID(iid, &IID_IMoniker)) return E_NOINTERFACE;
+  // A moniker is a stream-persistent object too: its first slots are those
+  // of IPersistStream.
+  if (!IsEqualGUID(iid, &IID_IUnknown) && !IsEqualGUID(iid, &IID_IMoniker) && !IsEqualGUID(iid, &IID_IPersistStream) &&
+      !IsEqualGUID(iid, &IID_IPersist))
+    return E_NOINTERFACE;
   ++of(self)->refs;
   *out = self;
   return S_OK;
@@ -52,14 +57,30 @@ ULONG STDMETHODCALLTYPE MkRelease(IMoniker* self) {
   if (left == 0) delete of(self);
   return left;
 }
-HRESULT STDMETHODCALLTYPE MkClassID(IMoniker*, CLSID* clsid) {
-  if (clsid) memset(clsid, 0, sizeof *clsid);
-  return E_NOTIMPL;  // monikers are not saved in streams here
+HRESULT STDMETHODCALLTYPE MkClassID(IMoniker* self, CLSID* clsid) {
+  if (!clsid) return E_POINTER;
+  *clsid = kvcom::moniker_class(of(self)->parts);
+  return S_OK;
 }
 HRESULT STDMETHODCALLTYPE MkIsDirty(IMoniker*) { return S_FALSE; }
-HRESULT STDMETHODCALLTYPE MkLoad(IMoniker*, IStream*) { return E_NOTIMPL; }
-HRESULT STDMETHODCALLTYPE MkSave(IMoniker*, IStream*, BOOL) { return E_NOTIMPL; }
-HRESULT STDMETHODCALLTYPE MkSizeMax(IMoniker*, ULARGE_INTEGER*) { return E_NOTIMPL; }
+// A moniker loads a saved moniker of its own class, which replaces its parts.
+HRESULT STDMETHODCALLTYPE MkLoad(IMoniker* self, IStream* stream) {
+  std::vector<kvcom::MonikerPart> parts;
+  HRESULT hr = kvcom::load_moniker(stream, kvcom::moniker_class(of(self)->parts), &parts);
+  if (SUCCEEDED(hr)) of(self)->parts = std::move(parts);
+  return hr;
+}
+HRESULT STDMETHODCALLTYPE MkSave(IMoniker* self, IStream* stream, BOOL) {
+  if (!stream) return E_INVALIDARG;
+  return kvcom::save_moniker(stream, of(self)->parts, nullptr);
+}
+HRESULT STDMETHODCALLTYPE MkSizeMax(IMoniker* self, ULARGE_INTEGER* size) {
+  if (!size) return E_POINTER;
+  ULONGLONG n = 0;
+  HRESULT hr = kvcom::save_moniker(nullptr, of(self)->parts, &n);
+  size->QuadPart = n;
+  return hr;
+}
 
 // The parts of left then self; false when left is no moniker of ours.
 bool full_parts(IMoniker* self, IMoniker* left, std::vector<kvcom::MonikerPart>* out) {
@@ -280,6 +301,11 @@ HRESULT moniker_out(std::vector<kvcom::MonikerPart> parts, IMoniker** out) {
 }
 
 }  // namespace
+
+HRESULT kvcom::make_moniker(std::vector<MonikerPart> parts, IMoniker** out) {
+  if (parts.empty()) return E_INVALIDARG;
+  return moniker_out(std::move(parts), out);
+}
 
 std::u16string kvcom::display_name(const std::vector<MonikerPart>& parts) {
   std::u16string text;

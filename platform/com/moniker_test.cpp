@@ -116,14 +116,6 @@ class Monikers : public ::testing::Test {
   DWORD cookie_ = 0;
 };
 
-std::u16string shown(IMoniker* m) {
-  LPOLESTR name = nullptr;
-  if (m->lpVtbl->GetDisplayName(m, nullptr, nullptr, &name) != S_OK) return u"?";
-  std::u16string out(name);
-  CoTaskMemFree(name);
-  return out;
-}
-
 TEST_F(Monikers, DisplayNamesParseIntoFileAndItemParts) {
   IBindCtx* bc = nullptr;
   ASSERT_EQ(S_OK, CreateBindCtx(0, &bc));

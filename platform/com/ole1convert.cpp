@@ -1,8 +1,11 @@
 // OLE 1 objects into OLE 2 storages. An OLE 1 object stream holds a header
 // (version, kind, class name), for an embedded object its topic, item and
-// native data, then a presentation (a metafile picture or a bitmap). The
-// object becomes a storage of its class with "\1Ole10Native" (the native
-// data behind its size), "\1CompObj" and, for a metafile, "\2OlePres000".
+// native data, for a linked one its topic (the source file), item, network
+// name and update option, then a presentation (a metafile picture or a
+// bitmap). An embedded object becomes a storage of its class with
+// "\1Ole10Native" (the native data behind its size) and "\1CompObj", a
+// linked one the storage of the platform's link object; either keeps a
+// metafile as "\2OlePres000".
 //
 // The stream is outside input: every length is read before its bytes and
 // the bytes are taken in bounded pieces as the stream gives them, so a
@@ -13,6 +16,7 @@
 #include <vector>
 
 #include "comclass.h"
+#include "olelink_local.h"
 #include "olepres_local.h"
 #include "winnls.h"
 
@@ -22,6 +26,8 @@ namespace {
 const DWORD kLinked = 1;
 const DWORD kEmbedded = 2;
 const DWORD kPresentation = 5;
+// A link's update option that waits for the container's call.
+const DWORD kUpdateOnCall = 2;
 // A class name, topic or item longer than this is damage.
 const DWORD kLongestName = 1024;
 // Bytes asked of the caller's stream at a time.
@@ -125,6 +131,39 @@ bool read_presentation(Reader& in, Object& out) {
   return true;
 }
 
+// A linked OLE 1 object becomes the storage of the platform's link object:
+// its source the topic (a file) and the item, its source class the
+// object's, updated on call when the OLE 1 object was (option 2), else
+// always. The source is not bound here.
+HRESULT write_link(IStorage* storage, const CLSID& clsid, const std::string& topic, const std::string& item,
+                   DWORD update) {
+  IMoniker* moniker = nullptr;
+  HRESULT hr = CreateFileMoniker(wide(topic).c_str(), &moniker);
+  if (SUCCEEDED(hr) && !item.empty()) {
+    IMoniker* part = nullptr;
+    hr = CreateItemMoniker(u"!", wide(item).c_str(), &part);
+    IMoniker* whole = nullptr;
+    if (SUCCEEDED(hr)) hr = CreateGenericComposite(moniker, part, &whole);
+    if (part) part->lpVtbl->Release(part);
+    moniker->lpVtbl->Release(moniker);
+    moniker = whole;
+  }
+  if (FAILED(hr)) return hr;
+  IUnknown* object = olelink::create();
+  IOleLink* link = nullptr;
+  IPersistStorage* persist = nullptr;
+  hr = object->lpVtbl->QueryInterface(object, &IID_IOleLink, reinterpret_cast<void**>(&link));
+  if (SUCCEEDED(hr)) hr = link->lpVtbl->SetSourceMoniker(link, moniker, &clsid);
+  if (SUCCEEDED(hr)) hr = link->lpVtbl->SetUpdateOptions(link, update == kUpdateOnCall ? OLEUPDATE_ONCALL : OLEUPDATE_ALWAYS);
+  if (SUCCEEDED(hr)) hr = object->lpVtbl->QueryInterface(object, &IID_IPersistStorage, reinterpret_cast<void**>(&persist));
+  if (SUCCEEDED(hr)) hr = OleSave(persist, storage, FALSE);
+  if (persist) persist->lpVtbl->Release(persist);
+  if (link) link->lpVtbl->Release(link);
+  object->lpVtbl->Release(object);
+  moniker->lpVtbl->Release(moniker);
+  return hr;
+}
+
 }  // namespace
 
 HRESULT WINAPI OleConvertOLESTREAMToIStorage(LPOLESTREAM lpolestream, IStorage* pstg, const DVTARGETDEVICE* ptd) {
@@ -133,25 +172,27 @@ HRESULT WINAPI OleConvertOLESTREAMToIStorage(LPOLESTREAM lpolestream, IStorage* 
   Object object;
   DWORD version, kind;
   if (!in.dword(version) || !in.dword(kind)) return in.fault;
-  if (kind == kLinked) {
-    // UNFINISHED: OLE 1 links (topic as the source file, item, network name,
-    // update option) wait on the link object, which is not built yet; they
-    // are refused as a format this reader does not convert.
-    return CONVERT10_E_OLESTREAM_FMT;
-  }
-  if (kind != kEmbedded) return CONVERT10_E_OLESTREAM_FMT;
-  std::string topic, item;
-  DWORD native_size;
-  if (!in.text(object.class_name) || !in.text(topic) || !in.text(item) || !in.dword(native_size) ||
-      !in.block(native_size, object.native) || !read_presentation(in, object))
+  if (kind != kEmbedded && kind != kLinked) return CONVERT10_E_OLESTREAM_FMT;
+  std::string topic, item, network;
+  DWORD native_size = 0, reserved = 0, update = 0;
+  if (!in.text(object.class_name) || !in.text(topic) || !in.text(item)) return in.fault;
+  if (kind == kLinked ? !in.text(network) || !in.dword(reserved) || !in.dword(update)
+                      : !in.dword(native_size) || !in.block(native_size, object.native))
     return in.fault;
-  if (object.class_name.empty()) return CONVERT10_E_OLESTREAM_FMT;
+  if (!read_presentation(in, object)) return in.fault;
+  if (object.class_name.empty() || (kind == kLinked && topic.empty())) return CONVERT10_E_OLESTREAM_FMT;
 
   // The class is the one its name is registered for; nothing is written
   // for a class the registry does not know.
   CLSID clsid;
   const std::u16string class_text = wide(object.class_name);
   if (FAILED(CLSIDFromProgID(class_text.c_str(), &clsid))) return REGDB_E_CLASSNOTREG;
+  if (kind == kLinked) {
+    HRESULT hr = write_link(pstg, clsid, topic, item, update);
+    if (SUCCEEDED(hr) && object.has_picture) hr = olepres::write(pstg, olepres::kFirstStream, object.picture);
+    if (FAILED(hr)) return hr;
+    return object.has_picture ? S_OK : CONVERT10_S_NO_PRESENTATION;
+  }
   HRESULT hr = WriteClassStg(pstg, &clsid);
   if (FAILED(hr)) return hr;
   LPOLESTR user_type = nullptr;

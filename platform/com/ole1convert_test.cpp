@@ -139,6 +139,45 @@ TEST_F(Ole1Convert, AnObjectWithoutPictureConvertsAndSaysSo) {
   EXPECT_EQ("(none)", stream(u"\2OlePres000"));
 }
 
+TEST_F(Ole1Convert, ALinkedObjectBecomesALinkToItsFileAndItemWithItsUpdateOption) {
+  const CLSID kLinkClass = {0x00000300, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+  const struct {
+    std::string args;
+    const char16_t* source;
+    DWORD update;
+    HRESULT code;
+  } cases[] = {
+      {"--topic C:\\\\kv\\\\plan.kvd --item R1C1 --update 2 --metafile '" + metafile_ + "' --width 2540 --height 1270",
+       u"C:\\kv\\plan.kvd!R1C1", OLEUPDATE_ONCALL, S_OK},
+      {"--topic C:\\\\kv\\\\plan.kvd --update 0", u"C:\\kv\\plan.kvd", OLEUPDATE_ALWAYS, CONVERT10_S_NO_PRESENTATION},
+  };
+  for (const auto& c : cases) {
+    storage_->lpVtbl->Release(storage_);  // a new storage for each image
+    ASSERT_EQ(S_OK, StgCreateDocfileOnILockBytes(bytes_, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0,
+                                                 &storage_));
+    ASSERT_EQ(c.code, convert(image("--class KvTest.Sketch --kind linked " + c.args)));
+    CLSID clsid;
+    ASSERT_EQ(S_OK, ReadClassStg(storage_, &clsid));
+    EXPECT_EQ(0, memcmp(&clsid, &kLinkClass, sizeof clsid));
+    EXPECT_EQ(c.code == S_OK, stream(u"\2OlePres000") != "(none)");
+    IOleLink* link = nullptr;
+    ASSERT_EQ(S_OK, OleLoad(storage_, &IID_IOleLink, nullptr, reinterpret_cast<void**>(&link)));
+    LPOLESTR name = nullptr;
+    ASSERT_EQ(S_OK, link->lpVtbl->GetSourceDisplayName(link, &name));
+    EXPECT_EQ(std::u16string(c.source), std::u16string(name));
+    CoTaskMemFree(name);
+    DWORD update = 0;
+    ASSERT_EQ(S_OK, link->lpVtbl->GetUpdateOptions(link, &update));
+    EXPECT_EQ(c.update, update);
+    IOleObject* object = nullptr;
+    ASSERT_EQ(S_OK, link->lpVtbl->QueryInterface(link, &IID_IOleObject, reinterpret_cast<void**>(&object)));
+    ASSERT_EQ(S_OK, object->lpVtbl->GetUserClassID(object, &clsid));
+    EXPECT_EQ(0, memcmp(&clsid, &kSketch, sizeof clsid));
+    object->lpVtbl->Release(object);
+    link->lpVtbl->Release(link);
+  }
+}
+
 TEST_F(Ole1Convert, DamagedImagesAreRefusedWithoutReadingPastTheStream) {
   const std::string full = image("--class KvTest.Sketch --native 414243 --metafile '" + metafile_ + "' --width 1 --height 1");
   const struct {
@@ -151,7 +190,8 @@ TEST_F(Ole1Convert, DamagedImagesAreRefusedWithoutReadingPastTheStream) {
       {full.substr(0, full.size() - 1), CONVERT10_E_OLESTREAM_GET},
       {std::string("\x01\x05\0\0\x07\0\0\0", 8), CONVERT10_E_OLESTREAM_FMT},  // no such kind
       {std::string("\x01\x05\0\0\x02\0\0\0\xFF\xFF\xFF\x7F", 12), CONVERT10_E_OLESTREAM_FMT},  // a class name of 2 GB
-      {image("--class KvTest.Sketch --kind linked --topic C:\\\\a.kvd --item x"), CONVERT10_E_OLESTREAM_FMT},
+      {image("--class KvTest.Sketch --kind linked --item x"), CONVERT10_E_OLESTREAM_FMT},  // a link to no file
+      {image("--class KvTest.Unknown --kind linked --topic C:\\\\a.kvd"), REGDB_E_CLASSNOTREG},
       {image("--class KvTest.Unknown --native 41"), REGDB_E_CLASSNOTREG},
       {image("--class '' --native 41"), CONVERT10_E_OLESTREAM_FMT},
   };

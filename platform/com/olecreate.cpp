@@ -6,6 +6,7 @@
 
 #include "comclass.h"
 #include "ole2.h"
+#include "olepres_local.h"
 #include "winctl.h"
 
 namespace {
@@ -55,6 +56,35 @@ HRESULT create(REFCLSID clsid, IUnknown** object) {
 bool offers(IDataObject* data, const char* format_name, DWORD tymed) {
   FORMATETC f = {static_cast<CLIPFORMAT>(RegisterClipboardFormatA(format_name)), nullptr, DVASPECT_CONTENT, -1, tymed};
   return data->lpVtbl->QueryGetData(data, &f) == S_OK;
+}
+
+// The class of a static object made of a metafile picture:
+// {00000315-0000-0000-C000-000000000046}.
+const CLSID kStaticMetafile = {0x00000315, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+
+// Data without an object's storage but with a metafile picture makes a
+// static object: the picture stored as its presentation, drawn by the
+// default handler, which never runs. OLE_S_STATIC on success.
+HRESULT create_static(IDataObject* data, const IID* riid, IOleClientSite* site, IStorage* storage, LPVOID* out) {
+  // UNFINISHED: a static object of a bitmap or DIB waits on the drawing of
+  // bitmap presentations (the cache draws metafiles only), and an OLE 1
+  // object offered as "Native" with "OwnerLink" on a reader of those
+  // formats; such data answers OLE_E_STATIC.
+  FORMATETC f = {CF_METAFILEPICT, nullptr, DVASPECT_CONTENT, -1, TYMED_MFPICT};
+  STGMEDIUM medium{};
+  if (FAILED(data->lpVtbl->GetData(data, &f, &medium))) return OLE_E_STATIC;
+  olepres::Presentation picture;
+  HRESULT hr = olepres::from_medium(CF_METAFILEPICT, medium, picture);
+  ReleaseStgMedium(&medium);
+  if (FAILED(hr)) return OLE_E_STATIC;
+  hr = WriteClassStg(storage, &kStaticMetafile);
+  if (SUCCEEDED(hr)) hr = olepres::write(storage, olepres::kFirstStream, picture);
+  IUnknown* object = nullptr;
+  if (SUCCEEDED(hr))
+    hr = OleCreateDefaultHandler(&kStaticMetafile, nullptr, &IID_IUnknown, reinterpret_cast<void**>(&object));
+  if (SUCCEEDED(hr)) hr = finish(object, riid, OLERENDER_NONE, nullptr, site, storage, true, out);
+  if (object) object->lpVtbl->Release(object);
+  return FAILED(hr) ? hr : OLE_S_STATIC;
 }
 
 }  // namespace
@@ -141,10 +171,7 @@ HRESULT WINAPI OleCreateFromData(IDataObject* pSrcDataObj, const IID* riid, DWOR
     }
     if (SUCCEEDED(hr)) break;
   }
-  // UNFINISHED: data that gives only a picture or native data (a static
-  // object, an OLE 1 "Native" with "OwnerLink") waits on the presentation
-  // cache's static object; such data answers OLE_E_STATIC.
-  if (FAILED(hr)) return OLE_E_STATIC;
+  if (FAILED(hr)) return create_static(pSrcDataObj, riid, pClientSite, pStg, ppvObj);
   CLSID clsid;
   hr = ReadClassStg(pStg, &clsid);
   IUnknown* object = nullptr;

@@ -2,9 +2,14 @@
 // label, centred, in a picture as wide as the wider of the two.
 #include <string.h>
 
-#include <string>
+#include <stdlib.h>
 
+#include <string>
+#include <utility>
+
+#include "com_local.h"
 #include "globalmem.h"
+#include "libloaderapi.h"
 #include "ole2.h"
 #include "winmuldiv.h"
 #include "ole_text.h"
@@ -82,14 +87,48 @@ HGLOBAL icon_picture(HICON icon, const std::string& label) {
   return block;
 }
 
-// The class's icon from its DefaultIcon entry ("file,index"), else the
+BOOL CALLBACK nth_group(HMODULE, LPSTR, LPSTR name, LONG_PTR state) {
+  auto* want = reinterpret_cast<std::pair<LONG, LPSTR>*>(state);
+  if (want->first-- > 0) return TRUE;
+  want->second = name;
+  return FALSE;
+}
+
+// The picture of the class's icon over `label`: the icon its DefaultIcon
+// entry names ("module,index": index n >= 0 the module's n-th icon group,
+// -id the group of that id; the module's name may be quoted), else the
 // system's application icon.
-HICON class_icon(REFCLSID clsid) {
-  // UNFINISHED: icons named by a class's DefaultIcon entry wait on icon
-  // extraction from a module's resources by index, which the platform does
-  // not offer yet; every class shows the application icon.
-  (void)clsid;
-  return LoadIconA(nullptr, IDI_APPLICATION);
+HGLOBAL class_picture(REFCLSID clsid, const std::string& label) {
+  std::string entry;
+  HMODULE module = nullptr;
+  HICON icon = nullptr;
+  if (kvcom::class_value("CLSID\\" + kvcom::guid_text(*clsid) + "\\DefaultIcon", &entry)) {
+    std::string path = entry;
+    long index = 0;
+    const size_t comma = entry.rfind(',');
+    if (comma != std::string::npos) {
+      char* end = nullptr;
+      index = strtol(entry.c_str() + comma + 1, &end, 10);
+      if (end && *end == '\0' && end != entry.c_str() + comma + 1) path = entry.substr(0, comma);
+      else index = 0;
+    }
+    while (!path.empty() && path.back() == ' ') path.pop_back();
+    if (path.size() >= 2 && path.front() == '"' && path.back() == '"') path = path.substr(1, path.size() - 2);
+    module = path.empty() ? nullptr : LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    LPSTR name = nullptr;
+    if (module && index < 0) {
+      name = MAKEINTRESOURCEA(static_cast<WORD>(-index));
+    } else if (module) {
+      std::pair<LONG, LPSTR> want{index, nullptr};
+      EnumResourceNamesA(module, RT_GROUP_ICON, nth_group, reinterpret_cast<LONG_PTR>(&want));
+      name = want.second;
+    }
+    if (name) icon = static_cast<HICON>(LoadImageA(module, name, IMAGE_ICON, kIcon, kIcon, 0));
+  }
+  HGLOBAL picture = icon_picture(icon ? icon : LoadIconA(nullptr, IDI_APPLICATION), label);
+  if (icon) DestroyIcon(icon);
+  if (module) FreeLibrary(module);
+  return picture;
 }
 
 }  // namespace
@@ -105,7 +144,7 @@ HGLOBAL WINAPI OleGetIconOfClass(REFCLSID rclsid, LPOLESTR lpszLabel, BOOL fUseT
   } else {
     label = kvcom::narrow(lpszLabel);
   }
-  return icon_picture(class_icon(rclsid), label);
+  return class_picture(rclsid, label);
 }
 
 HGLOBAL WINAPI OleGetIconOfFile(LPOLESTR lpszPath, BOOL fUseFileAsLabel) {
@@ -124,5 +163,5 @@ HGLOBAL WINAPI OleGetIconOfFile(LPOLESTR lpszPath, BOOL fUseFileAsLabel) {
     if (SUCCEEDED(OleRegGetUserType(&clsid, USERCLASSTYPE_SHORT, &type))) label = kvcom::narrow(type);
     CoTaskMemFree(type);
   }
-  return icon_picture(known ? class_icon(&clsid) : LoadIconA(nullptr, IDI_APPLICATION), label);
+  return known ? class_picture(&clsid, label) : icon_picture(LoadIconA(nullptr, IDI_APPLICATION), label);
 }

@@ -11,8 +11,10 @@
 
 #include <string>
 
+#include "com_local.h"
 #include "comclass.h"
 #include "olelink_local.h"
+#include "winctl.h"
 
 namespace {
 
@@ -35,23 +37,18 @@ struct Link {
   IOleAdviseHolder* advise = nullptr;
 };
 
-template <typename T>
-Link* of(T* f, size_t off) {
-  return reinterpret_cast<Link*>(reinterpret_cast<char*>(f) - off);
-}
-Link* of_ole(IOleObject* f) { return of(f, offsetof(Link, ole)); }
-Link* of_link(IOleLink* f) { return of(f, offsetof(Link, link)); }
-Link* of_persist(IPersistStorage* f) { return of(f, offsetof(Link, persist)); }
-bool same(const IID* a, const IID& b) { return a && memcmp(a, &b, sizeof b) == 0; }
+Link* of_ole(IOleObject* f) { return kvcom::outer_of<Link>(f, offsetof(Link, ole)); }
+Link* of_link(IOleLink* f) { return kvcom::outer_of<Link>(f, offsetof(Link, link)); }
+Link* of_persist(IPersistStorage* f) { return kvcom::outer_of<Link>(f, offsetof(Link, persist)); }
 
 HRESULT query(Link* l, const IID* iid, void** out) {
   if (!out) return E_POINTER;
   *out = nullptr;
-  if (same(iid, IID_IUnknown) || same(iid, IID_IOleObject))
+  if (kvcom::same_iid(iid, IID_IUnknown) || kvcom::same_iid(iid, IID_IOleObject))
     *out = &l->ole;
-  else if (same(iid, IID_IOleLink))
+  else if (kvcom::same_iid(iid, IID_IOleLink))
     *out = &l->link;
-  else if (same(iid, IID_IPersistStorage) || same(iid, IID_IPersist))
+  else if (kvcom::same_iid(iid, IID_IPersistStorage) || kvcom::same_iid(iid, IID_IPersist))
     *out = &l->persist;
   else
     return E_NOINTERFACE;
@@ -416,6 +413,35 @@ HRESULT WINAPI OleCreateLinkToFile(LPCOLESTR lpszFileName, const IID* riid, DWOR
   if (SUCCEEDED(hr) && FAILED(MkParseDisplayName(bc, lpszFileName, &eaten, &moniker)))
     hr = CreateFileMoniker(lpszFileName, &moniker);
   if (bc) bc->lpVtbl->Release(bc);
+  if (FAILED(hr)) return hr;
+  hr = OleCreateLink(moniker, riid, renderopt, pFormatEtc, pClientSite, pStg, ppvObj);
+  moniker->lpVtbl->Release(moniker);
+  return hr;
+}
+
+HRESULT WINAPI OleCreateLinkFromData(IDataObject* pSrcDataObj, const IID* riid, DWORD renderopt,
+                                     FORMATETC* pFormatEtc, IOleClientSite* pClientSite, IStorage* pStg,
+                                     LPVOID* ppvObj) {
+  if (!ppvObj) return E_INVALIDARG;
+  *ppvObj = nullptr;
+  if (!pSrcDataObj || !riid || !pStg) return E_INVALIDARG;
+  // "Link Source" is a stream: the source's moniker as OleSaveToStream
+  // writes it, then the source's class.
+  FORMATETC f = {static_cast<CLIPFORMAT>(RegisterClipboardFormatA("Link Source")), nullptr, DVASPECT_CONTENT, -1,
+                 TYMED_ISTREAM};
+  STGMEDIUM medium{};
+  HRESULT hr = pSrcDataObj->lpVtbl->GetData(pSrcDataObj, &f, &medium);
+  if (FAILED(hr)) return hr;
+  if (medium.tymed != TYMED_ISTREAM || !medium.pstm) {
+    ReleaseStgMedium(&medium);
+    return DV_E_TYMED;
+  }
+  IStream* stream = medium.pstm;
+  LARGE_INTEGER start{};
+  IMoniker* moniker = nullptr;
+  hr = stream->lpVtbl->Seek(stream, start, STREAM_SEEK_SET, nullptr);
+  if (SUCCEEDED(hr)) hr = OleLoadFromStream(stream, &IID_IMoniker, reinterpret_cast<void**>(&moniker));
+  ReleaseStgMedium(&medium);
   if (FAILED(hr)) return hr;
   hr = OleCreateLink(moniker, riid, renderopt, pFormatEtc, pClientSite, pStg, ppvObj);
   moniker->lpVtbl->Release(moniker);

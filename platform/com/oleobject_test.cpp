@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "com_test_registry.h"
+#include "filled_metafile_test.h"
 #include "globalmem.h"
 #include "ole2.h"
 #include "olepres_local.h"
 #include "state_dir.h"
 #include "wingdi.h"
+#include "winmuldiv.h"
 
 namespace {
 
@@ -279,15 +281,9 @@ TEST_F(OleObjects, ASavedObjectLoadsBackByItsStoragesClass) {
   EXPECT_EQ(1, site_.refs);
 }
 
-// A metafile that fills its whole window with one colour.
+// The filled metafile's bits.
 std::vector<BYTE> filled_metafile(COLORREF colour) {
-  HDC mdc = CreateMetaFileA(nullptr);
-  SetWindowExtEx(mdc, 100, 100, nullptr);
-  HBRUSH brush = CreateSolidBrush(colour);
-  RECT all = {0, 0, 100, 100};
-  FillRect(mdc, &all, brush);
-  HMETAFILE mf = CloseMetaFile(mdc);
-  DeleteObject(brush);
+  HMETAFILE mf = filled_metafile_handle(colour);
   std::vector<BYTE> bits(GetMetaFileBitsEx(mf, 0, nullptr));
   GetMetaFileBitsEx(mf, static_cast<UINT>(bits.size()), bits.data());
   DeleteMetaFile(mf);
@@ -650,6 +646,45 @@ TEST_F(OleObjects, AClassIconIsAMetafilePictureOfTheIconOverItsLabel) {
     // The icon is in it, as a 32 x 32 bitmap (the system's icons carry no
     // pictures on this screen, so its pixels are not compared).
     EXPECT_EQ(1, bitmaps);
+    DeleteDC(dc);
+    DeleteMetaFile(pict->hMF);
+    GlobalUnlock(block);
+    GlobalFree(block);
+  }
+  // A DefaultIcon entry names the module and index of the class's icon.
+  const std::string library = KVCOM_TEST_LIBRARY;
+  const struct {
+    std::string entry;
+    COLORREF centre;
+  } icons[] = {
+      {library + ",0", RGB(0, 160, 0)},
+      {"\"" + library + "\", -1", RGB(0, 160, 0)},  // quoted, by resource id
+      {library, RGB(0, 160, 0)},                     // no index: the first
+      {library + ",1", RGB(255, 255, 255)},          // no second icon: the system's, blank here
+      {library + ",-9", RGB(255, 255, 255)},
+      {"/no/such/module.dll,0", RGB(255, 255, 255)},
+  };
+  for (const auto& c : icons) {
+    ASSERT_NO_FATAL_FAILURE(set_class_value(std::string(kSketchKey) + "\\DefaultIcon", c.entry.c_str()));
+    HGLOBAL block = OleGetIconOfClass(&kSketch, nullptr, TRUE);
+    ASSERT_NE(nullptr, block);
+    auto* pict = static_cast<METAFILEPICT*>(GlobalLock(block));
+    const int width = MulDiv(pict->xExt, 96, 2540), height = MulDiv(pict->yExt, 96, 2540);
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    RECT all = {0, 0, width, height};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    SetMapMode(dc, MM_ANISOTROPIC);
+    SetViewportExtEx(dc, width, height, nullptr);
+    SetWindowExtEx(dc, width, height, nullptr);
+    PlayMetaFile(dc, pict->hMF);
+    SetMapMode(dc, MM_TEXT);
+    EXPECT_EQ(c.centre, GetPixel(dc, width / 2, 16)) << c.entry;
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
     DeleteDC(dc);
     DeleteMetaFile(pict->hMF);
     GlobalUnlock(block);

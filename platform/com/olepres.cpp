@@ -4,6 +4,7 @@
 
 #include <string.h>
 
+#include "globalmem.h"
 #include "wingdi.h"
 
 namespace olepres {
@@ -98,6 +99,61 @@ HRESULT draw(const Presentation& p, HDC dc, const RECT& bounds) {
   RestoreDC(dc, saved);
   DeleteMetaFile(mf);
   return ok ? S_OK : VIEW_E_DRAW;
+}
+
+HRESULT from_medium(CLIPFORMAT format, const STGMEDIUM& medium, Presentation& out) {
+  out.format = format;
+  out.data.clear();
+  out.extent = SIZEL{};
+  if (format == CF_METAFILEPICT) {
+    if (medium.tymed != TYMED_MFPICT || !medium.hGlobal) return DV_E_TYMED;
+    const auto* pict = static_cast<const METAFILEPICT*>(GlobalLock(medium.hGlobal));
+    if (!pict) return DV_E_STGMEDIUM;
+    const UINT size = pict->hMF ? GetMetaFileBitsEx(pict->hMF, 0, nullptr) : 0;
+    out.data.resize(size);
+    if (size) GetMetaFileBitsEx(pict->hMF, size, out.data.data());
+    out.extent = {pict->xExt, pict->yExt};
+    GlobalUnlock(medium.hGlobal);
+    return size ? S_OK : DV_E_STGMEDIUM;
+  }
+  if (medium.tymed != TYMED_HGLOBAL || !medium.hGlobal) return DV_E_TYMED;
+  const SIZE_T size = GlobalSize(medium.hGlobal);
+  const void* bytes = GlobalLock(medium.hGlobal);
+  if (!bytes && size) return DV_E_STGMEDIUM;
+  out.data.assign(static_cast<const BYTE*>(bytes), static_cast<const BYTE*>(bytes) + size);
+  GlobalUnlock(medium.hGlobal);
+  return S_OK;
+}
+
+HRESULT to_medium(const Presentation& p, STGMEDIUM& out) {
+  out = STGMEDIUM{};
+  if (p.format == CF_METAFILEPICT) {
+    HMETAFILE mf = SetMetaFileBitsEx(static_cast<UINT>(p.data.size()), p.data.data());
+    if (!mf) return DV_E_STGMEDIUM;
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sizeof(METAFILEPICT));
+    if (!block) {
+      DeleteMetaFile(mf);
+      return E_OUTOFMEMORY;
+    }
+    auto* pict = static_cast<METAFILEPICT*>(GlobalLock(block));
+    pict->mm = MM_ANISOTROPIC;
+    pict->xExt = p.extent.cx;
+    pict->yExt = p.extent.cy;
+    pict->hMF = mf;
+    GlobalUnlock(block);
+    out.tymed = TYMED_MFPICT;
+    out.hGlobal = block;
+    return S_OK;
+  }
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, p.data.size());
+  if (!block) return E_OUTOFMEMORY;
+  if (!p.data.empty()) {
+    memcpy(GlobalLock(block), p.data.data(), p.data.size());
+    GlobalUnlock(block);
+  }
+  out.tymed = TYMED_HGLOBAL;
+  out.hGlobal = block;
+  return S_OK;
 }
 
 }  // namespace olepres

@@ -25,6 +25,12 @@ HRESULT write(IStorage* storage, const OLECHAR* name, const Presentation& p);
 HRESULT read(IStorage* storage, const OLECHAR* name, Presentation& out);
 // Plays a metafile presentation scaled into `bounds` of `dc`.
 HRESULT draw(const Presentation& p, HDC dc, const RECT& bounds);
+// The data of a medium as a presentation of `format` (a metafile picture's
+// bits and extent, a global block's bytes); DV_E_TYMED for other media.
+HRESULT from_medium(CLIPFORMAT format, const STGMEDIUM& medium, Presentation& out);
+// A new medium holding the presentation's data (TYMED_MFPICT for a
+// metafile, else TYMED_HGLOBAL); the caller releases it.
+HRESULT to_medium(const Presentation& p, STGMEDIUM& out);
 
 extern const OLECHAR kFirstStream[];  // "\2OlePres000"
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cfb_format.h"
+#include "cfb_listing_test.h"
 #include "cfb_tree.h"
 #include "hostfile.h"
 #include "kvplat_base.h"
@@ -67,17 +68,6 @@ std::string crc32_hex(const std::vector<uint8_t>& v) {
   return buf;
 }
 
-std::string checker(const std::string& path) {
-  if (system("/usr/bin/python3 -c 'import olefile' 2>/dev/null") != 0) return "SKIP";
-  std::string cmd = "/usr/bin/python3 '" KV_SOURCE_DIR "/cfb_check.py' '" + path + "'";
-  FILE* p = popen(cmd.c_str(), "r");
-  std::string out;
-  char buf[512];
-  while (fgets(buf, sizeof buf, p)) out += buf;
-  int rc = pclose(p);
-  return rc == 0 ? out : "FAILED\n" + out;
-}
-
 // Stream sizes around the mini sector, the cutoff and many sectors.
 const size_t kSizes[] = {0, 1, 63, 64, 65, 4095, 4096, 4097, 70000};
 
@@ -123,7 +113,7 @@ TEST_F(Storage, StreamsOfEverySizeReadBackHereAndInAnIndependentReader) {
   sub->lpVtbl->Release(sub);
   root->lpVtbl->Release(root);
 
-  std::string listing = checker(path);
+  std::string listing = cfb_listing(path);
   if (listing == "SKIP") GTEST_SKIP() << "Debian's python3-olefile is missing (tools/setup.sh installs it)";
   for (auto& [name, data] : want) {
     EXPECT_NE(std::string::npos, listing.find(name + "\t" + std::to_string(data.size()) + "\t" + crc32_hex(data) + "\n")) << listing;
@@ -186,7 +176,7 @@ TEST_F(Storage, AnyNumberOfElementsFormsAValidDirectoryTree) {
       write_stream(root, wide(name), pattern(static_cast<size_t>(i * 50), i));
     }
     root->lpVtbl->Release(root);
-    std::string listing = checker(path);
+    std::string listing = cfb_listing(path);
     if (listing == "SKIP") GTEST_SKIP() << "Debian's python3-olefile is missing (tools/setup.sh installs it)";
     EXPECT_EQ(listing, our_listing(path));
   }
@@ -207,7 +197,7 @@ TEST_F(Storage, AFileOfMoreThan109AllocationSectorsGetsDifatSectors) {
   EXPECT_GE(h.difat_sectors, 1u);
   std::string ours = our_listing(path);
   EXPECT_NE(std::string::npos, ours.find("Big\t" + std::to_string(big.size()) + "\t" + crc32_hex(big)));
-  std::string listing = checker(path);
+  std::string listing = cfb_listing(path);
   if (listing == "SKIP") GTEST_SKIP() << "Debian's python3-olefile is missing (tools/setup.sh installs it)";
   EXPECT_EQ(listing, ours);
 }
@@ -263,7 +253,7 @@ TEST_F(Storage, ElementsAreRenamedDestroyedResizedAndTheChangesKept) {
   cut.resize(100);
   std::string want = "deux\t20\t" + crc32_hex(pattern(20, 2)) + "\none\t100\t" + crc32_hex(cut) + "\n";
   EXPECT_EQ(want, our_listing(path));
-  std::string listing = checker(path);
+  std::string listing = cfb_listing(path);
   if (listing != "SKIP") {
     EXPECT_EQ(want, listing);
   }
@@ -354,7 +344,7 @@ TEST_F(Storage, CopyToWritesTheTreeIntoAnotherStorage) {
   sub->lpVtbl->Release(sub);
   from->lpVtbl->Release(from);
   to->lpVtbl->Release(to);
-  std::string listing = checker(to_path);
+  std::string listing = cfb_listing(to_path);
   if (listing != "SKIP") {
     EXPECT_NE(std::string::npos, listing.find("part\t1000\t" + crc32_hex(tail))) << listing;
   }
@@ -523,7 +513,7 @@ TEST_F(Storage, ACompoundFileInGlobalMemoryReadsBackAndIsAWholeFile) {
 
   const std::string path = file("memory.cfb");
   kvtest::write_file(path, image);
-  std::string listing = checker(path);
+  std::string listing = cfb_listing(path);
   if (listing == "SKIP") GTEST_SKIP() << "Debian's python3-olefile is missing (tools/setup.sh installs it)";
   for (auto& [name, data] : want)
     EXPECT_NE(std::string::npos, listing.find(name + "\t" + std::to_string(data.size()) + "\t" + crc32_hex(data) + "\n"))

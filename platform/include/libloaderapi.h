@@ -95,6 +95,13 @@ WINBASEAPI BOOL WINAPI DisableThreadLibraryCalls(HMODULE hLibModule);
  * names compared without regard to case. FindResourceA takes the
  * language-neutral resource first, then the Japanese one, then any. */
 WINBASEAPI HRSRC WINAPI FindResourceA(HMODULE hModule, LPCSTR lpName, LPCSTR lpType);
+/* Calls lpEnumFunc with each name the module has resources of the type
+ * under (MAKEINTRESOURCE ids or names), each once, in the table's order;
+ * FALSE with ERROR_RESOURCE_TYPE_NOT_FOUND when there are none, with
+ * ERROR_RESOURCE_ENUM_USER_STOP when the callback answers FALSE. */
+typedef BOOL(CALLBACK* ENUMRESNAMEPROCA)(HMODULE hModule, LPSTR lpType, LPSTR lpName, LONG_PTR lParam);
+WINBASEAPI BOOL WINAPI EnumResourceNamesA(HMODULE hModule, LPCSTR lpType, ENUMRESNAMEPROCA lpEnumFunc,
+                                          LONG_PTR lParam);
 /* Exact language first, then the same primary language, then neutral. */
 WINBASEAPI HRSRC WINAPI FindResourceExA(HMODULE hModule, LPCSTR lpType, LPCSTR lpName, WORD wLanguage);
 /* The resource's data (read-only); LockResource returns it unchanged. */

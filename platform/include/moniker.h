@@ -21,9 +21,11 @@ typedef struct IRunningObjectTable IRunningObjectTable;
 typedef struct IPersistFile IPersistFile;
 typedef struct IOleItemContainer IOleItemContainer;
 
-/* The operations of a moniker in their table order; those of persistence in
- * a stream, reduction, enumeration, inversion and relative paths answer
- * E_NOTIMPL (no Part asks for them). */
+/* The operations of a moniker in their table order. Its first slots are
+ * those of IPersistStream (a moniker answers that interface): file, item
+ * and composite monikers save themselves in the moniker stream form and
+ * load it back. Reduction, enumeration, inversion and relative paths are
+ * not offered. */
 typedef struct IMonikerVtbl {
   KVPLAT_UNKNOWN_SLOTS(IMoniker);
   HRESULT(STDMETHODCALLTYPE* GetClassID)(IMoniker* self, CLSID* clsid);

@@ -37,7 +37,10 @@ WINBASEAPI BOOL WINAPI OleIsRunning(IOleObject* pObject);
  * `pFormatEtc`) and answers the interface `riid` in `ppvObj` (null on
  * failure). A null storage or out pointer answers E_INVALIDARG; a class
  * that is not registered REGDB_E_CLASSNOTREG; a file whose class cannot be
- * found MK_E_CANTOPENFILE; data that offers no form OLE_E_STATIC. */
+ * found MK_E_CANTOPENFILE. Data that offers only a metafile picture makes a
+ * static object (class CLSID_Picture_Metafile: the picture as its stored
+ * presentation, drawn, never run) and answers OLE_S_STATIC; data that
+ * offers no form answers OLE_E_STATIC. */
 WINBASEAPI HRESULT WINAPI OleCreate(REFCLSID rclsid, const IID* riid, DWORD renderopt, FORMATETC* pFormatEtc,
                                     IOleClientSite* pClientSite, IStorage* pStg, LPVOID* ppvObj);
 WINBASEAPI HRESULT WINAPI OleCreateFromFile(REFCLSID rclsid, LPCOLESTR lpszFileName, const IID* riid, DWORD renderopt,
@@ -51,12 +54,17 @@ WINBASEAPI HRESULT WINAPI OleCreateLink(IMoniker* pmkLinkSrc, const IID* riid, D
 WINBASEAPI HRESULT WINAPI OleCreateLinkToFile(LPCOLESTR lpszFileName, const IID* riid, DWORD renderopt,
                                               FORMATETC* pFormatEtc, IOleClientSite* pClientSite, IStorage* pStg,
                                               LPVOID* ppvObj);
-/* UNFINISHED: OleCreateLinkFromData waits on moniker persistence (the
- * "Link Source" stream holds a saved moniker, which the platform's monikers
- * cannot read back yet); declared, not yet defined. */
+/* OleCreateLinkFromData reads the source's moniker from the data object's
+ * "Link Source" stream (as OleSaveToStream wrote it) and links to it. */
 WINBASEAPI HRESULT WINAPI OleCreateLinkFromData(IDataObject* pSrcDataObj, const IID* riid, DWORD renderopt,
                                                 FORMATETC* pFormatEtc, IOleClientSite* pClientSite, IStorage* pStg,
                                                 LPVOID* ppvObj);
+/* An object saved in a stream: its class (WriteClassStm), then what its
+ * IPersistStream::Save writes; a null object writes the null class.
+ * OleLoadFromStream makes the class's object (the platform's monikers
+ * directly, any other class in process) and loads it from the stream. */
+WINBASEAPI HRESULT WINAPI OleSaveToStream(IPersistStream* pPStm, IStream* pStm);
+WINBASEAPI HRESULT WINAPI OleLoadFromStream(IStream* pStm, const IID* iidInterface, void** ppvObj);
 /* S_OK when OleCreateFromData (…LinkFromData) can make an object of the
  * data object's formats, S_FALSE when not (OLE_S_STATIC for a picture
  * only). */
@@ -116,11 +124,15 @@ WINBASEAPI HRESULT WINAPI OleDoAutoConvert(IStorage* pStg, CLSID* pClsidNew);
 WINBASEAPI HRESULT WINAPI WriteFmtUserTypeStg(IStorage* pstg, CLIPFORMAT cf, LPOLESTR lpszUserType);
 WINBASEAPI HRESULT WINAPI ReadFmtUserTypeStg(IStorage* pstg, CLIPFORMAT* pcf, LPOLESTR* lplpszUserType);
 
-/* The presentation cache: caches of the formats asked for, kept in the
- * storage's "\2OlePres00n" streams, drawn through its IViewObject2.
- * UNFINISHED: the cache object waits to be built (the default handler
- * reads and draws a stored presentation meanwhile); declared, not yet
- * defined. */
+/* The presentation cache of an object of class `rclsid`: an entry per
+ * format and aspect asked for (IOleCache2; a null format caches the
+ * aspect's metafile picture), filled from data set on it, from the running
+ * object's data object (IOleCacheControl::OnRun: primed entries at once,
+ * blank ones at their first draw, ADVF_DATAONSTOP ones at OnStop) or from
+ * its storage's "\2OlePres00n" streams (IPersistStorage), drawn through
+ * IViewObject2 and given back through IDataObject. A draw uses what is
+ * cached: the running object is asked again only after UpdateCache or
+ * DiscardCache. */
 WINBASEAPI HRESULT WINAPI CreateDataCache(LPUNKNOWN pUnkOuter, REFCLSID rclsid, const IID* iid, LPVOID* ppv);
 /* Advise holders an object keeps its sinks in. */
 WINBASEAPI HRESULT WINAPI CreateOleAdviseHolder(IOleAdviseHolder** ppOAHolder);

@@ -2,9 +2,12 @@
 // exports (kvplat_resources.h).
 #include <link.h>
 
+#include <string.h>
+
 #include <cstdlib>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "cp932_text.h"
 #include "errhandlingapi.h"
@@ -189,3 +192,36 @@ DWORD WINAPI SizeofResource(HMODULE hModule, HRSRC hResInfo) {
 }
 
 BOOL WINAPI FreeResource(HGLOBAL hResData) { return FALSE; }
+
+BOOL WINAPI EnumResourceNamesA(HMODULE hModule, LPCSTR lpType, ENUMRESNAMEPROCA lpEnumFunc, LONG_PTR lParam) {
+  if (lpType == nullptr || lpEnumFunc == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  const KVPLAT_RESOURCE_TABLE* table = module_table(hModule);
+  if (table == nullptr) return FALSE;
+  const ResId type = parse_id(lpType);
+  // Each name once, in the table's order, whatever its languages.
+  std::vector<const KVPLAT_RESOURCE_ENTRY*> named;
+  for (DWORD i = 0; i < table->count; ++i) {
+    const KVPLAT_RESOURCE_ENTRY& e = table->entries[i];
+    if (!id_matches(type, e.type_name, e.type_id)) continue;
+    bool seen = false;
+    for (const KVPLAT_RESOURCE_ENTRY* n : named)
+      seen = seen || (n->res_name ? e.res_name && strcmp(n->res_name, e.res_name) == 0
+                                  : !e.res_name && n->name_id == e.name_id);
+    if (!seen) named.push_back(&e);
+  }
+  if (named.empty()) {
+    SetLastError(ERROR_RESOURCE_TYPE_NOT_FOUND);
+    return FALSE;
+  }
+  for (const KVPLAT_RESOURCE_ENTRY* n : named) {
+    LPSTR name = n->res_name ? const_cast<LPSTR>(n->res_name) : MAKEINTRESOURCEA(n->name_id);
+    if (!lpEnumFunc(hModule, const_cast<LPSTR>(lpType), name, lParam)) {
+      SetLastError(ERROR_RESOURCE_ENUM_USER_STOP);
+      return FALSE;
+    }
+  }
+  return TRUE;
+}

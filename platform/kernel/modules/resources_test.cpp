@@ -2,6 +2,9 @@
 #include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 #include <iterator>
 #include <string>
 
@@ -59,6 +62,43 @@ TEST_F(ResourceTest, BinaryResourcesByIdNumberTextAndName) {
   EXPECT_EQ(SizeofResource(module_, empty), 0u);
   EXPECT_NE(LoadResource(module_, empty), nullptr);
   EXPECT_FALSE(FreeResource(LoadResource(module_, empty)));
+}
+
+// The names of a type, each once whatever its languages; a callback's FALSE stops.
+std::vector<std::string> g_names;
+BOOL CALLBACK note_name(HMODULE, LPSTR, LPSTR name, LONG_PTR stop_after) {
+  g_names.push_back(IS_INTRESOURCE(name) ? "#" + std::to_string((ULONG_PTR)name) : std::string(name));
+  return (LONG_PTR)g_names.size() != stop_after;
+}
+
+TEST_F(ResourceTest, TheNamesOfATypeAreListedOnceEach) {
+  const struct {
+    LPCSTR type;
+    LONG_PTR stop_after;
+    BOOL answer;
+    std::vector<std::string> names;
+    DWORD error;
+  } cases[] = {
+      {RT_RCDATA, 0, TRUE, {"#5", "#6", "#7", "#8"}, 0},
+      {"Template", 0, TRUE, {"SCRIPT"}, 0},
+      {RT_RCDATA, 1, FALSE, {"?"}, ERROR_RESOURCE_ENUM_USER_STOP},
+      {RT_BITMAP, 0, FALSE, {}, ERROR_RESOURCE_TYPE_NOT_FOUND},
+  };
+  for (const auto& c : cases) {
+    g_names.clear();
+    SetLastError(0);
+    EXPECT_EQ(c.answer, EnumResourceNamesA(module_, c.type, note_name, c.stop_after));
+    if (c.names.size() == 1 && c.names[0] == "?") {
+      EXPECT_EQ(1u, g_names.size());
+    } else {
+      std::sort(g_names.begin(), g_names.end());
+      EXPECT_EQ(c.names, g_names);
+    }
+    if (!c.answer) {
+      EXPECT_EQ(c.error, GetLastError());
+    }
+  }
+  EXPECT_FALSE(EnumResourceNamesA(module_, RT_RCDATA, nullptr, 0));
 }
 
 TEST_F(ResourceTest, MainProgramResourcesThroughNull) {
