@@ -57,6 +57,8 @@ struct Reader {
       fault = CONVERT10_E_OLESTREAM_FMT;
       return false;
     }
+    out.clear();
+    if (n == 0) return true;
     std::vector<char> buf(n);
     if (!bytes(buf.data(), n)) return false;
     out.assign(buf.data(), strnlen(buf.data(), n));

@@ -364,7 +364,11 @@ int32_t KVOLECONTROL_Delete(KVOLECONTROL* self, uint32_t flags) {
   QMCPPSTRING_Free(self, &self->container_app_name);
   QMCPPSTRING_Free(self, &self->storage_element_name);
   remove_from_container(self);
-  if (self->script_object && self->session) ob_clear_instance_ref(self->session, &self->script_object);
+  KVOLECONTROL_ReleaseScript(self);
   if (flags & 1) kvstg_fee(self->pool, self);
   return 0;
+}
+
+void KVOLECONTROL_ReleaseScript(KVOLECONTROL* self) {
+  if (self->script_object && self->session) ob_clear_instance_ref(self->session, &self->script_object);
 }

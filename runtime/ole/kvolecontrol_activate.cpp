@@ -70,11 +70,14 @@ int32_t KVOLECONTROL_Activate(KVOLECONTROL* c, const KVROI_ACTIVATE* r) {
   // The record's rectangle is the control's in pixels and stays so: read
   // as tenths of millimetres it would place the object elsewhere.
   KVOLECONTROL_LayoutCheck(c);
+  // The packed record's rectangle is copied: the server reads it aligned.
+  RECT rect;
+  memcpy(&rect, &r->rect, sizeof rect);
   for (;;) {
     HRESULT hr;
     try {
       hr = c->object->lpVtbl->DoVerb(c->object, verb, r->message, KVOLECONTROL_ClientSite(c), -1, r->window,
-                                         &r->rect);
+                                         &rect);
     } catch (...) {
       hr = E_UNEXPECTED;
     }

@@ -38,11 +38,15 @@ OB_CLASS_DEF* class_def(obThis* ctx, OB_CLASS_HNDL cls, OB_GROUP** group) {
   return *group ? ob_get_class_entry(ctx, group, OB_HNDL_CLASS(cls)) : nullptr;
 }
 
-// Replaces a stored text and its length.
+// Replaces a stored text and its length. The fields lie in packed class
+// records: they are read and written through copies.
 void replace(obThis* ctx, char** field, uint32_t* length_field, char* copy, uint32_t length) {
-  if (*field) kvstg_fee(ob_pool(ctx), *field);
-  *field = copy;
-  *length_field = copy ? length : 0;
+  char* old;
+  memcpy(&old, field, sizeof old);
+  if (old) kvstg_fee(ob_pool(ctx), old);
+  memcpy(field, &copy, sizeof copy);
+  const uint32_t stored = copy ? length : 0;
+  memcpy(length_field, &stored, sizeof stored);
 }
 
 // The pseudo-class's definition, declared when the group has none.

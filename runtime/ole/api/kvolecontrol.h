@@ -331,6 +331,8 @@ extern const KVOLECONTROL_OPS KVOLECONTROL_Table;
 /* The control's life, names and object data (kvolecontrol*.cpp). */
 int32_t KVOLECONTROL_Nothing(KVOLECONTROL* self);
 int32_t KVOLECONTROL_Delete(KVOLECONTROL* self, uint32_t flags);
+// Lets go of the counted reference to the script object, once.
+void KVOLECONTROL_ReleaseScript(KVOLECONTROL* self);
 int32_t KVOLECONTROL_Close(KVOLECONTROL* self, int32_t clear, int32_t* done);
 int32_t KVOLECONTROL_GetClassLongName(KVOLECONTROL* self, struct obThis* session, char** out);
 int32_t KVOLECONTROL_GetClassShortName(KVOLECONTROL* self, struct obThis* session, char** out);

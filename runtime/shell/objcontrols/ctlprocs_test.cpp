@@ -891,6 +891,7 @@ TEST_F(ControlEvents, ARefusedInPlaceDeactivationIsTriedAgainAndThenClosesTheWin
   EXPECT_EQ(sheet_closes, 1);
   FN_CtlFromWnd(ole)->runtime_data = nullptr;
   KVROI_ControlDestroy(made);
+  DestroyWindow(sheet);
 }
 
 // A click on an ActiveX control's window moves the focus to it: it hears
@@ -932,6 +933,7 @@ TEST_F(ControlEvents, AClickMovesTheFocusBetweenActiveXControlsWithTheirNotices)
   FN_CtlFromWnd(first)->runtime_data = nullptr;
   FN_CtlFromWnd(second)->runtime_data = nullptr;
   for (void* m : made) KVROI_ControlDestroy(m);
+  DestroyWindow(sheet);
 }
 
 // A multi-line edit made with text memory of its own frees it with its
