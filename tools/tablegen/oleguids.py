@@ -12,7 +12,8 @@ GUID = re.compile(r"\{([0-9A-F]{8})-([0-9A-F]{4})-([0-9A-F]{4})-([0-9A-F]{4})-([
 TEMPLATE = "kvaen70.tlbsrc"
 
 
-def load(path):
+def read_rows(path):
+    """The rows (name, braced GUID) of an identifier table, checked."""
     rows = deftable.read(path)
     for row in rows:
         if len(row.fields) != 2:
@@ -26,6 +27,11 @@ def load(path):
         if not GUID.match(row.fields[1]):
             row.fail(f"identifier {row.fields[1]!r}: a braced upper-case GUID expected")
         table.append((row.fields[0], row.fields[1]))
+    return table
+
+
+def load(path):
+    table = read_rows(path)
     template = os.path.join(os.path.dirname(os.path.abspath(path)), TEMPLATE)
     with open(template, encoding="utf-8") as f:
         text = f.read()

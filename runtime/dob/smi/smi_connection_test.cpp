@@ -1,0 +1,334 @@
+#include <gtest/gtest.h>
+
+#include "kvdobguids.h"
+#include "cp932_text.h"
+#include "smi_test_support.h"
+
+namespace {
+
+using testsupport::Cp932;
+std::string J(const char* utf8) { return Cp932(utf8); }
+
+SMI_SERVICE_MANAGER* Manager() {
+  SMI_SERVICE_MANAGER* m = nullptr;
+  smi_get_service_manager(&m);
+  return m;
+}
+
+uint32_t g_now = 0;
+uint32_t SteppedClock() { return g_now; }
+
+// A service whose instances answer each request as the test tells them:
+// with a reply (more flag as asked), a failure code, or nothing.
+struct Script {
+  int32_t result = 0;
+  int replies = 1;
+  int32_t mayTimeOut = 1;
+  int handled = 0, lost = 0, forced = 0, asked = 0;
+  uint32_t lastTimeout = 0;
+};
+
+class Instance final : public SMI_SERVICE_INSTANCE {
+ public:
+  Instance(SMI_CONNECTION* c, Script* s) : connection_(c), script_(s) {}
+  int32_t QueryInterface(const void*, void** out) override {
+    *out = nullptr;
+    return static_cast<int32_t>(E_NOINTERFACE);
+  }
+  uint32_t AddRef() override { return ++references_; }
+  uint32_t Release() override {
+    if (--references_ == 0) DeletingDestructor(1);
+    return 0;
+  }
+  void DeletingDestructor(uint32_t flags) override {
+    if (flags & 1) delete this;
+  }
+  int32_t HandleRequest(SMIMSG* request) override {
+    ++script_->handled;
+    uint32_t number = 0;
+    request->GetSequenceNumber(&number);
+    for (int i = 0; i < script_->replies; ++i) {
+      SMIMSG* reply = connection_->CreateMessage();
+      reply->InitReply(0, 1, number, i + 1 < script_->replies);
+      shmi_DataBlob_addLong(reply->Blob(), i);
+      connection_->Send(reply, 0);
+      reply->Release();
+    }
+    if (script_->result < 0) connection_->SetError(script_->result);
+    return script_->result;
+  }
+  void ConnectionLost(int32_t clientSide) override { script_->lost += clientSide ? 1 : 100; }
+  void ForceDisconnect(const char*) override { ++script_->forced; }
+  int32_t MayTimeOut(int32_t timeoutMs) override {
+    ++script_->asked;
+    script_->lastTimeout = static_cast<uint32_t>(timeoutMs);
+    return script_->mayTimeOut;
+  }
+  void SetTrace(SMI_TRACE*) override {}
+
+ private:
+  uint32_t references_ = 1;
+  SMI_CONNECTION* connection_;
+  Script* script_;
+};
+
+class Service final : public SMI_SERVICE {
+ public:
+  explicit Service(Script* s) : script_(s) {}
+  int32_t QueryInterface(const void*, void** out) override {
+    *out = nullptr;
+    return static_cast<int32_t>(E_NOINTERFACE);
+  }
+  uint32_t AddRef() override { return ++references_; }
+  uint32_t Release() override {
+    if (--references_ == 0) DeletingDestructor(1);
+    return 0;
+  }
+  void DeletingDestructor(uint32_t flags) override {
+    if (flags & 1) delete this;
+  }
+  int32_t CreateInstance(SMI_CONNECTION* c, SMI_SERVICE_INSTANCE** out) override {
+    *out = script_->result == 1 ? nullptr : new Instance(c, script_);
+    return 0;
+  }
+
+ private:
+  uint32_t references_ = 1;
+  Script* script_;
+};
+
+// A "Local" connection with the scripted service under id 0.
+class SmiLocalConnection : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    smi_set_clock(SteppedClock);
+    g_now = 1000;
+    auto* service = new Service(&script_);
+    Manager()->SetService(0, service);
+    service->Release();
+    ASSERT_EQ(Manager()->CreateLocalConnection(&c_), 0);
+    c_->SetProperty("__DriverName", "Local");
+    ASSERT_EQ(c_->Connect(), 0);
+  }
+  void TearDown() override {
+    c_->Release();
+    Manager()->SetService(0, nullptr);
+    smi_set_clock(nullptr);
+  }
+  SMIMSG* Request(uint8_t service) {
+    SMIMSG* m = c_->CreateMessage();
+    m->InitRequest(service, 0);
+    return m;
+  }
+  static uint32_t Number(SMIMSG* m) {
+    uint32_t n = 0;
+    m->GetSequenceNumber(&n);
+    return n;
+  }
+  // The body of an error reply: code and text.
+  static std::pair<uint32_t, std::string> ErrorBody(SMIMSG* m) {
+    DataIter* it = nullptr;
+    m->GetBodyIterator(&it);
+    uint32_t code = 0;
+    char* text = nullptr;
+    shmi_DataIter_GetULong(it, &code);
+    shmi_DataIter_GetString(it, nullptr, nullptr, &text);
+    std::pair<uint32_t, std::string> out{code, text ? text : "(null)"};
+    free(text);
+    shmi_DataIter_Release(it);
+    return out;
+  }
+
+  Script script_;
+  SMI_CONNECTION* c_ = nullptr;
+};
+
+TEST_F(SmiLocalConnection, ARequestIsAnsweredWithinItsSynchronousSend) {
+  SMIMSG* request = Request(0);
+  ASSERT_EQ(c_->Send(request, 1), 0);
+  EXPECT_EQ(script_.handled, 1);
+  SMIMSG* reply = nullptr;
+  ASSERT_EQ(c_->WaitForReply(Number(request), &reply), 0);
+  ASSERT_NE(reply, nullptr);
+  EXPECT_EQ(Number(reply), Number(request));
+  reply->Release();
+  request->Release();
+}
+
+TEST_F(SmiLocalConnection, RepliesWithTheMoreFlagKeepTheLevelUntilTheLast) {
+  script_.replies = 3;
+  SMIMSG* request = Request(0);
+  ASSERT_EQ(c_->Send(request, 1), 0);
+  for (int i = 0; i < 3; ++i) {
+    SMIMSG* reply = nullptr;
+    ASSERT_EQ(c_->WaitForReply(Number(request), &reply), 0) << i;
+    int32_t r = 0, flag = 0, more = 0;
+    reply->GetFlags(&r, &flag, &more);
+    EXPECT_EQ(more, i < 2 ? 1 : 0);
+    DataIter* it = nullptr;
+    reply->GetBodyIterator(&it);
+    int32_t v = -1;
+    shmi_DataIter_GetLong(it, &v);
+    EXPECT_EQ(v, i);
+    shmi_DataIter_Release(it);
+    reply->Release();
+  }
+  // The level is gone: a reply for it now finds no waiter.
+  SMIMSG* late = c_->CreateMessage();
+  late->InitReply(0, 1, Number(request), 0);
+  EXPECT_EQ(c_->DeliverReply(late, 1, 0), SMI_S_NO_WAITER);
+  late->Release();
+  request->Release();
+}
+
+TEST_F(SmiLocalConnection, RequestsNoInstanceTakesAreDroppedAndRefusedOnesAnsweredWithAnError) {
+  SMIMSG* nobody = Request(7);
+  EXPECT_EQ(c_->HandleIncoming(nobody), 0);
+  nobody->Release();
+
+  c_->StopAccepting();
+  EXPECT_EQ(c_->IsAccepting(), 0);
+  SMIMSG* request = Request(0);
+  ASSERT_EQ(c_->Send(request, 1), 0);  // handled within the send, refused
+  EXPECT_EQ(script_.handled, 0);
+  SMIMSG* reply = nullptr;
+  ASSERT_EQ(c_->WaitForReply(Number(request), &reply), 0);
+  uint8_t service = 0;
+  reply->GetServiceId(&service);
+  EXPECT_EQ(service, 0xFF);
+  const auto body = ErrorBody(reply);
+  EXPECT_EQ(body.first, static_cast<uint32_t>(SMI_E_SHUTTING_DOWN));
+  EXPECT_EQ(body.second, J("サーバ '' が新しいメッセージを受け付けません。シャット ダウン処理中です。"));
+  reply->Release();
+  request->Release();
+}
+
+TEST_F(SmiLocalConnection, AFailingServiceIsAnsweredWithItsErrorReply) {
+  script_.replies = 0;
+  script_.result = SMI_E_NOT_SENT;
+  SMIMSG* request = Request(0);
+  ASSERT_EQ(c_->Send(request, 1), 0);
+  SMIMSG* reply = nullptr;
+  ASSERT_EQ(c_->WaitForReply(Number(request), &reply), 0);
+  EXPECT_EQ(ErrorBody(reply).first, static_cast<uint32_t>(SMI_E_NOT_SENT));
+  reply->Release();
+  request->Release();
+}
+
+TEST_F(SmiLocalConnection, ALostLinkWakesTheWaiterWithoutAReply) {
+  script_.replies = 0;
+  SMIMSG* request = Request(0);
+  ASSERT_EQ(c_->Send(request, 1), 0);
+  c_->ConnectionLost();
+  SMIMSG* reply = reinterpret_cast<SMIMSG*>(1);
+  EXPECT_EQ(c_->WaitForReply(Number(request), &reply), static_cast<int32_t>(E_FAIL));
+  EXPECT_EQ(reply, nullptr);
+  EXPECT_EQ(script_.lost, 1);  // a connection of no listener is the client side
+  request->Release();
+}
+
+TEST_F(SmiLocalConnection, IdleTimeIsMeasuredOnTheStepsOfTheClock) {
+  SMIMSG* request = Request(9);
+  ASSERT_EQ(c_->Send(request, 0), 0);  // activity at 1000
+  request->Release();
+  struct IdleCase {
+    uint32_t now;
+    int32_t may;
+    int32_t result, remaining, asked;
+  };
+  const IdleCase cases[] = {
+      {1000 + 50000, 1, 0, 10000, 0},
+      {1000 + 60000, 1, 0, 0, 0},
+      {1000 + 70000, 1, 1, 0, 1},
+      {1000 + 70000, 0, 0, 0, 1},
+  };
+  for (const IdleCase& k : cases) {
+    g_now = k.now;
+    script_.mayTimeOut = k.may;
+    script_.asked = 0;
+    int32_t remaining = -1;
+    EXPECT_EQ(c_->CheckIdle(60000, &remaining), k.result) << k.now;
+    EXPECT_EQ(remaining, k.remaining) << k.now;
+    EXPECT_EQ(script_.asked, k.asked) << k.now;
+  }
+  EXPECT_EQ(script_.lastTimeout, 60000u);
+}
+
+TEST_F(SmiLocalConnection, ForceDisconnectReachesEveryInstance) {
+  EXPECT_EQ(c_->ForceDisconnect(nullptr), 0);
+  EXPECT_EQ(script_.forced, 1);
+}
+
+TEST(SmiConnection, WithoutATransportASendFailsAndConnectReportsTheDriver) {
+  SMI_CONNECTION* c = nullptr;
+  ASSERT_EQ(Manager()->CreateLocalConnection(&c), 0);
+  SMIMSG* m = c->CreateMessage();
+  m->InitRequest(0, 0);
+  EXPECT_EQ(c->Send(m, 0), SMI_E_NOT_CONNECTED);
+  EXPECT_EQ(std::string(c->GetErrorText()), J("この接続オブジェクトはサーバに接続されていません。"));
+  EXPECT_EQ(c->GetErrorNumber(), 57);
+  m->Release();
+  c->SetProperty("__DriverName", "Nowhere");
+  EXPECT_EQ(c->Connect(), SMI_E_BAD_DRIVER);
+  c->SetProperty("__DriverName", "Local");
+  EXPECT_EQ(c->Connect(), 0);
+  EXPECT_EQ(c->GetErrorCode(), 0);
+  EXPECT_EQ(c->Connect(), SMI_E_ALREADY_CONNECTED);
+  c->Release();
+}
+
+TEST(SmiConnection, AnswersItsOwnIdentifierOnly) {
+  SMI_CONNECTION* c = nullptr;
+  ASSERT_EQ(Manager()->CreateLocalConnection(&c), 0);
+  void* out = nullptr;
+  ASSERT_EQ(c->QueryInterface(&KVDOB_GUID_SMICONNECTION, &out), 0);
+  EXPECT_EQ(out, c);
+  c->Release();
+  const GUID other = {1, 2, 3, {4, 5, 6, 7, 8, 9, 10, 11}};
+  out = c;
+  EXPECT_EQ(c->QueryInterface(&other, &out), static_cast<int32_t>(E_NOINTERFACE));
+  EXPECT_EQ(out, nullptr);
+  // Two connections have different ids.
+  SMI_CONNECTION* d = nullptr;
+  Manager()->CreateLocalConnection(&d);
+  EXPECT_NE(c->GetId(), d->GetId());
+  d->Release();
+  c->Release();
+}
+
+TEST(SmiConnection, AServiceThatGivesNoInstanceLeavesItsIdEmpty) {
+  Script script;
+  script.result = 1;  // the service then makes no instance
+  auto* service = new Service(&script);
+  Manager()->SetService(4, service);
+  service->Release();
+  SMI_CONNECTION* c = nullptr;
+  ASSERT_EQ(Manager()->CreateLocalConnection(&c), 0);
+  SMI_SERVICE_INSTANCE* instance = reinterpret_cast<SMI_SERVICE_INSTANCE*>(1);
+  c->GetService(4, &instance);
+  EXPECT_EQ(instance, nullptr);
+  c->GetService(200, &instance);
+  EXPECT_EQ(instance, nullptr);
+  Manager()->SetService(4, nullptr);
+  c->Release();
+}
+
+TEST(SmiConnection, TransportErrorsBecomeTheConnectionsError) {
+  SMI_CONNECTION* c = nullptr;
+  ASSERT_EQ(Manager()->CreateLocalConnection(&c), 0);
+  c->SetTransportError(2, "Inproc");
+  EXPECT_EQ(c->GetErrorCode(), SMI_E_SERVER_NOT_FOUND);
+  EXPECT_EQ(std::string(c->GetErrorText()), J("サーバ 'Inproc' が見つかりません。サーバが開始されていないかもしれません。"));
+  c->SetTransportError(5, SMI_E_NOT_CONNECTED, 0x8D1);
+  EXPECT_EQ(c->GetErrorCode(), SMI_E_COMMUNICATION);
+  EXPECT_EQ(std::string(c->GetErrorText()), J("分散処理の通信エラー: (80042007) (000008D1)"));
+  c->SetTransportError(0x10000);  // kind 0 in the low word
+  EXPECT_EQ(c->GetErrorCode(), 0);
+  EXPECT_EQ(c->GetErrorText(), nullptr);
+  c->SetTransportError(77, 1);  // no text of the transport: empty argument
+  EXPECT_EQ(c->GetErrorCode(), SMI_E_COMMUNICATION);
+  EXPECT_EQ(std::string(c->GetErrorText()), J("分散処理の通信エラー: "));
+  c->Release();
+}
+
+}  // namespace
