@@ -362,12 +362,17 @@ extern "C" {
 KVEXPORT int32_t KVAPI smi_get_service_manager(SMI_SERVICE_MANAGER** out);
 }
 
-// Where the layer takes its time from: the manager's GetTime, the time
-// stamps of messages and idle times. Tests step it; null restores the
-// system's tick count.
-typedef uint32_t (*SMI_CLOCK)(void);
-void smi_set_clock(SMI_CLOCK clock);
+// Where the layer takes its time from: the manager's GetTime (the time
+// stamps of messages, idle times) and the idle monitor's timed wait on its
+// event (WAIT_OBJECT_0 when signalled, WAIT_TIMEOUT when the time passed).
+// Tests step both; null restores the system's tick count and wait.
+struct SMI_TIME_SOURCE {
+  uint32_t (*now)(void);
+  uint32_t (*wait)(HANDLE event, uint32_t milliseconds);
+};
+void smi_set_time_source(const SMI_TIME_SOURCE* source);
 uint32_t smi_now();
+uint32_t smi_wait(HANDLE event, uint32_t milliseconds);
 
 // A message: the serialization stream with the routing header in front of
 // its body. The stream is the foundation's; the message holds one

@@ -28,6 +28,7 @@ class Connection final : public SmiObject<SMI_CONNECTION> {
     error_ = new SMI_ERROR_INFO;
     replies_ = smi_new_reply_queue();
     instances_.step = 15;
+    lastActivity_ = manager->GetTime();
   }
 
   // The connection's own identifier: the only one it answers.
@@ -140,9 +141,13 @@ class Connection final : public SmiObject<SMI_CONNECTION> {
     return 0;
   }
 
+  // An instance may end the connection from here: it stays alive until
+  // every instance was told.
   int32_t ForceDisconnect(const char* requester) override {
+    AddRef();
     for (int32_t id = 0; id < instances_.count; ++id)
       if (auto* s = Instance(id)) s->ForceDisconnect(requester);
+    Release();
     return 0;
   }
 
@@ -276,10 +281,12 @@ class Connection final : public SmiObject<SMI_CONNECTION> {
   int32_t HandleIncoming(SMIMSG* message) override;
 
   void ConnectionLost() override {
+    AddRef();
     replies_->CancelAll();
     const int32_t clientSide = listener_ ? 0 : 1;
     for (int32_t id = 0; id < instances_.count; ++id)
       if (auto* s = Instance(id)) s->ConnectionLost(clientSide);
+    Release();
   }
 
   int32_t DeliverReply(SMIMSG* message, int32_t, int32_t more) override {

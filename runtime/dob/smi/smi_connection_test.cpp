@@ -2,6 +2,7 @@
 
 #include "kvdobguids.h"
 #include "cp932_text.h"
+#include "smi_test_service.h"
 #include "smi_test_support.h"
 
 namespace {
@@ -17,91 +18,17 @@ SMI_SERVICE_MANAGER* Manager() {
 
 uint32_t g_now = 0;
 uint32_t SteppedClock() { return g_now; }
-
-// A service whose instances answer each request as the test tells them:
-// with a reply (more flag as asked), a failure code, or nothing.
-struct Script {
-  int32_t result = 0;
-  int replies = 1;
-  int32_t mayTimeOut = 1;
-  int handled = 0, lost = 0, forced = 0, asked = 0;
-  uint32_t lastTimeout = 0;
-};
-
-class Instance final : public SMI_SERVICE_INSTANCE {
- public:
-  Instance(SMI_CONNECTION* c, Script* s) : connection_(c), script_(s) {}
-  int32_t QueryInterface(const void*, void** out) override {
-    *out = nullptr;
-    return static_cast<int32_t>(E_NOINTERFACE);
-  }
-  uint32_t AddRef() override { return ++references_; }
-  uint32_t Release() override {
-    if (--references_ == 0) DeletingDestructor(1);
-    return 0;
-  }
-  void DeletingDestructor(uint32_t flags) override {
-    if (flags & 1) delete this;
-  }
-  int32_t HandleRequest(SMIMSG* request) override {
-    ++script_->handled;
-    uint32_t number = 0;
-    request->GetSequenceNumber(&number);
-    for (int i = 0; i < script_->replies; ++i) {
-      SMIMSG* reply = connection_->CreateMessage();
-      reply->InitReply(0, 1, number, i + 1 < script_->replies);
-      shmi_DataBlob_addLong(reply->Blob(), i);
-      connection_->Send(reply, 0);
-      reply->Release();
-    }
-    if (script_->result < 0) connection_->SetError(script_->result);
-    return script_->result;
-  }
-  void ConnectionLost(int32_t clientSide) override { script_->lost += clientSide ? 1 : 100; }
-  void ForceDisconnect(const char*) override { ++script_->forced; }
-  int32_t MayTimeOut(int32_t timeoutMs) override {
-    ++script_->asked;
-    script_->lastTimeout = static_cast<uint32_t>(timeoutMs);
-    return script_->mayTimeOut;
-  }
-  void SetTrace(SMI_TRACE*) override {}
-
- private:
-  uint32_t references_ = 1;
-  SMI_CONNECTION* connection_;
-  Script* script_;
-};
-
-class Service final : public SMI_SERVICE {
- public:
-  explicit Service(Script* s) : script_(s) {}
-  int32_t QueryInterface(const void*, void** out) override {
-    *out = nullptr;
-    return static_cast<int32_t>(E_NOINTERFACE);
-  }
-  uint32_t AddRef() override { return ++references_; }
-  uint32_t Release() override {
-    if (--references_ == 0) DeletingDestructor(1);
-    return 0;
-  }
-  void DeletingDestructor(uint32_t flags) override {
-    if (flags & 1) delete this;
-  }
-  int32_t CreateInstance(SMI_CONNECTION* c, SMI_SERVICE_INSTANCE** out) override {
-    *out = script_->result == 1 ? nullptr : new Instance(c, script_);
-    return 0;
-  }
-
- private:
-  uint32_t references_ = 1;
-  Script* script_;
-};
+uint32_t NoWait(HANDLE, uint32_t) { return WAIT_TIMEOUT; }
+const SMI_TIME_SOURCE kStepped = {SteppedClock, NoWait};
 
 // A "Local" connection with the scripted service under id 0.
+using smitest::Script;
+using smitest::Service;
+
 class SmiLocalConnection : public ::testing::Test {
  protected:
   void SetUp() override {
-    smi_set_clock(SteppedClock);
+    smi_set_time_source(&kStepped);
     g_now = 1000;
     auto* service = new Service(&script_);
     Manager()->SetService(0, service);
@@ -113,7 +40,7 @@ class SmiLocalConnection : public ::testing::Test {
   void TearDown() override {
     c_->Release();
     Manager()->SetService(0, nullptr);
-    smi_set_clock(nullptr);
+    smi_set_time_source(nullptr);
   }
   SMIMSG* Request(uint8_t service) {
     SMIMSG* m = c_->CreateMessage();

@@ -15,7 +15,7 @@
 
 namespace {
 
-std::atomic<SMI_CLOCK> g_clock{nullptr};
+std::atomic<const SMI_TIME_SOURCE*> g_time{nullptr};
 
 struct DriverEntry {
   char* name;
@@ -289,11 +289,16 @@ extern "C" int32_t KVAPI smi_get_service_manager(SMI_SERVICE_MANAGER** out) {
   return 0;
 }
 
-void smi_set_clock(SMI_CLOCK clock) { g_clock.store(clock); }
+void smi_set_time_source(const SMI_TIME_SOURCE* source) { g_time.store(source); }
 
 uint32_t smi_now() {
-  SMI_CLOCK clock = g_clock.load();
-  return clock ? clock() : GetTickCount();
+  const SMI_TIME_SOURCE* source = g_time.load();
+  return source ? source->now() : GetTickCount();
+}
+
+uint32_t smi_wait(HANDLE event, uint32_t milliseconds) {
+  const SMI_TIME_SOURCE* source = g_time.load();
+  return source ? source->wait(event, milliseconds) : WaitForSingleObject(event, milliseconds);
 }
 
 void SmiList::Append(void* item) {

@@ -27,7 +27,7 @@ TEST(SmiTrace, OptionTextsGiveTheirBits) {
       {"Memory", 0x0, static_cast<int32_t>(E_FAIL)},
       {"Memory=1;Connection=1", 0x2, static_cast<int32_t>(E_FAIL)},
       {"=1", 0x0, static_cast<int32_t>(E_FAIL)},
-      {"Log=\"unused.log\"", 0x0, 0},  // names a file, sets no bit
+      {"Log=\"/nonexistent-dir/x.log\"", 0x0, 0},  // names a file, sets no bit
       {"", 0x0, 0},
   };
   for (const OptionCase& c : cases) {
