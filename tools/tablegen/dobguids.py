@@ -1,6 +1,5 @@
 """The fixed interface identifiers of the distributed objects: each as a
 GUID constant KVDOB_GUID_<name> and its text KVDOB_GUIDTEXT_<name>."""
-import deftable
 import oleguids
 
 
@@ -9,20 +8,11 @@ def load(path):
 
 
 def header(table, definition):
-    out = [deftable.banner(definition), "#pragma once", "", '#include "guiddef.h"', "",
-           '#ifdef __cplusplus', 'extern "C" {', '#endif']
-    for name, guid in table:
-        out.append(f"extern const GUID KVDOB_GUID_{name};")
-        out.append(f'#define KVDOB_GUIDTEXT_{name} "{guid}"')
-    out += ['#ifdef __cplusplus', '}', '#endif', ""]
-    return "\n".join(out)
+    return oleguids.guid_header(table, definition, "KVDOB")
 
 
 def rows_cpp(table, definition):
-    out = [deftable.banner(definition), '#include "kvdobguids.h"', ""]
-    out += [f"extern \"C\" const GUID KVDOB_GUID_{name} = {oleguids.initializer(guid)};" for name, guid in table]
-    out.append("")
-    return "\n".join(out)
+    return oleguids.guid_rows(table, definition, "KVDOB", "kvdobguids.h")
 
 
 OUTPUTS = {"kvdobguids.h": header, "kvdobguids_rows.cpp": rows_cpp}

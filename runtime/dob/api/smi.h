@@ -193,13 +193,19 @@ struct SMI_ACCEPT_SINK {
   SMI_LISTENER* listener = nullptr;
 };
 
-// One live link, as a driver gives it.
-struct SMI_TRANSPORT {
+// The first slots of every object a driver makes. GetErrorText writes the
+// format text of a driver's own error code (160 bytes) and answers nonzero,
+// or answers 0 when it has none.
+struct SMI_DRIVER_OBJECT {
   virtual int32_t QueryInterface(const void* iid, void** out) = 0;
   virtual uint32_t AddRef() = 0;
   virtual uint32_t Release() = 0;
   virtual int32_t GetErrorText(int32_t code, char* buffer, uint32_t size) = 0;
   virtual void DeletingDestructor(uint32_t flags) = 0;
+};
+
+// One live link, as a driver gives it.
+struct SMI_TRANSPORT : SMI_DRIVER_OBJECT {
   virtual int32_t Connect(const SMI_CONNECT_INFO* info) = 0;
   virtual int32_t SetConnection(SMI_CONNECTION* connection) = 0;
   virtual int32_t Send(SMIMSG* message) = 0;
@@ -209,12 +215,7 @@ struct SMI_TRANSPORT {
 };
 
 // One acceptor of incoming links.
-struct SMI_TRANSPORT_LISTENER {
-  virtual int32_t QueryInterface(const void* iid, void** out) = 0;
-  virtual uint32_t AddRef() = 0;
-  virtual uint32_t Release() = 0;
-  virtual int32_t GetErrorText(int32_t code, char* buffer, uint32_t size) = 0;
-  virtual void DeletingDestructor(uint32_t flags) = 0;
+struct SMI_TRANSPORT_LISTENER : SMI_DRIVER_OBJECT {
   virtual int32_t SetAcceptSink(SMI_ACCEPT_SINK* sink) = 0;
   virtual int32_t Listen(const SMI_CONNECT_INFO* info) = 0;
   virtual int32_t StopListening() = 0;

@@ -99,33 +99,8 @@ class Connection final : public SmiObject<SMI_CONNECTION> {
     return 0;
   }
 
-  int32_t Disconnect() override {
-    Lock();
-    trace_->Trace(SMI_TRACE_SMICALLS, 26316, this, "...", 0);
-    int32_t r = 0;
-    if (transport_) {
-      error_->Clear();
-      transport_->Disconnect();
-      r = error_->code;
-    }
-    trace_->Trace(SMI_TRACE_SMICALLS, 26316, this, status_of(r), r);
-    Unlock();
-    return r;
-  }
-
-  int32_t WaitForDisconnect() override {
-    Lock();
-    trace_->Trace(SMI_TRACE_SMICALLS, 26317, this, "...", 0);
-    int32_t r = 0;
-    if (transport_) {
-      error_->Clear();
-      transport_->WaitForDisconnect();
-      r = error_->code;
-    }
-    trace_->Trace(SMI_TRACE_SMICALLS, 26317, this, status_of(r), r);
-    Unlock();
-    return r;
-  }
+  int32_t Disconnect() override { return OnTransport(26316, &SMI_TRANSPORT::Disconnect); }
+  int32_t WaitForDisconnect() override { return OnTransport(26317, &SMI_TRANSPORT::WaitForDisconnect); }
 
   // Ends the link and gives the transport back.
   int32_t Close() override {
@@ -324,6 +299,22 @@ class Connection final : public SmiObject<SMI_CONNECTION> {
   }
 
   void SendErrorReply(uint32_t number);
+
+  // A transport operation under the lock, traced before and after; the
+  // result is the error the transport reported.
+  int32_t OnTransport(uint32_t message, int32_t (SMI_TRANSPORT::*operation)()) {
+    Lock();
+    trace_->Trace(SMI_TRACE_SMICALLS, message, this, "...", 0);
+    int32_t r = 0;
+    if (transport_) {
+      error_->Clear();
+      (transport_->*operation)();
+      r = error_->code;
+    }
+    trace_->Trace(SMI_TRACE_SMICALLS, message, this, status_of(r), r);
+    Unlock();
+    return r;
+  }
 
   SMI_TRANSPORT* transport_ = nullptr;
   SMI_SERVICE_MANAGER* manager_;

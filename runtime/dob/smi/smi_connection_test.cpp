@@ -7,14 +7,10 @@
 
 namespace {
 
+using smitest::Manager;
+
 using testsupport::Cp932;
 std::string J(const char* utf8) { return Cp932(utf8); }
-
-SMI_SERVICE_MANAGER* Manager() {
-  SMI_SERVICE_MANAGER* m = nullptr;
-  smi_get_service_manager(&m);
-  return m;
-}
 
 uint32_t g_now = 0;
 uint32_t SteppedClock() { return g_now; }
@@ -92,12 +88,7 @@ TEST_F(SmiLocalConnection, RepliesWithTheMoreFlagKeepTheLevelUntilTheLast) {
     int32_t r = 0, flag = 0, more = 0;
     reply->GetFlags(&r, &flag, &more);
     EXPECT_EQ(more, i < 2 ? 1 : 0);
-    DataIter* it = nullptr;
-    reply->GetBodyIterator(&it);
-    int32_t v = -1;
-    shmi_DataIter_GetLong(it, &v);
-    EXPECT_EQ(v, i);
-    shmi_DataIter_Release(it);
+    EXPECT_EQ(smitest::FirstLong(reply), i);
     reply->Release();
   }
   // The level is gone: a reply for it now finds no waiter.

@@ -7,6 +7,7 @@
 
 #include "dob/api/smi.h"
 #include "smi_local.h"
+#include "smi_refcount.h"
 
 namespace {
 
@@ -38,21 +39,12 @@ SMI_SERVICE_MANAGER* manager() {
   return m;
 }
 
-class InprocTransport final : public SMI_TRANSPORT {
+class InprocTransport final : public SmiRefCounted<SMI_TRANSPORT> {
  public:
-  explicit InprocTransport(long references) : references_(references) {
+  explicit InprocTransport(long references) : SmiRefCounted(references) {
     ready_ = CreateEventA(nullptr, FALSE, FALSE, nullptr);
     taken_ = CreateEventA(nullptr, FALSE, FALSE, nullptr);
     stopped_ = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-  }
-  int32_t QueryInterface(const void*, void** out) override {
-    if (out) *out = nullptr;
-    return static_cast<int32_t>(E_NOINTERFACE);
-  }
-  uint32_t AddRef() override { return static_cast<uint32_t>(InterlockedIncrement(&references_)); }
-  uint32_t Release() override {
-    if (InterlockedDecrement(&references_) == 0) DeletingDestructor(1);
-    return 0;
   }
   int32_t GetErrorText(int32_t, char*, uint32_t) override { return 0; }
   void DeletingDestructor(uint32_t flags) override {
@@ -205,7 +197,6 @@ class InprocTransport final : public SMI_TRANSPORT {
   InprocTransport* peer_ = nullptr;
 
  private:
-  volatile long references_;
   SMI_CONNECTION* connection_ = nullptr;
   SMI_TRACE* trace_ = nullptr;
   SMI_RECEIVE_SINK* sink_ = nullptr;

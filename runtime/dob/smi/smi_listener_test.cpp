@@ -10,14 +10,10 @@
 
 namespace {
 
+using smitest::Manager;
+
 using smitest::Script;
 using smitest::Service;
-
-SMI_SERVICE_MANAGER* Manager() {
-  SMI_SERVICE_MANAGER* m = nullptr;
-  smi_get_service_manager(&m);
-  return m;
-}
 
 // Time for the idle monitor: each timed wait is recorded and lasts until the
 // test lets it pass, which moves the clock on by the waited time. A signal
@@ -125,10 +121,7 @@ class SmiInproc : public ::testing::Test {
     if (c->Send(m, 1) == 0) {
       SMIMSG* reply = nullptr;
       if (c->WaitForReply(number, &reply) == 0 && reply) {
-        DataIter* it = nullptr;
-        reply->GetBodyIterator(&it);
-        shmi_DataIter_GetLong(it, &value);
-        shmi_DataIter_Release(it);
+        value = smitest::FirstLong(reply);
         reply->Release();
       }
     }
@@ -165,12 +158,7 @@ TEST_F(SmiInproc, RequestsAndRepliesTravelBetweenClientAndListener) {
   for (int32_t i = 0; i < 3; ++i) {
     SMIMSG* reply = nullptr;
     ASSERT_EQ(c->WaitForReply(number, &reply), 0);
-    DataIter* it = nullptr;
-    reply->GetBodyIterator(&it);
-    int32_t v = -1;
-    shmi_DataIter_GetLong(it, &v);
-    EXPECT_EQ(v, i);
-    shmi_DataIter_Release(it);
+    EXPECT_EQ(smitest::FirstLong(reply), i);
     reply->Release();
   }
   m->Release();

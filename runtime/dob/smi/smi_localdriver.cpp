@@ -5,23 +5,15 @@
 
 #include "dob/api/smi.h"
 #include "smi_local.h"
+#include "smi_refcount.h"
 
 namespace {
 
 // Diagnostic number of a send without a receive sink.
 constexpr int kNoSink = 0x8D1;
 
-class LocalTransport final : public SMI_TRANSPORT {
+class LocalTransport final : public SmiRefCounted<SMI_TRANSPORT> {
  public:
-  int32_t QueryInterface(const void*, void** out) override {
-    if (out) *out = nullptr;
-    return static_cast<int32_t>(E_NOINTERFACE);
-  }
-  uint32_t AddRef() override { return static_cast<uint32_t>(InterlockedIncrement(&references_)); }
-  uint32_t Release() override {
-    if (InterlockedDecrement(&references_) == 0) DeletingDestructor(1);
-    return 0;
-  }
   int32_t GetErrorText(int32_t, char*, uint32_t) override { return 0; }
   void DeletingDestructor(uint32_t flags) override {
     if (flags & 1) delete this;
@@ -48,7 +40,6 @@ class LocalTransport final : public SMI_TRANSPORT {
   int32_t WaitForDisconnect() override { return 0; }
 
  private:
-  volatile long references_ = 1;
   SMI_CONNECTION* connection_ = nullptr;
   SMI_TRACE* trace_ = nullptr;
   SMI_RECEIVE_SINK* sink_ = nullptr;

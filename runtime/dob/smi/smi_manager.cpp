@@ -12,6 +12,7 @@
 #include "oscallc.h"
 #include "rtthread.h"
 #include "smi_local.h"
+#include "smi_refcount.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ bool session_protected() {
   return ctx && ob_get_protection(ctx) != 0;
 }
 
-class ServiceManager final : public SMI_SERVICE_MANAGER {
+class ServiceManager final : public SmiRefCounted<SMI_SERVICE_MANAGER> {
  public:
   ServiceManager() {
     InitializeCriticalSection(&lock_);
@@ -54,16 +55,6 @@ class ServiceManager final : public SMI_SERVICE_MANAGER {
     RegisterDriver("Inproc", smi_inproc_get_connection, smi_inproc_get_listener);
   }
 
-  int32_t QueryInterface(const void*, void** out) override {
-    if (out) *out = nullptr;
-    return static_cast<int32_t>(E_NOINTERFACE);
-  }
-  uint32_t AddRef() override { return static_cast<uint32_t>(InterlockedIncrement(&references_)); }
-  uint32_t Release() override {
-    const long n = InterlockedDecrement(&references_);
-    if (n == 0) DeletingDestructor(1);
-    return static_cast<uint32_t>(n);
-  }
 
   // Only the losing copy of a creation race is ever destroyed: it holds the
   // built-in drivers and nothing else.
@@ -143,6 +134,12 @@ class ServiceManager final : public SMI_SERVICE_MANAGER {
   int32_t CreateConnection(const char* driverName, SMI_CONNECTION* owner, SMI_TRANSPORT** out) override;
   int32_t CreateListener(const char* driverName, SMI_LISTENER* owner, SMI_TRANSPORT_LISTENER** out) override;
 
+  // The entry of the driver, "Name@library" registering the library under
+  // Name first. The library part must be a plain file name, a protected
+  // session loads no library, and a built-in driver is never replaced.
+  // Under the lock.
+  DriverEntry* Resolve(const char* name, bool listener);
+
  private:
   DriverEntry* Find(const char* name) {
     for (SmiList::Node* n = drivers_.head; n; n = n->next) {
@@ -172,38 +169,6 @@ class ServiceManager final : public SMI_SERVICE_MANAGER {
     return again ? SMI_S_REREGISTERED : 0;
   }
 
-  // The entry of the driver, "Name@library" registering the library under
-  // Name first. The library part must be a plain file name, a protected
-  // session loads no library, and a built-in driver is never replaced.
-  DriverEntry* Resolve(const char* name, bool listener) {
-    DriverEntry* e = Find(name);
-    if (!e) {
-      const char* at = smi_find_at(name);
-      if (!at) return nullptr;
-      char* base = strndup(name, static_cast<size_t>(at - name));
-      DriverEntry* known = Find(base);
-      if (plain_file_name(at + 1) && !session_protected() && !(known && !known->library)) {
-        Register(base, at + 1, nullptr, nullptr);
-        e = Find(base);
-      }
-      free(base);
-      if (!e) return nullptr;
-    }
-    if (!e->library) return e;
-    if (listener ? e->listener != nullptr : e->connection != nullptr) return e;
-    if (!e->handle) e->handle = os_openlib(e->library, nullptr, nullptr);
-    if (!e->handle) return e;
-    char symbol[160];
-    snprintf(symbol, sizeof symbol, listener ? "GetListener_%s" : "GetConnection_%s", e->name);
-    void* f = os_get_funcptr(symbol, e->handle);
-    if (listener)
-      e->listener = reinterpret_cast<SMI_LISTENER_ENTRY>(f);
-    else
-      e->connection = reinterpret_cast<SMI_CONNECTION_ENTRY>(f);
-    return e;
-  }
-
-  volatile long references_ = 1;
   dynvec services_ = {};
   CRITICAL_SECTION lock_;
   SmiList listeners_;
@@ -212,6 +177,35 @@ class ServiceManager final : public SMI_SERVICE_MANAGER {
 };
 
 std::atomic<ServiceManager*> g_manager{nullptr};
+
+DriverEntry* ServiceManager::Resolve(const char* name, bool listener) {
+  DriverEntry* e = Find(name);
+  if (!e) {
+    const char* at = smi_find_at(name);
+    if (!at) return nullptr;
+    char* base = strndup(name, static_cast<size_t>(at - name));
+    DriverEntry* known = Find(base);
+    if (plain_file_name(at + 1) && !session_protected() && !(known && !known->library)) {
+      Register(base, at + 1, nullptr, nullptr);
+      e = Find(base);
+    }
+    free(base);
+    if (!e) return nullptr;
+  }
+  if (!e->library) return e;
+  if (listener ? e->listener != nullptr : e->connection != nullptr) return e;
+  if (!e->handle) e->handle = os_openlib(e->library, nullptr, nullptr);
+  if (!e->handle) return e;
+  char symbol[160];
+  snprintf(symbol, sizeof symbol, listener ? "GetListener_%s" : "GetConnection_%s", e->name);
+  void* f = os_get_funcptr(symbol, e->handle);
+  if (listener)
+    e->listener = reinterpret_cast<SMI_LISTENER_ENTRY>(f);
+  else
+    e->connection = reinterpret_cast<SMI_CONNECTION_ENTRY>(f);
+  return e;
+}
+
 
 }  // namespace
 
@@ -240,40 +234,39 @@ int32_t ServiceManager::RemoveListener(SMI_LISTENER* listener) {
   return 0;
 }
 
-int32_t ServiceManager::CreateConnection(const char* driverName, SMI_CONNECTION* owner, SMI_TRANSPORT** out) {
+namespace {
+
+// The transport or transport listener of a driver for its owner.
+template <class Made, class Owner, class Entry>
+int32_t create_for(ServiceManager* m, const char* driverName, Owner* owner, Made** out, int32_t refused,
+                   Entry DriverEntry::*slot, bool listener, int diagnostic) {
   *out = nullptr;
   if (!driverName) {
-    owner->SetError(SMI_E_BAD_DRIVER, "", kNullDriverName);
-    return SMI_E_BAD_DRIVER;
+    owner->SetError(refused, "", kNullDriverName);
+    return refused;
   }
-  Lock();
-  DriverEntry* e = Resolve(driverName, false);
-  SMI_CONNECTION_ENTRY entry = e ? e->connection : nullptr;
+  m->Lock();
+  DriverEntry* e = m->Resolve(driverName, listener);
+  Entry entry = e ? e->*slot : nullptr;
   if (entry) *out = entry(owner);
-  Unlock();
+  m->Unlock();
   if (!entry) {
-    owner->SetError(SMI_E_BAD_DRIVER, driverName, kNoConnectionEntry);
-    return SMI_E_BAD_DRIVER;
+    owner->SetError(refused, driverName, diagnostic);
+    return refused;
   }
   return *out ? 0 : static_cast<int32_t>(E_FAIL);
 }
 
+}  // namespace
+
+int32_t ServiceManager::CreateConnection(const char* driverName, SMI_CONNECTION* owner, SMI_TRANSPORT** out) {
+  return create_for(this, driverName, owner, out, SMI_E_BAD_DRIVER, &DriverEntry::connection, false,
+                    kNoConnectionEntry);
+}
+
 int32_t ServiceManager::CreateListener(const char* driverName, SMI_LISTENER* owner, SMI_TRANSPORT_LISTENER** out) {
-  *out = nullptr;
-  if (!driverName) {
-    owner->SetError(SMI_E_BAD_LISTENER_DRIVER, "", kNullDriverName);
-    return SMI_E_BAD_LISTENER_DRIVER;
-  }
-  Lock();
-  DriverEntry* e = Resolve(driverName, true);
-  SMI_LISTENER_ENTRY entry = e ? e->listener : nullptr;
-  if (entry) *out = entry(owner);
-  Unlock();
-  if (!entry) {
-    owner->SetError(SMI_E_BAD_LISTENER_DRIVER, driverName, kNoListenerEntry);
-    return SMI_E_BAD_LISTENER_DRIVER;
-  }
-  return *out ? 0 : static_cast<int32_t>(E_FAIL);
+  return create_for(this, driverName, owner, out, SMI_E_BAD_LISTENER_DRIVER, &DriverEntry::listener, true,
+                    kNoListenerEntry);
 }
 
 extern "C" int32_t KVAPI smi_get_service_manager(SMI_SERVICE_MANAGER** out) {

@@ -8,14 +8,10 @@
 
 namespace {
 
+using smitest::Manager;
+
 using testsupport::Cp932;
 std::string J(const char* utf8) { return Cp932(utf8); }
-
-SMI_SERVICE_MANAGER* Manager() {
-  SMI_SERVICE_MANAGER* m = nullptr;
-  smi_get_service_manager(&m);
-  return m;
-}
 
 // A connection to ask the manager for transports with; released at the end.
 class SmiManagerTest : public ::testing::Test {

@@ -4,6 +4,7 @@
 
 #include "dob/api/smi.h"
 #include "smi_local.h"
+#include "smi_refcount.h"
 
 namespace {
 
@@ -21,21 +22,12 @@ struct Level {
 };
 static_assert(sizeof(Level) == 16, "a wait level is a 16-byte vector entry");
 
-class ReplyQueue final : public SMI_REPLY_QUEUE {
+class ReplyQueue final : public SmiRefCounted<SMI_REPLY_QUEUE> {
  public:
   ReplyQueue() {
     InitializeCriticalSection(&lock_);
     event_ = CreateEventA(nullptr, FALSE, FALSE, nullptr);
     levels_.step = 15;
-  }
-  int32_t QueryInterface(const void*, void** out) override {
-    if (out) *out = nullptr;
-    return static_cast<int32_t>(E_NOINTERFACE);
-  }
-  uint32_t AddRef() override { return static_cast<uint32_t>(InterlockedIncrement(&references_)); }
-  uint32_t Release() override {
-    if (InterlockedDecrement(&references_) == 0) DeletingDestructor(1);
-    return 0;
   }
   void DeletingDestructor(uint32_t flags) override {
     for (int32_t i = 0; i < top_; ++i) {
@@ -120,7 +112,6 @@ class ReplyQueue final : public SMI_REPLY_QUEUE {
  private:
   Level* At(int32_t i) { return static_cast<Level*>(dynvec16_at(&levels_, i)); }
 
-  volatile long references_ = 1;
   dynvec levels_ = {};
   int32_t top_ = 0;
   HANDLE event_;

@@ -6,34 +6,26 @@
 #include <atomic>
 
 #include "dob/api/smi.h"
+#include "smi_refcount.h"
 
 namespace smitest {
 
 // A service whose instances answer each request as the test tells them:
 // with a reply (more flag as asked), a failure code, or nothing.
 struct Script {
-  int32_t result = 0;
-  int replies = 1;
-  int32_t mayTimeOut = 1;
+  std::atomic<int32_t> result{0};
+  std::atomic<int> replies{1};
+  std::atomic<int32_t> mayTimeOut{1};
   // Instances of server connections keep their connection alive until it
   // is ended, as the session service's do.
-  bool holdServer = false;
+  std::atomic<bool> holdServer{false};
   std::atomic<int> handled{0}, lost{0}, forced{0}, asked{0};
-  uint32_t lastTimeout = 0;
+  std::atomic<uint32_t> lastTimeout{0};
 };
 
-class Instance final : public SMI_SERVICE_INSTANCE {
+class Instance final : public SmiRefCounted<SMI_SERVICE_INSTANCE> {
  public:
   Instance(SMI_CONNECTION* c, Script* s) : connection_(c), script_(s) {}
-  int32_t QueryInterface(const void*, void** out) override {
-    *out = nullptr;
-    return static_cast<int32_t>(E_NOINTERFACE);
-  }
-  uint32_t AddRef() override { return ++references_; }
-  uint32_t Release() override {
-    if (--references_ == 0) DeletingDestructor(1);
-    return 0;
-  }
   void DeletingDestructor(uint32_t flags) override {
     if (flags & 1) delete this;
   }
@@ -41,9 +33,12 @@ class Instance final : public SMI_SERVICE_INSTANCE {
     ++script_->handled;
     uint32_t number = 0;
     request->GetSequenceNumber(&number);
-    for (int i = 0; i < script_->replies; ++i) {
+    // Read once: the test may change the script as soon as the first reply
+    // reached it.
+    const int replies = script_->replies;
+    for (int i = 0; i < replies; ++i) {
       SMIMSG* reply = connection_->CreateMessage();
-      reply->InitReply(0, 1, number, i + 1 < script_->replies);
+      reply->InitReply(0, 1, number, i + 1 < replies);
       shmi_DataBlob_addLong(reply->Blob(), i);
       connection_->Send(reply, 0);
       reply->Release();
@@ -78,24 +73,14 @@ class Instance final : public SMI_SERVICE_INSTANCE {
     connection_->Release();
   }
 
-  std::atomic<uint32_t> references_{1};
   bool held_ = false;
   SMI_CONNECTION* connection_;
   Script* script_;
 };
 
-class Service final : public SMI_SERVICE {
+class Service final : public SmiRefCounted<SMI_SERVICE> {
  public:
   explicit Service(Script* s) : script_(s) {}
-  int32_t QueryInterface(const void*, void** out) override {
-    *out = nullptr;
-    return static_cast<int32_t>(E_NOINTERFACE);
-  }
-  uint32_t AddRef() override { return ++references_; }
-  uint32_t Release() override {
-    if (--references_ == 0) DeletingDestructor(1);
-    return 0;
-  }
   void DeletingDestructor(uint32_t flags) override {
     if (flags & 1) delete this;
   }
@@ -105,7 +90,6 @@ class Service final : public SMI_SERVICE {
   }
 
  private:
-  std::atomic<uint32_t> references_{1};
   Script* script_;
 };
 

@@ -18,6 +18,22 @@
 
 namespace smitest {
 
+inline SMI_SERVICE_MANAGER* Manager() {
+  SMI_SERVICE_MANAGER* m = nullptr;
+  smi_get_service_manager(&m);
+  return m;
+}
+
+// The first long of a message's body, -1 when it has none.
+inline int32_t FirstLong(SMIMSG* m) {
+  DataIter* it = nullptr;
+  int32_t v = -1;
+  if (m->GetBodyIterator(&it) != 0) return v;
+  shmi_DataIter_GetLong(it, &v);
+  shmi_DataIter_Release(it);
+  return v;
+}
+
 inline std::string TempDir() {
   char pattern[] = "/tmp/smi_test_XXXXXX";
   const char* dir = mkdtemp(pattern);
