@@ -195,6 +195,26 @@ TEST(SmiConnection, WithoutATransportASendFailsAndConnectReportsTheDriver) {
   c->Release();
 }
 
+TEST(SmiConnection, ConnectIsTracedWithTheSecretsHidden) {
+  const std::string dir = smitest::TempDir();
+  SMI_CONNECTION* c = nullptr;
+  ASSERT_EQ(Manager()->CreateLocalConnection(&c), 0);
+  ASSERT_EQ(c->SetTraceOptions(("SmiCalls=1,SmiProperties=1,Log=\"" + dir + "/c.log\"").c_str()), 0);
+  c->SetProperty("__DriverName", "Local");
+  c->SetProperty("__Password", "pw");
+  ASSERT_EQ(c->Connect(), 0);
+  char expected[600];
+  snprintf(expected, sizeof expected,
+           "SMI07 Connection(%08lX): Connect: computerName(), serviceName(), driverName(Local). ... (00000000)\r\n"
+           "%s"
+           "SMI07 Connection(%08lX): Connect: computerName(), serviceName(), driverName(Local). SUCCEEDED (00000000)\r\n",
+           reinterpret_cast<unsigned long>(c),
+           J("SMI      プロパティ: __DriverName='Local'\r\nSMI      プロパティ: __Password='********'\r\n").c_str(),
+           reinterpret_cast<unsigned long>(c));
+  EXPECT_EQ(smitest::FileText(dir + "/c.log"), expected);
+  c->Release();
+}
+
 TEST(SmiConnection, AnswersItsOwnIdentifierOnly) {
   SMI_CONNECTION* c = nullptr;
   ASSERT_EQ(Manager()->CreateLocalConnection(&c), 0);

@@ -56,10 +56,11 @@ void SMIMSG::DeletingDestructor(uint32_t flags) {
 uint32_t SMIMSG::GetSize() { return shmi_DataBlob_GetSize(blob); }
 DataIter* SMIMSG::GetBlobIterator() { return shmi_DataBlob_GetBlobIterator(blob); }
 
-void SMIMSG::SetSize(uint32_t n) {
-  Reset();
-  Reserve(n);
-}
+// The stream's own reservation raises its size, so a received image of n
+// bytes would read as n bytes behind zeros of the reservation: the message
+// takes its room as it is written instead (the stream starts with room for
+// 4 KiB and at least doubles as it grows).
+void SMIMSG::SetSize(uint32_t) { Reset(); }
 
 // The body is rewritten; the header stays.
 void SMIMSG::Reset() {

@@ -121,6 +121,28 @@ TEST(SmiMessage, DamagedHeadersAnswerEveryAccessorWithTheirCode) {
   m->Release();
 }
 
+TEST(SmiMessage, AReceivedImageIsExactlyWhatTheBlockWriteBrought) {
+  SMIMSG* sent = smi_new_message(0);
+  sent->InitRequest(2, 11);
+  shmi_DataBlob_addULong(sent->Blob(), 5);
+  shmi_DataBlob_addULong(sent->Blob(), 6);
+  const std::string image = Bytes(sent);
+  sent->Release();
+  ASSERT_EQ(image.size(), 36u);
+  SMIMSG* m = Received(image);
+  EXPECT_EQ(m->GetSize(), 36u);
+  EXPECT_EQ(Bytes(m), image);
+  DataIter* body = nullptr;
+  ASSERT_EQ(m->GetBodyIterator(&body), 0);
+  uint32_t a = 0, b = 0, c = 0;
+  EXPECT_EQ(shmi_DataIter_GetULong(body, &a), 0);
+  EXPECT_EQ(shmi_DataIter_GetULong(body, &b), 0);
+  EXPECT_EQ(shmi_DataIter_GetULong(body, &c), SHMI_E_UNDERRUN);
+  EXPECT_EQ(a + b, 11u);
+  shmi_DataIter_Release(body);
+  m->Release();
+}
+
 TEST(SmiMessage, ANewMessageWithoutHeaderHasNone) {
   SMIMSG* m = smi_new_message(0);
   int32_t reply = 9, flag = 9, more = 9;
