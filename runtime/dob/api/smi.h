@@ -221,11 +221,18 @@ struct SMI_TRANSPORT_LISTENER : SMI_DRIVER_OBJECT {
   virtual int32_t StopListening() = 0;
 };
 
-struct SMI_SERVICE_INSTANCE {
+// The first slots of the layer's counted objects: QueryInterface, AddRef,
+// Release and the deleting destructor (argument bit 0: free the memory).
+struct SMI_COUNTED {
   virtual int32_t QueryInterface(const void* iid, void** out) = 0;
   virtual uint32_t AddRef() = 0;
   virtual uint32_t Release() = 0;
   virtual void DeletingDestructor(uint32_t flags) = 0;
+};
+
+// One service's state on one connection: it handles the requests for its
+// service id.
+struct SMI_SERVICE_INSTANCE : SMI_COUNTED {
   virtual int32_t HandleRequest(SMIMSG* message) = 0;
   virtual void ConnectionLost(int32_t clientSide) = 0;
   virtual void ForceDisconnect(const char* requester) = 0;
@@ -233,11 +240,9 @@ struct SMI_SERVICE_INSTANCE {
   virtual void SetTrace(SMI_TRACE* trace) = 0;
 };
 
-struct SMI_SERVICE {
-  virtual int32_t QueryInterface(const void* iid, void** out) = 0;
-  virtual uint32_t AddRef() = 0;
-  virtual uint32_t Release() = 0;
-  virtual void DeletingDestructor(uint32_t flags) = 0;
+// A service registered in the manager under a one-byte id (the session
+// service is 0); it makes one instance for every new connection.
+struct SMI_SERVICE : SMI_COUNTED {
   virtual int32_t CreateInstance(SMI_CONNECTION* connection, SMI_SERVICE_INSTANCE** out) = 0;
 };
 
@@ -267,11 +272,7 @@ struct SMI_OBJECT {
 };
 
 // Waiters for replies by sequence number; replaceable per connection.
-struct SMI_REPLY_QUEUE {
-  virtual int32_t QueryInterface(const void* iid, void** out) = 0;
-  virtual uint32_t AddRef() = 0;
-  virtual uint32_t Release() = 0;
-  virtual void DeletingDestructor(uint32_t flags) = 0;
+struct SMI_REPLY_QUEUE : SMI_COUNTED {
   virtual void PushWait(uint32_t sequenceNumber) = 0;
   virtual int32_t PostReply(uint32_t sequenceNumber, int32_t more, SMIMSG* reply) = 0;
   virtual int32_t WaitReply(uint32_t sequenceNumber, SMIMSG** reply) = 0;
@@ -338,11 +339,7 @@ struct SMI_LISTENER : SMI_OBJECT {
 typedef SMI_TRANSPORT* (*SMI_CONNECTION_ENTRY)(SMI_CONNECTION* owner);
 typedef SMI_TRANSPORT_LISTENER* (*SMI_LISTENER_ENTRY)(SMI_LISTENER* owner);
 
-struct SMI_SERVICE_MANAGER {
-  virtual int32_t QueryInterface(const void* iid, void** out) = 0;
-  virtual uint32_t AddRef() = 0;
-  virtual uint32_t Release() = 0;
-  virtual void DeletingDestructor(uint32_t flags) = 0;
+struct SMI_SERVICE_MANAGER : SMI_COUNTED {
   virtual void Lock() = 0;
   virtual void Unlock() = 0;
   virtual int32_t RegisterDriver(const char* name, SMI_CONNECTION_ENTRY connection, SMI_LISTENER_ENTRY listener) = 0;
