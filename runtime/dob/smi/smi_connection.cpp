@@ -111,6 +111,7 @@ class Connection final : public SmiObject<SMI_CONNECTION> {
     Unlock();
     if (t) {
       t->Disconnect();
+      t->WaitForDisconnect();
       t->Release();
     }
     return 0;

@@ -45,6 +45,7 @@ class InprocTransport final : public SmiRefCounted<SMI_TRANSPORT> {
     ready_ = CreateEventA(nullptr, FALSE, FALSE, nullptr);
     taken_ = CreateEventA(nullptr, FALSE, FALSE, nullptr);
     stopped_ = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    ended_ = CreateEventA(nullptr, TRUE, FALSE, nullptr);
   }
   int32_t GetErrorText(int32_t, char*, uint32_t) override { return 0; }
   void DeletingDestructor(uint32_t flags) override {
@@ -53,6 +54,7 @@ class InprocTransport final : public SmiRefCounted<SMI_TRANSPORT> {
     CloseHandle(ready_);
     CloseHandle(taken_);
     CloseHandle(stopped_);
+    CloseHandle(ended_);
     if (flags & 1) delete this;
   }
   int32_t SetConnection(SMI_CONNECTION* connection) override {
@@ -64,7 +66,13 @@ class InprocTransport final : public SmiRefCounted<SMI_TRANSPORT> {
     sink_ = sink;
     return 0;
   }
-  int32_t WaitForDisconnect() override { return 0; }
+  // Until the receiving thread has ended (the link was closed on either
+  // side), so that the connection is no longer called; at once on the
+  // receiving thread itself.
+  int32_t WaitForDisconnect() override {
+    if (threadStarted_ && GetCurrentThreadId() != threadId_) WaitForSingleObject(ended_, INFINITE);
+    return 0;
+  }
 
   int32_t Connect(const SMI_CONNECT_INFO*) override;
 
@@ -126,25 +134,33 @@ class InprocTransport final : public SmiRefCounted<SMI_TRANSPORT> {
     server->peer_ = client;
     client->peer_ = server;
     LeaveCriticalSection(links());
+    // Held while the listener decides: a connection that ends at once (no
+    // service keeps it) closes the pair before its thread would start.
+    server->AddRef();
     if (!sink || !sink->AcceptConnection(server)) {
       EnterCriticalSection(links());
       client->peer_ = nullptr;
       LeaveCriticalSection(links());
-      server->AddRef();
       server->Release();
       return static_cast<int32_t>(E_FAIL);
     }
-    server->StartThread();
+    if (!server->stopping_) server->StartThread();
+    server->Release();
     return 0;
   }
 
   void StartThread() {
     AddRef();
-    HANDLE t = CreateThread(nullptr, 0, &InprocTransport::ThreadMain, this, 0, nullptr);
-    if (t)
-      CloseHandle(t);
-    else
+    DWORD id = 0;
+    HANDLE t = CreateThread(nullptr, 0, &InprocTransport::ThreadMain, this, CREATE_SUSPENDED, &id);
+    if (!t) {
       Release();
+      return;
+    }
+    threadId_ = id;
+    threadStarted_ = 1;
+    ResumeThread(t);
+    CloseHandle(t);
   }
 
  private:
@@ -157,6 +173,7 @@ class InprocTransport final : public SmiRefCounted<SMI_TRANSPORT> {
   static DWORD WINAPI ThreadMain(void* self) {
     auto* t = static_cast<InprocTransport*>(self);
     t->Receive();
+    SetEvent(t->ended_);
     t->Release();
     return 0;
   }
@@ -203,7 +220,9 @@ class InprocTransport final : public SmiRefCounted<SMI_TRANSPORT> {
   InprocTransport* heldPeer_ = nullptr;
   SMIMSG* volatile pending_ = nullptr;
   volatile int32_t stopping_ = 0;
-  HANDLE ready_, taken_, stopped_;
+  HANDLE ready_, taken_, stopped_, ended_;
+  DWORD threadId_ = 0;
+  int32_t threadStarted_ = 0;
 
   struct HandOverLock {
     explicit HandOverLock(CRITICAL_SECTION* cs) { InitializeCriticalSection(cs); }
