@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -34,10 +35,20 @@ inline int32_t FirstLong(SMIMSG* m) {
   return v;
 }
 
+// A new private folder, removed with what it holds when the program ends.
 inline std::string TempDir() {
+  struct Folders {
+    std::vector<std::string> made;
+    ~Folders() {
+      for (const std::string& d : made) std::filesystem::remove_all(d);
+    }
+  };
+  static Folders folders;
   char pattern[] = "/tmp/smi_test_XXXXXX";
   const char* dir = mkdtemp(pattern);
-  return dir ? dir : "/tmp";
+  if (!dir) return "/nonexistent-folder";
+  folders.made.push_back(dir);
+  return dir;
 }
 
 inline std::string FileText(const std::string& path) {
