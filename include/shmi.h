@@ -52,6 +52,10 @@ KVEXPORT uint8_t* KVAPI shmi_DataBlob_GetBlockPointer(DataBlob* blob, uint32_t n
 KVEXPORT int32_t KVAPI shmi_DataBlob_Advance(DataBlob* blob, uint32_t n);
 /* An iterator at the start of the data, taking the header's flag bytes. */
 KVEXPORT DataIter* KVAPI shmi_DataBlob_GetDataIterator(DataBlob* blob);
+/* The same, but the iterator starts at the offset base and its Reset returns
+ * there (a message's body after its own header); null when base lies beyond
+ * the size. */
+KVEXPORT DataIter* KVAPI shmi_DataBlob_GetDataIteratorFrom(DataBlob* blob, uint32_t base);
 /* Room for n more bytes at the write position; the size covers them. 0,
  * or -1 without memory (nothing changes then). */
 KVEXPORT int32_t KVAPI shmi_DataBlob_Reserve(DataBlob* blob, uint32_t n);

@@ -12,7 +12,8 @@ GUID = re.compile(r"\{([0-9A-F]{8})-([0-9A-F]{4})-([0-9A-F]{4})-([0-9A-F]{4})-([
 TEMPLATE = "kvaen70.tlbsrc"
 
 
-def load(path):
+def read_rows(path):
+    """The rows (name, braced GUID) of an identifier table, checked."""
     rows = deftable.read(path)
     for row in rows:
         if len(row.fields) != 2:
@@ -26,6 +27,11 @@ def load(path):
         if not GUID.match(row.fields[1]):
             row.fail(f"identifier {row.fields[1]!r}: a braced upper-case GUID expected")
         table.append((row.fields[0], row.fields[1]))
+    return table
+
+
+def load(path):
+    table = read_rows(path)
     template = os.path.join(os.path.dirname(os.path.abspath(path)), TEMPLATE)
     with open(template, encoding="utf-8") as f:
         text = f.read()
@@ -43,23 +49,31 @@ def initializer(guid):
     return f"{{0x{a}, 0x{b}, 0x{c}, {{{', '.join('0x' + x for x in data4)}}}}}"
 
 
-def header(loaded, definition):
-    table, _ = loaded
+def guid_header(table, definition, prefix):
+    """The declarations <prefix>_GUID_<name> and texts <prefix>_GUIDTEXT_<name>."""
     out = [deftable.banner(definition), "#pragma once", "", '#include "guiddef.h"', "",
            '#ifdef __cplusplus', 'extern "C" {', '#endif']
     for name, guid in table:
-        out.append(f"extern const GUID KVOLE_GUID_{name};")
-        out.append(f'#define KVOLE_GUIDTEXT_{name} "{guid}"')
+        out.append(f"extern const GUID {prefix}_GUID_{name};")
+        out.append(f'#define {prefix}_GUIDTEXT_{name} "{guid}"')
     out += ['#ifdef __cplusplus', '}', '#endif', ""]
     return "\n".join(out)
 
 
-def rows_cpp(loaded, definition):
-    table, _ = loaded
-    out = [deftable.banner(definition), '#include "kvoleguids.h"', ""]
-    out += [f"extern \"C\" const GUID KVOLE_GUID_{name} = {initializer(guid)};" for name, guid in table]
+def guid_rows(table, definition, prefix, header_name):
+    """The definitions of the constants guid_header declares."""
+    out = [deftable.banner(definition), f'#include "{header_name}"', ""]
+    out += [f"extern \"C\" const GUID {prefix}_GUID_{name} = {initializer(guid)};" for name, guid in table]
     out.append("")
     return "\n".join(out)
+
+
+def header(loaded, definition):
+    return guid_header(loaded[0], definition, "KVOLE")
+
+
+def rows_cpp(loaded, definition):
+    return guid_rows(loaded[0], definition, "KVOLE", "kvoleguids.h")
 
 
 def tlbtext(loaded, definition):

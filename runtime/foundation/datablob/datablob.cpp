@@ -99,7 +99,8 @@ DataIter* DataBlob::GetDataIterator() {
   return iter;
 }
 
-DataIter::DataIter(DataBlob* b, uint32_t start) : blob(b), size(b->size), position(start), textLock(b->textFlag & 1u) {
+DataIter::DataIter(DataBlob* b, uint32_t start, uint32_t base)
+    : blob(b), size(b->size), position(start), textLock(b->textFlag & 1u), base(base) {
   blob->AddRef();
 }
 
@@ -158,6 +159,14 @@ extern "C" uint8_t* KVAPI shmi_DataBlob_GetBlockPointer(DataBlob* blob, uint32_t
 }
 extern "C" int32_t KVAPI shmi_DataBlob_Advance(DataBlob* blob, uint32_t n) { return blob->Advance(n); }
 extern "C" DataIter* KVAPI shmi_DataBlob_GetDataIterator(DataBlob* blob) { return blob->GetDataIterator(); }
+extern "C" DataIter* KVAPI shmi_DataBlob_GetDataIteratorFrom(DataBlob* blob, uint32_t base) {
+  if (base > blob->size) return nullptr;
+  DataIter* iter = blob->GetDataIterator();
+  if (!iter) return nullptr;
+  iter->base = base;
+  iter->Reset();
+  return iter;
+}
 extern "C" int32_t KVAPI shmi_DataBlob_Reserve(DataBlob* blob, uint32_t n) { return blob->Reserve(n); }
 extern "C" int32_t KVAPI shmi_DataBlob_Failed(DataBlob* blob) { return blob->failed ? 1 : 0; }
 

@@ -55,13 +55,13 @@ struct DataBlob : DataBlobBase {
 // buffer at each step, so the blob may grow or be released by its other
 // holders while the iterator is in use.
 struct DataIter : DataIterBase {
-  DataIter(DataBlob* b, uint32_t start);
+  DataIter(DataBlob* b, uint32_t start, uint32_t base = SHMI_HEADER_SIZE);
   ~DataIter() override { blob->Release(); }
   virtual int32_t QueryInterface(const void* iid, void** out);
   virtual uint32_t AddRef() { return ++references; }
   virtual uint32_t Release();
   virtual uint32_t GetSize() { return size; }
-  virtual int32_t Reset() { return MoveTo(SHMI_HEADER_SIZE); }
+  virtual int32_t Reset() { return MoveTo(base); }
   virtual const uint8_t* GetBlockPointer() { return blob->buffer + position; }
   virtual int32_t Advance(uint32_t n) { return n > size - position ? SHMI_E_UNDERRUN : MoveTo(position + n); }
   virtual int32_t MoveTo(uint32_t p);
@@ -74,6 +74,8 @@ struct DataIter : DataIterBase {
   uint32_t size;
   uint32_t position;
   uint32_t textLock;
+  // Where Reset moves to: the start of the data, or of a message's body.
+  uint32_t base;
 };
 
 #endif

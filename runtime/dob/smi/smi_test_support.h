@@ -1,0 +1,85 @@
+// What the message layer's tests share: a temporary folder, file texts, the
+// runtime's strings, and a protected session bound to the thread.
+#ifndef KV_DOB_SMI_TEST_SUPPORT_H
+#define KV_DOB_SMI_TEST_SUPPORT_H
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/api/obthis.h"
+#include "dob/api/smi.h"
+#include "foundation/api/rtentry.h"
+#include "rtthread.h"
+
+namespace smitest {
+
+inline SMI_SERVICE_MANAGER* Manager() {
+  SMI_SERVICE_MANAGER* m = nullptr;
+  smi_get_service_manager(&m);
+  return m;
+}
+
+// The first long of a message's body, -1 when it has none.
+inline int32_t FirstLong(SMIMSG* m) {
+  DataIter* it = nullptr;
+  int32_t v = -1;
+  if (m->GetBodyIterator(&it) != 0) return v;
+  shmi_DataIter_GetLong(it, &v);
+  shmi_DataIter_Release(it);
+  return v;
+}
+
+// A new private folder, removed with what it holds when the program ends.
+inline std::string TempDir() {
+  struct Folders {
+    std::vector<std::string> made;
+    ~Folders() {
+      for (const std::string& d : made) std::filesystem::remove_all(d);
+    }
+  };
+  static Folders folders;
+  char pattern[] = "/tmp/smi_test_XXXXXX";
+  const char* dir = mkdtemp(pattern);
+  if (!dir) return "/nonexistent-folder";
+  folders.made.push_back(dir);
+  return dir;
+}
+
+inline std::string FileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+inline std::string Resource(int id) {
+  char text[600] = "";
+  LoadStringA(rt_lib_instance(), static_cast<UINT>(id), text, sizeof text);
+  return text;
+}
+
+// A session record whose protection word is set, bound to the calling
+// thread while the object lives.
+class ProtectedSession {
+ public:
+  ProtectedSession() : record_(sizeof(obThis), 0) {
+    if (!rt_thread_slots_ready()) rt_alloc_thread_slots();
+    ctx()->protected_session = 1;
+    rt_move_thread(ctx());
+  }
+  ~ProtectedSession() { rt_move_thread(nullptr); }
+  obThis* ctx() { return reinterpret_cast<obThis*>(record_.data()); }
+
+ private:
+  std::vector<uint8_t> record_;
+};
+
+}  // namespace smitest
+
+#endif

@@ -1,0 +1,202 @@
+// Messages: the foundation's serialization stream with the routing header
+// (length, "SMIMSG", flags, service id, sequence number, time stamp) at
+// offset 10 and the service's body behind it.
+//
+// The message wraps the stream instead of deriving from it: the stream's
+// class is the foundation's own, and its public face is the shmi_ functions;
+// wrapping keeps the foundation free to change its record, at the cost of
+// one pointer per message.
+#include <string.h>
+
+#include <new>
+
+#include "dob/api/smi.h"
+#include "shgrwblk.h"
+
+namespace {
+
+constexpr uint16_t kHeaderLength = 18;
+constexpr uint32_t kBodyOffset = SHMI_HEADER_SIZE + kHeaderLength;
+constexpr char kTag[6] = {'S', 'M', 'I', 'M', 'S', 'G'};
+
+}  // namespace
+
+SMIMSG* smi_new_message(uint32_t initialSize) {
+  DataBlob* blob = shmi_CreateDataBlob();
+  if (!blob) return nullptr;
+  auto* m = new (std::nothrow) SMIMSG;
+  if (!m) {
+    shmi_DataBlob_Release(blob);
+    return nullptr;
+  }
+  m->blob = blob;
+  m->references = 1;
+  m->SetSize(initialSize);
+  return m;
+}
+
+int32_t SMIMSG::QueryInterface(const void*, void** out) {
+  if (out) *out = nullptr;
+  return static_cast<int32_t>(E_NOINTERFACE);
+}
+
+uint32_t SMIMSG::AddRef() { return static_cast<uint32_t>(InterlockedIncrement(&references)); }
+
+uint32_t SMIMSG::Release() {
+  if (InterlockedDecrement(&references) == 0) DeletingDestructor(1);
+  return 0;
+}
+
+void SMIMSG::DeletingDestructor(uint32_t flags) {
+  shmi_DataBlob_Release(blob);
+  blob = nullptr;
+  if (flags & 1) delete this;
+}
+
+uint32_t SMIMSG::GetSize() { return shmi_DataBlob_GetSize(blob); }
+DataIter* SMIMSG::GetBlobIterator() { return shmi_DataBlob_GetBlobIterator(blob); }
+
+// The stream's own reservation raises its size, so a received image of n
+// bytes would read as n bytes behind zeros of the reservation: the message
+// takes its room as it is written instead (the stream starts with room for
+// 4 KiB and at least doubles as it grows).
+void SMIMSG::SetSize(uint32_t) { Reset(); }
+
+// The body is rewritten; the header stays.
+void SMIMSG::Reset() {
+  EnsureHeader();
+  shmi_DataBlob_Reset(blob);
+  shmi_DataBlob_Advance(blob, headerLength ? headerLength : kHeaderLength);
+}
+
+void SMIMSG::DoingBlockWrite() {
+  received = 0;
+  shmi_DataBlob_DoingBlockWrite(blob);
+}
+uint32_t SMIMSG::IsDoingBlockWrite() { return shmi_DataBlob_IsDoingBlockWrite(blob); }
+uint8_t* SMIMSG::GetBlockPointer(uint32_t n) { return shmi_DataBlob_GetBlockPointer(blob, n); }
+int32_t SMIMSG::Advance(uint32_t n) {
+  const int32_t r = shmi_DataBlob_Advance(blob, n);
+  if (r == 0 && IsDoingBlockWrite()) received += n;
+  return r;
+}
+DataIter* SMIMSG::GetDataIterator() { return shmi_DataBlob_GetDataIterator(blob); }
+int32_t SMIMSG::Reserve(uint32_t n) { return shmi_DataBlob_Reserve(blob, n); }
+
+// Bit 0 of the second flag byte of the stream header.
+uint32_t SMIMSG::GetTextFlag() {
+  DataIter* it = GetBlobIterator();
+  if (!it) return 0;
+  uint32_t flag = 0;
+  if (shmi_DataIter_GetSize(it) >= SHMI_HEADER_SIZE) flag = shmi_DataIter_GetBlockPointer(it)[9] & 1u;
+  shmi_DataIter_Release(it);
+  return flag;
+}
+
+int32_t SMIMSG::ReadHeader() {
+  if (received < kBodyOffset) return SHMI_E_UNDERRUN;
+  DataIter* it = GetDataIterator();
+  if (!it) return SMI_E_NOMEMORY;
+  shmi_DataIter_Reset(it);
+  uint16_t length = 0;
+  int32_t r = shmi_DataIter_GetUShort(it, &length);
+  if (r == 0 && length != kHeaderLength) r = SMI_E_MSG_LENGTH;
+  if (r == 0) {
+    const uint8_t* tag = shmi_DataIter_GetBlockPointer(it);
+    r = shmi_DataIter_Advance(it, sizeof kTag);
+    if (r == 0 && memcmp(tag, kTag, sizeof kTag) != 0) r = SMI_E_MSG_TAG;
+  }
+  uint8_t flags = 0, id = 0;
+  uint32_t number = 0, stamp = 0;
+  if (r == 0) r = shmi_DataIter_GetByte(it, &flags);
+  if (r == 0) r = shmi_DataIter_GetByte(it, &id);
+  if (r == 0) r = shmi_DataIter_GetULong(it, &number);
+  if (r == 0) r = shmi_DataIter_GetULong(it, &stamp);
+  shmi_DataIter_Release(it);
+  if (r != 0) return r;
+  headerLength = length;
+  reply = flags & 1;
+  serviceFlag = (flags >> 1) & 1;
+  more = (flags >> 2) & 1;
+  serviceId = id;
+  sequenceNumber = number;
+  timeStamp = stamp;
+  headerValid = 1;
+  return 0;
+}
+
+int32_t SMIMSG::EnsureHeader() {
+  if (headerValid || !IsDoingBlockWrite()) return 0;
+  return ReadHeader();
+}
+
+int32_t SMIMSG::GetFlags(int32_t* isReply, int32_t* flag, int32_t* moreFlag) {
+  const int32_t r = EnsureHeader();
+  if (r != 0) return r;
+  const bool ok = headerValid != 0;
+  if (isReply) *isReply = ok ? reply : 0;
+  if (flag) *flag = ok ? serviceFlag : 0;
+  if (moreFlag) *moreFlag = ok ? more : 0;
+  return ok ? 0 : SMI_E_MSG_NO_HEADER;
+}
+
+int32_t SMIMSG::GetServiceId(uint8_t* id) {
+  const int32_t r = EnsureHeader();
+  if (r != 0) return r;
+  *id = headerValid ? serviceId : 0;
+  return headerValid ? 0 : SMI_E_MSG_NO_HEADER;
+}
+
+int32_t SMIMSG::GetSequenceNumber(uint32_t* number) {
+  const int32_t r = EnsureHeader();
+  if (r != 0) return r;
+  *number = headerValid ? sequenceNumber : 0;
+  return headerValid ? 0 : SMI_E_MSG_NO_HEADER;
+}
+
+int32_t SMIMSG::GetTimeStamp(uint32_t* time) {
+  const int32_t r = EnsureHeader();
+  if (r != 0) return r;
+  *time = headerValid ? timeStamp : 0;
+  return headerValid ? 0 : SMI_E_MSG_NO_HEADER;
+}
+
+// The iterator holds the stream, not the message.
+int32_t SMIMSG::GetBodyIterator(DataIter** out) {
+  *out = nullptr;
+  const int32_t r = EnsureHeader();
+  if (r != 0) return r;
+  *out = shmi_DataBlob_GetDataIteratorFrom(blob, SHMI_HEADER_SIZE + headerLength);
+  return *out ? 0 : SMI_E_NOMEMORY;
+}
+
+void SMIMSG::WriteHeader(uint8_t id, int32_t isReply, int32_t flag, uint32_t number, int32_t moreFlag) {
+  headerLength = kHeaderLength;
+  reply = isReply ? 1 : 0;
+  serviceFlag = flag ? 1 : 0;
+  more = moreFlag ? 1 : 0;
+  serviceId = id;
+  sequenceNumber = number ? number : sh_get_next_sequence_number();
+  SMI_SERVICE_MANAGER* manager = nullptr;
+  smi_get_service_manager(&manager);
+  timeStamp = manager->GetTime();
+  headerValid = 1;
+  shmi_DataBlob_Reset(blob);
+  shmi_DataBlob_addUShort(blob, kHeaderLength);
+  for (char c : kTag) shmi_DataBlob_addChar(blob, c);
+  shmi_DataBlob_addByte(blob, static_cast<uint8_t>(reply | serviceFlag << 1 | more << 2));
+  shmi_DataBlob_addByte(blob, serviceId);
+  shmi_DataBlob_addULong(blob, sequenceNumber);
+  shmi_DataBlob_addULong(blob, timeStamp);
+  Reset();
+}
+
+int32_t SMIMSG::InitRequest(uint8_t id, uint32_t number) {
+  WriteHeader(id, 0, 0, number, 0);
+  return 0;
+}
+
+int32_t SMIMSG::InitReply(uint8_t id, int32_t flag, uint32_t number, int32_t moreFlag) {
+  WriteHeader(id, 1, flag, number, moreFlag);
+  return 0;
+}
