@@ -120,8 +120,8 @@ inline __attribute__((always_inline)) OT_STACK_NODE* finish_store(obThis* ctx, u
   return top - 2;
 }
 
-// The push of an object, then of a member record at record_push and a dot
-// (rt_object_dot_in_place).
+// The push of an object, then of a member record at record_push and SM_DOT
+// or SM_DOT_LV (rt_object_dot_in_place).
 inline __attribute__((always_inline)) OT_STACK_NODE* object_dot(obThis* ctx, OB_OBJECT* object,
                                                                 const uint16_t* record_push, OT_STACK_NODE* top) {
   const uint16_t* dot = record_push + 3;
@@ -152,6 +152,14 @@ OT_STACK_NODE* rt_dot_lv_in_place(obThis* ctx, const uint16_t* instruction, OT_S
 OT_STACK_NODE* rt_object_dot_in_place(obThis* ctx, OB_OBJECT* object, const uint16_t* record_push,
                                       OT_STACK_NODE* top) {
   return object_dot(ctx, object, record_push, top);
+}
+
+OT_STACK_NODE* rt_object_dot_double_in_place(obThis* ctx, OB_OBJECT* object, const uint16_t* record_push,
+                                             OT_STACK_NODE* top) {
+  Resolved r;
+  if (!object || !resolve_field(ctx, object, record_push[1] | (static_cast<uint32_t>(record_push[2]) << 16), &r))
+    return nullptr;
+  return put_field_double(r, top);
 }
 
 OT_STACK_NODE* rt_this_dot_in_place(obThis* ctx, const uint16_t* instruction, OT_STACK_NODE* top) {

@@ -77,6 +77,7 @@ const std::string kItem = "class u_item : nonvisualobject\n" + getter("of_this",
                           double_getter("of_this_double", "", "push_this") +
                           double_getter("of_that_double", "any ao_item", "push_local_var ao_item") +
                           double_getter("of_null_double", "", "push_null 0") +
+                          double_getter("of_null_local_double", "", kNoItem) +
                           double_setter("of_set_double", "", "push_this", 1) +
                           double_setter("of_set_double_that", "any ao_item", "push_local_var ao_item", 1) +
                           double_setter("of_set_double_new", "", "create 0, 0", 1) +
@@ -169,6 +170,8 @@ const InlineCase kCases[] = {
     {"double dot of a double field", "u_item.of_this_double", "ratio", Object::kThis, {}},
     {"double dot of another instance", "u_item.of_that_double", "ratio", Object::kArgument, {}},
     {"double dot of a NULL object", "u_item.of_null_double", "ratio", Object::kThis, {}},
+    {"double dot of a variable that holds no object", "u_item.of_null_local_double", "ratio", Object::kThis, {}},
+    {"double dot of another instance's text field", "u_item.of_that_double", "label", Object::kArgument, {}},
     {"double stored through a packet", "u_item.of_set_double", "ratio", Object::kThis, {}},
     {"double stored into another instance", "u_item.of_set_double_that", "ratio", Object::kArgument, {}},
     {"double stored into an instance only the packet holds", "u_item.of_set_double_new", "ratio", Object::kThis, {}},

@@ -194,8 +194,9 @@ KV_FORM void push_double(double value, Regs& r) {
   set_flags_type(node, RT_FLAGS_INROOM, OT_DOUBLE);
 }
 
-// Whether the opcode is one of the dots that rt_object_dot_in_place
-// carries out after the push of an object and of a member record.
+// Whether the opcode is one of the dots that rt_this_dot_in_place and
+// rt_object_dot_in_place carry out after the push of an object and of a
+// member record.
 KV_FORM bool object_dot(uint16_t opcode) {
   return opcode == SM_DOT || opcode == SM_DOT_LV;
 }
@@ -400,11 +401,14 @@ KV_FORM bool long_relation(uint16_t op, int32_t a, int32_t b, bool& holds) {
 // when a dot does not follow or its form refuses (a NULL or empty local
 // among the cases).
 KV_FORM bool push_local_dot(obThis* ctx, const OT_DATA_NODE* item, Regs& r) {
-  if (!object_dot(next_opcode(r, 5))) return false;
+  const uint16_t dot = next_opcode(r, 5);
+  const bool as_double = dot == SM_DOT_DOUBLE;
+  if (!as_double && !object_dot(dot)) return false;
   OB_OBJECT* object = item->value && !(item->flags & OT_FLAG_NULL)
                           ? reinterpret_cast<OB_OBJECT*>(static_cast<uintptr_t>(item->value))
                           : nullptr;
-  OT_STACK_NODE* top = rt_object_dot_in_place(ctx, object, r.ip + 2, r.top);
+  OT_STACK_NODE* top = as_double ? rt_object_dot_double_in_place(ctx, object, r.ip + 2, r.top)
+                                 : rt_object_dot_in_place(ctx, object, r.ip + 2, r.top);
   if (!top) return false;
   r.top = top;
   r.ip += 5;
