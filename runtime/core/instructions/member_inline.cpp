@@ -120,6 +120,19 @@ inline __attribute__((always_inline)) OT_STACK_NODE* finish_store(obThis* ctx, u
   return top - 2;
 }
 
+// The push of an object, then of a member record at record_push and SM_DOT
+// or SM_DOT_LV (rt_object_dot_in_place).
+inline __attribute__((always_inline)) OT_STACK_NODE* object_dot(obThis* ctx, OB_OBJECT* object,
+                                                                const uint16_t* record_push, OT_STACK_NODE* top) {
+  const uint16_t* dot = record_push + 3;
+  const uint16_t mode = dot[1];
+  Resolved r;
+  if (!object || (dot[0] == SM_DOT_LV && mode != kNoPacket && mode != kPlainPacket) ||
+      !resolve_field(ctx, object, record_push[1] | (static_cast<uint32_t>(record_push[2]) << 16), &r))
+    return nullptr;
+  return dot[0] == SM_DOT ? put_field(r, top) : put_field_lvalue(ctx, mode, r, top);
+}
+
 }  // namespace
 
 extern "C" {
@@ -136,15 +149,21 @@ OT_STACK_NODE* rt_dot_lv_in_place(obThis* ctx, const uint16_t* instruction, OT_S
   return put_field_lvalue(ctx, mode, r, top - 2);
 }
 
-OT_STACK_NODE* rt_this_dot_in_place(obThis* ctx, const uint16_t* instruction, OT_STACK_NODE* top) {
-  auto* self = ctx->curr_rtinst;
-  const uint16_t* dot = instruction + 4;
-  const uint16_t mode = dot[1];
+OT_STACK_NODE* rt_object_dot_in_place(obThis* ctx, OB_OBJECT* object, const uint16_t* record_push,
+                                      OT_STACK_NODE* top) {
+  return object_dot(ctx, object, record_push, top);
+}
+
+OT_STACK_NODE* rt_object_dot_double_in_place(obThis* ctx, OB_OBJECT* object, const uint16_t* record_push,
+                                             OT_STACK_NODE* top) {
   Resolved r;
-  if (!self || (dot[0] == SM_DOT_LV && mode != kNoPacket && mode != kPlainPacket) ||
-      !resolve_field(ctx, self, instruction[2] | (static_cast<uint32_t>(instruction[3]) << 16), &r))
+  if (!object || !resolve_field(ctx, object, record_push[1] | (static_cast<uint32_t>(record_push[2]) << 16), &r))
     return nullptr;
-  return dot[0] == SM_DOT ? put_field(r, top) : put_field_lvalue(ctx, mode, r, top);
+  return put_field_double(r, top);
+}
+
+OT_STACK_NODE* rt_this_dot_in_place(obThis* ctx, const uint16_t* instruction, OT_STACK_NODE* top) {
+  return object_dot(ctx, ctx->curr_rtinst, instruction + 1, top);
 }
 
 OT_STACK_NODE* rt_dot_double_in_place(obThis* ctx, const uint16_t*, OT_STACK_NODE* top) {

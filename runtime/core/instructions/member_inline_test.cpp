@@ -42,6 +42,8 @@ std::string double_setter(const std::string& name, const std::string& params, co
 const std::string kLocalItem =
     "local u_item lo_item\n    push_local_var_lv lo_item\n    create 0, 0\n    assign_obinst 0\n";
 const std::string kDestroyItem = "    push_local_var lo_item\n    destroy\n";
+// A local variable that holds no object.
+const std::string kNoItem = "local any lo_none\n    push_local_var lo_none";
 // al_v stored through the packet the dot before leaves; 9.5 so.
 const std::string kStore = "dot_lv 1\n    push_local_var al_v\n    assign_long 2";
 const std::string kStoreDouble = "dot_lv 1\n    push_const_double 9.5\n    assign_double 2";
@@ -64,6 +66,8 @@ const std::string kItem = "class u_item : nonvisualobject\n" + getter("of_this",
                           setter("of_set_new", "long al_v", "create 0, 0", 1) +
                           setter("of_set_updating", "long al_v", "push_this", 2) +
                           setter("of_set_null", "long al_v", "push_null 0", 1) +
+                          getter("of_null_local", "", kNoItem) + setter("of_set_null_local", "long al_v", kNoItem, 1) +
+                          setter("of_set_that_updating", "any ao_item, long al_v", "push_local_var ao_item", 2) +
                           setter("of_new_set_destroyed", "long al_v", kLocalItem + "    push_local_var lo_item", 1,
                                  kDestroyItem) +
                           twice("any", "of_new_read_destroy_read", "dot 0\n    lvalue_expr", "dot 0") +
@@ -73,6 +77,7 @@ const std::string kItem = "class u_item : nonvisualobject\n" + getter("of_this",
                           double_getter("of_this_double", "", "push_this") +
                           double_getter("of_that_double", "any ao_item", "push_local_var ao_item") +
                           double_getter("of_null_double", "", "push_null 0") +
+                          double_getter("of_null_local_double", "", kNoItem) +
                           double_setter("of_set_double", "", "push_this", 1) +
                           double_setter("of_set_double_that", "any ao_item", "push_local_var ao_item", 1) +
                           double_setter("of_set_double_new", "", "create 0, 0", 1) +
@@ -87,6 +92,13 @@ const std::string kItem = "class u_item : nonvisualobject\n" + getter("of_this",
   function long of_address_only()
     push_const_long 3
     push_this
+    push_const_ref 0, 0
+    dot_lv 0
+    return 1, 0
+  end
+  function long of_address_only_that(any ao_item)
+    push_const_long 3
+    push_local_var ao_item
     push_const_ref 0, 0
     dot_lv 0
     return 1, 0
@@ -141,6 +153,14 @@ const InlineCase kCases[] = {
     {"long stored through an updating packet", "u_item.of_set_updating", "count", Object::kThis, {kLong9}},
     {"long stored into a field of a NULL object", "u_item.of_set_null", "count", Object::kThis, {kLong9}},
     {"field address without a packet", "u_item.of_address_only", "count", Object::kThis, {}},
+    {"field address of another instance without a packet", "u_item.of_address_only_that", "count",
+     Object::kArgument, {}},
+    {"dot of a field beyond another instance", "u_item.of_that", "", Object::kArgument, {}},
+    {"dot of a variable that holds no object", "u_item.of_null_local", "count", Object::kThis, {}},
+    {"long stored into a field of a variable that holds no object", "u_item.of_set_null_local", "count",
+     Object::kThis, {kLong9}},
+    {"long stored into another instance through an updating packet", "u_item.of_set_that_updating", "count",
+     Object::kArgument, {kLong9}},
     {"long stored through the packet of an instance destroyed after the packet was made",
      "u_item.of_new_set_destroyed", "count", Object::kThis, {kLong9}},
     {"dot of an instance destroyed after a first dot", "u_item.of_new_read_destroy_read", "count", Object::kThis,
@@ -150,6 +170,8 @@ const InlineCase kCases[] = {
     {"double dot of a double field", "u_item.of_this_double", "ratio", Object::kThis, {}},
     {"double dot of another instance", "u_item.of_that_double", "ratio", Object::kArgument, {}},
     {"double dot of a NULL object", "u_item.of_null_double", "ratio", Object::kThis, {}},
+    {"double dot of a variable that holds no object", "u_item.of_null_local_double", "ratio", Object::kThis, {}},
+    {"double dot of another instance's text field", "u_item.of_that_double", "label", Object::kArgument, {}},
     {"double stored through a packet", "u_item.of_set_double", "ratio", Object::kThis, {}},
     {"double stored into another instance", "u_item.of_set_double_that", "ratio", Object::kArgument, {}},
     {"double stored into an instance only the packet holds", "u_item.of_set_double_new", "ratio", Object::kThis, {}},

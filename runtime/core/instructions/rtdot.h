@@ -36,10 +36,19 @@ OT_STACK_NODE* rt_dot_double_in_place(obThis* ctx, const uint16_t* instruction, 
  * node's place). The new top, or null. */
 OT_STACK_NODE* rt_dot_lv_in_place(obThis* ctx, const uint16_t* instruction, OT_STACK_NODE* top);
 
-/* SM_PUSH_THIS at instruction, then SM_PUSH_CONST_REF of a member record
- * and SM_DOT or SM_DOT_LV (the caller has seen the three opcodes): the
- * field of the running instance as the dot would leave it on top of the
- * two pushes, without the pushes. The new top, or null. */
+/* The push of an object (the running instance, or the object a local
+ * variable holds) followed by SM_PUSH_CONST_REF of a member record at
+ * record_push and SM_DOT or SM_DOT_LV after it (the caller has seen the
+ * three opcodes): the field of the object as the dot would leave it on top
+ * of the two pushes, without the pushes. The new top, or null with nothing
+ * changed (for a null object too: the caller passes null for a NULL or
+ * empty value). */
+OT_STACK_NODE* rt_object_dot_in_place(obThis* ctx, struct OB_OBJECT* object, const uint16_t* record_push,
+                                      OT_STACK_NODE* top);
+/* The same with SM_DOT_DOUBLE after the record's push. */
+OT_STACK_NODE* rt_object_dot_double_in_place(obThis* ctx, struct OB_OBJECT* object, const uint16_t* record_push,
+                                             OT_STACK_NODE* top);
+/* The same of SM_PUSH_THIS at instruction: the running instance. */
 OT_STACK_NODE* rt_this_dot_in_place(obThis* ctx, const uint16_t* instruction, OT_STACK_NODE* top);
 
 /* SM_ASSIGN_LONG through a field packet (W1 1, or 2: the packet released

@@ -194,12 +194,18 @@ KV_FORM void push_double(double value, Regs& r) {
   set_flags_type(node, RT_FLAGS_INROOM, OT_DOUBLE);
 }
 
+// Whether the opcode is one of the dots that rt_this_dot_in_place and
+// rt_object_dot_in_place carry out after the push of an object and of a
+// member record.
+KV_FORM bool object_dot(uint16_t opcode) {
+  return opcode == SM_DOT || opcode == SM_DOT_LV;
+}
+
 // The running instance as an object value. Followed by the push of a
 // member record and a dot, the field at once as the dot leaves it
 // (rtdot.h), past the three instructions.
 KV_FORM void push_this(obThis* ctx, Regs& r) {
-  const uint16_t dot = next_opcode(r, 4);
-  if ((dot == SM_DOT || dot == SM_DOT_LV) && r.ip[1] == SM_PUSH_CONST_REF) {
+  if (object_dot(next_opcode(r, 4)) && r.ip[1] == SM_PUSH_CONST_REF) {
     if (OT_STACK_NODE* top = rt_this_dot_in_place(ctx, r.ip, r.top)) {
       r.top = top;
       r.ip += 5;  // the record's push and the dot; the loop steps past the push of the instance
@@ -388,16 +394,39 @@ KV_FORM bool long_relation(uint16_t op, int32_t a, int32_t b, bool& holds) {
   }
 }
 
-// The local item pushed. Followed by the push of another local, both are
-// pushed at once; when a long comparison of the two and a conditional jump
+// The local at instruction followed by the push of a member record (which
+// the caller has seen) and a dot: the field of the object the local holds
+// at once as the dot leaves it (rtdot.h), past the record's push and the
+// dot (the loop steps past the local's push). False, with nothing done,
+// when a dot does not follow or its form refuses (a NULL or empty local
+// among the cases).
+KV_FORM bool push_local_dot(obThis* ctx, const OT_DATA_NODE* item, Regs& r) {
+  const uint16_t dot = next_opcode(r, 5);
+  const bool as_double = dot == SM_DOT_DOUBLE;
+  if (!as_double && !object_dot(dot)) return false;
+  OB_OBJECT* object = item->value && !(item->flags & OT_FLAG_NULL)
+                          ? reinterpret_cast<OB_OBJECT*>(static_cast<uintptr_t>(item->value))
+                          : nullptr;
+  OT_STACK_NODE* top = as_double ? rt_object_dot_double_in_place(ctx, object, r.ip + 2, r.top)
+                                 : rt_object_dot_in_place(ctx, object, r.ip + 2, r.top);
+  if (!top) return false;
+  r.top = top;
+  r.ip += 5;
+  return true;
+}
+
+// The local item pushed. Followed by the push of a member record and a
+// dot, the field at once (push_local_dot). Followed by the push of another
+// local, both are pushed at once; when a long comparison of the two and a conditional jump
 // follow as well, the jump is decided from the locals (a NULL one makes the
 // relation false and NULL) and nothing is pushed, as the comparison pops
 // both and the jump the boolean: the conditional jump's address then, and
 // the loop goes on as after that jump. nullptr otherwise.
-KV_FORM const uint16_t* push_locals(const Scope& scope, const OT_DATA_NODE* item, Regs& r) {
-  const OT_DATA_NODE* second = next_opcode(r, 2) == SM_PUSH_LOCAL_VAR ? local_item(scope, r.ip + 2) : nullptr;
+KV_FORM const uint16_t* push_locals(obThis* ctx, const Scope& scope, const OT_DATA_NODE* item, Regs& r) {
+  const uint16_t next = next_opcode(r, 2);
+  const OT_DATA_NODE* second = next == SM_PUSH_LOCAL_VAR ? local_item(scope, r.ip + 2) : nullptr;
   if (!second) {
-    push_item(scope, item, r);
+    if (next != SM_PUSH_CONST_REF || !push_local_dot(ctx, item, r)) push_item(scope, item, r);
     return nullptr;
   }
   const uint16_t conditional = next_opcode(r, 5);

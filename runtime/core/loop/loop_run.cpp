@@ -406,7 +406,7 @@ __attribute__((noinline)) KV_DISPATCH_APART int32_t run_fast(obThis* ctx, OT_STA
 push_local_var: {
     const OT_DATA_NODE* item = local_item(scope, r.ip);
     if (!item) goto by_handler;
-    if (const uint16_t* conditional = push_locals(scope, item, r)) AFTER_JUMP(conditional);
+    if (const uint16_t* conditional = push_locals(ctx, scope, item, r)) AFTER_JUMP(conditional);
     STEP(kPushLocalVar);
   }
 push_local_var_lv: DONE_OR_HANDLER(push_local_var_lv(scope, r.ip, r), kPushLocalVarLv);
