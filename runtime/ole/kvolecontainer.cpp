@@ -238,11 +238,6 @@ void KvOleWindowContainer_Destroy(KvOleWindowContainer* container) {
   if (!container) return;
   container->link->container = nullptr;
   release_link(container->link);
-  // The thread's OLE ends with its containers: a control still listed lets
-  // go of its script object, whose reference list would otherwise keep the
-  // control's holder in memory that goes with the thread's pool.
-  for (int32_t i = KvOleControlList_Count(container); i >= 1; --i)
-    KVOLECONTROL_ReleaseScript(static_cast<KVOLECONTROL*>(KVROI_RefTableGet(container->list, i)));
   if (container->list) KVROI_RefTableDelete(container->list);
   kvstg_fee(container->pool, container);
 }

@@ -37,6 +37,27 @@ void remove_from_container(KVOLECONTROL* self) {
   if (KVROIAPPLICATION* app = KVROI_ThreadTableFind()) KVROIAPPLICATION_RemoveDocWindow(app, container->window);
 }
 
+// The thread's list of live controls, which its OLE end walks.
+void link_live(KVOLECONTROL* self) {
+  KVROIAPPLICATION* app = KVROI_ThreadTableFind();
+  if (!app) return;
+  self->prev_live = nullptr;
+  self->next_live = app->live_controls;
+  if (app->live_controls) app->live_controls->prev_live = self;
+  app->live_controls = self;
+}
+
+void unlink_live(KVOLECONTROL* self) {
+  KVROIAPPLICATION* app = KVROI_ThreadTableFind();
+  if (self->prev_live) {
+    self->prev_live->next_live = self->next_live;
+  } else if (app && app->live_controls == self) {
+    app->live_controls = self->next_live;
+  }
+  if (self->next_live) self->next_live->prev_live = self->prev_live;
+  self->next_live = self->prev_live = nullptr;
+}
+
 void add_to_container(KVOLECONTROL* self) {
   KVROIAPPLICATION* app = KVROI_ThreadTableFind();
   if (!app || !app->ole) return;
@@ -200,6 +221,7 @@ void KVOLECONTROL_Construct(KVOLECONTROL* self, const KVROI_CONTROLCREATE* recor
                                       &self->externalexception_routine);
   self->handle_count = 1;
   if (self->site) self->site->lpVtbl->AddRef(self->site);
+  link_live(self);
   add_to_container(self);
   self->life = KVOLECONTROL_ALIVE;
 
@@ -364,6 +386,7 @@ int32_t KVOLECONTROL_Delete(KVOLECONTROL* self, uint32_t flags) {
   QMCPPSTRING_Free(self, &self->container_app_name);
   QMCPPSTRING_Free(self, &self->storage_element_name);
   remove_from_container(self);
+  unlink_live(self);
   KVOLECONTROL_ReleaseScript(self);
   if (flags & 1) kvstg_fee(self->pool, self);
   return 0;
@@ -371,4 +394,12 @@ int32_t KVOLECONTROL_Delete(KVOLECONTROL* self, uint32_t flags) {
 
 void KVOLECONTROL_ReleaseScript(KVOLECONTROL* self) {
   if (self->script_object && self->session) ob_clear_instance_ref(self->session, &self->script_object);
+}
+
+void KVOLECONTROL_ReleaseLiveControls(KVROIAPPLICATION* app) {
+  while (KVOLECONTROL* c = app->live_controls) {
+    app->live_controls = c->next_live;
+    c->next_live = c->prev_live = nullptr;
+    KVOLECONTROL_ReleaseScript(c);
+  }
 }

@@ -131,7 +131,9 @@ TEST_F(ControlFixture, DataOfAFormatComesAsTextOrBlobAndAnEmptyBlockIsAnEmptyTex
     uint32_t length = 0;
     memcpy(&length, blob, 4);
     EXPECT_EQ(k.bytes.size(), length);
-    EXPECT_EQ(0, memcmp(k.bytes.data(), static_cast<uint8_t*>(blob) + 4, k.bytes.size()));
+    if (!k.bytes.empty()) {
+      EXPECT_EQ(0, memcmp(k.bytes.data(), static_cast<uint8_t*>(blob) + 4, k.bytes.size()));
+    }
   }
   c->object = nullptr;
   char* text = nullptr;

@@ -7,6 +7,7 @@
 
 #include "ole/api/kvoledatasource.h"
 #include "ole/api/kvroiapp.h"
+#include "ole/api/kvolecontrol.h"
 #include "ole/api/kvolecontainer.h"
 #include "ole/api/kvroimodule.h"
 #include "core/api/obthis.h"
@@ -43,6 +44,7 @@ void release_storage(KVSTG_POOL* pool, KVSTG_SUBPOOL* sub, void* record) {
 
 void destroy_app(KVROIAPPLICATION* app) {
   app->destroying = 1;
+  KVOLECONTROL_ReleaseLiveControls(app);
   KVROIAPPLICATION_DestroyDocWindows(app);
   // The clipboard keeps the rendered offer before OLE ends for the thread.
   if (app->clipboard != nullptr) {

@@ -97,8 +97,10 @@ TEST_F(SourceStore, GroupPiecesKeepTheirTextsAndInitialisationIsFramed) {
   const uint16_t init = ob_type_reference(ctx_, g, "_initsrc");
   ASSERT_NE(init, OB_NO_CLASS);
   OB_CLASS_DEF* def = ob_get_class_entry(ctx_, &g, init);
-  EXPECT_EQ(def->source_length, 16u + 22u);
-  EXPECT_EQ(std::string(def->source), "forward\r\ninteger x = 1\r\nend forward\r\n");
+  EXPECT_EQ(uint32_t{def->source_length}, 16u + 22u);
+  const char* stored = nullptr;  // the packed record's pointer, copied
+  memcpy(&stored, &def->source, sizeof stored);
+  EXPECT_EQ(std::string(stored), "forward\r\ninteger x = 1\r\nend forward\r\n");
   EXPECT_EQ(+g->changed, 1u);
 }
 

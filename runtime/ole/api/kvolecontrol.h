@@ -156,6 +156,8 @@ struct KVOLECONTROL {
   uint32_t error_routine;
   uint32_t life;                     /* KVOLECONTROL_LIFE */
   struct KvOleWindowContainer* window_container; /* the container that lists the control */
+  struct KVOLECONTROL* next_live;    /* the thread's live controls (KVROIAPPLICATION) */
+  struct KVOLECONTROL* prev_live;
 
   /* Object part. */
   int32_t container_count;           /* references to the sub-objects together; 1 at reset */
@@ -333,6 +335,11 @@ int32_t KVOLECONTROL_Nothing(KVOLECONTROL* self);
 int32_t KVOLECONTROL_Delete(KVOLECONTROL* self, uint32_t flags);
 // Lets go of the counted reference to the script object, once.
 void KVOLECONTROL_ReleaseScript(KVOLECONTROL* self);
+// When the thread's OLE ends: every control still alive lets go of its
+// script object, whose reference list would otherwise keep the control's
+// holder in memory that goes with the thread's pool.
+struct KVROIAPPLICATION;
+void KVOLECONTROL_ReleaseLiveControls(struct KVROIAPPLICATION* app);
 int32_t KVOLECONTROL_Close(KVOLECONTROL* self, int32_t clear, int32_t* done);
 int32_t KVOLECONTROL_GetClassLongName(KVOLECONTROL* self, struct obThis* session, char** out);
 int32_t KVOLECONTROL_GetClassShortName(KVOLECONTROL* self, struct obThis* session, char** out);

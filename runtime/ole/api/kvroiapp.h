@@ -95,6 +95,7 @@ typedef struct KVROIAPPLICATION {
   int32_t destroying;     /* set while the record is torn down */
   KVROI_RUNTIME_SLOT runtimes[2];
   struct KvOleDataSource* clipboard; /* the thread's clipboard data source */
+  struct KVOLECONTROL* live_controls; /* the thread's controls not yet deleted */
 } KVROIAPPLICATION;
 
 /* Result codes of the module. */

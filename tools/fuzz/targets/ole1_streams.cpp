@@ -18,7 +18,7 @@ struct Input {
 DWORD CALLBACK get(LPOLESTREAM s, void* buffer, DWORD count) {
   auto* in = reinterpret_cast<Input*>(s);
   size_t n = in->size - in->at < count ? in->size - in->at : count;
-  memcpy(buffer, in->data + in->at, n);
+  if (n) memcpy(buffer, in->data + in->at, n);
   in->at += n;
   return static_cast<DWORD>(n);
 }
