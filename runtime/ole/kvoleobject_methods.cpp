@@ -15,6 +15,7 @@
 #include "core/api/obfield.h"
 #include "core/api/obinst.h"
 #include "core/api/obref.h"
+#include "core/api/rtvmstate.h"
 #include "kvsysslots.h"
 #include "core/api/otarglist.h"
 #include "core/api/obnarray.h"
@@ -71,6 +72,7 @@ int32_t connect_method(obThis* C, uint32_t argc, const char* name, uint32_t need
     return 0;
   }
   OB_OBJECT* inst = this_object(C);
+  const KvOleTempTarget target(C, inst);
   KvOleDispatcher* d = KVOLE_ObInstDispatcher(C, inst);
   TextArgs texts(C, argc);
   if (d == nullptr || !texts.whole(needed)) return 0;
@@ -129,16 +131,21 @@ void drop_client_object(obThis* C, OB_OBJECT* inst) {
   KVROI_Term();
 }
 
-// An instance nothing references any more (an object an expression gave,
-// such as a property read's result) is destroyed, with its client object,
-// once the method called on it is done with it.
-void release_temp_target(obThis* C, OB_OBJECT* inst) {
+}  // namespace
+
+void KvOleReleaseTempTarget(obThis* C, OB_OBJECT* inst) {
   if (!ob_rtinst_is_temporary(C, inst)) return;
+  // The instance's end runs its destroy event, which clears the return
+  // slot of the running level: the method's answer is put back for its
+  // caller.
+  OT_STACK_NODE* slot = C->return_slot;
+  const OT_STACK_NODE answer = slot != nullptr ? *slot : OT_STACK_NODE{};
+  const uint32_t answered = rt_vm_state(C)->return_set;
   drop_client_object(C, inst);
   ob_destroy_rtinst(C, inst);
+  if (slot != nullptr && C->return_slot == slot) *slot = answer;
+  rt_vm_state(C)->return_set = answered;
 }
-
-}  // namespace
 
 int32_t KVAPI KVROI_Destroy_Object(obThis* C, uint32_t) {
   drop_client_object(C, this_object(C));
@@ -168,7 +175,8 @@ int32_t KVAPI KVROI_Open_RemoteObject(obThis* C, uint32_t argc) {
 }
 
 int32_t KVAPI KVROI_Clear_Object(obThis* C, uint32_t) {
-  KvOleDispatcher* d = KVOLE_ObInstDispatcher(C, this_object(C));
+  const KvOleTempTarget target(C, this_object(C));
+  KvOleDispatcher* d = KVOLE_ObInstDispatcher(C, target.inst);
   if (d == nullptr) return 0;
   answer_integer(C, d->owner != nullptr ? -1 : KvOleDispatcher_Disconnect(d));
   return 1;
@@ -258,11 +266,9 @@ int32_t access_on(obThis* C, KvOleDispatcher* d, KVOLE_ACCESS kind, Operation op
 // goes after the access, not before it: its error event runs on it, and
 // its end may end the thread's OLE state the access uses.
 int32_t access(obThis* C, KVOLE_ACCESS kind, Operation operation, void (*read)(Access&)) {
-  OB_OBJECT* target = this_object(C);
-  KvOleDispatcher* d = KVOLE_ObInstDispatcher(C, target);
-  const int32_t done = d != nullptr ? access_on(C, d, kind, operation, read) : 0;
-  release_temp_target(C, target);
-  return done;
+  const KvOleTempTarget target(C, this_object(C));
+  KvOleDispatcher* d = KVOLE_ObInstDispatcher(C, target.inst);
+  return d != nullptr ? access_on(C, d, kind, operation, read) : 0;
 }
 
 }  // namespace

@@ -271,4 +271,41 @@ TEST_F(OleObjectMethodsTest, AnAccessOnAnObjectNothingHoldsDestroysItAfterwards)
   }
 }
 
+// The other methods of the object on a temporary: each runs, then the
+// object goes with its client object.
+TEST_F(OleObjectMethodsTest, EveryMethodOnATemporaryDestroysItAfterwards) {
+  ASSERT_NO_FATAL_FAILURE(register_test_auto());
+  const OB_CLASS_HNDL cls = ob_get_obinst_class_hndl(ctx_, inst_);
+  const struct {
+    const char* name;
+    int32_t(KVAPI* handler)(obThis*, uint32_t);
+    std::vector<OT_DATA_NODE> args;
+    int16_t answer;
+  } cases[] = {
+      {"isalive", KVROI_IsAlive, {}, 1},
+      {"disconnectobject", KVROI_Clear_Object, {}, 0},
+      {"setautomationlocale", KVROI_DispatchersysSetLocale, {{9, 0x1D00, OT_LONG}}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    int16_t code = 99;
+    if (inst_ == nullptr) {
+      inst_ = ob_create_obinst(ctx_, cls);
+      ASSERT_NE(nullptr, inst_);
+      holder_ = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(inst_));
+      ob_insert_instance_ref(ctx_, inst_, &holder_);
+      ASSERT_EQ(1, call(KVROI_Create_Object, {"n_ole"}, &code));
+    }
+    ASSERT_EQ(1, call(KVROI_New_Object, {KVTESTAUTO_PROGID}, &code));
+    ASSERT_EQ(0, code);
+    EXPECT_EQ(1, test_auto_live_objects());
+    ob_clear_instance_ref_no_del(ctx_, &holder_);
+    ASSERT_EQ(1, call_with(c.handler, c.args, &code));
+    EXPECT_EQ(c.answer, code);
+    EXPECT_EQ(0, test_auto_live_objects());
+    EXPECT_EQ(nullptr, KVROI_GetOleState());
+    inst_ = nullptr;
+  }
+}
+
 }  // namespace
