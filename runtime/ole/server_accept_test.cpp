@@ -243,6 +243,14 @@ class UserClass : public Server {
     CLSIDFromString(wide(text).c_str(), &c);
     return c;
   }
+  // The server cases of tools/pyhost's ctypes client on the class: its
+  // output and exit status.
+  static std::string python_client(const char* clsid_text) {
+    // The embedded interpreter keeps its memory at exit: the child reports no leaks.
+    return kvtest::CommandOutput("ASAN_OPTIONS=detect_leaks=0 " KV_BIN_DIR "/kv_pyhost " KV_TOOLS_DIR
+                                 "/pyhost/dispatch_client.py " KV_BIN_DIR "/libkvplat.so accept " +
+                                 std::string(clsid_text) + " 2>&1; echo \"exit $?\"");
+  }
   static std::string* library_;
 };
 std::string* UserClass::library_ = nullptr;
@@ -514,9 +522,7 @@ TEST_F(NumberedClass, MembersAnswerTheIdsOfTheClasssTypeLibrary) {
 }
 
 TEST_F(NumberedClass, APythonClientCallsByTheLibrarysIds) {
-  const std::string out =
-      kvtest::CommandOutput("ASAN_OPTIONS=detect_leaks=0 " KV_BIN_DIR "/kv_pyhost " KV_TOOLS_DIR "/pyhost/dispatch_client.py " KV_BIN_DIR
-                            "/libkvplat.so accept " + std::string(kNumberedClsid) + " 2>&1; echo \"exit $?\"");
+  const std::string out = python_client(kNumberedClsid);
   if (out.find("exit 77") != std::string::npos) GTEST_SKIP() << out;
   for (const char* line : {"ok created\n", "ok named ids\n", "ok field\n", "ok of_add\n", "ok unknown id\n",
                            "ok by-reference text\n", "ok runtime error\n", "ok last release\n", "exit 0\n"})
@@ -527,10 +533,7 @@ TEST_F(NumberedClass, APythonClientCallsByTheLibrarysIds) {
 // drives the registered class through the published table layout alone.
 TEST_F(UserClass, APythonClientInItsOwnProgramGetsTheSameAnswers) {
   ASSERT_NO_FATAL_FAILURE(register_pcode_class());
-  // The embedded interpreter keeps its memory at exit: the child reports no leaks.
-  const std::string out =
-      kvtest::CommandOutput("ASAN_OPTIONS=detect_leaks=0 " KV_BIN_DIR "/kv_pyhost " KV_TOOLS_DIR "/pyhost/dispatch_client.py " KV_BIN_DIR
-                            "/libkvplat.so accept " + std::string(kClsidText) + " 2>&1; echo \"exit $?\"");
+  const std::string out = python_client(kClsidText);
   if (out.find("exit 77") != std::string::npos) GTEST_SKIP() << out;
   for (const char* line : {"ok same class object twice\n", "ok created\n", "ok named ids\n", "ok field\n", "ok of_add\n", "ok unknown id\n", "ok no fitting routine\n",
                            "ok by-reference text\n", "ok runtime error\n", "ok last release\n", "exit 0\n"})
