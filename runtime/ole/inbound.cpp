@@ -6,10 +6,10 @@
 //
 // Member ids number the entries of the table from 0: a field's read entry,
 // then its write entry, then the routines, as the generated type library
-// numbers them (an id the object's own type library gives takes the place
-// of an entry's number). A put on a field's read entry takes the write
-// entry of the same field; an id outside the table or no applicable access
-// answers DISP_E_MEMBERNOTFOUND.
+// numbers them; when the class has a registered type library, the ids it
+// gives the members' names take their place. A put on a field's read entry
+// takes the write entry of the same field; an id no entry has or no
+// applicable access answers DISP_E_MEMBERNOTFOUND.
 #include <stddef.h>
 #include <string.h>
 
@@ -75,6 +75,37 @@ HRESULT STDMETHODCALLTYPE support_supports(ISupportErrorInfo*, const IID*) { ret
 const ISupportErrorInfoVtbl kSupportVtbl = {support_query, support_addref, support_release, support_supports};
 ISupportErrorInfo g_support = {&kSupportVtbl};
 
+HRESULT STDMETHODCALLTYPE inbound_typeinfo(IDispatch* d, UINT, LCID, void** out);
+
+// A class with a type library answers its member ids: each entry whose name
+// the library knows takes the library's id for it (a field's read and write
+// entries share it, a put through it reaching the write entry); the entries
+// it does not know follow its largest id in table order, so that no two
+// members meet. Without a library the table's numbering stays.
+void number_from_library(Inbound* self, std::vector<Symbol>* table) {
+  ITypeInfo* info = nullptr;
+  if (FAILED(inbound_typeinfo((IDispatch*)self, 0, 0, (void**)&info)) || info == nullptr) return;
+  std::vector<bool> named(table->size(), false);
+  DISPID largest = -1;
+  for (size_t i = 0; i < table->size(); ++i) {
+    Symbol& s = (*table)[i];
+    const int size = MultiByteToWideChar(932, 0, s.name.c_str(), -1, nullptr, 0);
+    if (size <= 1) continue;
+    std::u16string name((size_t)size, u'\0');
+    MultiByteToWideChar(932, 0, s.name.c_str(), -1, &name[0], size);
+    LPOLESTR names[] = {&name[0]};
+    MEMBERID id = MEMBERID_NIL;
+    if (FAILED(info->lpVtbl->GetIDsOfNames(info, names, 1, &id)) || id == MEMBERID_NIL) continue;
+    s.id = id;
+    named[i] = true;
+    if (id > largest) largest = id;
+  }
+  info->lpVtbl->Release(info);
+  DISPID next = largest + 1;
+  for (size_t i = 0; i < table->size(); ++i)
+    if (!named[i]) (*table)[i].id = next++;
+}
+
 // Builds the table: public fields from the first user field on (a read and
 // a write entry each, as their access allows), then the public routines
 // that are no events.
@@ -128,10 +159,6 @@ int32_t build_symbols(Inbound* self) {
     }
     rtRoutineInfoFree(rt, &info);
   }
-  // UNFINISHED: the member ids of the class's registered type library
-  // (GetTypeInfo, then its GetIDsOfNames per entry) replace the table
-  // indices once entries are found by id rather than by index; a library
-  // GenerateTypeLib wrote numbers its members as the table does.
   for (size_t i = 0; i < table->size(); ++i) {
     Symbol& s = (*table)[i];
     s.id = (DISPID)i;
@@ -140,22 +167,27 @@ int32_t build_symbols(Inbound* self) {
           _mbsicmp((const unsigned char*)s.name.c_str(), (const unsigned char*)(*table)[k].name.c_str()) == 0)
         s.overloaded = true;
   }
+  number_from_library(self, table);
 
   self->symbols = table;
   return 0;
 }
 
+// The first entry with the id (a field's read entry before its write entry).
 const Symbol* find_entry(Inbound* self, DISPID id) {
-  if (self->symbols == nullptr || id < 0 || (size_t)id >= self->symbols->size()) return nullptr;
-  return &(*self->symbols)[(size_t)id];
+  if (self->symbols == nullptr) return nullptr;
+  for (const Symbol& s : *self->symbols)
+    if (s.id == id) return &s;
+  return nullptr;
 }
 
 // The write entry of the field whose entry this is (itself when it is one).
 const Symbol* write_entry(Inbound* self, const Symbol* entry) {
   if (entry == nullptr || !entry->property) return nullptr;
   if (!entry->readable) return entry;
-  const Symbol* next = find_entry(self, entry->id + 1);
-  return next != nullptr && next->property && !next->readable && next->field == entry->field ? next : nullptr;
+  for (const Symbol& s : *self->symbols)
+    if (s.property && !s.readable && s.field == entry->field) return &s;
+  return nullptr;
 }
 
 void fail(Inbound* self, EXCEPINFO* info, int message) {

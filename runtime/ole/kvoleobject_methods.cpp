@@ -14,6 +14,8 @@
 #include "kvroi.h"
 #include "core/api/obfield.h"
 #include "core/api/obinst.h"
+#include "core/api/obref.h"
+#include "core/api/rtvmstate.h"
 #include "kvsysslots.h"
 #include "core/api/otarglist.h"
 #include "core/api/obnarray.h"
@@ -70,6 +72,7 @@ int32_t connect_method(obThis* C, uint32_t argc, const char* name, uint32_t need
     return 0;
   }
   OB_OBJECT* inst = this_object(C);
+  const KvOleTempTarget target(C, inst);
   KvOleDispatcher* d = KVOLE_ObInstDispatcher(C, inst);
   TextArgs texts(C, argc);
   if (d == nullptr || !texts.whole(needed)) return 0;
@@ -106,22 +109,46 @@ int32_t KVAPI KVROI_Create_Object(obThis* C, uint32_t argc) {
   return 1;
 }
 
-int32_t KVAPI KVROI_Destroy_Object(obThis* C, uint32_t) {
-  OB_OBJECT* inst = this_object(C);
-  if (KvOleDispatcher* d = KVOLE_ObInstDispatcher(C, inst)) {
-    KvOleDispatcher_Release(d);
-    const OT_DATA_NODE none{0, KVOLE_FLAGS_HEAP_NULL, OT_OBJHANDLE};
-    inst->set_field(KV_SYSFIELD_OMOBJECT___DISPATCHER, &none);
-    if (is_txn_object(C, inst)) {
-      OT_DATA_NODE* handle = ob_get_field_data(C, inst, KV_SYSFIELD_OLETXNOBJECT_TXNHANDLE);
-      if (handle != nullptr && handle->value != 0) {
-        auto* context = reinterpret_cast<IUnknown*>(static_cast<uintptr_t>(handle->value));
-        context->lpVtbl->Release(context);
-        handle->value = 0;
-      }
+namespace {
+
+// Lets go of the instance's client object: the dispatcher released, its
+// field cleared, a transaction object's context released, the thread's OLE
+// state ended once. Nothing happens without one.
+void drop_client_object(obThis* C, OB_OBJECT* inst) {
+  KvOleDispatcher* d = KVOLE_ObInstDispatcher(C, inst);
+  if (d == nullptr) return;
+  KvOleDispatcher_Release(d);
+  const OT_DATA_NODE none{0, KVOLE_FLAGS_HEAP_NULL, OT_OBJHANDLE};
+  inst->set_field(KV_SYSFIELD_OMOBJECT___DISPATCHER, &none);
+  if (is_txn_object(C, inst)) {
+    OT_DATA_NODE* handle = ob_get_field_data(C, inst, KV_SYSFIELD_OLETXNOBJECT_TXNHANDLE);
+    if (handle != nullptr && handle->value != 0) {
+      auto* context = reinterpret_cast<IUnknown*>(static_cast<uintptr_t>(handle->value));
+      context->lpVtbl->Release(context);
+      handle->value = 0;
     }
-    KVROI_Term();
   }
+  KVROI_Term();
+}
+
+}  // namespace
+
+void KvOleReleaseTempTarget(obThis* C, OB_OBJECT* inst) {
+  if (!ob_rtinst_is_temporary(C, inst)) return;
+  // The instance's end runs its destroy event, which clears the return
+  // slot of the running level: the method's answer is put back for its
+  // caller.
+  OT_STACK_NODE* slot = C->return_slot;
+  const OT_STACK_NODE answer = slot != nullptr ? *slot : OT_STACK_NODE{};
+  const uint32_t answered = rt_vm_state(C)->return_set;
+  drop_client_object(C, inst);
+  ob_destroy_rtinst(C, inst);
+  if (slot != nullptr && C->return_slot == slot) *slot = answer;
+  rt_vm_state(C)->return_set = answered;
+}
+
+int32_t KVAPI KVROI_Destroy_Object(obThis* C, uint32_t) {
+  drop_client_object(C, this_object(C));
   ot_no_return_val(C);
   return 1;
 }
@@ -148,7 +175,8 @@ int32_t KVAPI KVROI_Open_RemoteObject(obThis* C, uint32_t argc) {
 }
 
 int32_t KVAPI KVROI_Clear_Object(obThis* C, uint32_t) {
-  KvOleDispatcher* d = KVOLE_ObInstDispatcher(C, this_object(C));
+  const KvOleTempTarget target(C, this_object(C));
+  KvOleDispatcher* d = KVOLE_ObInstDispatcher(C, target.inst);
   if (d == nullptr) return 0;
   answer_integer(C, d->owner != nullptr ? -1 : KvOleDispatcher_Disconnect(d));
   return 1;
@@ -214,17 +242,11 @@ using Operation = int32_t (*)(KvOleDispatcher*, const KVOLE_CALL*);
 
 // The road of every dynamic access: the client object held for the call,
 // a failure raised as the access's runtime error naming the member.
-int32_t access(obThis* C, KVOLE_ACCESS kind, Operation operation, void (*read)(Access&)) {
-  KvOleDispatcher* d = KVOLE_ObInstDispatcher(C, this_object(C));
-  if (d == nullptr) return 0;
+int32_t access_on(obThis* C, KvOleDispatcher* d, KVOLE_ACCESS kind, Operation operation, void (*read)(Access&)) {
   Access a(C);
   read(a);
   if (!a.ok) return 0;
   ++d->refs;
-  // UNFINISHED: an instance nothing references any more (an object an
-  // expression returned) is destroyed here once the object manager can
-  // tell that no variable, field or array holds it; until then it lives
-  // until its holder's end.
   const KVOLE_CALL call = a.call();
   // A failure goes to the script's error event first, which may ignore
   // it, substitute the result or ask for the access again.
@@ -238,6 +260,15 @@ int32_t access(obThis* C, KVOLE_ACCESS kind, Operation operation, void (*read)(A
   } while (code != 0 && answer == KVROI_EVENT_RETRY);
   KvOleDispatcher_Release(d);
   return code == 0 || answer == KVROI_EVENT_TAKEN ? 1 : 0;
+}
+
+// An access on the instance the method was called on; a temporary target
+// goes after the access, not before it: its error event runs on it, and
+// its end may end the thread's OLE state the access uses.
+int32_t access(obThis* C, KVOLE_ACCESS kind, Operation operation, void (*read)(Access&)) {
+  const KvOleTempTarget target(C, this_object(C));
+  KvOleDispatcher* d = KVOLE_ObInstDispatcher(C, target.inst);
+  return d != nullptr ? access_on(C, d, kind, operation, read) : 0;
 }
 
 }  // namespace

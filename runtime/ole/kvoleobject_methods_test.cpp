@@ -30,6 +30,9 @@ class OleObjectMethodsTest : public ClassTest {
     ASSERT_EQ(ob_build_instance_image(ctx_, app_, OB_HNDL_CLASS(cls)), 0);
     inst_ = ob_create_obinst(ctx_, cls);
     ASSERT_NE(nullptr, inst_);
+    // Held as a script's variable holds it (its end lets go of the word).
+    holder_ = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(inst_));
+    ob_insert_instance_ref(ctx_, inst_, &holder_);
     int16_t code = 0;
     ASSERT_EQ(1, call(KVROI_Create_Object, {"n_ole"}, &code));
   }
@@ -62,6 +65,7 @@ class OleObjectMethodsTest : public ClassTest {
     return ran;
   }
   OB_OBJECT* inst_ = nullptr;
+  uint32_t holder_ = 0;
 };
 
 TEST_F(OleObjectMethodsTest, CreateObjectMakesTheClientObjectAndDestroyObjectLetsGo) {
@@ -225,6 +229,83 @@ TEST_F(OleObjectMethodsTest, IsAliveFollowsTheServersAnswer) {
   EXPECT_NE(nullptr, KVOLE_ObInstDispatcher(ctx_, inst_)->dispatch);
   EXPECT_EQ(1, call(KVROI_Clear_Object, {}, &code));
   EXPECT_EQ(0, test_auto_live_objects());
+}
+
+// An access on an object nothing references any more (an expression's
+// result) destroys it, with its client object, once the access is done;
+// an object a variable holds, or one an outer call runs on, stays.
+TEST_F(OleObjectMethodsTest, AnAccessOnAnObjectNothingHoldsDestroysItAfterwards) {
+  ASSERT_NO_FATAL_FAILURE(register_test_auto());
+  enum Holder { kVariable, kOuterCall, kNothing };
+  for (Holder holder : {kVariable, kOuterCall, kNothing}) {
+    SCOPED_TRACE(holder);
+    int16_t code = 99;
+    ASSERT_EQ(1, call(KVROI_New_Object, {KVTESTAUTO_PROGID}, &code));
+    ASSERT_EQ(0, code);
+    if (holder != kVariable) ob_clear_instance_ref_no_del(ctx_, &holder_);
+    if (holder == kOuterCall) ob_set_curr_rtinst_and_return(ctx_, inst_);
+    const OT_DATA_NODE put[] = {
+        {static_cast<uint32_t>(reinterpret_cast<uintptr_t>(ob_dup_string(ctx_, "Value"))), 0x0D00, OT_STRING},
+        {41, 0x1D00, OT_LONG}};
+    ASSERT_EQ(1, call_with(KVROI_Set_Property, {put[0], put[1]}, &code));
+    if (holder == kNothing) {
+      // The object went with the put: its server object and the thread's
+      // OLE state with it.
+      EXPECT_EQ(0, test_auto_live_objects());
+      EXPECT_EQ(nullptr, KVROI_GetOleState());
+      inst_ = nullptr;
+      break;
+    }
+    const OT_DATA_NODE get{static_cast<uint32_t>(reinterpret_cast<uintptr_t>(ob_dup_string(ctx_, "Value"))), 0x0D00,
+                           OT_STRING};
+    ASSERT_EQ(1, call_with(KVROI_Get_Property, {get}, &code));
+    EXPECT_EQ(41, code);
+    ASSERT_NE(nullptr, KVOLE_ObInstDispatcher(ctx_, inst_));
+    EXPECT_EQ(1, test_auto_live_objects());
+    if (holder == kOuterCall) {
+      ob_unset_curr_rtinst_and_return(ctx_);
+      holder_ = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(inst_));
+      ob_insert_instance_ref(ctx_, inst_, &holder_);
+    }
+    ASSERT_EQ(1, call(KVROI_Clear_Object, {}, &code));
+  }
+}
+
+// The other methods of the object on a temporary: each runs, then the
+// object goes with its client object.
+TEST_F(OleObjectMethodsTest, EveryMethodOnATemporaryDestroysItAfterwards) {
+  ASSERT_NO_FATAL_FAILURE(register_test_auto());
+  const OB_CLASS_HNDL cls = ob_get_obinst_class_hndl(ctx_, inst_);
+  const struct {
+    const char* name;
+    int32_t(KVAPI* handler)(obThis*, uint32_t);
+    std::vector<OT_DATA_NODE> args;
+    int16_t answer;
+  } cases[] = {
+      {"isalive", KVROI_IsAlive, {}, 1},
+      {"disconnectobject", KVROI_Clear_Object, {}, 0},
+      {"setautomationlocale", KVROI_DispatchersysSetLocale, {{9, 0x1D00, OT_LONG}}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    int16_t code = 99;
+    if (inst_ == nullptr) {
+      inst_ = ob_create_obinst(ctx_, cls);
+      ASSERT_NE(nullptr, inst_);
+      holder_ = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(inst_));
+      ob_insert_instance_ref(ctx_, inst_, &holder_);
+      ASSERT_EQ(1, call(KVROI_Create_Object, {"n_ole"}, &code));
+    }
+    ASSERT_EQ(1, call(KVROI_New_Object, {KVTESTAUTO_PROGID}, &code));
+    ASSERT_EQ(0, code);
+    EXPECT_EQ(1, test_auto_live_objects());
+    ob_clear_instance_ref_no_del(ctx_, &holder_);
+    ASSERT_EQ(1, call_with(c.handler, c.args, &code));
+    EXPECT_EQ(c.answer, code);
+    EXPECT_EQ(0, test_auto_live_objects());
+    EXPECT_EQ(nullptr, KVROI_GetOleState());
+    inst_ = nullptr;
+  }
 }
 
 }  // namespace

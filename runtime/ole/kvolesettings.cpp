@@ -27,13 +27,21 @@ namespace {
 // see whether it answers.
 const IID kProbe = {0xB2E6D1F0, 0x5C3A, 0x4E77, {0x9A, 0x10, 0x4B, 0x76, 0x56, 0xE7, 0x00, 0x02}};
 
-KvOleDispatcher* dispatcher_of_this(obThis* C) {
+OB_OBJECT* this_instance(obThis* C) {
   OT_DATA_NODE item{};
   int32_t null = 0;
   ot_get_curr_obinst_expr(C, &item, &null);
   if (null || (item.flags & OT_FLAG_NULL) || item.value == 0) return nullptr;
-  return KVOLE_ObInstDispatcher(C, reinterpret_cast<OB_OBJECT*>(static_cast<uintptr_t>(item.value)));
+  return reinterpret_cast<OB_OBJECT*>(static_cast<uintptr_t>(item.value));
 }
+
+// The instance the method runs on, a temporary target released when the
+// handler is done, and its client object (null when none).
+struct ThisObject {
+  KvOleTempTarget target;
+  KvOleDispatcher* d;
+  explicit ThisObject(obThis* C) : target(C, this_instance(C)), d(KVOLE_ObInstDispatcher(C, target.inst)) {}
+};
 
 int32_t answer(obThis* C, int32_t code) {
   const OT_DATA_NODE result{static_cast<uint32_t>(static_cast<uint16_t>(code)), KVOLE_FLAGS_U16, OT_INTEGER};
@@ -100,7 +108,8 @@ void KVOLE_FreeHanded(KvOleDispatcher* d) {
 }
 
 int32_t KVAPI KVROI_DispatchersysSetAutomationPointer(obThis* C, uint32_t) {
-  KvOleDispatcher* d = dispatcher_of_this(C);
+  const ThisObject self(C);
+  KvOleDispatcher* d = self.d;
   const OT_DATA_NODE* arg = ot_take_next_arg(C);
   if (d == nullptr || arg == nullptr) return 0;
   const bool object = OB_CLASS_KIND(arg->type) != OB_KIND_TYPE && !(arg->flags & OT_FLAG_ARRAY) &&
@@ -115,7 +124,8 @@ int32_t KVAPI KVROI_DispatchersysSetAutomationPointer(obThis* C, uint32_t) {
 }
 
 int32_t KVAPI KVROI_DispatchersysSetAutomationTimeOut(obThis* C, uint32_t) {
-  if (dispatcher_of_this(C) == nullptr) return 0;
+  const ThisObject self(C);
+  if (self.d == nullptr) return 0;
   int32_t null = 0;
   const int32_t interval = ot_get_longarg(C, &null);
   if (KVOLEAPPLICATIONDATA* data = KVROI_GetOleState())
@@ -124,7 +134,8 @@ int32_t KVAPI KVROI_DispatchersysSetAutomationTimeOut(obThis* C, uint32_t) {
 }
 
 int32_t KVAPI KVROI_DispatchersysSetLocale(obThis* C, uint32_t argc) {
-  KvOleDispatcher* d = dispatcher_of_this(C);
+  const ThisObject self(C);
+  KvOleDispatcher* d = self.d;
   if (d == nullptr) return 0;
   int32_t null = 0;
   const uint32_t language = static_cast<uint32_t>(ot_get_longarg(C, &null)) & 0xFFFFu;
@@ -134,7 +145,8 @@ int32_t KVAPI KVROI_DispatchersysSetLocale(obThis* C, uint32_t argc) {
 }
 
 int32_t KVAPI KVROI_DispatchersysGetNativePointer(obThis* C, uint32_t) {
-  KvOleDispatcher* d = dispatcher_of_this(C);
+  const ThisObject self(C);
+  KvOleDispatcher* d = self.d;
   OT_REFPAK* packet = ref_arg(C);
   if (d == nullptr || packet == nullptr) return 0;
   IUnknown* pointer = nullptr;
@@ -144,7 +156,8 @@ int32_t KVAPI KVROI_DispatchersysGetNativePointer(obThis* C, uint32_t) {
 }
 
 int32_t KVAPI KVROI_DispatchersysReleaseNativePointer(obThis* C, uint32_t) {
-  KvOleDispatcher* d = dispatcher_of_this(C);
+  const ThisObject self(C);
+  KvOleDispatcher* d = self.d;
   OT_REFPAK* packet = ref_arg(C);
   const OT_DATA_NODE* target = packet != nullptr ? ot_refpak_target(C, packet) : nullptr;
   if (d == nullptr || target == nullptr) return 0;
@@ -155,7 +168,8 @@ int32_t KVAPI KVROI_DispatchersysReleaseNativePointer(obThis* C, uint32_t) {
 }
 
 int32_t KVAPI KVROI_IsAlive(obThis* C, uint32_t) {
-  KvOleDispatcher* d = dispatcher_of_this(C);
+  const ThisObject self(C);
+  KvOleDispatcher* d = self.d;
   bool alive = false;
   IUnknown* pointer = nullptr;
   if (d != nullptr && KvOleDispatcher_GetNativePointer(d, &pointer) == 0) {

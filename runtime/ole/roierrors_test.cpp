@@ -10,6 +10,7 @@
 #include "ole/api/kvroiapp.h"
 #include "ole/api/kvroierrors.h"
 #include "core/api/obinst.h"
+#include "core/api/obref.h"
 #include "core/api/otarglist.h"
 #include "core/api/rtexec.h"
 #include "core/api/rtvmstate.h"
@@ -134,6 +135,9 @@ class OleErrorEventTest : public ClassTest {
     ASSERT_TRUE(a.ok) << error;
     inst_ = ob_create_obinst(ctx_, OB_HNDL(a.group_id, a.classes.at("u_ole")));
     ASSERT_NE(nullptr, inst_);
+    // Held as a script's variable holds it (its end lets go of the word).
+    holder_ = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(inst_));
+    ob_insert_instance_ref(ctx_, inst_, &holder_);
     if (KVOLE_ObInstDispatcher(ctx_, inst_) == nullptr) {
       OT_DATA_NODE name{static_cast<uint32_t>(reinterpret_cast<uintptr_t>(ob_dup_string(ctx_, "u_ole"))), 0x0D00,
                         OT_STRING};
@@ -175,6 +179,7 @@ class OleErrorEventTest : public ClassTest {
     return node ? &node->item : nullptr;
   }
   OB_OBJECT* inst_ = nullptr;
+  uint32_t holder_ = 0;
   int made_ = 0;
 };
 

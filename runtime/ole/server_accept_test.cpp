@@ -207,12 +207,13 @@ class UserClass : public Server {
   }
   static void TearDownTestSuite() { delete library_; }
   // Registers the class through the Application's registry file.
-  static void register_class(IDispatch* app, const char* binary) {
+  static void register_class(IDispatch* app, const char* binary, const char* clsid_text = kClsidText,
+                             const char* progid = "Calc.Server") {
     VARIANT list = text_value(*library_);
     ASSERT_EQ(call(app, id_of(app, "LibraryList"), DISPATCH_PROPERTYPUT, {list}, nullptr), S_OK);
     VariantClear(&list);
     const std::string file = temp_path("calc.reg");
-    std::vector<VARIANT> args = {text_value(kClsidText), text_value("n_calc"), text_value("Calc.Server"),
+    std::vector<VARIANT> args = {text_value(clsid_text), text_value("n_calc"), text_value(progid),
                                  VARIANT{}, VARIANT{}, text_value("Calculator"), text_value(file)};
     args[3].vt = VT_I2, args[3].iVal = 1;
     args[4].vt = VT_I2, args[4].iVal = 0;
@@ -223,7 +224,7 @@ class UserClass : public Server {
     ASSERT_EQ(code.iVal, 0);
     ASSERT_EQ(kvplat_reg_import(file.c_str()), ERROR_SUCCESS);
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, (std::string("CLSID\\") + kClsidText + "\\Korvanthemis\\BinaryType").c_str(),
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, (std::string("CLSID\\") + clsid_text + "\\Korvanthemis\\BinaryType").c_str(),
                               0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr),
               ERROR_SUCCESS);
     RegSetValueExA(key, "", 0, REG_SZ, (const BYTE*)binary, (DWORD)strlen(binary) + 1);
@@ -237,10 +238,18 @@ class UserClass : public Server {
     app->lpVtbl->Release(app);
   }
   static constexpr const char* kClsidText = "{5E2D1C00-0A1B-4C2D-8E3F-405162738495}";
-  static CLSID clsid() {
+  static CLSID clsid(const char* text = kClsidText) {
     CLSID c;
-    CLSIDFromString(wide(kClsidText).c_str(), &c);
+    CLSIDFromString(wide(text).c_str(), &c);
     return c;
+  }
+  // The server cases of tools/pyhost's ctypes client on the class: its
+  // output and exit status.
+  static std::string python_client(const char* clsid_text) {
+    // The embedded interpreter keeps its memory at exit: the child reports no leaks.
+    return kvtest::CommandOutput("ASAN_OPTIONS=detect_leaks=0 " KV_BIN_DIR "/kv_pyhost " KV_TOOLS_DIR
+                                 "/pyhost/dispatch_client.py " KV_BIN_DIR "/libkvplat.so accept " +
+                                 std::string(clsid_text) + " 2>&1; echo \"exit $?\"");
   }
   static std::string* library_;
 };
@@ -434,14 +443,97 @@ TEST_F(UserClass, EachCallIsMatchedByItsOwnArguments) {
   calc->lpVtbl->Release(calc);
 }
 
+// A class whose registration names a type library of its own: the ids the
+// library gives the members' names are the ones a client receives and
+// calls by; a member the library leaves out follows its largest id; the
+// table's own numbers no longer name anything.
+class NumberedClass : public UserClass {
+ protected:
+  static constexpr const char* kNumberedClsid = "{5E2D1C10-0A1B-4C2D-8E3F-405162738495}";
+  static void SetUpTestSuite() {
+    UserClass::SetUpTestSuite();
+    IDispatch* app = create(KVOLE_GUID_APPLICATION);
+    ASSERT_NE(app, nullptr);
+    register_class(app, "PCODE", kNumberedClsid, "Calc.Numbered");
+    app->lpVtbl->Release(app);
+    const char* libid = "{5E2D1C11-0A1B-4C2D-8E3F-405162738495}";
+    const std::pair<std::string, std::string> keys[] = {
+        {std::string("CLSID\\") + kNumberedClsid + "\\TypeLib", libid},
+        {std::string("TypeLib\\") + libid + "\\1.0\\0\\win32", KV_NUMBERED_TLB},
+    };
+    for (const auto& k : keys) {
+      HKEY key = nullptr;
+      ASSERT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, k.first.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr),
+                ERROR_SUCCESS);
+      RegSetValueExA(key, "", 0, REG_SZ, (const BYTE*)k.second.c_str(), (DWORD)k.second.size() + 1);
+      RegCloseKey(key);
+    }
+  }
+};
+
+TEST_F(NumberedClass, MembersAnswerTheIdsOfTheClasssTypeLibrary) {
+  IDispatch* calc = create(clsid(kNumberedClsid));
+  ASSERT_NE(calc, nullptr);
+  const struct {
+    const char* name;
+    DISPID id;
+  } named[] = {{"of_add", 100}, {"TOTAL", 200}, {"label", 300}, {"of_rename", 400}};
+  for (const auto& n : named) EXPECT_EQ(id_of(calc, n.name), n.id) << n.name;
+  const DISPID fail = id_of(calc, "of_fail");
+  EXPECT_GT(fail, 400);
+  // Named arguments still follow as 3, 4.
+  std::u16string m = wide("of_add"), a = wide("al_a"), b = wide("al_b");
+  LPOLESTR names[] = {&m[0], &a[0], &b[0]};
+  DISPID ids[3] = {};
+  ASSERT_EQ(calc->lpVtbl->GetIDsOfNames(calc, &IID_NULL, names, 3, 0, ids), S_OK);
+  EXPECT_EQ(ids[0], 100);
+  EXPECT_EQ(ids[1], 3);
+  EXPECT_EQ(ids[2], 4);
+  VARIANT result;
+  VariantInit(&result);
+  ASSERT_EQ(call(calc, 100, DISPATCH_METHOD, {long_value(2), long_value(3)}, &result), S_OK);
+  EXPECT_EQ(result.lVal, 5);
+  // One id for a field's read and write: the put reaches the write entry.
+  ASSERT_EQ(call(calc, 200, DISPATCH_PROPERTYPUT, {long_value(41)}, nullptr), S_OK);
+  ASSERT_EQ(call(calc, 200, DISPATCH_PROPERTYGET, {}, &result), S_OK);
+  EXPECT_EQ(result.lVal, 41);
+  VARIANT label = text_value("written");
+  ASSERT_EQ(call(calc, 300, DISPATCH_PROPERTYPUT, {label}, nullptr), S_OK);
+  VariantClear(&label);
+  ASSERT_EQ(call(calc, 300, DISPATCH_PROPERTYGET, {}, &result), S_OK);
+  ASSERT_EQ(result.vt, VT_BSTR);
+  EXPECT_EQ(narrow(result.bstrVal), "written");
+  VariantClear(&result);
+  BSTR text = bstr("original");
+  VARIANT ref;
+  VariantInit(&ref);
+  ref.vt = VT_BSTR | VT_BYREF;
+  ref.pbstrVal = &text;
+  ASSERT_EQ(call(calc, 400, DISPATCH_METHOD, {ref}, &result), S_OK);
+  EXPECT_EQ(narrow(text), "renamed");
+  SysFreeString(text);
+  // The member the library leaves out is called by the id it was given.
+  EXPECT_EQ(call(calc, fail, DISPATCH_METHOD, {}, &result), (HRESULT)(0x80040200u + (20501 & 0xFFF)));
+  // The table's own numbers (total's 0 and 1, the first routines after
+  // the fields) and ids between the library's are no members.
+  for (DISPID id : {0, 1, 2, 3, 4, 5, 101, 199, 10000})
+    EXPECT_EQ(call(calc, id, DISPATCH_METHOD | DISPATCH_PROPERTYGET, {}, &result), DISP_E_MEMBERNOTFOUND) << id;
+  EXPECT_EQ(calc->lpVtbl->Release(calc), 0u);
+}
+
+TEST_F(NumberedClass, APythonClientCallsByTheLibrarysIds) {
+  const std::string out = python_client(kNumberedClsid);
+  if (out.find("exit 77") != std::string::npos) GTEST_SKIP() << out;
+  for (const char* line : {"ok created\n", "ok named ids\n", "ok field\n", "ok of_add\n", "ok unknown id\n",
+                           "ok by-reference text\n", "ok runtime error\n", "ok last release\n", "exit 0\n"})
+    EXPECT_NE(out.find(line), std::string::npos) << line << out;
+}
+
 // The other client: CPython's ctypes in a program of its own (tools/pyhost)
 // drives the registered class through the published table layout alone.
 TEST_F(UserClass, APythonClientInItsOwnProgramGetsTheSameAnswers) {
   ASSERT_NO_FATAL_FAILURE(register_pcode_class());
-  // The embedded interpreter keeps its memory at exit: the child reports no leaks.
-  const std::string out =
-      kvtest::CommandOutput("ASAN_OPTIONS=detect_leaks=0 " KV_BIN_DIR "/kv_pyhost " KV_TOOLS_DIR "/pyhost/dispatch_client.py " KV_BIN_DIR
-                            "/libkvplat.so accept " + std::string(kClsidText) + " 2>&1; echo \"exit $?\"");
+  const std::string out = python_client(kClsidText);
   if (out.find("exit 77") != std::string::npos) GTEST_SKIP() << out;
   for (const char* line : {"ok same class object twice\n", "ok created\n", "ok named ids\n", "ok field\n", "ok of_add\n", "ok unknown id\n", "ok no fitting routine\n",
                            "ok by-reference text\n", "ok runtime error\n", "ok last release\n", "exit 0\n"})

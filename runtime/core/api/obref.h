@@ -139,6 +139,11 @@ OBEXPORT void OBAPI ob_clear_rtinst_from_stack(struct obThis* ctx, OB_OBJECT* in
  * return slot, or an expression-stack entry below the entries of the call
  * being set up. */
 OBEXPORT int OBAPI ob_rtinst_stack_holds(struct obThis* ctx, OB_OBJECT* inst);
+/* 1 when nothing references the instance any more: no entry of its
+ * reference list, no packet, and the interpreter holds it at most as the
+ * current instance (an object an expression gave, whose own native method
+ * runs); 0 for none. */
+OBEXPORT int OBAPI ob_rtinst_is_temporary(struct obThis* ctx, OB_OBJECT* inst);
 /* Marks every instance the value item refers to (arrays recursively,
  * reference packets followed). */
 OBEXPORT void OBAPI ob_mark_item_references(struct obThis* ctx, const OT_DATA_NODE* item);

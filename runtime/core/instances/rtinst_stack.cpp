@@ -66,18 +66,20 @@ OBEXPORT void OBAPI ob_clear_rtinst_from_stack(obThis* ctx, OB_OBJECT* inst) {
   }
 }
 
-OBEXPORT int OBAPI ob_rtinst_stack_holds(obThis* ctx, OB_OBJECT* inst) {
+namespace {
+
+// Whether the interpreter holds the instance other than as the current one.
+bool held_beyond_current(obThis* ctx, OB_OBJECT* inst) {
   uint32_t w = word_of(inst);
-  if (ctx->curr_rtinst == inst) return 1;
   OB_RTINST_ENTRY* e = entries(ctx);
   for (uint32_t i = 0; i < depth(ctx); ++i) {
-    if (e[i].saved_instance == w || e[i].return_slot.item.value == w) return 1;
+    if (e[i].saved_instance == w || e[i].return_slot.item.value == w) return true;
     const OT_DATA_NODE* args = reinterpret_cast<const OT_DATA_NODE*>(static_cast<uintptr_t>(e[i].saved_args));
     for (uint32_t a = 0; args && a < e[i].saved_arg_count; ++a)
-      if (args[a].type != 0 && args[a].value == w) return 1;
+      if (args[a].type != 0 && args[a].value == w) return true;
   }
   const OT_STACK_NODE* ret = ctx->return_slot;
-  if (ret && ret->item.value == w) return 1;
+  if (ret && ret->item.value == w) return true;
   // The expression stack runs from its base up to (not including) its top;
   // the entries of the call being set up are not looked at.
   const OT_STACK_NODE* base = ctx->expr_base;
@@ -85,7 +87,17 @@ OBEXPORT int OBAPI ob_rtinst_stack_holds(obThis* ctx, OB_OBJECT* inst) {
   if (base && top > base) {
     ptrdiff_t n = top - base - static_cast<ptrdiff_t>(ctx->call_entries);
     for (ptrdiff_t i = 0; i < n; ++i)
-      if (base[i].item.value == w) return 1;
+      if (base[i].item.value == w) return true;
   }
-  return 0;
+  return false;
+}
+
+}  // namespace
+
+OBEXPORT int OBAPI ob_rtinst_stack_holds(obThis* ctx, OB_OBJECT* inst) {
+  return ctx->curr_rtinst == inst || held_beyond_current(ctx, inst) ? 1 : 0;
+}
+
+OBEXPORT int OBAPI ob_rtinst_is_temporary(obThis* ctx, OB_OBJECT* inst) {
+  return inst != nullptr && !ob_inst_is_held(inst) && !held_beyond_current(ctx, inst) ? 1 : 0;
 }

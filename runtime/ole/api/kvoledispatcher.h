@@ -71,7 +71,25 @@ int32_t KvOleDispatcher_NoteHanded(KvOleDispatcher* dispatcher, IUnknown* pointe
 
 /* The client object in an instance's field 1, or null. */
 KvOleDispatcher* KVOLE_ObInstDispatcher(struct obThis* rt, OB_OBJECT* inst);
+/* Destroys the instance a method of the OLE object ran on, with its client
+ * object, when nothing references it any more (an object an expression
+ * gave, such as a property read's result). */
+void KvOleReleaseTempTarget(struct obThis* rt, OB_OBJECT* inst);
 
 KV_END_C
+
+#ifdef __cplusplus
+/* The instance of the running method, released as a temporary target when
+ * the handler is done with it (after its answer is set and its client
+ * object used). */
+struct KvOleTempTarget {
+  struct obThis* rt;
+  OB_OBJECT* inst;
+  KvOleTempTarget(struct obThis* session, OB_OBJECT* target) : rt(session), inst(target) {}
+  ~KvOleTempTarget() { KvOleReleaseTempTarget(rt, inst); }
+  KvOleTempTarget(const KvOleTempTarget&) = delete;
+  KvOleTempTarget& operator=(const KvOleTempTarget&) = delete;
+};
+#endif
 
 #endif
