@@ -82,6 +82,10 @@ HRESULT STDMETHODCALLTYPE inbound_typeinfo(IDispatch* d, UINT, LCID, void** out)
 // entries share it, a put through it reaching the write entry); the entries
 // it does not know follow its largest id in table order, so that no two
 // members meet. Without a library the table's numbering stays.
+// UNFINISHED: a library written by GenerateTypeLib gives a field's put an id
+// of its own with no name; once such a library is registered for the class,
+// a put through that id answers DISP_E_MEMBERNOTFOUND (through the name's id
+// it works): the unnamed put has to be tied to the field of the get before it.
 void number_from_library(Inbound* self, std::vector<Symbol>* table) {
   ITypeInfo* info = nullptr;
   if (FAILED(inbound_typeinfo((IDispatch*)self, 0, 0, (void**)&info)) || info == nullptr) return;
