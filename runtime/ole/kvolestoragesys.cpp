@@ -108,13 +108,16 @@ OT_REFPAK* ref_arg(obThis* C, OT_DATA_NODE** target) {
 }
 
 // An optional enumeration argument: its value, or the default when absent;
-// false when it is NULL.
+// false when it is NULL. The value goes into a field of a packed record:
+// it is stored through a copy.
 bool enum_arg(obThis* C, uint32_t argc, uint32_t index, int32_t* value) {
   if (argc <= index) return true;
   const OT_DATA_NODE* item = ot_peek_next_arg(C);
   int32_t null = 0;
   // An enumeration's code lies inline; a number is converted.
-  *value = item && ot_type_is_numeric(item->type) ? ot_get_longarg(C, &null) : ot_get_simple_intarg(C, &null);
+  const int32_t v =
+      item && ot_type_is_numeric(item->type) ? ot_get_longarg(C, &null) : ot_get_simple_intarg(C, &null);
+  memcpy(value, &v, sizeof v);
   return !null;
 }
 
