@@ -9,20 +9,6 @@
 
 namespace {
 
-// Gets the view interfaces and advises the control's sink of view changes.
-void advise_views(KVOLECONTROL* self) {
-  IOleObject* object = self->object;
-  if (!self->view2)
-    object->lpVtbl->QueryInterface(object, &IID_IViewObject2, reinterpret_cast<void**>(&self->view2));
-  if (!self->view) object->lpVtbl->QueryInterface(object, &IID_IViewObject, reinterpret_cast<void**>(&self->view));
-  IAdviseSink* sink = reinterpret_cast<IAdviseSink*>(&self->advise_sink);
-  if (self->view2) {
-    self->view2->lpVtbl->SetAdvise(self->view2, self->format.dwAspect, 0, sink);
-  } else if (self->view) {
-    self->view->lpVtbl->SetAdvise(self->view, self->format.dwAspect, 0, sink);
-  }
-}
-
 void activate_when_visible(KVOLECONTROL* self) {
   const bool wants = ((self->misc_status & OLEMISC_ACTIVATEWHENVISIBLE) &&
                       !(self->misc_status & OLEMISC_INVISIBLEATRUNTIME)) ||
@@ -45,10 +31,10 @@ void activate_when_visible(KVOLECONTROL* self) {
     KVOLECONTROL_SiteGetContainerWindow(self, &window);
     KVOLECONTROL_SiteGetControlRect(self, 0, &position);
   }
-  // UNFINISHED: an active document opens its view-state stream here
-  // (KVOLECONTROL_OpenDocumentStream, the object side's data) once that
-  // lands.
-  if (self->display_type == KVOLECONTROL_DOCUMENT) verb = OLEIVERB_SHOW;
+  if (self->display_type == KVOLECONTROL_DOCUMENT) {
+    KVOLECONTROL_OpenDocumentStream(self);
+    verb = OLEIVERB_SHOW;
+  }
   if (window)
     self->object->lpVtbl->DoVerb(self->object, verb, nullptr, &self->client_site, -1, window, &position);
 }
@@ -68,10 +54,9 @@ int32_t KVOLECONTROL_ConnectObject(KVOLECONTROL* self, int32_t layout) {
       object->lpVtbl->QueryInterface(object, &IID_IOleControl, reinterpret_cast<void**>(&self->control));
     if (self->control) KVOLECONTROL_ConnectEvents(self);
   }
-  // UNFINISHED: the property scan (KVOLECONTROL_ScanProperties, whose
-  // failure ends the connection of an ActiveX control) runs here once the
-  // object side's ambient properties land.
-  advise_views(self);
+  const int32_t scanned = KVOLECONTROL_ScanProperties(self);
+  if (scanned < 0 && ocx) return scanned;
+  KVOLECONTROL_AdviseView(self);
   DWORD connection = 0;
   if (SUCCEEDED(object->lpVtbl->Advise(object, &self->advise_sink, &connection))) self->object_advise = connection;
   if (self->kind == KVOLECONTROL_EMBEDDED) OleSetContainedObject(reinterpret_cast<IUnknown*>(object), TRUE);
@@ -82,9 +67,9 @@ int32_t KVOLECONTROL_ConnectObject(KVOLECONTROL* self, int32_t layout) {
       self->data_advise = advise;
     data->lpVtbl->Release(data);
   }
-  // UNFINISHED: the extents, the layout check (with `layout`) and the icon
-  // aspect (KVOLECONTROL_ComputeExtents, KVOLECONTROL_LayoutCheck,
-  // KVOLECONTROL_PrepareIcon) run here once the object side's drawing lands.
+  KVOLECONTROL_ComputeExtents(self);
+  if (layout) KVOLECONTROL_LayoutCheck(self);
+  KVOLECONTROL_PrepareIcon(self);
   activate_when_visible(self);
   return 0;
 }

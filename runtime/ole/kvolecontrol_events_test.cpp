@@ -4,6 +4,8 @@
 // server's error event, and the release that gives everything back.
 #include <gtest/gtest.h>
 
+#include <string.h>
+
 #include <algorithm>
 #include <initializer_list>
 #include <vector>
@@ -103,6 +105,38 @@ TEST_F(OleControlEventsTest, AnActiveXControlIsConnectedThroughItsSourceInterfac
   EXPECT_EQ(0u, c->event_cookie);
   EXPECT_EQ(0u, c->property_notify_cookie);
   EXPECT_EQ(0, KVROI_ControlDestroy(c));
+}
+
+// The object's data leaves through the family's binary entries and comes
+// back into another control as the same class; an empty block empties it.
+TEST_F(OleControlEventsTest, TheObjectsDataGoesToMemoryAndBackAndAnEmptyBlockEmptiesTheControl) {
+  TestSite host(window);
+  KVOLECONTROL* source = holding_test_control(host);
+  ASSERT_NE(nullptr, source);
+  ASSERT_EQ(0, KVOLECONTROL_ConnectObject(source, 0));
+  KVROI_BINARY block{};
+  ASSERT_EQ(0, KVROI_ControlGetBinary(source, &block));
+  ASSERT_NE(nullptr, block.data);
+  ASSERT_GT(block.size, 512u);
+  std::vector<uint8_t> blob(block.size + 4);
+  memcpy(blob.data(), &block.size, 4);
+  memcpy(blob.data() + 4, block.data, block.size);
+  EXPECT_EQ(0, KVROI_ControlFreeBinary(source, &block));
+  EXPECT_EQ(nullptr, block.handle);
+
+  KVOLECONTROL* copy = make(host, "copy");
+  ASSERT_NE(nullptr, copy);
+  ASSERT_EQ(0, KVROI_ControlSetBinary(copy, blob.data()));
+  ASSERT_NE(nullptr, copy->object);
+  CLSID got{};
+  EXPECT_EQ(S_OK, copy->object->lpVtbl->GetUserClassID(copy->object, &got));
+  const CLSID expected = KVTESTCTL_CLSID_INIT;
+  EXPECT_TRUE(IsEqualGUID(&expected, &got));
+  const uint32_t empty[1] = {0};
+  EXPECT_EQ(0, KVROI_ControlSetBinary(copy, empty));
+  EXPECT_EQ(nullptr, copy->object) << "an empty block leaves the control without object";
+  EXPECT_EQ(0, KVROI_ControlDestroy(copy));
+  EXPECT_EQ(0, KVROI_ControlDestroy(source));
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 // The thin operations of an OLE control: the object's class names, the
 // document file name, the host names, native pointers handed out, the
-// control's automation client and its kept site callbacks.
+// control's automation client and its kept site callbacks, and the object's
+// data in memory.
 #include <string.h>
+
+#include <vector>
 
 #include "ole/api/kvolecontrol.h"
 
@@ -9,6 +12,7 @@
 #include "ole/api/kvoledispatcher.h"
 #include "ole/api/kvolevariant.h"
 #include "ole/kvolecontrol_local.h"
+#include "ole/kvoleobject_local.h"
 
 namespace {
 
@@ -93,5 +97,43 @@ int32_t KVOLECONTROL_SetIROIClientSite(KVOLECONTROL* self, KvOleSiteCallbacks* s
   if (site) site->lpVtbl->AddRef(site);
   if (self->site) self->site->lpVtbl->Release(self->site);
   self->site = site;
+  return 0;
+}
+
+// The object's data in global memory: a compound file the control saves
+// itself into; the caller frees the block.
+int32_t KVOLECONTROL_GetBinary(KVOLECONTROL* self, HGLOBAL* out) {
+  *out = nullptr;
+  const int32_t code = KvOleSaveToGlobal(self, out);
+  if (code < 0 && *out) {
+    GlobalFree(*out);
+    *out = nullptr;
+  }
+  return code;
+}
+
+int32_t KVOLECONTROL_GetObjectData(KVOLECONTROL* self, obThis* session, void** out) {
+  return KvOleSaveToBlob(self, session, out);
+}
+
+// The current object goes; an empty block leaves the control empty, any
+// other is loaded (a compound file, or an older stream image converted) and
+// told its host names.
+int32_t KVOLECONTROL_SetBinary(KVOLECONTROL* self, HGLOBAL block) {
+  int32_t done = 0;
+  self->ops->Close(self, 1, &done);
+  const SIZE_T size = block ? GlobalSize(block) : 0;
+  if (size < 1) return 0;
+  const void* bytes = GlobalLock(block);
+  if (!bytes) return KVOLE_E_NO_ARGUMENT;
+  std::vector<uint8_t> blob(size + 4);
+  const uint32_t length = static_cast<uint32_t>(size);
+  memcpy(blob.data(), &length, 4);
+  memcpy(blob.data() + 4, bytes, size);
+  GlobalUnlock(block);
+  const int32_t code = KvOleLoadFromBlob(self, blob.data());
+  if (code < 0) return code;
+  self->ops->SetHostNames(self);
+  self->ops->Invalidate(self);
   return 0;
 }

@@ -53,8 +53,8 @@ const KVOLECONTROL_OPS KVOLECONTROL_Table = {
     .GetInvisibleAtRuntime = KVOLECONTROL_GetInvisibleAtRuntime,
     .GetLinkItem = KVOLECONTROL_GetLinkItem,
     .ListBox = KVOLECONTROL_ListBox,
-    .GetBinary = nullptr,
-    .GetObjectData = nullptr,
+    .GetBinary = KVOLECONTROL_GetBinary,
+    .GetObjectData = KVOLECONTROL_GetObjectData,
     .ApplyDropTarget = nullptr,
     .Open = KVOLECONTROL_Open,
     .PointInIPWindow = KVOLECONTROL_PointInIPWindow,
@@ -68,7 +68,9 @@ const KVOLECONTROL_OPS KVOLECONTROL_Table = {
     .SetHostNames = KVOLECONTROL_SetHostNames,
     .SetDisplayType = KVOLECONTROL_SetDisplayType,
     .CreateAutomation = KVOLECONTROL_CreateAutomation,
-    .SetBinary = nullptr,
+    .SetBinary = KVOLECONTROL_SetBinary,
+    // UNFINISHED: loading from a given storage waits on storage objects (its
+    // only caller); until then the slot is empty.
     .LoadFromStorage = nullptr,
     .SetResized = KVOLECONTROL_SetResized,
     .Draw = KVOLECONTROL_Draw,

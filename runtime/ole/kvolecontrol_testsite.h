@@ -120,6 +120,24 @@ struct TestSite {
     for (size_t i = 0; i < of(s)->menus.size(); ++i) out[i] = of(s)->menus[i];
     return S_OK;
   }
+  static HRESULT STDMETHODCALLTYPE value_quiet(KvOleSiteCallbacks*, uint32_t, int32_t* status) {
+    *status = 0;
+    return E_NOTIMPL;
+  }
+  static HRESULT STDMETHODCALLTYPE two_quiet(KvOleSiteCallbacks*, uint32_t, uint32_t, int32_t* status) {
+    *status = 0;
+    return E_NOTIMPL;
+  }
+  static HRESULT STDMETHODCALLTYPE rect_quiet(KvOleSiteCallbacks*, RECT* out, int32_t* status) {
+    *status = 0;
+    *out = RECT{};
+    return E_NOTIMPL;
+  }
+  static HRESULT STDMETHODCALLTYPE no_answer(KvOleSiteCallbacks*, int32_t* out, int32_t* status) {
+    *status = 0;
+    *out = 0;
+    return E_NOTIMPL;
+  }
   static HRESULT STDMETHODCALLTYPE design_flag(KvOleSiteCallbacks* s, int32_t* out, int32_t* status) {
     *status = 0;
     *out = of(s)->design;
@@ -128,6 +146,16 @@ struct TestSite {
   static const KvOleSiteCallbacksVtbl* table() {
     static KvOleSiteCallbacksVtbl t = [] {
       KvOleSiteCallbacksVtbl v{};
+      // Whatever the tests do not look at answers nothing.
+      for (auto& slot : v.SetDragCursor) slot = value_quiet;
+      v.ResetDragCursor = v.DeactivateInPlace = v.OnDeactivateAndUndo = v.OnDiscardUndoState = quiet;
+      v.OnScroll = v.OnInPlaceSetFocus = v.Reserved27 = quiet;
+      v.Reserved28 = v.SetObjectRect = v.SetDocBorderSpace = v.OnEnableModeless = v.OnSetStatusText = value_quiet;
+      v.OnContextSensitiveHelp = v.RequestDocBorderSpace = v.GetContainerMenus = v.IsUserMode = value_quiet;
+      v.GetForeColor = v.GetBackColor = v.GetFont = v.GetTextAlign = value_quiet;
+      v.OnFrameTranslateAccelerator = two_quiet;
+      v.GetFrameBorder = v.GetDocBorder = rect_quiet;
+      v.IsDesignMode[0] = v.IsDesignMode[1] = v.CountContainerMenus = no_answer;
       v.QueryInterface = query;
       v.AddRef = addref;
       v.Release = release;
@@ -151,6 +179,7 @@ struct TestSite {
       v.CountContainerMenus = count_menus;
       v.GetContainerMenus = fill_menus;
       v.GetDesignFlag = design_flag;
+      v.QueryActivateWhenVisible = no_answer;
       return v;
     }();
     return &t;
