@@ -18,7 +18,7 @@ KV_BEGIN_C
 HRESULT KvOleCreatePropertyPage(IPropertyPage** out);
 
 /* The page dialog's procedure: focus to item 1 on WM_INITDIALOG; 0. */
-KVEXPORT INT_PTR CALLBACK KVOLE_PainterPropertyPageProc(HWND dialog, UINT message, WPARAM word, LPARAM value);
+INT_PTR CALLBACK KVOLE_PainterPropertyPageProc(HWND dialog, UINT message, WPARAM word, LPARAM value);
 
 KV_END_C
 
