@@ -277,6 +277,7 @@ int32_t KVOLE_LoadRegTypeLibFromCLSIDText(const char* clsid, ITypeLib** out) {
 }
 
 int32_t KvOleGetTypeLibPath(const char* clsid, QMCPPSTRING* out) {
+  if (out == nullptr) return KVOLE_E_NO_TYPELIB;
   KvOleThreadTextSet(out, "");
   HKEY key = open_class_key(clsid);
   if (key == nullptr) return KVOLE_E_NO_TYPELIB;
@@ -292,12 +293,11 @@ int32_t KvOleGetTypeLibPath(const char* clsid, QMCPPSTRING* out) {
         const std::string text = SUCCEEDED(hr) && path != nullptr ? kvole_wide_to_text(path) : std::string();
         SysFreeString(path);
         if (FAILED(hr)) continue;
-        KvOleThreadTextSet(out, text.c_str());
-        result = 0;
+        result = KvOleThreadTextSet(out, text.c_str()) == 0 ? 0 : KVROI_E_NO_MEMORY;
         break;
       }
     }
-    if (result != 0) {
+    if (result == KVOLE_E_TYPELIB_LOAD) {
       // The library's own key for the version as the class writes it.
       char explicit_key[600];
       snprintf(explicit_key, sizeof explicit_key, "TypeLib\\%s\\%s\\%i\\%s", library.id.c_str(),
@@ -306,8 +306,7 @@ int32_t KvOleGetTypeLibPath(const char* clsid, QMCPPSTRING* out) {
       LONG size = sizeof path;
       if (RegQueryValueA(HKEY_CLASSES_ROOT, explicit_key, path, &size) == ERROR_SUCCESS) {
         path[sizeof path - 1] = '\0';
-        KvOleThreadTextSet(out, path);
-        result = 0;
+        result = KvOleThreadTextSet(out, path) == 0 ? 0 : KVROI_E_NO_MEMORY;
       }
     }
   }

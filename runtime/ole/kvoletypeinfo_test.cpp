@@ -162,7 +162,11 @@ TEST_F(TypeInfoWalk, FindsTheTypeLibraryFileThroughItsFallbacks) {
   EXPECT_EQ(KvOleGetTypeLibPath("{6B7C41EE-4B56-11D2-9E31-0060084B5670}", &path), KVOLE_E_NO_TYPELIB);
   EXPECT_STREQ(path.text, "");
   KvOleThreadTextFree(&path);
+  EXPECT_EQ(KvOleGetTypeLibPath(kPanel, nullptr), KVOLE_E_NO_TYPELIB);
   EXPECT_EQ(KVROI_Term(), 0);
+  // Without the thread's OLE state a found path cannot be kept.
+  EXPECT_EQ(KvOleGetTypeLibPath(kPanel, &path), KVROI_E_NO_MEMORY);
+  EXPECT_EQ(path.text, nullptr);
 }
 
 TEST_F(TypeInfoWalk, ListsMembersAsScriptDeclarations) {
