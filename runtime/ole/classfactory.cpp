@@ -11,6 +11,7 @@
 
 #include "kvoleguids.h"
 #include "kvunknwn.h"
+#include "ole/api/kvolepropertypage.h"
 #include "ole/api/kvoleserver.h"
 #include "ole/api/kvroimodule.h"
 #include "ole/server_local.h"
@@ -55,9 +56,12 @@ HRESULT STDMETHODCALLTYPE factory_create(IClassFactory* self, IUnknown* outer, c
   if (out == nullptr) return E_POINTER;
   *out = nullptr;
   if (IsEqualGUID(&f->clsid, &KVOLE_GUID_PROPPAGE)) {
-    // UNFINISHED: the design-time property page object comes with the OLE
-    // control's property page (issue 83); until then its class makes none.
-    return E_NOTIMPL;
+    IPropertyPage* page = nullptr;
+    if (FAILED(KvOleCreatePropertyPage(&page))) return E_OUTOFMEMORY;
+    page->lpVtbl->AddRef(page);
+    const HRESULT hr = page->lpVtbl->QueryInterface(page, iid, out);
+    page->lpVtbl->Release(page);
+    return hr;
   }
   KVOLEKORVANTHEMISSESSION* session = nullptr;
   IDispatch* object = nullptr;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 #include <comclass.h>
@@ -15,7 +16,9 @@
 #include <ole2.h>
 #include <oleauto.h>
 
+#include "dialog_driver.h"
 #include "ole/api/kvolecontrol.h"
+#include "ole/api/kvoletypeinfo.h"
 #include "ole/kvolecontrol_local.h"
 #include "ole/kvolecontrol_testsite.h"
 #include "testctl_server.h"
@@ -104,6 +107,39 @@ TEST_F(OleControlEventsTest, AnActiveXControlIsConnectedThroughItsSourceInterfac
   EXPECT_EQ(nullptr, c->control);
   EXPECT_EQ(0u, c->event_cookie);
   EXPECT_EQ(0u, c->property_notify_cookie);
+  EXPECT_EQ(0, KVROI_ControlDestroy(c));
+}
+
+// The member syntax and the class-information sheet of the object's class
+// come from its registered type library.
+TEST_F(OleControlEventsTest, TheObjectsClassIsListedAndShownFromItsTypeLibrary) {
+  TestSite host(window);
+  KVOLECONTROL* c = holding_test_control(host);
+  ASSERT_NE(nullptr, c);
+  std::vector<std::string> events;
+  KVOLE_ENUMREQUEST request{};
+  request.kind = KVOLE_ENUM_EVENTS;
+  request.data = &events;
+  request.callback = [](const char* text, void* data) -> int32_t {
+    static_cast<std::vector<std::string>*>(data)->push_back(text);
+    return 0;
+  };
+  EXPECT_EQ(0, c->ops->EnumSyntax(c, &request));
+  EXPECT_EQ((std::vector<std::string>{"VOID Click()", "VOID Pair(long X, long Y)",
+                                      "VOID Change(REF long value, REF string text)", "VOID Visible(boolean Shown)"}),
+            events);
+  // The sheet opens on the methods page; the responder closes it.
+  int turns = 0;
+  kvtest::DialogDriver driver(IDOK, [&](HWND, LONG_PTR*) {
+    ++turns;
+    return KVPLAT_MODAL_CANCEL;
+  });
+  EXPECT_EQ(0, c->ops->BrowseClass(c, nullptr));
+  EXPECT_EQ(1, turns);
+  EXPECT_EQ(0, KVROI_ControlClear(c));
+  EXPECT_EQ(KVOLE_E_NO_OBJECT, c->ops->EnumSyntax(c, &request));
+  EXPECT_EQ(KVOLE_E_NO_OBJECT, c->ops->BrowseClass(c, nullptr));
+  EXPECT_EQ(1, turns);
   EXPECT_EQ(0, KVROI_ControlDestroy(c));
 }
 

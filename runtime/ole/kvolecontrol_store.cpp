@@ -3,6 +3,8 @@
 // new name, the paste queries, and the small settings of the object side.
 #include <string.h>
 
+#include "ole/api/kvoleclassinfo.h"
+#include "ole/api/kvoletypeinfo.h"
 #include "ole/api/kvroiapp.h"
 #include "ole/api/kvolestorage.h"
 #include "ole/kvoleobject_local.h"
@@ -190,9 +192,30 @@ int32_t KVOLECONTROL_GetStorageInterface(KVOLECONTROL* c, IStorage** out) {
 }
 
 // The class browser, the syntax list and the class list box run over the
-// class's type information.
-// UNFINISHED: they wait on the type-information enumeration and the
-// class-information sheet (KVOLE_EnumTypeInfo, issue 82's rest).
-int32_t KVOLECONTROL_BrowseClass(KVOLECONTROL* c, void*) { return c->object == nullptr ? KVOLE_E_NO_OBJECT : E_NOTIMPL; }
-int32_t KVOLECONTROL_EnumSyntax(KVOLECONTROL* c, void*) { return c->object == nullptr ? KVOLE_E_NO_OBJECT : E_NOTIMPL; }
+// type information of the object's class.
+int32_t KVOLECONTROL_BrowseClass(KVOLECONTROL* c, void*) {
+  if (c->object == nullptr) return KVOLE_E_NO_OBJECT;
+  QMCPPSTRING clsid{};
+  const int32_t answer = KVOLECONTROL_ClassIdText(c, &clsid);
+  if (answer == 0) {
+    HWND owner = nullptr;
+    KVOLECONTROL_SiteGetControlWindow(c, &owner);
+    KvOleShowClassInfoSheet(owner, KVOLE_CLASSINFO_BY_CLSID, clsid.text, nullptr);
+  }
+  QMCPPSTRING_Free(c, &clsid);
+  return answer;
+}
+
+int32_t KVOLECONTROL_EnumSyntax(KVOLECONTROL* c, void* request) {
+  if (c->object == nullptr) return KVOLE_E_NO_OBJECT;
+  QMCPPSTRING clsid{};
+  int32_t answer = KVOLECONTROL_ClassIdText(c, &clsid);
+  if (answer == 0) answer = KVOLE_EnumClassTypeInfo(clsid.text, static_cast<KVOLE_ENUMREQUEST*>(request));
+  QMCPPSTRING_Free(c, &clsid);
+  return answer;
+}
+
+// UNFINISHED: the class list box waits on the list-filling wrapper's
+// request (which list and kind its caller hands in), which no caller
+// fixes yet.
 int32_t KVOLECONTROL_ListBox(KVOLECONTROL* c, void*) { return c->object == nullptr ? KVOLE_E_NO_OBJECT : E_NOTIMPL; }

@@ -17,6 +17,7 @@
 #include "core/api/obevent.h"
 #include "core/api/obproto.h"
 #include "foundation/api/rtentry.h"
+#include "ole/api/kvolecustomnames.h"
 #include "ole/api/kvolevariant.h"
 #include "ole/kvolevariant_local.h"
 #include "ole/server_local.h"
@@ -174,6 +175,20 @@ int32_t list_members(ITypeInfo* info, const TYPEATTR* attr, KVOLE_ENUMREQUEST* r
 // target class; a parameter named "REF <type>" goes by reference.
 int32_t declare_events(ITypeInfo* info, const TYPEATTR* attr, const KVOLE_EVENT_TARGET* target) {
   const std::string ref = resource_text(kRefText) + " ";
+  // The compiler's reserved words for the renaming, bound once for the
+  // batch of names.
+  HMODULE compiler = nullptr;
+  KVOLE_CM_IS_WORD_RESERVED reserved = nullptr;
+  KVOLE_CM_GET_CURR_THIS context = nullptr;
+  KvOleBindCompilerNames(&compiler, &reserved, &context);
+  auto script_name = [&](const std::string& name) {
+    QMCPPSTRING text{};
+    if (KvOleThreadTextSet(&text, name.c_str()) != 0) return name;
+    KVROI_ConvertIfKeyWord(&text, reserved, context, target->ctx);
+    std::string converted = text.text;
+    KvOleThreadTextFree(&text);
+    return converted;
+  };
   int32_t answer = 0;
   for (WORD i = 0; i < attr->cFuncs; ++i) {
     FUNCDESC* f = nullptr;
@@ -191,48 +206,107 @@ int32_t declare_events(ITypeInfo* info, const TYPEATTR* attr, const KVOLE_EVENT_
           modes[p] = (int32_t)OB_PASS_REF;
           types[p].erase(0, ref.size());
         }
-        // UNFINISHED: event and parameter names are made valid script
-        // identifiers by the custom-control renaming rule (reserved words,
-        // the OLE control's own members) when that lands with the OLE
-        // controls; until then they are declared as the library names them.
-        params[p] = p + 1 < names.size() ? names[p + 1] : std::string();
+        params[p] = script_name(p + 1 < names.size() ? names[p + 1] : std::string());
         type_ptrs[p] = types[p].c_str();
         name_ptrs[p] = params[p].c_str();
       }
-      const uint16_t slot = ob_new_event(target->ctx, target->cls, names[0].c_str(), nullptr, nullptr, (uint32_t)n,
+      const std::string event = script_name(names[0]);
+      const uint16_t slot = ob_new_event(target->ctx, target->cls, event.c_str(), nullptr, nullptr, (uint32_t)n,
                                          modes.data(), type_ptrs.data(), name_ptrs.data(), zeros.data(), 0);
       answer = slot == 0xFFFFu ? -1 : 0;
     }
     info->lpVtbl->ReleaseFuncDesc(info, f);
   }
+  if (compiler != nullptr) FreeLibrary(compiler);
   return answer;
+}
+
+}  // namespace
+
+namespace {
+
+// The library a class names in its registry key: identifier, version text
+// (ending ".0" when it held no "."; "1.0" when missing) and its numbers;
+// false when the class has no "TypeLib" entry.
+struct ClassLibrary {
+  std::string id, version;
+  WORD major = 0, minor = 0;
+};
+
+bool class_library(HKEY key, ClassLibrary* out) {
+  if (!sub_key_text(key, "TypeLib", &out->id)) return false;
+  if (!sub_key_text(key, "Version", &out->version) || out->version.empty()) out->version = "1.0";
+  if (out->version.find('.') == std::string::npos) out->version += ".0";
+  out->major = (WORD)strtoul(out->version.c_str(), nullptr, 10);
+  out->minor = (WORD)strtoul(out->version.c_str() + out->version.find('.') + 1, nullptr, 10);
+  return true;
+}
+
+HKEY open_class_key(const char* clsid) {
+  HKEY key = nullptr;
+  if (clsid == nullptr ||
+      RegOpenKeyExA(HKEY_CLASSES_ROOT, (std::string("CLSID\\") + clsid).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+    return nullptr;
+  return key;
 }
 
 }  // namespace
 
 int32_t KVOLE_LoadRegTypeLibFromCLSIDText(const char* clsid, ITypeLib** out) {
   if (out != nullptr) *out = nullptr;
-  if (clsid == nullptr) return KVOLE_E_NO_TYPELIB;
-  HKEY key = nullptr;
-  if (RegOpenKeyExA(HKEY_CLASSES_ROOT, (std::string("CLSID\\") + clsid).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
-    return KVOLE_E_NO_TYPELIB;
-  std::string library, version;
+  HKEY key = open_class_key(clsid);
+  if (key == nullptr) return KVOLE_E_NO_TYPELIB;
+  ClassLibrary library;
   int32_t result = KVOLE_E_NO_TYPELIB;
-  if (sub_key_text(key, "TypeLib", &library)) {
-    if (!sub_key_text(key, "Version", &version) || version.empty()) version = "1.0";
-    const WORD major = (WORD)strtoul(version.c_str(), nullptr, 10);
-    const size_t dot = version.find('.');
-    const WORD minor = dot == std::string::npos ? 0 : (WORD)strtoul(version.c_str() + dot + 1, nullptr, 10);
+  if (class_library(key, &library)) {
     result = KVOLE_E_TYPELIB_LOAD;
     GUID id;
-    if (SUCCEEDED(CLSIDFromString(kvole_text_to_wide(library).c_str(), &id))) {
+    if (SUCCEEDED(CLSIDFromString(kvole_text_to_wide(library.id).c_str(), &id))) {
       for (LCID lcid : kLibraryLocales) {
         ITypeLib* lib = nullptr;
-        if (FAILED(LoadRegTypeLib(&id, major, minor, lcid, &lib)) || lib == nullptr) continue;
+        if (FAILED(LoadRegTypeLib(&id, library.major, library.minor, lcid, &lib)) || lib == nullptr) continue;
         if (out != nullptr) *out = lib;
         else lib->lpVtbl->Release(lib);
         result = 0;
         break;
+      }
+    }
+  }
+  RegCloseKey(key);
+  return result;
+}
+
+int32_t KvOleGetTypeLibPath(const char* clsid, QMCPPSTRING* out) {
+  if (out == nullptr) return KVOLE_E_NO_TYPELIB;
+  KvOleThreadTextSet(out, "");
+  HKEY key = open_class_key(clsid);
+  if (key == nullptr) return KVOLE_E_NO_TYPELIB;
+  ClassLibrary library;
+  int32_t result = KVOLE_E_NO_TYPELIB;
+  if (class_library(key, &library)) {
+    result = KVOLE_E_TYPELIB_LOAD;
+    GUID id;
+    if (SUCCEEDED(CLSIDFromString(kvole_text_to_wide(library.id).c_str(), &id))) {
+      for (LCID lcid : kLibraryLocales) {
+        BSTR path = nullptr;
+        const HRESULT hr = QueryPathOfRegTypeLib(&id, library.major, library.minor, lcid, &path);
+        const std::string text = SUCCEEDED(hr) && path != nullptr ? kvole_wide_to_text(path) : std::string();
+        SysFreeString(path);
+        if (FAILED(hr)) continue;
+        result = KvOleThreadTextSet(out, text.c_str()) == 0 ? 0 : KVROI_E_NO_MEMORY;
+        break;
+      }
+    }
+    if (result == KVOLE_E_TYPELIB_LOAD) {
+      // The library's own key for the version as the class writes it.
+      char explicit_key[600];
+      snprintf(explicit_key, sizeof explicit_key, "TypeLib\\%s\\%s\\%i\\%s", library.id.c_str(),
+               library.version.c_str(), 9, "win32");
+      char path[MAX_PATH + 1] = "";
+      LONG size = sizeof path;
+      if (RegQueryValueA(HKEY_CLASSES_ROOT, explicit_key, path, &size) == ERROR_SUCCESS) {
+        path[sizeof path - 1] = '\0';
+        result = KvOleThreadTextSet(out, path) == 0 ? 0 : KVROI_E_NO_MEMORY;
       }
     }
   }

@@ -2,42 +2,29 @@
 // control-like class registered in the test's own root: the library found
 // through the class's registry entries, its members listed as declarations,
 // counted, and its events declared in a script class.
+#include <strings.h>
+
 #include <string>
 #include <vector>
 
 #include <objbase.h>
 
 #include "core/types/class_test_support.h"
+#include "ole/api/kvolecustomnames.h"
 #include "ole/api/kvoletypeinfo.h"
 #include "ole/api/kvolevariant.h"
 #include "ole/api/kvroiapp.h"
 #include "ole/kvolevariant_local.h"
 #include "kvroi.h"
 #include "testauto_server.h"
-
-#ifndef KV_CLASSINFO_TLB
-#error "the test program is built without the path of its type library"
-#endif
+#include "typeinfo_library.h"
 
 namespace {
 
-constexpr const char* kPanel = "{6B7C4106-4B56-11D2-9E31-0060084B5670}";
-constexpr const char* kLibrary = "{6B7C4100-4B56-11D2-9E31-0060084B5670}";
-
-std::u16string wide(const std::string& s) { return std::u16string(s.begin(), s.end()); }
-
-// The library registered as the platform registers one (version 2.0,
-// locale 9), and the panel class naming it.
-void register_library() {
-  ITypeLib* lib = nullptr;
-  const std::u16string path = wide(KV_CLASSINFO_TLB);
-  ASSERT_EQ(LoadTypeLib(path.c_str(), &lib), S_OK);
-  ASSERT_EQ(RegisterTypeLib(lib, path.c_str(), nullptr), S_OK);
-  lib->lpVtbl->Release(lib);
-  const std::string cls = std::string("CLSID\\") + kPanel;
-  ASSERT_NO_FATAL_FAILURE(set_class_value(cls + "\\TypeLib", kLibrary));
-  ASSERT_NO_FATAL_FAILURE(set_class_value(cls + "\\Version", "2"));
-}
+using kvtest::kLibrary;
+using kvtest::kPanel;
+using kvtest::register_library;
+using kvtest::wide;
 
 struct Collected {
   std::vector<std::string> texts;
@@ -125,6 +112,61 @@ TEST_F(TypeInfoWalk, FindsTheLibraryByTheClassesTypeLibAndVersion) {
   lib->lpVtbl->ReleaseTLibAttr(lib, attr);
   lib->lpVtbl->Release(lib);
   EXPECT_EQ(KVOLE_LoadRegTypeLibFromCLSID(nullptr, &lib), KVOLE_E_CLSID_STRING);
+}
+
+// The file of a class's library: the registered path by the locales
+// 1024, 2048, 0, 9, else the library's own key for the class's version.
+TEST_F(TypeInfoWalk, FindsTheTypeLibraryFileThroughItsFallbacks) {
+  ASSERT_EQ(KVROI_Init(), 0);  // the answer is a text of the thread's pool
+  const std::string neutral = "{6B7C4120-4B56-11D2-9E31-0060084B5670}";
+  const std::string ten = "{6B7C4121-4B56-11D2-9E31-0060084B5670}";
+  const std::string nowhere = "{6B7C4122-4B56-11D2-9E31-0060084B5670}";
+  // Locale 0 (reached by the first locale's primary language) before 9.
+  ASSERT_NO_FATAL_FAILURE(set_class_value("TypeLib\\" + neutral + "\\1.0\\0\\win32", "/libs/neutral.tlb"));
+  ASSERT_NO_FATAL_FAILURE(set_class_value("TypeLib\\" + neutral + "\\1.0\\9\\win32", "/libs/nine.tlb"));
+  // Version 10 is "a.0" to the platform's lookup: only the explicit key
+  // "10.0" finds it.
+  ASSERT_NO_FATAL_FAILURE(set_class_value("TypeLib\\" + ten + "\\10.0\\9\\win32", "/libs/ten.tlb"));
+  struct Row {
+    const char* clsid;
+    const char* typelib;  // null: no entry
+    const char* version;  // null: no entry
+    int32_t expected;
+    const char* path;
+  } rows[] = {
+      {"{6B7C4130-4B56-11D2-9E31-0060084B5670}", nullptr, nullptr, KVOLE_E_NO_TYPELIB, ""},
+      {kPanel, kLibrary, "2", 0, KV_CLASSINFO_TLB},  // "2" is 2.0, registered under 9
+      {"{6B7C4131-4B56-11D2-9E31-0060084B5670}", neutral.c_str(), nullptr, 0, "/libs/neutral.tlb"},  // 1.0
+      {"{6B7C4132-4B56-11D2-9E31-0060084B5670}", ten.c_str(), "10", 0, "/libs/ten.tlb"},
+      {"{6B7C4133-4B56-11D2-9E31-0060084B5670}", nowhere.c_str(), "3.5", KVOLE_E_TYPELIB_LOAD, ""},
+      {"{6B7C4134-4B56-11D2-9E31-0060084B5670}", neutral.c_str(), "1.1", KVOLE_E_TYPELIB_LOAD, ""},
+  };
+  for (const Row& r : rows) {
+    const std::string cls = std::string("CLSID\\") + r.clsid;
+    ASSERT_NO_FATAL_FAILURE(set_class_value(cls, "a class"));
+    if (r.typelib) {
+      ASSERT_NO_FATAL_FAILURE(set_class_value(cls + "\\TypeLib", r.typelib));
+    }
+    if (r.version) {
+      ASSERT_NO_FATAL_FAILURE(set_class_value(cls + "\\Version", r.version));
+    }
+    QMCPPSTRING path{};
+    ASSERT_EQ(KvOleThreadTextSet(&path, "left over"), 0);
+    EXPECT_EQ(KvOleGetTypeLibPath(r.clsid, &path), r.expected) << r.clsid;
+    ASSERT_NE(path.text, nullptr) << r.clsid;
+    EXPECT_STREQ(path.text, r.path) << r.clsid;
+    KvOleThreadTextFree(&path);
+  }
+  // A class without a key at all.
+  QMCPPSTRING path{};
+  EXPECT_EQ(KvOleGetTypeLibPath("{6B7C41EE-4B56-11D2-9E31-0060084B5670}", &path), KVOLE_E_NO_TYPELIB);
+  EXPECT_STREQ(path.text, "");
+  KvOleThreadTextFree(&path);
+  EXPECT_EQ(KvOleGetTypeLibPath(kPanel, nullptr), KVOLE_E_NO_TYPELIB);
+  EXPECT_EQ(KVROI_Term(), 0);
+  // Without the thread's OLE state a found path cannot be kept.
+  EXPECT_EQ(KvOleGetTypeLibPath(kPanel, &path), KVROI_E_NO_MEMORY);
+  EXPECT_EQ(path.text, nullptr);
 }
 
 TEST_F(TypeInfoWalk, ListsMembersAsScriptDeclarations) {
@@ -276,6 +318,33 @@ TEST_F(EventDeclaration, DeclaresTheSourceInterfacesFunctionsAsEvents) {
   // Nothing to declare into.
   request.data = nullptr;
   EXPECT_EQ(KVOLE_EnumClassTypeInfo(kPanel, &request), -1);
+}
+
+// With the thread's OLE state the names are made script identifiers: the
+// event "Clicked" and its parameters "x" and "y" collide with the OLE
+// control's own members, "Closed" does not.
+TEST_F(EventDeclaration, RenamesEventAndParameterNamesTheControlOwns) {
+  ASSERT_EQ(KVROI_Init(), 0);
+  const OB_CLASS_HNDL h = declare("u_custom", system("nonvisualobject"));
+  KVOLE_EVENT_TARGET target{ctx_, h};
+  KVOLE_ENUMREQUEST request{};
+  request.kind = KVOLE_ENUM_DECLARE_EVENTS;
+  request.data = &target;
+  EXPECT_EQ(KVOLE_EnumClassTypeInfo(kPanel, &request), 0);
+  uint16_t slot = 0;
+  ob_get_event_token_id(ctx_, h, "closed", &slot);
+  EXPECT_NE(slot, OB_NO_INDEX);
+  ob_get_event_token_id(ctx_, h, "clicked", &slot);
+  EXPECT_EQ(slot, OB_NO_INDEX);
+  ob_get_event_token_id(ctx_, h, "ocx_clicked", &slot);
+  ASSERT_NE(slot, OB_NO_INDEX);
+  const OB_PROTOTYPE* p = proto_at(h, slot);
+  ASSERT_EQ(OB_PROTO_PARMS(p->flags), 2);
+  const auto* params = (const OB_PARAM_DESC*)OB_CONST_ADDR(group_of(h)->type_table->proto_args, p->params);
+  auto name = [&](int i) { return (const char*)OB_CONST_ADDR(group_of(h)->type_table->proto_names, params[i].name); };
+  EXPECT_EQ(strcasecmp(name(0), "OCX_x"), 0) << name(0);
+  EXPECT_EQ(strcasecmp(name(1), "OCX_y"), 0) << name(1);
+  EXPECT_EQ(KVROI_Term(), 0);
 }
 
 }  // namespace

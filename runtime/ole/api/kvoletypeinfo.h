@@ -12,6 +12,7 @@
 
 #include "kvapi.h"
 #include "core/api/obtypes.h"
+#include "ole/api/kvolecontrol.h"
 
 struct obThis;
 
@@ -64,6 +65,16 @@ int32_t KVOLE_LoadRegTypeLibFromCLSIDText(const char* clsid, ITypeLib** out);
 /* The same for a binary class id; KVOLE_E_CLSID_STRING when it cannot be
  * made a text. */
 int32_t KVOLE_LoadRegTypeLibFromCLSID(const CLSID* clsid, ITypeLib** out);
+
+/* The file of the type library registered for the class of a braced
+ * class-id text, into *out (a text of the thread's OLE pool, empty unless
+ * found): the registered path by the locales 1024, 2048, 0, 9, else the
+ * library's key for the class's version text, locale 9 and "win32"
+ * ("Version" "2" is "2.0", none "1.0"). 0, KVOLE_E_NO_TYPELIB when the
+ * class names no library (or out is null), KVOLE_E_TYPELIB_LOAD when no
+ * path is found, KVROI_E_NO_MEMORY when the found path cannot be kept
+ * (no OLE state or no memory). */
+int32_t KvOleGetTypeLibPath(const char* clsid, QMCPPSTRING* out);
 
 /* Walks the coclass of the class named by a braced class-id text: the last
  * callback answer (0 without one), -1 for a request without callback (but
