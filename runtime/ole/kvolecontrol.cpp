@@ -202,6 +202,9 @@ void KVOLECONTROL_Construct(KVOLECONTROL* self, const KVROI_CONTROLCREATE* recor
   self->display_type = KVOLECONTROL_CONTENT;
   OB_OBJECT* script = record->object ? *record->object : nullptr;
   if (script && self->session) {
+    // The holder word names the instance before the reference is counted:
+    // the reference list finds its holder by that word when it lets go.
+    self->script_object = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(script));
     ob_insert_inst_ref_dbg(self->session, script, &self->script_object, kReferenceTag, __LINE__);
     OB_OBJECT* child = nullptr;
     ob_instantiate_child_object(self->session, script, KV_SYSCLASS_OLEOBJECT, kObjectField, &child);

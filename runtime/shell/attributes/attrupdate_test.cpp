@@ -793,14 +793,6 @@ TEST_F(AttributeUpdates, MenuItemsShowTheirTextStateAndDefaultAndToolbarFieldsGo
 namespace {
 
 TEST_F(AttributeUpdates, OleControlsKeepTheirSettingsAndCorrectTheirAlignment) {
-#ifdef __SANITIZE_ADDRESS__
-  // UNFINISHED: this program holds two copies of the OLE module (the linked
-  // one and kvvm70j.dll's): the controls are made by one copy and the
-  // thread's OLE ends in the other, whose pool frees the controls' holders
-  // of the script objects they still hold (a use after free at the
-  // session's end); waits on the window tests reaching one copy.
-  GTEST_SKIP() << "two copies of the OLE module in one test program";
-#endif
   OB_OBJECT* ole = add(KV_SYSCLASS_OLECONTROL, 40, 40);
   OB_OBJECT* custom = add(KV_SYSCLASS_OLECUSTOMCONTROL, 40, 200);
   open();
