@@ -93,7 +93,7 @@ HRESULT get_text(In& in, std::u16string* s) {
   HRESULT hr = in.dword(&n);
   if (SUCCEEDED(hr)) hr = in.bytes(n, &b);
   if (FAILED(hr)) return hr;
-  const BYTE* nul = static_cast<const BYTE*>(memchr(b.data(), 0, b.size()));
+  const BYTE* nul = b.empty() ? nullptr : static_cast<const BYTE*>(memchr(b.data(), 0, b.size()));
   if (!nul) return STG_E_INVALIDHEADER;
   const size_t ansi = static_cast<size_t>(nul - b.data());
   const size_t rest = b.size() - ansi - 1;
