@@ -88,11 +88,11 @@ int32_t KvOleFillClassInfoPage(HWND page, ITypeInfo* info, int32_t index) {
 INT_PTR CALLBACK KvOleClassInfoPageProc(HWND page, UINT message, WPARAM word, LPARAM value) {
   if (message == WM_INITDIALOG) {
     const auto* record = reinterpret_cast<const PROPSHEETPAGEA*>(value);
-    auto* spec = record ? reinterpret_cast<KVOLE_CLASSINFO_PAGE*>(record->lParam) : nullptr;
-    if (spec == nullptr) return TRUE;
-    spec->result = spec->source == KVOLE_CLASSINFO_BY_TYPEINFO ? KvOleFillClassInfoPage(page, spec->info, spec->page)
-                                                               : KvOleFillClassInfoLists(page, spec->clsid);
-    if (spec->result != 0) EndDialog(page, 0);
+    auto* request = record ? reinterpret_cast<KVOLE_CLASSINFO_PAGE*>(record->lParam) : nullptr;
+    if (request == nullptr) return TRUE;
+    request->result = request->source == KVOLE_CLASSINFO_BY_TYPEINFO ? KvOleFillClassInfoPage(page, request->info, request->page)
+                                                               : KvOleFillClassInfoLists(page, request->clsid);
+    if (request->result != 0) EndDialog(page, 0);
     return TRUE;
   }
   if (message == WM_COMMAND && LOWORD(word) == IDOK) {

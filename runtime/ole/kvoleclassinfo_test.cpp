@@ -45,10 +45,10 @@ class ClassInfo : public ::testing::Test {
   }
   // A page dialog made as the sheet makes it: its procedure gets the page
   // record, whose parameter is the page's own.
-  HWND page(WORD dialog, KVOLE_CLASSINFO_PAGE* spec) {
+  HWND page(WORD dialog, KVOLE_CLASSINFO_PAGE* request) {
     record_ = PROPSHEETPAGEA{};
     record_.dwSize = sizeof record_;
-    record_.lParam = (LPARAM)spec;
+    record_.lParam = (LPARAM)request;
     return CreateDialogParamA(rt_lib_instance(), MAKEINTRESOURCEA(dialog), owner_, KvOleClassInfoPageProc,
                               (LPARAM)&record_);
   }
@@ -114,10 +114,10 @@ TEST_F(ClassInfo, FillsEachPageFromAClassIdOrFromTypeInformation) {
        {"string Caption"}},
   };
   for (Case& c : cases) {
-    KVOLE_CLASSINFO_PAGE spec{c.source, c.index, 99, info, kPanel};
-    HWND p = page(c.dialog, &spec);
+    KVOLE_CLASSINFO_PAGE request{c.source, c.index, 99, info, kPanel};
+    HWND p = page(c.dialog, &request);
     ASSERT_NE(p, nullptr) << c.dialog;
-    EXPECT_EQ(spec.result, 0) << c.dialog;
+    EXPECT_EQ(request.result, 0) << c.dialog;
     std::vector<std::string> got = items(GetDlgItem(p, c.list));
     if (c.list == KVOLE_CLASSINFO_PROPERTIES_LIST && !got.empty()) got.resize(1);
     EXPECT_EQ(got, c.expected) << c.dialog;
