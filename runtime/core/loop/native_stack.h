@@ -11,11 +11,28 @@ struct obThis;
 
 namespace loopcall {
 
+// The lowest address a run may start at on this thread (0 until the
+// thread's bounds are read, or when they cannot be); a plain record, so
+// that reading it is a direct access of thread storage.
+struct NativeStack {
+  uintptr_t floor;
+  uintptr_t room_floor;       // the floor for runs
+  uintptr_t reporting_floor;  // the lower floor while the error is reported
+  bool known;
+};
+extern thread_local NativeStack t_native_stack;
+
+// Reads the thread's bounds once (native_stack.cpp).
+void native_stack_learn();
+
 // Whether the thread's stack below the caller has less room than a run of
 // the loop may need (its nested runs included): then the caller raises
 // native_stack_spent_error instead of running. While that error is being
 // reported (its error event may run scripts) a smaller floor holds.
-bool native_stack_spent();
+inline bool native_stack_spent() {
+  if (__builtin_expect(!t_native_stack.known, 0)) native_stack_learn();
+  return reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) < t_native_stack.floor;
+}
 
 // Raises the internal runtime error for calls nested too deep, with a line
 // of the debug output saying so. Answers rt_error's answer.
