@@ -19,6 +19,7 @@
 #include "core/api/obfield.h"
 #include "core/api/rtexec.h"
 #include "kvscriptargs.h"
+#include "kvsysclass.h"
 #include "ole/api/kvolevariant.h"
 #include "ole/api/kvroierrors.h"
 #include "ole/kvolecontrol_local.h"
@@ -79,15 +80,18 @@ HRESULT error_event(KVOLECONTROL* self, DISPPARAMS* params) {
   const KVROI_EXCEPTION_VALUES values{as_long(2), as_long(0), as_text(3, source, sizeof source),
                                       as_text(1, description, sizeof description), as_text(4, helpfile, sizeof helpfile),
                                       as_long(5)};
-  OT_DATA_NODE action{0, 0x0502, 0}, value{};
+  // The action is an exceptionaction (the script's by-reference argument
+  // takes nothing else), failing until the script says otherwise.
+  OT_DATA_NODE action{KV_SYSVAL_EXCEPTIONACTION_EXCEPTIONFAIL, 0x0502, static_cast<uint16_t>(KV_SYSENUM_EXCEPTIONACTION)};
+  OT_DATA_NODE value{};
   if (KVROI_FireKVExternalExceptionEvent(self->session, KVOLECONTROL_ScriptObject(self), self->externalexception_routine,
                                          &values, &action, &value) != 0)
     return DISP_E_EXCEPTION;
-  constexpr uint32_t kActionTaken = 3;
+  const bool cancelled = static_cast<int32_t>(value.value) > 0;
+  rtDataFree(self->session, &value);
   VARIANT* cancel = arg(6);
-  if (action.value != kActionTaken || n == 0) return DISP_E_EXCEPTION;
-  if (cancel && (cancel->vt & VT_BYREF) && cancel->pboolVal)
-    *cancel->pboolVal = static_cast<int32_t>(value.value) > 0 ? VARIANT_TRUE : VARIANT_FALSE;
+  if (action.value != KV_SYSVAL_EXCEPTIONACTION_EXCEPTIONSUBSTITUTERETURNVALUE || n == 0) return DISP_E_EXCEPTION;
+  if (cancel && (cancel->vt & VT_BYREF) && cancel->pboolVal) *cancel->pboolVal = cancelled ? VARIANT_TRUE : VARIANT_FALSE;
   return S_OK;
 }
 
