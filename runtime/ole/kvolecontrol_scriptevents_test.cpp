@@ -157,7 +157,7 @@ class ControlScriptEvents : public ClassTest {
     control_ = static_cast<KVOLECONTROL*>(made);
     // The control comes from its object data, as a window's control does.
     std::vector<uint8_t> blob;
-    ASSERT_NO_FATAL_FAILURE(saved_control(&blob));
+    ASSERT_NO_FATAL_FAILURE(olesite::saved_test_control(window_, &blob));
     ASSERT_EQ(0, loaded<decltype(&KVROI_ControlSetBinary)>("KVROI_ControlSetBinary")(control_, blob.data()));
     ASSERT_NE(nullptr, control_->object);
     ASSERT_NE(0u, control_->ocx);
@@ -178,33 +178,6 @@ class ControlScriptEvents : public ClassTest {
     loaded<int(KVAPI*)()>("KVROI_Term")();
     test_ctl_mode(KVTESTCTL_MODE_MISC, misc_);
     ClassTest::TearDown();
-  }
-  // The object data of a test control, saved by a control of the test's
-  // own (design mode, no script object), as the window painter keeps it:
-  // its length, then the bytes.
-  void saved_control(std::vector<uint8_t>* blob) {
-    ASSERT_EQ(0, KVROI_Init());
-    olesite::TestSite host(window_);
-    host.design = 1;
-    KVROI_CONTROLCREATE record{};
-    record.site_callbacks = &host.face;
-    void* made = nullptr;
-    ASSERT_EQ(0, KVROI_ControlCreate(&record, &made));
-    auto* c = static_cast<KVOLECONTROL*>(made);
-    const CLSID clsid = KVTESTCTL_CLSID_INIT;
-    ASSERT_EQ(S_OK, CoCreateInstance(&clsid, nullptr, CLSCTX_INPROC_SERVER, &IID_IOleObject,
-                                     reinterpret_cast<void**>(&c->object)));
-    c->kind = KVOLECONTROL_EMBEDDED;
-    c->ocx = 1;
-    ASSERT_EQ(0, KVOLECONTROL_ConnectObject(c, 0));
-    KVROI_BINARY block{};
-    ASSERT_EQ(0, KVROI_ControlGetBinary(c, &block));
-    blob->resize(block.size + 4);
-    memcpy(blob->data(), &block.size, 4);
-    memcpy(blob->data() + 4, block.data, block.size);
-    EXPECT_EQ(0, KVROI_ControlFreeBinary(c, &block));
-    EXPECT_EQ(0, KVROI_ControlDestroy(c));
-    KVROI_Term();
   }
   int32_t number(uint32_t at) { return ob_get_long_field(ctx_, object_, first_ + at); }
   uint32_t unsigned_number(uint32_t at) { return ob_get_ulong_field(ctx_, object_, first_ + at); }
