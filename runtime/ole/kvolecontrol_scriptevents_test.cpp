@@ -3,7 +3,8 @@
 // point, the class's event scripts run and change their by-reference
 // arguments, which go back to the control; a frozen control runs none; a
 // "propertyrequestedit" script that sets its flag refuses the edit; the
-// server's error event (-608) reaches "externalexception".
+// server's error event (-608) reaches "externalexception". The class's
+// native methods of the held object run through their bindings.
 #include <stdlib.h>
 #include <string.h>
 
@@ -20,10 +21,13 @@
 
 #include "core/api/obfield.h"
 #include "core/api/obinst.h"
+#include "core/api/obinvoke.h"
 #include "core/api/obref.h"
+#include "core/api/rtexec.h"
 #include "core/api/rtvmstate.h"
 #include "core/types/class_test_support.h"
 #include "kvroi.h"
+#include "kvsysslots.h"
 #include "libloaderapi.h"
 #include "ole/api/kvolecontrol.h"
 #include "ole/api/kvroicontrol.h"
@@ -330,6 +334,51 @@ TEST_F(ControlScriptEvents, TheServersErrorEventReachesExternalException) {
     EXPECT_EQ("kvtestctl.hlp", text(kHelpFile));
     EXPECT_EQ(17u, unsigned_number(kHelpContext));
   }
+}
+
+// The native methods of the control's system classes reach the held
+// object through the object's anchor, as the window layer sets it.
+TEST_F(ControlScriptEvents, TheClassesNativeMethodsReachTheHeldObject) {
+  void* slot = control_;
+  ASSERT_EQ(0, ob_set_long_field(ctx_, object_, KV_SYSFIELD_OMCONTROL_ANCHOR,
+                                 static_cast<int32_t>(reinterpret_cast<uintptr_t>(&slot))));
+  auto invoke = [&](uint32_t method, OT_DATA_NODE* result) {
+    rtDataFree(ctx_, result);
+    *result = OT_DATA_NODE{};
+    return ob_invoke_static(object_, nullptr, method, 0, nullptr, result);
+  };
+  auto as_text = [](const OT_DATA_NODE& item) {
+    return item.value ? std::string(reinterpret_cast<const char*>(static_cast<uintptr_t>(item.value))) : "";
+  };
+  LPOLESTR wide = nullptr;
+  ASSERT_EQ(S_OK, control_->object->lpVtbl->GetUserType(control_->object, USERCLASSTYPE_SHORT, &wide));
+  char expected[300] = "";
+  WideCharToMultiByte(CP_ACP, 0, reinterpret_cast<LPCWSTR>(wide), -1, expected, sizeof expected, nullptr, nullptr);
+  CoTaskMemFree(wide);
+  OT_DATA_NODE result{};
+  ASSERT_EQ(OB_S_OK, invoke(KV_SYSSLOT_OMCONTROL_GETCLASSSHORTNAME, &result));
+  EXPECT_EQ(OT_STRING, int32_t{result.type});
+  EXPECT_EQ(std::string(expected), as_text(result));
+  EXPECT_FALSE(as_text(result).empty());
+  ASSERT_EQ(OB_S_OK, invoke(KV_SYSSLOT_OMEMBEDDEDCONTROL_GETDOCFILENAME, &result));
+  EXPECT_EQ("", as_text(result)) << "an object of no file";
+  // The object data: a blob of its length and a compound file.
+  ASSERT_EQ(OB_S_OK, invoke(KV_SYSSLOT_OMEMBEDDEDCONTROL_GETOBJECTDATA, &result));
+  ASSERT_EQ(OT_BLOB, int32_t{result.type});
+  const auto* blob = reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(result.value));
+  ASSERT_NE(nullptr, blob);
+  uint32_t length = 0;
+  memcpy(&length, blob, 4);
+  EXPECT_GT(length, 512u);
+  const uint8_t magic[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+  EXPECT_EQ(0, memcmp(blob + 4, magic, sizeof magic));
+  ASSERT_EQ(OB_S_OK, invoke(KV_SYSSLOT_OMEMBEDDEDCONTROL_UPDATELINKSDIALOG, &result));
+  EXPECT_EQ(0, static_cast<int16_t>(result.value)) << "an embedded object has no links to show";
+  ASSERT_EQ(0, ob_set_long_field(ctx_, object_, KV_SYSFIELD_OMCONTROL_ANCHOR, 0));
+  EXPECT_NE(OB_S_OK, invoke(KV_SYSSLOT_OMCONTROL_GETCLASSSHORTNAME, &result)) << "without a control the call fails";
+  rtDataFree(ctx_, &result);
+  ctx_->rt_error_id = 0;
+  ctx_->stop = 0;
 }
 
 }  // namespace
