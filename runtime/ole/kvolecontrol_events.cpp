@@ -40,6 +40,9 @@ struct KvOleEventTable {
 namespace {
 
 constexpr uint16_t kFlagsText = 0x0D00, kFlagsBoolean = 0x0500;
+// The messages of the exception information: the routine failed, its value
+// did not convert.
+constexpr int kRunFailedMessage = 6, kNoResultMessage = 8;
 // The prefix of an event's second script name, "OCX_".
 constexpr UINT kEventPrefixText = 8042;
 
@@ -119,11 +122,12 @@ HRESULT KVOLECONTROL_PropertyChanged(KVOLECONTROL* self, DISPID id, int32_t requ
   const bool by_ref = request && rtReferenceArgCreate(self->session, &args[1], &refused) == 1;
   if (request && !by_ref) return S_OK;
   rtRoutineExec(self->session, 0, object, RT_MODE_OBJECT, 0, args, request ? 2u : 1u, routine, RT_KIND_EVENT, 1);
+  rtReturnValFree(self->session);
   if (by_ref) rtReferenceArgFree(self->session, &args[1]);
   return request && refused.value ? S_FALSE : S_OK;
 }
 
-HRESULT KVOLECONTROL_FireEvent(KVOLECONTROL* self, DISPID id, DISPPARAMS* params, VARIANT* result, void*) {
+HRESULT KVOLECONTROL_FireEvent(KVOLECONTROL* self, DISPID id, DISPPARAMS* params, VARIANT* result, void* exception) {
   if (self->freeze_count > 0) return S_OK;
   const KvOleEventEntry* event = event_of(self, id);
   if (!event) return id == DISPID_ERROREVENT ? error_event(self, params) : DISP_E_MEMBERNOTFOUND;
@@ -139,9 +143,23 @@ HRESULT KVOLECONTROL_FireEvent(KVOLECONTROL* self, DISPID id, DISPPARAMS* params
   const int32_t ran = rtRoutineExec(self->session, 0, object, RT_MODE_OBJECT, 0, args.data(), n, event->routine,
                                     RT_KIND_EVENT, 1);
   for (uint32_t i = 0; i < n; ++i) KVOLE_CleanUpOLEToKVCallArgument(self->session, &params->rgvarg[n - 1 - i], &args[i], nullptr);
-  if (ran != RT_EXEC_RAN) return DISP_E_EXCEPTION;
-  if (result) VariantInit(result);
-  return S_OK;
+  // The server learns of a failed run through the exception information;
+  // the routine's value is its result when it wants one.
+  auto* info = static_cast<EXCEPINFO*>(exception);
+  HRESULT answer = S_OK;
+  if (ran != RT_EXEC_RAN) {
+    kvole_fill_exception(info, nullptr, kRunFailedMessage);
+    answer = DISP_E_EXCEPTION;
+  } else if (result) {
+    VariantInit(result);
+    OT_STACK_NODE* returned = rtReturnValGet(self->session);
+    if (returned && KVOLE_ObDataToVariant(self->session, &returned->item, result, nullptr) < 0) {
+      kvole_fill_exception(info, nullptr, kNoResultMessage);
+      answer = DISP_E_EXCEPTION;
+    }
+  }
+  rtReturnValFree(self->session);
+  return answer;
 }
 
 const char* KVOLECONTROL_PropertyName(const KVOLECONTROL* self, DISPID id) {

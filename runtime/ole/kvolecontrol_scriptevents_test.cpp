@@ -57,7 +57,8 @@ F loaded(const char* name) {
 // they were given in the instance's fields.
 //   pair(x, y)           il_sum += x + y, il_pairs += 1
 //   change(&v, &text)    v := v + 100, text := "from the script"
-//   click()              il_clicks += 1
+//   click()              il_clicks += 1, answers il_clicks
+//   ocx_visible(shown)   fails
 //   propertyrequestedit  is_asked := the name; refuses while il_refuse <> 0
 //   propertychanged      is_changed := the name
 //   externalexception    its values into the fields; the action
@@ -81,7 +82,12 @@ std::string control_class(const std::string& library) {
          "  event long pair(long x, long y)\n" +
          add_to("il_sum", "    push_local_var x\n    push_local_var y\n    add_long\n") +
          add_to("il_pairs", "    push_const_long 1\n") + done +
-         "  event long click()\n" + add_to("il_clicks", "    push_const_long 1\n") + done +
+         "  event long click()\n" + add_to("il_clicks", "    push_const_long 1\n") + field("il_clicks") +
+         "    dot 0\n    return 1, 0\n  end\n"
+         // Visible is a name of the OLE control's own: its script takes the
+         // prefix. It fails: a division by zero.
+         "  event long ocx_visible(boolean shown)\n"
+         "    push_const_long 1\n    push_const_long 0\n    div_long\n    return 1, 0\n  end\n" +
          "  event long change(ref long value, ref string text)\n"
          "    push_local_argref_rp value\n    push_local_argref value\n    push_const_long 100\n    add_long\n"
          "    assign_long 1\n"
@@ -235,6 +241,35 @@ TEST_F(ControlScriptEvents, EventsRunTheirScriptsAndByReferenceValuesGoBack) {
   ASSERT_EQ(VT_BSTR, last.vt);
   EXPECT_EQ(std::u16string(u"from the script"), std::u16string(last.bstrVal));
   VariantClear(&last);
+}
+
+// The sink answers the script's value as its result, and a script that
+// fails as an exception.
+TEST_F(ControlScriptEvents, TheSinkAnswersTheScriptsValueOrItsFailure) {
+  IDispatch* sink = reinterpret_cast<IDispatch*>(&control_->event_sink);
+  VARIANT result;
+  VariantInit(&result);
+  EXPECT_EQ(S_OK, call(sink, KVTESTCTL_EVENT_CLICK, DISPATCH_METHOD, {}, &result));
+  EXPECT_EQ(VT_I4, result.vt);
+  EXPECT_EQ(1, result.lVal);
+  EXPECT_EQ(S_OK, call(server_, KVTESTCTL_FIRE_CLICK, DISPATCH_METHOD, {}, nullptr));
+  EXPECT_EQ(S_OK, call(sink, KVTESTCTL_EVENT_CLICK, DISPATCH_METHOD, {}, &result));
+  EXPECT_EQ(3, result.lVal);
+  VARIANT shown;
+  VariantInit(&shown);
+  shown.vt = VT_BOOL;
+  shown.boolVal = VARIANT_TRUE;
+  DISPPARAMS params{&shown, nullptr, 1, 0};
+  EXCEPINFO info{};
+  EXPECT_EQ(DISP_E_EXCEPTION, sink->lpVtbl->Invoke(sink, KVTESTCTL_EVENT_VISIBLE, &IID_NULL, 0, DISPATCH_METHOD,
+                                                   &params, nullptr, &info, nullptr));
+  EXPECT_EQ(1006, info.wCode) << "the routine did not run through";
+  EXPECT_NE(nullptr, info.bstrDescription);
+  SysFreeString(info.bstrDescription);
+  SysFreeString(info.bstrSource);
+  ctx_->rt_error_id = 0;
+  ctx_->stop = 0;
+  EXPECT_EQ(DISP_E_MEMBERNOTFOUND, call(sink, 77, DISPATCH_METHOD, {}, nullptr)) << "an event the control has not";
 }
 
 TEST_F(ControlScriptEvents, AFrozenControlRunsNoEventScript) {
