@@ -17,6 +17,7 @@
 #include "kvcrt.h"
 
 #include "core/api/obfield.h"
+#include "core/api/obref.h"
 #include "core/api/rtexec.h"
 #include "kvscriptargs.h"
 #include "kvsysclass.h"
@@ -105,7 +106,13 @@ int32_t KVOLECONTROL_RunScriptEvent(KVOLECONTROL* self, const char* name) {
   if (!object || !self->session) return 0;
   uint32_t routine = RT_NO_ROUTINE;
   if (rtRoutineSearch(self->session, 0, object, RT_MODE_OBJECT, 0, name, nullptr, 0, 1, &routine) != 1) return 0;
-  rtRoutineExec(self->session, 0, object, RT_MODE_OBJECT, 0, nullptr, 0, routine & 0xFFFFu, RT_KIND_EVENT, 1);
+  // A call into the session from outside: nested in its count, with the
+  // garbage the script left collected once the outermost call is done.
+  obThis* session = self->session;
+  ++session->call_depth;
+  rtRoutineExec(session, 0, object, RT_MODE_OBJECT, 0, nullptr, 0, routine & 0xFFFFu, RT_KIND_EVENT, 1);
+  rtReturnValFree(session);
+  if (session->call_depth > 0 && --session->call_depth == 0) ob_run_garbage_collection(session, 0);
   return 0;
 }
 

@@ -59,6 +59,7 @@ F loaded(const char* name) {
 //   change(&v, &text)    v := v + 100, text := "from the script"
 //   click()              il_clicks += 1, answers il_clicks
 //   ocx_visible(shown)   fails
+//   saveobject()         il_saves += 1
 //   propertyrequestedit  is_asked := the name; refuses while il_refuse <> 0
 //   propertychanged      is_changed := the name
 //   externalexception    its values into the fields; the action
@@ -76,7 +77,7 @@ std::string control_class(const std::string& library) {
   const std::string done = "    push_const_long 0\n    return 1, 0\n  end\n";
   return "group \"" + library + "\" u_ctl.udo\n"
          "class u_ctl : olecontrol\n"
-         "  field long il_sum, il_pairs, il_clicks, il_refuse, il_cancel\n"
+         "  field long il_sum, il_pairs, il_clicks, il_refuse, il_cancel, il_saves\n"
          "  field unsignedlong ul_result, ul_exception, ul_helpcontext\n"
          "  field string is_asked, is_changed, is_source, is_description, is_helpfile\n"
          "  event long pair(long x, long y)\n" +
@@ -88,6 +89,7 @@ std::string control_class(const std::string& library) {
          // prefix. It fails: a division by zero.
          "  event long ocx_visible(boolean shown)\n"
          "    push_const_long 1\n    push_const_long 0\n    div_long\n    return 1, 0\n  end\n" +
+         "  event long saveobject()\n" + add_to("il_saves", "    push_const_long 1\n") + done +
          "  event long change(ref long value, ref string text)\n"
          "    push_local_argref_rp value\n    push_local_argref value\n    push_const_long 100\n    add_long\n"
          "    assign_long 1\n"
@@ -207,8 +209,8 @@ class ControlScriptEvents : public ClassTest {
     return as_long.lVal;
   }
   // The fields, in the class's order.
-  enum { kSum, kPairs, kClicks, kRefuse, kCancel, kResult, kException, kHelpContext };
-  enum { kAsked = 8, kChanged, kSource, kDescription, kHelpFile };
+  enum { kSum, kPairs, kClicks, kRefuse, kCancel, kSaves, kResult, kException, kHelpContext };
+  enum { kAsked = 9, kChanged, kSource, kDescription, kHelpFile };
 
   HWND window_ = nullptr;
   OB_OBJECT* object_ = nullptr;
@@ -270,6 +272,16 @@ TEST_F(ControlScriptEvents, TheSinkAnswersTheScriptsValueOrItsFailure) {
   ctx_->rt_error_id = 0;
   ctx_->stop = 0;
   EXPECT_EQ(DISP_E_MEMBERNOTFOUND, call(sink, 77, DISPATCH_METHOD, {}, nullptr)) << "an event the control has not";
+}
+
+// The object asks its site to save it: the control saves it and runs the
+// script's "saveobject", a call from outside the session's own.
+TEST_F(ControlScriptEvents, TheObjectsSaveRequestRunsTheSaveObjectScript) {
+  IOleClientSite* site = reinterpret_cast<IOleClientSite*>(&control_->client_site);
+  EXPECT_EQ(S_OK, site->lpVtbl->SaveObject(site));
+  EXPECT_EQ(1, number(kSaves));
+  EXPECT_EQ(S_OK, site->lpVtbl->SaveObject(site));
+  EXPECT_EQ(2, number(kSaves));
 }
 
 TEST_F(ControlScriptEvents, AFrozenControlRunsNoEventScript) {
