@@ -27,6 +27,7 @@
 #include "core/api/rtvmstate.h"
 #include "core/types/class_test_support.h"
 #include "kvroi.h"
+#include "kvsysclass.h"
 #include "kvsysslots.h"
 #include "libloaderapi.h"
 #include "ole/api/kvolecontrol.h"
@@ -74,7 +75,7 @@ std::string control_class(const std::string& library) {
     const std::string push = std::string(kind) == "string" ? "push_local_var_any " : "push_local_var ";
     return field(name) + "    dot_lv 1\n    " + push + local + "\n    assign_" + kind + " 2\n";
   };
-  const std::string done = "    push_const_long 0\n    return 1, 0\n  end\n";
+  const std::string answer = "    push_const_long 0\n    return 1, 0\n", done = answer + "  end\n";
   return "group \"" + library + "\" u_ctl.udo\n"
          "class u_ctl : olecontrol\n"
          "  field long il_sum, il_pairs, il_clicks, il_refuse, il_cancel, il_saves\n"
@@ -98,7 +99,7 @@ std::string control_class(const std::string& library) {
          done +
          "  event long propertyrequestedit(string propertyname, ref boolean cancel)\n" +
          store("is_asked", "propertyname", "string") + field("il_refuse") +
-         "    dot 0\n    push_const_long 0\n    eq_long\n    jumpfalse refuse\n" + done.substr(0, done.size() - 6) +
+         "    dot 0\n    push_const_long 0\n    eq_long\n    jumpfalse refuse\n" + answer +
          "refuse:\n    push_local_argref_rp cancel\n    push_const_bool true\n    assign_int 1\n" + done +
          "  event long propertychanged(string propertyname)\n" + store("is_changed", "propertyname", "string") +
          done +
@@ -108,8 +109,9 @@ std::string control_class(const std::string& library) {
          store("ul_result", "resultcode", "ulong") + store("ul_exception", "exceptioncode", "ulong") +
          store("is_source", "source", "string") + store("is_description", "description", "string") +
          store("is_helpfile", "helpfile", "string") + store("ul_helpcontext", "helpcontext", "ulong") +
-         "    push_local_argref_rp action\n    push_const_enum 3, 16401\n    assign_enum 1\n"
-         "    push_local_argref_rp returnvalue\n" +
+         "    push_local_argref_rp action\n    push_const_enum " +
+         std::to_string(KV_SYSVAL_EXCEPTIONACTION_EXCEPTIONSUBSTITUTERETURNVALUE) + ", " +
+         std::to_string(KV_SYSENUM_EXCEPTIONACTION) + "\n    assign_enum 1\n    push_local_argref_rp returnvalue\n" +
          field("il_cancel") + "    dot 0\n    assign_any 1, 8\n" + done + "endclass\n";
 }
 
