@@ -23,6 +23,7 @@
 #include "core/api/obinst.h"
 #include "core/api/obinvoke.h"
 #include "core/api/obref.h"
+#include "core/api/otvalue.h"
 #include "core/api/rtexec.h"
 #include "core/api/rtvmstate.h"
 #include "core/types/class_test_support.h"
@@ -421,6 +422,34 @@ TEST_F(ControlScriptEvents, TheClassesNativeMethodsReachTheHeldObject) {
   EXPECT_GT(length, 512u);
   const uint8_t magic[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
   EXPECT_EQ(0, memcmp(blob + 4, magic, sizeof magic));
+  // The caption as text data, asked for by an empty format name (the
+  // text format) and by the format's number.
+  VARIANT caption = text_value(u"hello");
+  ASSERT_EQ(S_OK, call(server_, KVTESTCTL_CAPTION, DISPATCH_PROPERTYPUT, {caption}, nullptr));
+  VariantClear(&caption);
+  const struct {
+    const char* what;
+    uint32_t method;
+    OT_DATA_NODE format;
+  } formats[] = {
+      {"by name", KV_SYSSLOT_OMCONTROL_GETDATA_1,
+       {static_cast<uint32_t>(reinterpret_cast<uintptr_t>(ob_dup_string(ctx_, ""))), 0x0D00, OT_STRING}},
+      {"by number", KV_SYSSLOT_OMCONTROL_GETDATA_3, {CF_TEXT, 0x0500, OT_UINT}},
+  };
+  for (const auto& f : formats) {
+    SCOPED_TRACE(f.what);
+    OT_DATA_NODE data{static_cast<uint32_t>(reinterpret_cast<uintptr_t>(ob_dup_string(ctx_, ""))), 0x0D00,
+                      OT_STRING};
+    OT_REFPAK* packet = ot_build_simple_refpak(ctx_, &data, OB_NO_GROUP);
+    OT_DATA_NODE args[2] = {f.format, {static_cast<uint32_t>(reinterpret_cast<uintptr_t>(packet)),
+                                       static_cast<uint16_t>(data.flags | OT_PASS_REFPAK), OT_STRING}};
+    rtDataFree(ctx_, &result);
+    result = OT_DATA_NODE{};
+    ASSERT_EQ(OB_S_OK, ob_invoke_static(object_, nullptr, f.method, 2, args, &result));
+    EXPECT_EQ(0, static_cast<int16_t>(result.value));
+    EXPECT_EQ("hello", as_text(data));
+    rtDataFree(ctx_, &data);
+  }
   ASSERT_EQ(OB_S_OK, invoke(KV_SYSSLOT_OMEMBEDDEDCONTROL_UPDATELINKSDIALOG, &result));
   EXPECT_EQ(0, static_cast<int16_t>(result.value)) << "an embedded object has no links to show";
   ASSERT_EQ(0, ob_set_long_field(ctx_, object_, KV_SYSFIELD_OMCONTROL_ANCHOR, 0));
