@@ -1,49 +1,15 @@
 // Objects of the test document server inserted into a control by class and
 // from a ".kvd" file, saved to a blob that an independent reader opens,
 // loaded into another control and equal; the refusals of the insertion.
-#include "oleobject_fixture.h"
+#include "kvolecontrol_docfixture.h"
 
-#include <stdlib.h>
-
-#include <filesystem>
 #include <fstream>
 
 #include "command_output.h"
-#include "ob_session.h"
-#include "ole/api/kvroicontrol.h"
-#include "testdoc_server.h"
 
 namespace {
 
-struct Insertion : oletest::ControlFixture {
-  obtest::Session session;
-  KVOLECONTROL* other = nullptr;
-  std::string dir;
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(register_test_doc());
-    ControlFixture::SetUp();
-    KVROI_CONTROLCREATE record{};
-    record.site_callbacks = &host.site;
-    void* made = nullptr;
-    ASSERT_EQ(0, KVROI_ControlCreate(&record, &made));
-    other = static_cast<KVOLECONTROL*>(made);
-    char name[] = "/tmp/kvoleinsertXXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(name));
-    dir = name;
-  }
-  void TearDown() override {
-    // The objects are the server's: the controls release them.
-    KVROI_ControlDestroy(other);
-    KVROI_ControlDestroy(c);
-    c = nullptr;
-    std::filesystem::remove_all(dir);
-    ControlFixture::TearDown();
-  }
-  std::string text_of(KVOLECONTROL* control) {
-    char* text = nullptr;
-    EXPECT_EQ(0, KVOLECONTROL_GetDataString(control, session.ctx(), CF_TEXT, &text));
-    return text != nullptr ? text : "";
-  }
+struct Insertion : oletest::DocumentControls {
   // The blob of the control loaded into the other one; what olefile lists
   // of it (root class id, then the entries).
   std::string round_trip() {

@@ -3,18 +3,12 @@
 // saved with it and opened from it again; saving a control into another
 // storage object moves it there, and a storage object saved under a new
 // name takes its controls along. The files are read by olefile.
-#include "oleobject_fixture.h"
+#include "kvolecontrol_docfixture.h"
 
-#include <stdlib.h>
-
-#include <filesystem>
 #include <fstream>
 
 #include "command_output.h"
-#include "ob_session.h"
 #include "ole/api/kvolestorage.h"
-#include "ole/api/kvroicontrol.h"
-#include "testdoc_server.h"
 
 namespace {
 
@@ -22,33 +16,23 @@ int16_t script(int32_t packed) { return static_cast<int16_t>(packed & 0xFFFF); }
 int16_t internal(int32_t packed) { return static_cast<int16_t>(static_cast<uint32_t>(packed) >> 16); }
 uint32_t handle(KVOLESTORAGE* s) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(s)); }
 
-struct StoredControls : oletest::ControlFixture {
-  obtest::Session session;
-  KVOLECONTROL* other = nullptr;
+struct StoredControls : oletest::DocumentControls {
   std::vector<KVOLESTORAGE*> storages;
-  std::string dir, letter;
+  std::string letter;
   void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(register_test_doc());
-    ControlFixture::SetUp();
-    KVROI_CONTROLCREATE record{};
-    record.site_callbacks = &host.site;
-    void* made = nullptr;
-    ASSERT_EQ(0, KVROI_ControlCreate(&record, &made));
-    other = static_cast<KVOLECONTROL*>(made);
-    char name[] = "/tmp/kvolestoredXXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(name));
-    dir = name;
+    DocumentControls::SetUp();
     letter = dir + "/letter.kvd";
     std::ofstream(letter) << KVTESTDOC_FILE_HEADER "\nfirst=Hello\nsecond=World\n";
   }
   void TearDown() override {
+    // The controls go first: each holds its storage object.
     if (other != nullptr) KVROI_ControlDestroy(other);
-    KVROI_ControlDestroy(c);
+    other = nullptr;
+    if (c != nullptr) KVROI_ControlDestroy(c);
     c = nullptr;
     for (KVOLESTORAGE* s : storages)
       if (s != nullptr) KVROI_StorageDestroy(s);
-    std::filesystem::remove_all(dir);
-    ControlFixture::TearDown();
+    DocumentControls::TearDown();
   }
   // A storage object open read-write on the file (made when missing).
   KVOLESTORAGE* open_storage(const std::string& path) {
@@ -77,11 +61,6 @@ struct StoredControls : oletest::ControlFixture {
     strcpy(record.name, sub);
     record.storage = handle(s);
     return KVROI_ControlOpen(into, &record);
-  }
-  std::string text_of(KVOLECONTROL* control) {
-    char* text = nullptr;
-    EXPECT_EQ(0, KVOLECONTROL_GetDataString(control, session.ctx(), CF_TEXT, &text));
-    return text != nullptr ? text : "";
   }
   // The storages of the file with their class ids and the streams, as
   // olefile reads them ("" without olefile).

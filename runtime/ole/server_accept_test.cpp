@@ -230,6 +230,22 @@ class UserClass : public Server {
     RegSetValueExA(key, "", 0, REG_SZ, (const BYTE*)binary, (DWORD)strlen(binary) + 1);
     RegCloseKey(key);
   }
+  // The Application's type library for the class, its keys appended to
+  // the registry file: GenerateTypeLib's answer.
+  static LONG generate_typelib(IDispatch* app, const char* clsid_text, const char* libid, LONG lcid,
+                               const std::string& tlb, const std::string& reg) {
+    std::vector<VARIANT> args = {text_value(clsid_text), text_value("n_calc"), long_value(0), long_value(lcid),
+                                 VARIANT{}, VARIANT{}, text_value("Calculator"), long_value(0), text_value(""),
+                                 text_value(libid), text_value(tlb), text_value(reg)};
+    args[4].vt = VT_I2, args[4].iVal = 1;
+    args[5].vt = VT_I2, args[5].iVal = 0;
+    VARIANT code;
+    VariantInit(&code);
+    EXPECT_EQ(call(app, id_of(app, "GenerateTypeLib"), DISPATCH_METHOD, args, &code), S_OK);
+    for (VARIANT& a : args) VariantClear(&a);
+    EXPECT_EQ(code.vt, VT_I4);
+    return code.lVal;
+  }
   // The class registered as p-code through an Application of its own.
   static void register_pcode_class() {
     IDispatch* app = create(KVOLE_GUID_APPLICATION);
@@ -569,17 +585,7 @@ TEST_F(UserClass, GenerateTypeLibDescribesTheClassAndRegistersIt) {
   register_class(app, "PCODE");
   const std::string tlb = temp_path("calc.tlb"), reg = temp_path("calc.reg");
   const char* libid = "{5E2D1C01-0A1B-4C2D-8E3F-405162738495}";
-  std::vector<VARIANT> args = {text_value(kClsidText), text_value("n_calc"), long_value(0), long_value(0x409),
-                               VARIANT{}, VARIANT{}, text_value("Calculator"), long_value(0), text_value(""),
-                               text_value(libid), text_value(tlb), text_value(reg)};
-  args[4].vt = VT_I2, args[4].iVal = 1;
-  args[5].vt = VT_I2, args[5].iVal = 0;
-  VARIANT code;
-  VariantInit(&code);
-  ASSERT_EQ(call(app, id_of(app, "GenerateTypeLib"), DISPATCH_METHOD, args, &code), S_OK);
-  for (VARIANT& a : args) VariantClear(&a);
-  EXPECT_EQ(code.vt, VT_I4);
-  ASSERT_EQ(code.lVal, 0);
+  ASSERT_EQ(generate_typelib(app, kClsidText, libid, 0x409, tlb, reg), 0);
   app->lpVtbl->Release(app);
   // The platform's reader finds the three types.
   ITypeLib* lib = nullptr;
@@ -658,16 +664,7 @@ TEST_F(UserClass, APutThroughTheGeneratedLibrarysUnnamedPutIdReachesTheField) {
   register_class(app, "PCODE", kOwnClsid, "Calc.Generated");
   // The library's keys go after the class's in its registry file.
   const std::string tlb = temp_path("generated.tlb"), reg = temp_path("calc.reg");
-  std::vector<VARIANT> args = {text_value(kOwnClsid), text_value("n_calc"), long_value(0), long_value(9),
-                               VARIANT{}, VARIANT{}, text_value("Calculator"), long_value(0), text_value(""),
-                               text_value(kOwnLibid), text_value(tlb), text_value(reg)};
-  args[4].vt = VT_I2, args[4].iVal = 1;
-  args[5].vt = VT_I2, args[5].iVal = 0;
-  VARIANT code;
-  VariantInit(&code);
-  ASSERT_EQ(call(app, id_of(app, "GenerateTypeLib"), DISPATCH_METHOD, args, &code), S_OK);
-  for (VARIANT& a : args) VariantClear(&a);
-  ASSERT_EQ(code.lVal, 0);
+  ASSERT_EQ(generate_typelib(app, kOwnClsid, kOwnLibid, 9, tlb, reg), 0);
   app->lpVtbl->Release(app);
   ASSERT_EQ(kvplat_reg_import(reg.c_str()), ERROR_SUCCESS);
   // The put ids as the library has them: the unnamed put after each get,
