@@ -395,9 +395,10 @@ TEST_F(OwnedCallTest, AnObjectReadThroughTheControlsClientKeepsTheBindingUntilTh
   ASSERT_EQ(1, ob_set_curr_rtinst_and_return(ctx_, script));
   const KVOLE_CALL read{"Object", nullptr, 0, nullptr, 0};
   ASSERT_EQ(0, KvOleDispatcher_GetProperty(client, &read));
-  ASSERT_NE(nullptr, ctx_->return_slot);
-  slot_ = *ctx_->return_slot;
-  *ctx_->return_slot = OT_STACK_NODE{};
+  OT_STACK_NODE* level_slot = ctx_->return_slot;  // a copy: the context is packed
+  ASSERT_NE(nullptr, level_slot);
+  slot_ = *level_slot;
+  *level_slot = OT_STACK_NODE{};
   ob_unset_curr_rtinst_and_return(ctx_);
   ctx_->return_slot = &slot_;
   auto* made = reinterpret_cast<OB_OBJECT*>(static_cast<uintptr_t>(slot_.item.value));
