@@ -9,6 +9,7 @@
 
 #include "command_output.h"
 #include "ole/api/kvolestorage.h"
+#include "testctl_server.h"
 
 namespace {
 
@@ -89,6 +90,9 @@ TEST_F(StoredControls, AControlInsertedIntoAStorageObjectIsSavedAndReopenedWithI
   EXPECT_EQ(1u, changed(s));
   const std::string text = text_of(c);
   EXPECT_NE(std::string::npos, text.find("Hello"));
+  char* document = nullptr;
+  ASSERT_EQ(0, KVOLECONTROL_GetDocFileName(c, session.ctx(), &document));
+  EXPECT_EQ(path, std::string(document != nullptr ? document : "")) << "the storage object's file is the document";
   // The control saved into its sub-storage changes the storage object; the
   // storage object's save saves the control and clears the flag.
   ASSERT_EQ(0, KVROI_StorageSave(s));
@@ -199,6 +203,69 @@ TEST_F(StoredControls, StorageObjectRequestsThatCannotBeMetAnswerTheirCodes) {
   KVROI_ControlDestroy(other);
   other = nullptr;
   root->lpVtbl->Release(root);
+}
+
+// The test control's caption, read or written through its dispatch
+// interface.
+std::string caption(KVOLECONTROL* control, const char* put = nullptr) {
+  IDispatch* d = nullptr;
+  if (control->object == nullptr ||
+      FAILED(control->object->lpVtbl->QueryInterface(control->object, &IID_IDispatch, reinterpret_cast<void**>(&d))))
+    return "(no dispatch)";
+  VARIANT value;
+  VariantInit(&value);
+  DISPID named = DISPID_PROPERTYPUT;
+  std::string text;
+  if (put != nullptr) {
+    const std::u16string wide(put, put + strlen(put));
+    value.vt = VT_BSTR;
+    value.bstrVal = SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
+    DISPPARAMS params{&value, &named, 1, 1};
+    if (FAILED(d->lpVtbl->Invoke(d, KVTESTCTL_CAPTION, &IID_NULL, 0, DISPATCH_PROPERTYPUT, &params, nullptr, nullptr,
+                                 nullptr)))
+      text = "(refused)";
+  } else {
+    DISPPARAMS none{nullptr, nullptr, 0, 0};
+    if (SUCCEEDED(d->lpVtbl->Invoke(d, KVTESTCTL_CAPTION, &IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &value, nullptr,
+                                    nullptr)) &&
+        value.vt == VT_BSTR)
+      for (UINT k = 0; k < SysStringLen(value.bstrVal); ++k) text += static_cast<char>(value.bstrVal[k]);
+  }
+  VariantClear(&value);
+  d->lpVtbl->Release(d);
+  return text;
+}
+
+TEST_F(StoredControls, AnActiveXControlInAStorageObjectKeepsItsPropertiesThroughSaveAs) {
+  ASSERT_NO_FATAL_FAILURE(register_test_ctl());
+  host.design = 1;  // nothing activates the control
+  KVOLESTORAGE* s = open_storage(dir + "/controls.stg");
+  // The control as an insertion places one: in a sub-storage of the
+  // storage object.
+  ASSERT_EQ(0, QMCPPSTRING_Set(c, &c->storage_element_name, "ocx"));
+  KVOLESTORAGE_AttachControl(s, c);
+  ASSERT_EQ(0, KVOLECONTROL_CreateObjectStorage(c, s->storage));
+  c->ocx = 1;
+  const CLSID control = KVTESTCTL_CLSID_INIT;
+  ASSERT_EQ(0, KVOLECONTROL_InsertOleControl(c, &control));
+  ASSERT_EQ("", caption(c, "kept"));
+  // Saved under a new name, the storage object takes the control along:
+  // its data in the copy's sub-storage, not in the old file's.
+  KVOLESAVEASINFO info{};
+  const std::string path = dir + "/moved.stg";
+  strcpy(info.name, path.c_str());
+  ASSERT_EQ(0, KVROI_StorageSaveAs(s, &info));
+  ASSERT_EQ(0, KVROI_StorageClose(s));
+  const std::string files = listing(path);
+  if (!files.empty()) {
+    EXPECT_NE(std::string::npos, files.find("ocx/\x03KVOCXSTREAM stream\n")) << files;
+    EXPECT_NE(std::string::npos, files.find("ocx/KVOCXSTORAGE " + std::string(KVTESTCTL_CLSID_TEXT).substr(1, 36) + "\n"))
+        << files;
+  }
+  KVOLESTORAGE* again = open_storage(path);
+  ASSERT_EQ(0, open_from(other, again, "ocx"));
+  EXPECT_EQ(1u, other->ocx);
+  EXPECT_EQ("kept", caption(other));
 }
 
 }  // namespace

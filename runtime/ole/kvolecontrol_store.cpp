@@ -111,6 +111,24 @@ int32_t KVOLECONTROL_Save(KVOLECONTROL* c, int32_t same_as_load) {
   return code;
 }
 
+namespace {
+
+// The object saved into the new storage (an ActiveX control into a data
+// sub-storage of its own there, not as loaded), which then becomes the
+// control's storage, the control's data sub-storage reopened in it.
+int32_t take_storage(KVOLECONTROL* c, IStorage* made) {
+  const int32_t code = KVOLECONTROL_SaveInto(c, made, nullptr, FALSE);
+  KVOLECONTROL_SetStorage(c, made);
+  if (IStorage* old = c->persistence_storage) {
+    c->persistence_storage = nullptr;
+    old->lpVtbl->Release(old);
+    KVOLECONTROL_PersistStorage(c, made, nullptr, 0);
+  }
+  return code;
+}
+
+}  // namespace
+
 int32_t KVOLECONTROL_RepointStorage(KVOLECONTROL* c, IStorage* parent) {
   WCHAR* name = kvstg_strtounicodedup(c->pool, KVOLECONTROL_Text(c->storage_element_name), c->sub);
   if (name == nullptr) return kNameMemory;
@@ -120,9 +138,9 @@ int32_t KVOLECONTROL_RepointStorage(KVOLECONTROL* c, IStorage* parent) {
   if (FAILED(hr)) hr = parent->lpVtbl->CreateStorage(parent, wide, STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE, 0, 0, &sub);
   kvstg_fee(c->pool, name);
   if (FAILED(hr) || sub == nullptr) return kSubStorageFailed;
-  KVOLECONTROL_SetStorage(c, sub);
+  const int32_t code = take_storage(c, sub);
   sub->lpVtbl->Release(sub);
-  return KVOLECONTROL_SaveInto(c, nullptr, nullptr, FALSE);
+  return code;
 }
 
 int32_t KVOLECONTROL_LoadFromStorage(KVOLECONTROL* c, IStorage* storage) {
@@ -176,9 +194,8 @@ int32_t KVOLECONTROL_SaveAsStorage(KVOLECONTROL* c, const void* block) {
     made->lpVtbl->Release(made);
     return kNameMemory;
   }
-  KVOLECONTROL_SetStorage(c, made);
+  take_storage(c, made);
   made->lpVtbl->Release(made);
-  KVOLECONTROL_SaveInto(c, nullptr, nullptr, FALSE);
   // From the storage object it was in to the new one.
   KVOLESTORAGE_AttachControl(target, c);
   return 0;
@@ -197,9 +214,8 @@ int32_t KVOLECONTROL_SaveAsDocfile(KVOLECONTROL* c, const void* block) {
     file->lpVtbl->Release(file);
     return -6070;
   }
-  KVOLECONTROL_SetStorage(c, file);
+  take_storage(c, file);
   file->lpVtbl->Release(file);
-  KVOLECONTROL_SaveInto(c, nullptr, nullptr, FALSE);
   if (FAILED(c->storage->lpVtbl->Commit(c->storage, STGC_DEFAULT))) {
     KVOLECONTROL_SetStorage(c, nullptr);
     if (c->object != nullptr) c->object->lpVtbl->Close(c->object, OLECLOSE_NOSAVE);
