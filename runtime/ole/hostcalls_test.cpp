@@ -182,6 +182,7 @@ std::string application_library() {
 TEST_F(HostCalls, ANameInALibraryCountsOnlyAsAnApplication) {
   const std::string apps = application_library();
   const std::string host = std::string(getenv("KVROOT")) + "/host.kvl";
+  const std::string missing = std::string(getenv("KVROOT")) + "/missing.kvl";
   const char* names[] = {"nothing", "demo"};
   const char* helper[] = {"u_help"};
   const char* object[] = {"n_host"};
@@ -197,6 +198,7 @@ TEST_F(HostCalls, ANameInALibraryCountsOnlyAsAnApplication) {
       {&host, object, 1, 0},  // nor the class of the session's own library
       {&apps, names, 0, 0},   // no names
       {&host, names, 2, 0},   // the application lives in the other library
+      {&missing, names, 2, 0},  // no such library
   };
   for (const auto& c : cases)
     EXPECT_EQ(KVOLE_ObGlobalRefInLib(ctx_, c.library->c_str(), c.names, c.count), c.found)
