@@ -38,6 +38,8 @@ WINBASEAPI void WINAPI CoUninitialize(void);
 
 /* Class identifiers as text and the in-process class store. */
 #include "comclass.h"
+/* Calls between the apartments (threads) of the process. */
+#include "comapartment.h"
 /* Monikers, bind contexts and the running object table. */
 #include "moniker.h"
 
