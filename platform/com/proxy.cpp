@@ -1,36 +1,19 @@
 // Proxies: an interface of an object living in another apartment, each of
 // its calls run on the object's thread. A proxy may be used on any thread
 // (a call from the object's own thread runs directly), so a proxy handed on
-// again stays what it is. Served: IUnknown, IClassFactory and IDispatch;
-// interface values among Invoke's arguments and its result cross as proxies
-// too. The type information GetTypeInfo answers is handed over as it is:
+// again stays what it is. Served here: IUnknown, IClassFactory and
+// IDispatch (interface values among Invoke's arguments and its result cross
+// as proxies too); interfaces a type library describes in
+// typelib_proxy.cpp. The type information GetTypeInfo answers is handed over as it is:
 // it does not change once loaded.
-#include <atomic>
-#include <type_traits>
 #include <vector>
 
-#include "apartment_local.h"
 #include "com_local.h"
-#include "oleauto.h"
+#include "proxy_local.h"
 
 namespace kvcom {
 
 namespace {
-
-struct Proxy {
-  const void* vtbl;
-  std::atomic<ULONG> refs{1};
-  Apartment* home = nullptr;  // with a reference
-  IUnknown* object = nullptr; // the interface iid of the object, with a reference
-  IID iid{};
-};
-
-// Runs the callable on the home apartment's thread.
-template <typename F>
-HRESULT across(Apartment* home, F&& work) {
-  using W = std::remove_reference_t<F>;
-  return apartment_call(home, [](void* w) -> HRESULT { return (*static_cast<W*>(w))(); }, &work);
-}
 
 void release_in(Apartment* home, IUnknown* object) {
   across(home, [object]() -> HRESULT {
@@ -39,13 +22,9 @@ void release_in(Apartment* home, IUnknown* object) {
   });
 }
 
-// The calling thread's apartment for the length of a call.
-struct Here {
-  Apartment* a = apartment_self();
-  ~Here() { apartment_release(a); }
-};
-
 Proxy* self_of(void* face) { return static_cast<Proxy*>(face); }
+
+}  // namespace
 
 HRESULT STDMETHODCALLTYPE proxy_qi(IUnknown* face, const IID* iid, void** out) {
   if (!out) return E_POINTER;
@@ -80,6 +59,8 @@ ULONG STDMETHODCALLTYPE proxy_release(IUnknown* face) {
   delete p;
   return 0;
 }
+
+namespace {
 
 // ---- IClassFactory ----
 
@@ -140,15 +121,6 @@ HRESULT STDMETHODCALLTYPE dispatch_ids(IDispatch* face, const IID* riid, LPOLEST
 bool interface_type(VARTYPE vt) { return vt == VT_DISPATCH || vt == VT_UNKNOWN; }
 const IID& iid_of(VARTYPE vt) { return vt == VT_DISPATCH ? IID_IDispatch : IID_IUnknown; }
 
-// An interface value of the apartment `from` made usable in `to`, with a
-// reference of its own.
-IUnknown* carried(Apartment* from, Apartment* to, IUnknown* value, VARTYPE vt) {
-  if (!value) return nullptr;
-  value->lpVtbl->AddRef(value);
-  IUnknown* out = nullptr;
-  return SUCCEEDED(proxy_into(from, to, value, iid_of(vt), &out)) ? out : nullptr;
-}
-
 // The arguments as the object's thread sees them: interface values, by
 // value or by reference, replaced by proxies into the caller's apartment.
 struct CarriedArgs {
@@ -170,10 +142,10 @@ void carry_in(Apartment* caller, Apartment* home, const DISPPARAMS* in, CarriedA
     const VARTYPE base = a.vt & ~VT_BYREF;
     if (!interface_type(base)) continue;
     if (a.vt & VT_BYREF) {
-      c->sent[i] = c->slots[i] = a.ppunkVal ? carried(caller, home, *a.ppunkVal, base) : nullptr;
+      c->sent[i] = c->slots[i] = a.ppunkVal ? carried(caller, home, *a.ppunkVal, iid_of(base)) : nullptr;
       a.ppunkVal = a.ppunkVal ? &c->slots[i] : nullptr;
     } else {
-      a.punkVal = carried(caller, home, a.punkVal, base);
+      a.punkVal = carried(caller, home, a.punkVal, iid_of(a.vt));
     }
   }
   c->params.rgvarg = c->args.data();
@@ -225,7 +197,9 @@ HRESULT STDMETHODCALLTYPE dispatch_invoke(IDispatch* face, DISPID id, const IID*
   return hr;
 }
 
-const IDispatchVtbl kDispatchVtbl = {
+}  // namespace
+
+const IDispatchVtbl kDispatchProxyVtbl = {
     reinterpret_cast<HRESULT(STDMETHODCALLTYPE*)(IDispatch*, const IID*, void**)>(proxy_qi),
     reinterpret_cast<ULONG(STDMETHODCALLTYPE*)(IDispatch*)>(proxy_add_ref),
     reinterpret_cast<ULONG(STDMETHODCALLTYPE*)(IDispatch*)>(proxy_release),
@@ -235,21 +209,29 @@ const IDispatchVtbl kDispatchVtbl = {
     dispatch_invoke,
 };
 
+namespace {
+
 const IUnknownVtbl kUnknownVtbl = {proxy_qi, proxy_add_ref, proxy_release};
 
-bool is_proxy(IUnknown* object) {
-  const void* v = object->lpVtbl;
-  return v == &kUnknownVtbl || v == &kFactoryVtbl || v == &kDispatchVtbl;
-}
+// Every proxy's table begins with the same QueryInterface.
+bool is_proxy(IUnknown* object) { return object->lpVtbl->QueryInterface == proxy_qi; }
 
-const void* vtbl_for(const IID& iid) {
+const void* vtbl_for(const IID& iid, const ProxyShape** shape) {
+  *shape = nullptr;
   if (same_iid(&iid, IID_IUnknown)) return &kUnknownVtbl;
   if (same_iid(&iid, IID_IClassFactory)) return &kFactoryVtbl;
-  if (same_iid(&iid, IID_IDispatch)) return &kDispatchVtbl;
-  return nullptr;
+  if (same_iid(&iid, IID_IDispatch)) return &kDispatchProxyVtbl;
+  return typelib_proxy_table(iid, shape);
 }
 
 }  // namespace
+
+IUnknown* carried(Apartment* from, Apartment* to, IUnknown* value, const IID& iid) {
+  if (!value) return nullptr;
+  value->lpVtbl->AddRef(value);
+  IUnknown* out = nullptr;
+  return SUCCEEDED(proxy_into(from, to, value, iid, &out)) ? out : nullptr;
+}
 
 HRESULT proxy_into(Apartment* home, Apartment* user, IUnknown* object, const IID& iid, IUnknown** out) {
   *out = nullptr;
@@ -258,7 +240,8 @@ HRESULT proxy_into(Apartment* home, Apartment* user, IUnknown* object, const IID
     *out = object;
     return S_OK;
   }
-  const void* vtbl = vtbl_for(iid);
+  const ProxyShape* shape = nullptr;
+  const void* vtbl = vtbl_for(iid, &shape);
   if (!vtbl || !home) {
     if (home) release_in(home, object);
     return E_NOINTERFACE;
@@ -269,6 +252,7 @@ HRESULT proxy_into(Apartment* home, Apartment* user, IUnknown* object, const IID
   p->home = home;
   p->object = object;
   p->iid = iid;
+  p->shape = shape;
   *out = reinterpret_cast<IUnknown*>(p);
   return S_OK;
 }
