@@ -260,7 +260,9 @@ void end_apartment(bool thread_ends) {
     finish(call, kDisconnected);
     call_release(call);
   }
-  if (a->filter) a->filter->lpVtbl->Release(a->filter);
+  // A thread that ends without uninitialising may have let its filter go
+  // already: only an orderly end gives the registration's reference back.
+  if (a->filter && !thread_ends) a->filter->lpVtbl->Release(a->filter);
   a->filter = nullptr;
   if (a->window && !thread_ends) DestroyWindow(a->window);
   t_apartment = nullptr;

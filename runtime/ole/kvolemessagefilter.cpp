@@ -93,12 +93,11 @@ DWORD STDMETHODCALLTYPE filter_pending(IMessageFilter* f, HTASK callee, DWORD el
   return PENDINGMSG_WAITNOPROCESS;
 }
 
+// The earlier filter is only forgotten: it may be gone already (another
+// thread state's filter, deleted before this one).
 void filter_destroy(KVOLEMessageFilter* self) {
-  IMessageFilter* previous = self->previous;
   self->previous = nullptr;
   CoRegisterMessageFilter(nullptr, nullptr);
-  // The reference the registration handed back with the earlier filter.
-  if (previous != nullptr && !IsBadReadPtr(previous, 4)) previous->lpVtbl->Release(previous);
 }
 
 const KVOLEMessageFilterVtbl kFilterVtbl = {
