@@ -54,6 +54,11 @@ struct Apartment {
   std::mutex lock;
   bool alive = true;
   std::vector<Call*> waiting;  // posted, not yet started
+  struct Export {
+    const void* proxy;
+    IUnknown* object;
+  };
+  std::vector<Export> exports;  // the references proxies hold
   // Only the apartment's own thread touches these.
   IMessageFilter* filter = nullptr;
   int outgoing = 0;      // calls this thread waits for now
@@ -251,15 +256,21 @@ namespace {
 void end_apartment(bool thread_ends) {
   Apartment* a = t_apartment;
   std::vector<Call*> failed;
+  std::vector<Apartment::Export> exported;
   {
     std::lock_guard<std::mutex> hold(a->lock);
     a->alive = false;
     failed.swap(a->waiting);
+    exported.swap(a->exports);
   }
   for (Call* call : failed) {
     finish(call, kDisconnected);
     call_release(call);
   }
+  // The objects other threads reached: their proxies answer disconnected
+  // from now on. At the thread's end they may be gone already.
+  if (!thread_ends)
+    for (const Apartment::Export& e : exported) e.object->lpVtbl->Release(e.object);
   // A thread that ends without uninitialising may have let its filter go
   // already: only an orderly end gives the registration's reference back.
   if (a->filter && !thread_ends) a->filter->lpVtbl->Release(a->filter);
@@ -270,6 +281,23 @@ void end_apartment(bool thread_ends) {
 }
 
 }  // namespace
+
+bool export_add(Apartment* home, const void* proxy, IUnknown* object) {
+  std::lock_guard<std::mutex> hold(home->lock);
+  if (!home->alive) return false;
+  home->exports.push_back({proxy, object});
+  return true;
+}
+
+bool export_take(Apartment* home, const void* proxy) {
+  std::lock_guard<std::mutex> hold(home->lock);
+  for (auto it = home->exports.begin(); it != home->exports.end(); ++it)
+    if (it->proxy == proxy) {
+      home->exports.erase(it);
+      return true;
+    }
+  return false;
+}
 
 HRESULT apartment_call(Apartment* target, HRESULT (*work)(void*), void* arg) {
   Apartment* self = t_apartment;

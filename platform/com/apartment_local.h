@@ -25,6 +25,13 @@ void apartment_end();
 // modal loop its message filter governs (see comapartment.h).
 HRESULT apartment_call(Apartment* target, HRESULT (*work)(void* arg), void* arg);
 
+// The references proxies hold to the objects of an apartment, kept by it
+// so that its end lets them go on its own thread. export_add records one
+// (false once the apartment has ended); export_take, on the apartment's
+// thread, takes the proxy's back (false when the end already let it go).
+bool export_add(Apartment* home, const void* proxy, IUnknown* object);
+bool export_take(Apartment* home, const void* proxy);
+
 // An interface pointer of an object living in `home`, made usable in the
 // apartment `user`: the pointer itself when the two are one, a proxy's own
 // object when it is a proxy of `user`, else a new proxy calling into home.

@@ -156,7 +156,9 @@ TEST_F(Apartments, ProxiesOfAnEndedThreadAnswerDisconnected) {
   ServerThread* server = nullptr;
   IDispatch* d = echo_of(&server);
   ASSERT_NE(nullptr, d);
+  const int live = Echo::live;
   server->stop();
+  EXPECT_EQ(live - 1, Echo::live.load());
   VARIANT r;
   VariantInit(&r);
   EXPECT_EQ(RPC_E_DISCONNECTED, call_member_1(d, &r));
@@ -164,9 +166,7 @@ TEST_F(Apartments, ProxiesOfAnEndedThreadAnswerDisconnected) {
   EXPECT_EQ(RPC_E_DISCONNECTED, d->lpVtbl->QueryInterface(d, &IID_IClassFactory, (void**)&other));
   d->lpVtbl->Release(d);
   delete server;
-  // The server's Echo ended with its thread; the one reference the proxy
-  // held could not be given back there.
-  Echo::live = 0;
+  // The end of its thread let the server's object go.
 }
 
 TEST_F(Apartments, ARejectedCallIsRetriedAsTheCallersFilterSays) {
@@ -280,6 +280,69 @@ TEST_F(Apartments, ThePendingCallIsCancelledWhenTheCallersFilterSays) {
   while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
   }
   d->lpVtbl->Release(d);
+  delete server;
+  CloseHandle(g_entered);
+  CloseHandle(g_leave);
+}
+
+// A call this thread makes while it serves a call into its own apartment
+// is nested: its filter hears PENDINGTYPE_NESTED.
+IDispatch* g_server_echo = nullptr;
+ULONG STDMETHODCALLTYPE nester_ref(IDispatch*) { return 1; }  // lives on the test's stack
+HRESULT STDMETHODCALLTYPE nester_invoke(IDispatch*, DISPID, const IID*, LCID, WORD, DISPPARAMS*, VARIANT* result,
+                                        void*, UINT*) {
+  DISPPARAMS none{};
+  const HRESULT hr = g_server_echo->lpVtbl->Invoke(g_server_echo, 5, &IID_NULL, 0, DISPATCH_METHOD, &none, nullptr,
+                                                   nullptr, nullptr);
+  result->vt = VT_I4;
+  result->lVal = SUCCEEDED(hr) ? 9 : -9;
+  return S_OK;
+}
+
+TEST_F(Apartments, ACallMadeWhileServingACallIsNested) {
+  g_entered = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  g_leave = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  ServerThread* server = nullptr;
+  g_server_echo = echo_of(&server);
+  ASSERT_NE(nullptr, g_server_echo);
+  Filter mine;
+  std::atomic<int> asked{0};
+  mine.pending = [&asked](DWORD, DWORD) {
+    ++asked;
+    return (DWORD)PENDINGMSG_WAITNOPROCESS;
+  };
+  ASSERT_EQ(S_OK, CoRegisterMessageFilter(&mine.face, nullptr));
+  static const IDispatchVtbl kNesterVtbl = {echo_qi, nester_ref, nester_ref, echo_count, echo_info, echo_ids,
+                                            nester_invoke};
+  IDispatch nester{&kNesterVtbl};
+  const DWORD me = GetCurrentThreadId();
+  // Once the server is busy in the nested call, this thread's filter is
+  // made to answer; then the server is let go.
+  std::thread driver([&asked, me] {
+    WaitForSingleObject(g_entered, INFINITE);
+    while (asked == 0) {
+      PostThreadMessageA(me, WM_NULL, 0, 0);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    SetEvent(g_leave);
+  });
+  VARIANTARG arg;
+  arg.vt = VT_DISPATCH;
+  arg.pdispVal = &nester;
+  DISPPARAMS one{&arg, nullptr, 1, 0};
+  VARIANT r;
+  VariantInit(&r);
+  ASSERT_EQ(S_OK, g_server_echo->lpVtbl->Invoke(g_server_echo, 2, &IID_NULL, 0, DISPATCH_METHOD, &one, &r, nullptr,
+                                                nullptr));
+  driver.join();
+  EXPECT_EQ(9, r.lVal);
+  // (messages left queued are offered again at the top level afterwards)
+  ASSERT_FALSE(mine.pending_types.empty());
+  EXPECT_EQ((DWORD)PENDINGTYPE_NESTED, mine.pending_types.front());
+  MSG m;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+  }
+  g_server_echo->lpVtbl->Release(g_server_echo);
   delete server;
   CloseHandle(g_entered);
   CloseHandle(g_leave);

@@ -53,8 +53,11 @@ ULONG STDMETHODCALLTYPE proxy_release(IUnknown* face) {
   Proxy* p = self_of(face);
   const ULONG left = p->refs.fetch_sub(1) - 1;
   if (left != 0) return left;
-  // An object whose thread has ended is gone with it.
-  release_in(p->home, p->object);
+  // Let go on the object's thread, unless its end did so already.
+  across(p->home, [p]() -> HRESULT {
+    if (export_take(p->home, p)) p->object->lpVtbl->Release(p->object);
+    return S_OK;
+  });
   apartment_release(p->home);
   delete p;
   return 0;
@@ -253,6 +256,11 @@ HRESULT proxy_into(Apartment* home, Apartment* user, IUnknown* object, const IID
   p->object = object;
   p->iid = iid;
   p->shape = shape;
+  if (!export_add(home, p, object)) {
+    delete p;
+    apartment_release(home);
+    return RPC_E_DISCONNECTED;  // its thread has ended: the reference goes with it
+  }
   *out = reinterpret_cast<IUnknown*>(p);
   return S_OK;
 }

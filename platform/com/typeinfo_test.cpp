@@ -426,6 +426,13 @@ TEST(TypeLibraries, DescribeTheProxiesOfTheirInterfacesForOtherThreads) {
   EXPECT_EQ(1, mine->refs.load());  // the proxy the call carried is gone
   apartment_fixture::echo_release(&mine->face);
   EXPECT_EQ(E_FAIL, proxy->lpVtbl->Fail(proxy));
+  IErrorInfo* error = nullptr;
+  ASSERT_EQ(S_OK, GetErrorInfo(0, &error));  // its error object came along
+  BSTR description = nullptr;
+  error->lpVtbl->GetDescription(error, &description);
+  EXPECT_EQ(std::u16string(u"no carry"), std::u16string(description));
+  SysFreeString(description);
+  error->lpVtbl->Release(error);
   proxy->lpVtbl->Release(proxy);
 
   // No library describes it: no proxy.

@@ -2,7 +2,8 @@
 // arguments are measured from its description, copied, and the object's
 // slot called with them on its thread through the process's call thunk.
 // Interface values cross as proxies: an object argument going in, and an
-// object or a VARIANT holding one coming back through an out pointer.
+// object or a VARIANT holding one coming back through an out pointer; a
+// failing member's error object is handed to the calling thread.
 // A dual interface's first four slots after IUnknown are IDispatch's.
 #include <stdlib.h>
 #include <string.h>
@@ -249,14 +250,21 @@ extern "C" __attribute__((visibility("hidden"))) uint64_t kvcom_proxy_call(void*
     const void* fn;
     std::vector<uint8_t>* bytes;
     KVPLAT_CALL_RAW raw;
-  } call{(*reinterpret_cast<const void* const* const*>(p->object))[slot], &bytes, {}};
+    IErrorInfo* error;  // what a failing member left on its thread
+  } call{(*reinterpret_cast<const void* const* const*>(p->object))[slot], &bytes, {}, nullptr};
   HRESULT hr = kvcom::apartment_call(
       p->home, [](void* a) -> HRESULT {
         auto* c = static_cast<Call*>(a);
         kvplat_call_raw(c->fn, c->bytes->data(), (unsigned)c->bytes->size(), &c->raw);
+        if (FAILED((HRESULT)c->raw.eax)) GetErrorInfo(0, &c->error);
         return (HRESULT)c->raw.eax;
       },
       &call);
+  // The failure's error object reaches the caller's thread.
+  if (call.error) {
+    SetErrorInfo(0, call.error);
+    call.error->lpVtbl->Release(call.error);
+  }
   for (IUnknown* value : carried)
     if (value) value->lpVtbl->Release(value);
   // Objects handed back through out pointers, usable here.
