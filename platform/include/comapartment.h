@@ -5,9 +5,13 @@
  * by another thread, an interface passed in or out of such a call) reaches
  * its object through a proxy: each call is posted to the object's thread,
  * run there by that thread's message loop, and the calling thread waits in a
- * modal loop until it returns. Proxies exist for IUnknown, IClassFactory and
+ * modal loop until it returns. Proxies exist for IUnknown, IClassFactory,
  * IDispatch (interface values in the arguments and result of Invoke cross as
- * proxies too).
+ * proxies too) and every interface a registered type library describes
+ * (HKEY_CLASSES_ROOT\Interface\{iid}\TypeLib): its slots' arguments are
+ * measured from the description, object arguments and objects handed back
+ * through out pointers cross as proxies, and a failing member's error
+ * object reaches the caller. Any other interface answers E_NOINTERFACE.
  *
  * While it waits the caller asks its IMessageFilter: MessagePending when new
  * messages arrive (PENDINGMSG_CANCELCALL ends the call with
@@ -17,8 +21,11 @@
  * many milliseconds). Without a filter a pending paint is dispatched and a
  * rejected call fails. Calls to the waiting thread's own apartment are
  * served during the wait. Elapsed times follow GetTickCount (and so the
- * virtual clock of kvplat_clock.h). Once the object's thread has
- * uninitialised COM or ended, its proxies answer RPC_E_DISCONNECTED. */
+ * virtual clock of kvplat_clock.h). A call given up while it already runs
+ * is waited for (its arguments are the caller's) and then answers
+ * RPC_E_CALL_CANCELED. Once the object's thread has uninitialised COM
+ * (which lets go of the objects its proxies reached) or ended, its proxies
+ * answer RPC_E_DISCONNECTED. */
 #ifndef KVPLAT_COMAPARTMENT_H
 #define KVPLAT_COMAPARTMENT_H
 #include "unknwn.h"

@@ -1,7 +1,8 @@
-/* COM initialisation. For now a per-thread count: the first initialisation
- * of a thread answers S_OK, every further one S_FALSE (each must be paired
- * with an uninitialisation); a second model on the same thread is refused
- * with RPC_E_CHANGED_MODE. */
+/* COM initialisation. A per-thread count: the first initialisation of a
+ * thread answers S_OK and makes the thread an apartment of its own
+ * (comapartment.h), every further one S_FALSE (each must be paired with an
+ * uninitialisation; the last ends the apartment); a second model on the
+ * same thread is refused with RPC_E_CHANGED_MODE. */
 #ifndef KVPLAT_OBJBASE_H
 #define KVPLAT_OBJBASE_H
 #include "windef.h"
