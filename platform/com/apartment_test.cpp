@@ -36,6 +36,17 @@ class Apartments : public ::testing::Test {
     kvplat_clock_set_virtual(0);
     EXPECT_EQ(0, Echo::live.load());
   }
+  // After a test with a busy server: what it left queued dropped, the
+  // proxy, the server and the events of member 5 gone.
+  void end_busy(IDispatch* d, ServerThread* server) {
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    d->lpVtbl->Release(d);
+    delete server;
+    CloseHandle(g_entered);
+    CloseHandle(g_leave);
+  }
   // An Echo of a server thread, as this thread gets it from a stream.
   IDispatch* echo_of(ServerThread** out, std::function<void()> also = [] {}) {
     IStream* stream = nullptr;
@@ -276,13 +287,7 @@ TEST_F(Apartments, ThePendingCallIsCancelledWhenTheCallersFilterSays) {
   other.join();
   EXPECT_EQ((LONG)server->id(), member_1(d));
   EXPECT_EQ(invokes + 1, Echo::invokes.load());  // the other client's call counted before
-  MSG m;
-  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-  }
-  d->lpVtbl->Release(d);
-  delete server;
-  CloseHandle(g_entered);
-  CloseHandle(g_leave);
+  end_busy(d, server);
 }
 
 // A call this thread makes while it serves a call into its own apartment
@@ -339,13 +344,7 @@ TEST_F(Apartments, ACallMadeWhileServingACallIsNested) {
   // (messages left queued are offered again at the top level afterwards)
   ASSERT_FALSE(mine.pending_types.empty());
   EXPECT_EQ((DWORD)PENDINGTYPE_NESTED, mine.pending_types.front());
-  MSG m;
-  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-  }
-  g_server_echo->lpVtbl->Release(g_server_echo);
-  delete server;
-  CloseHandle(g_entered);
-  CloseHandle(g_leave);
+  end_busy(g_server_echo, server);
 }
 
 }  // namespace
