@@ -258,4 +258,65 @@ TEST(OleMessageFilter, OnTheVirtualClockARefusedCallEndsPastTheTimeOut) {
   EXPECT_EQ(0, Echo::live.load());
 }
 
+// A call into a server thread that is busy in another call: once the call
+// time-out has passed, the next message the waiting thread gets cancels it.
+TEST(OleMessageFilter, OnTheVirtualClockAPendingCallIsCancelledPastTheTimeOut) {
+  kvplat_clock_set_virtual(1);
+  g_entered = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  g_leave = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  on_thread([] {
+    ASSERT_EQ(0, KVROI_Init());
+    KVOLEAPPLICATIONDATA_SetCallTimeout(KVROI_GetOleState(), 1000);
+    IStream* mine = nullptr;
+    IStream* theirs = nullptr;
+    auto* server = new ServerThread([&mine, &theirs] {
+      Echo* e = new Echo;
+      CoMarshalInterThreadInterfaceInStream(&IID_IDispatch, (IUnknown*)&e->face, &mine);
+      CoMarshalInterThreadInterfaceInStream(&IID_IDispatch, (IUnknown*)&e->face, &theirs);
+      echo_release(&e->face);
+    });
+    // Another client keeps the server in member 5 until g_leave.
+    std::thread other([theirs] {
+      CoInitialize(nullptr);
+      IDispatch* p = nullptr;
+      ASSERT_EQ(S_OK, CoGetInterfaceAndReleaseStream(theirs, &IID_IDispatch, (void**)&p));
+      DISPPARAMS none{};
+      EXPECT_EQ(S_OK, p->lpVtbl->Invoke(p, 5, &IID_NULL, 0, DISPATCH_METHOD, &none, nullptr, nullptr, nullptr));
+      p->lpVtbl->Release(p);
+      CoUninitialize();
+    });
+    WaitForSingleObject(g_entered, INFINITE);
+    IDispatch* d = nullptr;
+    ASSERT_EQ(S_OK, CoGetInterfaceAndReleaseStream(mine, &IID_IDispatch, (void**)&d));
+    std::atomic<bool> returned{false};
+    const DWORD me = GetCurrentThreadId();
+    std::thread driver([&returned, me] {
+      while (!returned) {
+        kvplat_clock_advance(1001);
+        PostThreadMessageA(me, WM_NULL, 0, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+    });
+    VARIANT r;
+    VariantInit(&r);
+    const DWORD start = GetTickCount();
+    EXPECT_EQ(RPC_E_CALL_CANCELED, call_member_1(d, &r));
+    EXPECT_GT(GetTickCount() - start, 1000u);
+    returned = true;
+    driver.join();
+    SetEvent(g_leave);
+    other.join();
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    d->lpVtbl->Release(d);
+    delete server;
+    EXPECT_EQ(0, KVROI_Term());
+  });
+  kvplat_clock_set_virtual(0);
+  CloseHandle(g_entered);
+  CloseHandle(g_leave);
+  EXPECT_EQ(0, Echo::live.load());
+}
+
 }  // namespace
