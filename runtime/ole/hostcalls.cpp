@@ -105,10 +105,8 @@ HRESULT KVAPI KVOLE_InvokeKVFunction(obThis* rt, OB_OBJECT* object, uint32_t, in
   return ok && ran == RT_EXEC_RAN ? S_OK : DISP_E_EXCEPTION;
 }
 
-// UNFINISHED: the object manager finds no routine of the system functions'
-// class by name (their global functions resolve through the function search
-// alone, which runs none), so rtRoutineExecByName answers RT_EXEC_BAD_ARGS
-// and the timer -1 until the core runs a global function by name.
+// The system function Timer run with the interval and the window: 1 when
+// the call ran, whatever Timer itself answers.
 int32_t KVAPI KVOLE_InvokeKVTimer(obThis* rt, OB_OBJECT* window, uint32_t, int32_t seconds) {
   if (rt == nullptr) return -1;
   void* block = nullptr;
