@@ -165,7 +165,8 @@ TEST_F(ControlScript, EachMethodRunsItsOperationAndAnswersItsSmallCode) {
       {"of_open_plain", "-1", false},
       // The insert-object dialog answers cancelled.
       {"of_insertobject", "1", false},
-      {"of_pastespecial", "-9", false},
+      // Paste Special over an empty clipboard: nothing to paste, cancelled.
+      {"of_pastespecial", "1", false},
       // By class; saved to a compound file and opened again.
       {"of_insertclass", "0", true},
       {"of_save", "0", true},

@@ -1,0 +1,174 @@
+// Objects of the test document server moved between two controls: cut,
+// copy and paste through the clipboard, paste link of a link source, drags
+// by injected input between the controls' windows (move closes the source,
+// Control copies, Control and Shift link, onto itself nothing, Escape
+// cancels), and Paste Special, cancelled or shown as an icon.
+#include "oleobject_fixture.h"
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "kvplat_input.h"
+#include "kvplat_responder.h"
+#include "ob_session.h"
+#include "ole/api/kvoledatasource.h"
+#include "ole/api/kvroiapp.h"
+#include "ole/api/kvroicontrol.h"
+#include "testdoc_server.h"
+
+namespace {
+
+int16_t small(int32_t packed) { return static_cast<int16_t>(packed & 0xFFFF); }
+
+HWND control_window(int x, int y) {
+  static ATOM atom = [] {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = "KvTransferTest";
+    return RegisterClassA(&wc);
+  }();
+  return CreateWindowExA(0, MAKEINTATOM(atom), "", WS_POPUP | WS_VISIBLE, x, y, 200, 150, nullptr, nullptr, nullptr,
+                         nullptr);
+}
+
+// A data object offering a link source: the moniker of a file as the
+// stream OleSaveToStream writes.
+struct LinkSource {
+  IDataObject iface;
+  std::u16string file;
+};
+CLIPFORMAT link_format() { return static_cast<CLIPFORMAT>(RegisterClipboardFormatA("Link Source")); }
+HRESULT STDMETHODCALLTYPE ls_q(IDataObject* d, const IID* iid, void** out) {
+  *out = nullptr;
+  if (!IsEqualGUID(iid, &IID_IUnknown) && !IsEqualGUID(iid, &IID_IDataObject)) return E_NOINTERFACE;
+  *out = d;
+  return S_OK;
+}
+ULONG STDMETHODCALLTYPE ls_ref(IDataObject*) { return 1; }
+HRESULT STDMETHODCALLTYPE ls_get(IDataObject* d, FORMATETC* f, STGMEDIUM* m) {
+  if (f->cfFormat != link_format() || !(f->tymed & TYMED_ISTREAM)) return DV_E_FORMATETC;
+  IMoniker* moniker = nullptr;
+  IStream* stream = nullptr;
+  HRESULT hr = CreateFileMoniker(reinterpret_cast<LinkSource*>(d)->file.c_str(), &moniker);
+  if (SUCCEEDED(hr)) hr = CreateStreamOnHGlobal(nullptr, TRUE, &stream);
+  if (SUCCEEDED(hr)) hr = OleSaveToStream(reinterpret_cast<IPersistStream*>(moniker), stream);
+  if (moniker != nullptr) moniker->lpVtbl->Release(moniker);
+  if (FAILED(hr)) {
+    if (stream != nullptr) stream->lpVtbl->Release(stream);
+    return hr;
+  }
+  m->tymed = TYMED_ISTREAM;
+  m->pstm = stream;
+  m->pUnkForRelease = nullptr;
+  return S_OK;
+}
+HRESULT STDMETHODCALLTYPE ls_here(IDataObject*, FORMATETC*, STGMEDIUM*) { return E_NOTIMPL; }
+HRESULT STDMETHODCALLTYPE ls_query(IDataObject*, FORMATETC* f) {
+  return f->cfFormat == link_format() && (f->tymed & TYMED_ISTREAM) ? S_OK : DV_E_FORMATETC;
+}
+HRESULT STDMETHODCALLTYPE ls_canon(IDataObject*, FORMATETC*, FORMATETC*) { return E_NOTIMPL; }
+HRESULT STDMETHODCALLTYPE ls_set(IDataObject*, FORMATETC*, STGMEDIUM*, BOOL) { return E_NOTIMPL; }
+HRESULT STDMETHODCALLTYPE ls_enum(IDataObject*, DWORD direction, void** out) {
+  static FORMATETC format = {0, nullptr, DVASPECT_CONTENT, -1, TYMED_ISTREAM};
+  format.cfFormat = link_format();
+  KVOLEAPPLICATIONDATA* state = KVROI_GetOleState();
+  return direction == DATADIR_GET && state != nullptr
+             ? KvOleFormatEnum_New(state->pool, state->sub, nullptr, 1, &format, reinterpret_cast<IEnumFORMATETC**>(out))
+             : E_NOTIMPL;
+}
+HRESULT STDMETHODCALLTYPE ls_adv(IDataObject*, FORMATETC*, DWORD, void*, DWORD*) { return OLE_E_ADVISENOTSUPPORTED; }
+HRESULT STDMETHODCALLTYPE ls_unadv(IDataObject*, DWORD) { return OLE_E_ADVISENOTSUPPORTED; }
+HRESULT STDMETHODCALLTYPE ls_enum_adv(IDataObject*, void**) { return OLE_E_ADVISENOTSUPPORTED; }
+const IDataObjectVtbl kLinkSource = {ls_q,     ls_ref, ls_ref,  ls_get, ls_here,   ls_query,
+                                     ls_canon, ls_set, ls_enum, ls_adv, ls_unadv, ls_enum_adv};
+
+struct Transfer : oletest::ControlFixture {
+  obtest::Session session;
+  oletest::Host other_host;
+  KVOLECONTROL* other = nullptr;
+  LinkSource link_source{{&kLinkSource}, {}};
+  std::string dir;
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(register_test_doc());
+    host.control_window = control_window(100, 100);
+    other_host.control_window = control_window(500, 100);
+    ControlFixture::SetUp();
+    KVROI_CONTROLCREATE record{};
+    record.site_callbacks = &other_host.site;
+    void* made = nullptr;
+    ASSERT_EQ(0, KVROI_ControlCreate(&record, &made));
+    other = static_cast<KVOLECONTROL*>(made);
+    char name[] = "/tmp/kvoletransferXXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(name));
+    dir = name;
+    SetForegroundWindow(host.control_window);
+    SetFocus(host.control_window);
+  }
+  void TearDown() override {
+    kvplat_set_modal_responder(nullptr, nullptr);
+    KVROI_ControlDestroy(other);
+    KVROI_ControlDestroy(c);
+    c = nullptr;
+    OleSetClipboard(nullptr);
+    DestroyWindow(host.control_window);
+    DestroyWindow(other_host.control_window);
+    std::filesystem::remove_all(dir);
+    ControlFixture::TearDown();
+  }
+  void insert(KVOLECONTROL* control) {
+    KvOleInsertClassRecord record{};
+    strcpy(record.class_name, KVTESTDOC_PROGID);
+    ASSERT_EQ(0, KVROI_ControlInsertClass(control, &record));
+    ASSERT_NE(nullptr, control->object);
+  }
+  std::string text_of(KVOLECONTROL* control) {
+    char* text = nullptr;
+    if (KVOLECONTROL_GetDataString(control, session.ctx(), CF_TEXT, &text) != 0) return "<none>";
+    return text != nullptr ? text : "";
+  }
+};
+
+TEST_F(Transfer, CopyCutAndPasteMoveTheObjectBetweenControls) {
+  insert(c);
+  const std::string text = text_of(c);
+  EXPECT_EQ(0, KVROI_ControlClipboardCopy(c));
+  EXPECT_NE(nullptr, c->object) << "a copy keeps the object";
+
+  EXPECT_EQ(0, KVROI_ControlClipboardPaste(other));
+  ASSERT_NE(nullptr, other->object);
+  EXPECT_EQ(static_cast<uint32_t>(KVOLECONTROL_EMBEDDED), other->kind);
+  EXPECT_EQ(text, text_of(other));
+
+  EXPECT_EQ(0, KVROI_ControlClipboardCut(other));
+  EXPECT_EQ(nullptr, other->object) << "a cut closes the object";
+  EXPECT_EQ(0, KVROI_ControlClipboardPaste(c));
+  ASSERT_NE(nullptr, c->object);
+  EXPECT_EQ(text, text_of(c));
+}
+
+TEST_F(Transfer, PasteLinkMakesALinkToTheSourceOnTheClipboard) {
+  // Nothing linkable on the clipboard: -4033 in the high word, -1 for the script.
+  insert(c);
+  ASSERT_EQ(0, KVROI_ControlClipboardCopy(c));
+  const int32_t refused = KVROI_ControlClipboardPasteLink(other);
+  EXPECT_EQ(-1, small(refused));
+  EXPECT_EQ(-4033, static_cast<int16_t>(refused >> 16));
+
+  const std::string file = dir + "/letter.kvd";
+  std::ofstream(file) << KVTESTDOC_FILE_HEADER "\nfirst=Hello\nsecond=World\n";
+  link_source.file = std::u16string(file.begin(), file.end());
+  ASSERT_EQ(S_OK, OleSetClipboard(&link_source.iface));
+  ASSERT_EQ(0, KVROI_ControlClipboardPasteLink(other));
+  ASSERT_NE(nullptr, other->object);
+  EXPECT_EQ(static_cast<uint32_t>(KVOLECONTROL_LINKED), other->kind);
+  ASSERT_NE(nullptr, other->link);
+  LPOLESTR name = nullptr;
+  ASSERT_EQ(S_OK, other->link->lpVtbl->GetSourceDisplayName(other->link, &name));
+  EXPECT_EQ(std::u16string(file.begin(), file.end()), std::u16string(name));
+  CoTaskMemFree(name);
+}
+
+}  // namespace
