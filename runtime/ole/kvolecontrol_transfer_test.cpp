@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <functional>
 
 #include "kvplat_input.h"
@@ -169,6 +170,151 @@ TEST_F(Transfer, PasteLinkMakesALinkToTheSourceOnTheClipboard) {
   ASSERT_EQ(S_OK, other->link->lpVtbl->GetSourceDisplayName(other->link, &name));
   EXPECT_EQ(std::u16string(file.begin(), file.end()), std::u16string(name));
   CoTaskMemFree(name);
+}
+
+}  // namespace
+
+namespace {
+
+// Each time the drag's loop finds no input it runs the next step (injected
+// input) and goes on with it; past the steps the drag is cancelled.
+struct DragSteps {
+  std::vector<std::function<void()>> steps;
+  size_t at = 0;
+};
+int CALLBACK drag_step(const KVPLAT_MODAL* loop, LONG_PTR*, void* ctx) {
+  auto* s = static_cast<DragSteps*>(ctx);
+  if (loop->kind != KVPLAT_MODAL_DRAGDROP || s->at >= s->steps.size()) return KVPLAT_MODAL_PASS;
+  s->steps[s->at++]();
+  return KVPLAT_MODAL_RUN;
+}
+
+void flush_input() {
+  MSG m;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+}
+
+// The keys of a drop: none, Control, Control and Shift.
+std::function<void()> keys_down(bool control, bool shift) {
+  return [=] {
+    if (control) kvplat_input_key(VK_CONTROL, TRUE);
+    if (shift) kvplat_input_key(VK_SHIFT, TRUE);
+  };
+}
+
+struct Drag : Transfer {
+  void SetUp() override {
+    Transfer::SetUp();
+    ASSERT_EQ(0, KVROI_ControlSetIsDropTarget(c, 1));
+    ASSERT_EQ(0, KVROI_ControlSetIsDropTarget(other, 1));
+    EXPECT_EQ(1u, c->drag_registered);
+  }
+  void TearDown() override {
+    release_keys();
+    Transfer::TearDown();
+  }
+  void release_keys() {
+    kvplat_input_key(VK_CONTROL, FALSE);
+    kvplat_input_key(VK_SHIFT, FALSE);
+    kvplat_input_key(VK_ESCAPE, FALSE);
+    if (GetAsyncKeyState(VK_LBUTTON) < 0) kvplat_input_mouse_button(KVPLAT_MOUSE_LEFT, FALSE);
+    flush_input();
+  }
+  // Presses the left button on the first control's window and drags with
+  // the steps; the control's packed answer.
+  int32_t drag(DragSteps& steps) {
+    kvplat_input_mouse_move(150, 150);
+    kvplat_input_mouse_button(KVPLAT_MOUSE_LEFT, TRUE);
+    flush_input();
+    kvplat_set_modal_responder(drag_step, &steps);
+    const int32_t answer = KVROI_ControlDoDragDrop(c);
+    kvplat_set_modal_responder(nullptr, nullptr);
+    return answer;
+  }
+};
+
+TEST_F(Drag, TheKeysSayWhetherTheDropMovesCopiesOrLinks) {
+  const auto to_other = [] { kvplat_input_mouse_move(560, 160); };
+  const auto onto_itself = [] { kvplat_input_mouse_move(180, 170); };
+  const auto release = [] { kvplat_input_mouse_button(KVPLAT_MOUSE_LEFT, FALSE); };
+  struct Case {
+    const char* name;
+    std::vector<std::function<void()>> steps;
+    int16_t answer;      // the script's small code
+    bool source_keeps;   // the dragging control still holds its object
+    bool target_holds;   // the other control holds one
+  } cases[] = {
+      {"no key: moved, the source closes", {to_other, release}, 2, false, true},
+      {"Control: copied", {to_other, keys_down(true, false), release}, 0, true, true},
+      // The drag's data has no link source: the linking drop fails and the
+      // source keeps its object.
+      {"Control and Shift: no link source", {to_other, keys_down(true, true), release}, -9, true, false},
+      {"onto itself: nothing", {onto_itself, release}, 0, true, false},
+      {"Escape: cancelled", {to_other, [] { kvplat_input_key(VK_ESCAPE, TRUE); }}, 1, true, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    if (c->object == nullptr) {
+      ASSERT_NO_FATAL_FAILURE(insert(c));
+    }
+    int32_t done = 0;
+    KVOLECONTROL_Close(other, 1, &done);
+    ASSERT_EQ(nullptr, other->object);
+    const std::string text = text_of(c);
+    DragSteps steps{k.steps};
+    EXPECT_EQ(k.answer, small(drag(steps)));
+    EXPECT_EQ(k.source_keeps, c->object != nullptr);
+    EXPECT_EQ(k.target_holds, other->object != nullptr);
+    if (k.target_holds && other->object != nullptr) {
+      EXPECT_EQ(static_cast<uint32_t>(KVOLECONTROL_EMBEDDED), other->kind);
+      EXPECT_EQ(text, text_of(other));
+    }
+    EXPECT_EQ(0u, c->drag_started_here);
+    EXPECT_EQ(0u, other->drag_data) << "no data object is held after the drag";
+    release_keys();
+  }
+}
+
+TEST_F(Drag, ALinkSourceDroppedWithControlAndShiftIsLinked) {
+  const std::string file = dir + "/letter.kvd";
+  std::ofstream(file) << KVTESTDOC_FILE_HEADER "\nfirst=Hello\nsecond=World\n";
+  link_source.file = std::u16string(file.begin(), file.end());
+  // The test's own drag of the link source onto the second control.
+  struct Source {
+    IDropSource iface;
+  } source;
+  static const IDropSourceVtbl vtbl = {
+      [](IDropSource*, const IID*, void** out) -> HRESULT STDMETHODCALLTYPE { return *out = nullptr, E_NOINTERFACE; },
+      [](IDropSource*) -> ULONG STDMETHODCALLTYPE { return 1; }, [](IDropSource*) -> ULONG STDMETHODCALLTYPE { return 1; },
+      [](IDropSource*, BOOL escape, DWORD keys) -> HRESULT STDMETHODCALLTYPE {
+        return escape ? DRAGDROP_S_CANCEL : (keys & MK_LBUTTON) ? S_OK : DRAGDROP_S_DROP;
+      },
+      [](IDropSource*, DWORD) -> HRESULT STDMETHODCALLTYPE { return DRAGDROP_S_USEDEFAULTCURSORS; }};
+  source.iface.lpVtbl = &vtbl;
+  kvplat_input_mouse_move(150, 150);
+  kvplat_input_mouse_button(KVPLAT_MOUSE_LEFT, TRUE);
+  flush_input();
+  DragSteps steps{{[] { kvplat_input_mouse_move(560, 160); }, keys_down(true, true),
+                   [] { kvplat_input_mouse_button(KVPLAT_MOUSE_LEFT, FALSE); }}};
+  kvplat_set_modal_responder(drag_step, &steps);
+  DWORD effect = 0;
+  EXPECT_EQ(DRAGDROP_S_DROP, DoDragDrop(&link_source.iface, &source.iface, DROPEFFECT_COPY | DROPEFFECT_LINK, &effect));
+  EXPECT_EQ(static_cast<DWORD>(DROPEFFECT_LINK), effect);
+  ASSERT_NE(nullptr, other->object);
+  EXPECT_EQ(static_cast<uint32_t>(KVOLECONTROL_LINKED), other->kind);
+  EXPECT_NE(nullptr, other->link);
+  // The host was told of the drag's entry and of the new object.
+  EXPECT_NE(other_host.notices.end(), std::find(other_host.notices.begin(), other_host.notices.end(), 2u));
+  EXPECT_NE(other_host.notices.end(), std::find(other_host.notices.begin(), other_host.notices.end(), 6u));
+}
+
+TEST_F(Drag, ClearingTheFlagRevokesTheTarget) {
+  HWND window = host.control_window;
+  EXPECT_EQ(DRAGDROP_E_ALREADYREGISTERED, RegisterDragDrop(window, reinterpret_cast<IDropTarget*>(&c->drop_target_site)));
+  ASSERT_EQ(0, KVROI_ControlSetIsDropTarget(c, 0));
+  EXPECT_EQ(0u, c->drag_registered);
+  EXPECT_EQ(DRAGDROP_E_NOTREGISTERED, RevokeDragDrop(window));
+  EXPECT_EQ(0, c->drop_target_site.refs) << "the registration's references are given back";
 }
 
 }  // namespace
