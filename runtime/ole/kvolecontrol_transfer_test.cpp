@@ -18,6 +18,7 @@
 #include "ole/api/kvoledatasource.h"
 #include "ole/api/kvroiapp.h"
 #include "ole/api/kvroicontrol.h"
+#include "ole/kvoleobject_local.h"
 #include "testdoc_server.h"
 
 namespace {
@@ -315,6 +316,186 @@ TEST_F(Drag, ClearingTheFlagRevokesTheTarget) {
   EXPECT_EQ(0u, c->drag_registered);
   EXPECT_EQ(DRAGDROP_E_NOTREGISTERED, RevokeDragDrop(window));
   EXPECT_EQ(0, c->drop_target_site.refs) << "the registration's references are given back";
+}
+
+}  // namespace
+
+namespace {
+
+// An object of a class no server serves: its storage as "Embedded Object"
+// with its descriptor; the control holds it through the default handler,
+// whose cache keeps the pictures.
+constexpr CLSID kOrphanClass = {0x6B7C01F0, 0x4B56, 0x11D2, {0x9E, 0x31, 0x00, 0x60, 0x08, 0x4B, 0x56, 0x70}};
+struct Orphan {
+  IDataObject iface;
+  FORMATETC formats[2];
+};
+Orphan* orphan_of(IDataObject* d) { return reinterpret_cast<Orphan*>(d); }
+HRESULT STDMETHODCALLTYPE or_get(IDataObject* d, FORMATETC* f, STGMEDIUM* m) {
+  if (f->cfFormat == orphan_of(d)->formats[0].cfFormat && (f->tymed & TYMED_ISTORAGE)) {
+    IStorage* storage = nullptr;
+    HRESULT hr = StgCreateDocfile(nullptr, STGM_DELETEONRELEASE | STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE,
+                                  0, &storage);
+    if (SUCCEEDED(hr)) hr = WriteClassStg(storage, &kOrphanClass);
+    if (FAILED(hr)) return hr;
+    m->tymed = TYMED_ISTORAGE;
+    m->pstg = storage;
+    m->pUnkForRelease = nullptr;
+    return S_OK;
+  }
+  if (f->cfFormat == orphan_of(d)->formats[1].cfFormat && (f->tymed & TYMED_HGLOBAL)) {
+    m->tymed = TYMED_HGLOBAL;
+    m->hGlobal = KvMakeObjectDescriptor(&kOrphanClass, DVASPECT_CONTENT, 2540, 1270, 0, 0, 0, u"Orphan Sketch", nullptr);
+    m->pUnkForRelease = nullptr;
+    return m->hGlobal != nullptr ? S_OK : E_OUTOFMEMORY;
+  }
+  return DV_E_FORMATETC;
+}
+HRESULT STDMETHODCALLTYPE or_query(IDataObject* d, FORMATETC* f) {
+  for (const FORMATETC& o : orphan_of(d)->formats)
+    if (f->cfFormat == o.cfFormat && (f->tymed & o.tymed)) return S_OK;
+  return DV_E_FORMATETC;
+}
+HRESULT STDMETHODCALLTYPE or_enum(IDataObject* d, DWORD direction, void** out) {
+  KVOLEAPPLICATIONDATA* state = KVROI_GetOleState();
+  return direction == DATADIR_GET && state != nullptr
+             ? KvOleFormatEnum_New(state->pool, state->sub, nullptr, 2, orphan_of(d)->formats,
+                                   reinterpret_cast<IEnumFORMATETC**>(out))
+             : E_NOTIMPL;
+}
+const IDataObjectVtbl kOrphan = {ls_q,     ls_ref, ls_ref,  or_get, ls_here,  or_query,
+                                 ls_canon, ls_set, or_enum, ls_adv, ls_unadv, ls_enum_adv};
+
+// Clicks the dialog's buttons in turn.
+struct DialogClicks {
+  std::vector<int> ids;
+  size_t at = 0;
+};
+int CALLBACK dialog_click(const KVPLAT_MODAL* loop, LONG_PTR* value, void* ctx) {
+  auto* c = static_cast<DialogClicks*>(ctx);
+  if (loop->kind != KVPLAT_MODAL_DIALOG || c->at >= c->ids.size()) return KVPLAT_MODAL_PASS;
+  *value = c->ids[c->at++];
+  return KVPLAT_MODAL_CLICK;
+}
+
+struct PasteSpecial : Transfer {
+  Orphan orphan{{&kOrphan},
+                {{static_cast<CLIPFORMAT>(RegisterClipboardFormatA("Embedded Object")), nullptr, DVASPECT_CONTENT, -1,
+                  TYMED_ISTORAGE},
+                 {static_cast<CLIPFORMAT>(RegisterClipboardFormatA("Object Descriptor")), nullptr, DVASPECT_CONTENT, -1,
+                  TYMED_HGLOBAL}}};
+  int32_t paste_special(KVOLECONTROL* control, std::vector<int> clicks) {
+    DialogClicks answers{std::move(clicks)};
+    kvplat_set_modal_responder(dialog_click, &answers);
+    KVROI_PASTESPECIALINFO request{host.control_window};
+    const int32_t answer = KVROI_ControlClipboardPasteSpecial(control, &request);
+    kvplat_set_modal_responder(nullptr, nullptr);
+    EXPECT_EQ(answers.ids.size(), answers.at) << "every button was pressed";
+    return answer;
+  }
+};
+
+TEST_F(PasteSpecial, CancelledAnswersOneAndKeepsTheObject) {
+  insert(c);
+  insert(other);
+  ASSERT_EQ(0, KVROI_ControlClipboardCopy(c));
+  IOleObject* before = other->object;
+  EXPECT_EQ(1, small(paste_special(other, {IDCANCEL})));
+  EXPECT_EQ(before, other->object);
+  // Chosen: the copy replaces it.
+  EXPECT_EQ(0, paste_special(other, {IDOK}));
+  ASSERT_NE(nullptr, other->object);
+  EXPECT_EQ(text_of(c), text_of(other));
+}
+
+TEST_F(PasteSpecial, WithAnIconTheCacheHoldsThePicture) {
+  ASSERT_EQ(S_OK, OleSetClipboard(&orphan.iface));
+  ASSERT_EQ(0, KVROI_ControlSetDisplayType(other, KVOLECONTROL_ICON));
+  ASSERT_EQ(0, paste_special(other, {IDC_PS_DISPLAYASICON, IDOK}));
+  ASSERT_NE(nullptr, other->object);
+  CLSID clsid{};
+  other->object->lpVtbl->GetUserClassID(other->object, &clsid);
+  EXPECT_TRUE(IsEqualGUID(&clsid, &kOrphanClass));
+  EXPECT_EQ(static_cast<DWORD>(DVASPECT_ICON), other->format.dwAspect);
+  IDataObject* data = nullptr;
+  ASSERT_EQ(S_OK, other->object->lpVtbl->QueryInterface(other->object, &IID_IDataObject, reinterpret_cast<void**>(&data)));
+  FORMATETC icon = {CF_METAFILEPICT, nullptr, DVASPECT_ICON, -1, TYMED_MFPICT};
+  STGMEDIUM medium{};
+  EXPECT_EQ(S_OK, data->lpVtbl->GetData(data, &icon, &medium));
+  EXPECT_EQ(static_cast<DWORD>(TYMED_MFPICT), medium.tymed);
+  ReleaseStgMedium(&medium);
+  data->lpVtbl->Release(data);
+  OleSetClipboard(nullptr);
+}
+
+// Pictures of their own, to tell which one the cache keeps.
+HGLOBAL picture_of_width(LONG width) {
+  HDC dc = CreateMetaFileA(nullptr);
+  Rectangle(dc, 0, 0, 10, 10);
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(METAFILEPICT));
+  auto* p = static_cast<METAFILEPICT*>(GlobalLock(block));
+  p->mm = MM_ANISOTROPIC;
+  p->xExt = width;
+  p->yExt = 500;
+  p->hMF = CloseMetaFile(dc);
+  GlobalUnlock(block);
+  return block;
+}
+
+TEST(SwitchDisplayAspect, TheIconAspectTakesTheGivenPictureOrWaitsForData) {
+  IOleObject* object = nullptr;
+  ASSERT_EQ(S_OK, OleCreateDefaultHandler(&kOrphanClass, nullptr, &IID_IOleObject, reinterpret_cast<void**>(&object)));
+  IOleCache* cache = nullptr;
+  ASSERT_EQ(S_OK, object->lpVtbl->QueryInterface(object, &IID_IOleCache, reinterpret_cast<void**>(&cache)));
+  const auto entries = [&] {
+    std::vector<std::pair<DWORD, DWORD>> out;  // (aspect, advise flags)
+    IEnumSTATDATA* e = nullptr;
+    if (SUCCEEDED(cache->lpVtbl->EnumCache(cache, &e)) && e != nullptr) {
+      STATDATA s;
+      while (e->lpVtbl->Next(e, 1, &s, nullptr) == S_OK) {
+        out.emplace_back(s.formatetc.dwAspect, s.advf);
+        if (s.pAdvSink != nullptr) s.pAdvSink->lpVtbl->Release(s.pAdvSink);
+      }
+      e->lpVtbl->Release(e);
+    }
+    return out;
+  };
+  DWORD aspect = DVASPECT_CONTENT;
+  BOOL must_update = FALSE;
+  // The content aspect without a picture: primed first, an update due.
+  EXPECT_EQ(S_OK, KvSwitchDisplayAspect(object, &aspect, DVASPECT_CONTENT, nullptr, FALSE, FALSE, nullptr, &must_update));
+  EXPECT_TRUE(must_update);
+  // The icon with a picture: no data asked, the picture itself cached;
+  // the content aspect uncached.
+  HGLOBAL picture = picture_of_width(1234);
+  EXPECT_EQ(S_OK, KvSwitchDisplayAspect(object, &aspect, DVASPECT_ICON, picture, TRUE, FALSE, nullptr, &must_update));
+  EXPECT_FALSE(must_update);
+  EXPECT_EQ(static_cast<DWORD>(DVASPECT_ICON), aspect);
+  const std::vector<std::pair<DWORD, DWORD>> expected = {{DVASPECT_ICON, ADVF_NODATA}};
+  EXPECT_EQ(expected, entries());
+  IDataObject* data = nullptr;
+  ASSERT_EQ(S_OK, object->lpVtbl->QueryInterface(object, &IID_IDataObject, reinterpret_cast<void**>(&data)));
+  FORMATETC icon = {CF_METAFILEPICT, nullptr, DVASPECT_ICON, -1, TYMED_MFPICT};
+  STGMEDIUM medium{};
+  ASSERT_EQ(S_OK, data->lpVtbl->GetData(data, &icon, &medium));
+  auto* cached = static_cast<METAFILEPICT*>(GlobalLock(medium.hGlobal));
+  ASSERT_NE(nullptr, cached);
+  EXPECT_EQ(1234, cached->xExt);
+  GlobalUnlock(medium.hGlobal);
+  ReleaseStgMedium(&medium);
+  data->lpVtbl->Release(data);
+  // The picture stays the caller's.
+  auto* mine = static_cast<METAFILEPICT*>(GlobalLock(picture));
+  ASSERT_NE(nullptr, mine);
+  DeleteMetaFile(mine->hMF);
+  GlobalUnlock(picture);
+  GlobalFree(picture);
+  cache->lpVtbl->Release(cache);
+  object->lpVtbl->Release(object);
+  // An object without a cache.
+  oletest::Object plain;
+  EXPECT_EQ(E_INVALIDARG, KvSwitchDisplayAspect(&plain.ole, &aspect, DVASPECT_ICON, nullptr, FALSE, FALSE, nullptr,
+                                                nullptr));
 }
 
 }  // namespace
