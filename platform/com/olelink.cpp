@@ -230,7 +230,12 @@ HRESULT set_name(Link* l, const std::u16string& name) {
 }
 HRESULT STDMETHODCALLTYPE l_set_moniker(IOleLink* f, IMoniker* moniker, REFCLSID clsid) {
   Link* l = of_link(f);
-  if (!moniker) return E_INVALIDARG;
+  if (!moniker) {
+    // No moniker breaks the link: it has no source any more.
+    set_name(l, u"");
+    if (clsid) l->clsid = *clsid;
+    return S_OK;
+  }
   LPOLESTR name = nullptr;
   HRESULT hr = moniker->lpVtbl->GetDisplayName(moniker, nullptr, nullptr, &name);
   if (FAILED(hr)) return hr;
