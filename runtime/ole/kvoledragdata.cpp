@@ -43,6 +43,17 @@ bool is_picture(const FORMATETC* f) {
   return f->cfFormat == CF_METAFILEPICT && (f->dwAspect == DVASPECT_CONTENT || f->dwAspect == DVASPECT_DOCPRINT);
 }
 
+// The snapshot saved into the medium; `no_persistence` when it cannot be.
+HRESULT embed_snapshot(DragData* self, const FORMATETC* f, STGMEDIUM* m, HRESULT no_persistence) {
+  IPersistStorage* persist = nullptr;
+  if (FAILED(self->snapshot->lpVtbl->QueryInterface(self->snapshot, &IID_IPersistStorage,
+                                                    reinterpret_cast<void**>(&persist))))
+    return no_persistence;
+  const HRESULT hr = KvRenderEmbedding(persist, f, m);
+  persist->lpVtbl->Release(persist);
+  return hr;
+}
+
 HRESULT STDMETHODCALLTYPE drag_query(IDataObject* d, const IID* iid, void** out) {
   if (out == nullptr) return E_POINTER;
   *out = nullptr;
@@ -74,15 +85,7 @@ HRESULT STDMETHODCALLTYPE drag_get(IDataObject* d, FORMATETC* f, STGMEDIUM* m) {
   if (f == nullptr || m == nullptr) return E_INVALIDARG;
   *m = STGMEDIUM{};
   if (self->snapshot == nullptr) return E_FAIL;
-  if (is_embedded(f)) {
-    IPersistStorage* persist = nullptr;
-    if (FAILED(self->snapshot->lpVtbl->QueryInterface(self->snapshot, &IID_IPersistStorage,
-                                                      reinterpret_cast<void**>(&persist))))
-      return E_OUTOFMEMORY;
-    const HRESULT hr = KvRenderEmbedding(persist, f, m);
-    persist->lpVtbl->Release(persist);
-    return hr;
-  }
+  if (is_embedded(f)) return embed_snapshot(self, f, m, E_OUTOFMEMORY);
   if (is_descriptor(f)) {
     const SIZE extent = {self->extent.cx, self->extent.cy};
     HGLOBAL block = KvObjectDescriptorFromObject(self->snapshot, u"Korvanthemis", DVASPECT_CONTENT,
@@ -106,13 +109,7 @@ HRESULT STDMETHODCALLTYPE drag_get_here(IDataObject* d, FORMATETC* f, STGMEDIUM*
   DragData* self = self_of(d);
   if (f == nullptr || m == nullptr) return E_INVALIDARG;
   if (!is_embedded(f) || m->tymed != TYMED_ISTORAGE || self->snapshot == nullptr) return DV_E_FORMATETC;
-  IPersistStorage* persist = nullptr;
-  if (FAILED(self->snapshot->lpVtbl->QueryInterface(self->snapshot, &IID_IPersistStorage,
-                                                    reinterpret_cast<void**>(&persist))))
-    return E_FAIL;
-  const HRESULT hr = KvRenderEmbedding(persist, f, m);
-  persist->lpVtbl->Release(persist);
-  return hr;
+  return embed_snapshot(self, f, m, E_FAIL);
 }
 
 HRESULT STDMETHODCALLTYPE drag_canonical(IDataObject*, FORMATETC*, FORMATETC* out) {
@@ -160,8 +157,10 @@ HRESULT KvRenderEmbedding(IPersistStorage* persist, const FORMATETC* format, STG
   if (persist == nullptr || format == nullptr || medium == nullptr) return E_INVALIDARG;
   if (medium->tymed == TYMED_NULL) {
     if (!(format->tymed & TYMED_ISTORAGE)) return DV_E_FORMATETC;
+    // Direct mode: the platform's compound files have no transacted one,
+    // and a temporary storage handed over is the receiver's either way.
     IStorage* storage = nullptr;
-    if (FAILED(StgCreateDocfile(nullptr, kTempStorage | STGM_TRANSACTED | STGM_CREATE, 0, &storage)))
+    if (FAILED(StgCreateDocfile(nullptr, kTempStorage | STGM_CREATE, 0, &storage)))
       return E_OUTOFMEMORY;
     medium->tymed = TYMED_ISTORAGE;
     medium->pstg = storage;
