@@ -75,6 +75,18 @@ TEST_F(LinkContainer, OneLinkWithItsSourceAndTypesInMultibyteText) {
   EXPECT_EQ(E_FAIL, l->lpVtbl->CancelLink(l, 2));
 }
 
+TEST_F(LinkContainer, TheFilePartOfALinkToAnItem) {
+  c->link_update_option = 1;
+  ASSERT_EQ(0, KvOleCreateFromFile(c, file.c_str(), "second", 1));
+  IOleUILinkContainerA* l = links();
+  LPSTR name = nullptr, full = nullptr, type = nullptr;
+  ULONG file_part = 0;
+  ASSERT_EQ(S_OK, l->lpVtbl->GetLinkSource(l, 1, &name, &file_part, &full, &type, nullptr, nullptr));
+  EXPECT_EQ(file + "!second", name);
+  EXPECT_EQ(file.size(), file_part);
+  for (LPSTR t : {name, full, type}) CoTaskMemFree(t);
+}
+
 TEST_F(LinkContainer, ANewSourceWithAnItemAndABrokenLink) {
   ASSERT_NO_FATAL_FAILURE(link());
   IOleUILinkContainerA* l = links();
