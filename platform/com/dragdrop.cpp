@@ -132,12 +132,19 @@ bool next_input(const Drag& d, MSG* m, bool* end) {
   MSG p;
   while (PeekMessageA(&p, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) DispatchMessageA(&p);
   if (PeekMessageA(m, nullptr, WM_NCMOUSEMOVE, WM_MOUSELAST, PM_REMOVE | PM_QS_INPUT)) return true;
-  KVPLAT_MODAL loop = {KVPLAT_MODAL_DRAGDROP, d.over, nullptr};
-  LONG_PTR value = 0;
-  switch (kvuser::modal_ask(loop, &value)) {
-    case KVPLAT_MODAL_RUN: return PeekMessageA(m, nullptr, WM_NCMOUSEMOVE, WM_MOUSELAST, PM_REMOVE | PM_QS_INPUT) != FALSE;
-    case KVPLAT_MODAL_END: *end = true; return false;
-    default: return false;
+  for (;;) {
+    KVPLAT_MODAL loop = {KVPLAT_MODAL_DRAGDROP, d.over, nullptr};
+    LONG_PTR value = 0;
+    switch (kvuser::modal_ask(loop, &value)) {
+      case KVPLAT_MODAL_RUN: return PeekMessageA(m, nullptr, WM_NCMOUSEMOVE, WM_MOUSELAST, PM_REMOVE | PM_QS_INPUT) != FALSE;
+      case KVPLAT_MODAL_END: *end = true; return false;
+      case KVPLAT_MODAL_PASS: break;
+      default: return false;
+    }
+    // Headless no input would ever come; a person at a display gives it.
+    if (!wm_person_input()) return false;
+    wm_wait_person_input();
+    if (PeekMessageA(m, nullptr, WM_NCMOUSEMOVE, WM_MOUSELAST, PM_REMOVE | PM_QS_INPUT)) return true;
   }
 }
 

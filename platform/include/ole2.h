@@ -169,7 +169,8 @@ WINBASEAPI HRESULT WINAPI OleIsCurrentClipboard(IDataObject* pDataObj);
  * and answers the effect, and the source gives the feedback. When no input
  * is queued the loop asks the modal responder (KVPLAT_MODAL_DRAGDROP): RUN
  * takes what the callback queued, END drops where the mouse is, anything
- * else, or nothing queued, cancels. Answers DRAGDROP_S_DROP (the target's
+ * else, or nothing queued, cancels; without an answer the loop waits for
+ * the person at a display, and headless it cancels. Answers DRAGDROP_S_DROP (the target's
  * effect in *pdwEffect, none when nothing took the drop), DRAGDROP_S_CANCEL
  * or the failure of the source or of the target's Drop. */
 WINBASEAPI HRESULT WINAPI RegisterDragDrop(HWND hwnd, IDropTarget* pDropTarget);

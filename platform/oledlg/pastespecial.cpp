@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "descriptor_read.h"
 #include "dlgbuild.h"
 #include "globalmem.h"
 #include "ole2.h"
@@ -14,54 +15,16 @@
 
 namespace {
 
-#pragma pack(push, 1)
-struct DescriptorHead {  // the published object descriptor's first 52 bytes
-  uint32_t size;
-  CLSID clsid;
-  uint32_t aspect;
-  int32_t cx, cy, x, y;
-  uint32_t status, type_name, source_of_copy;
-};
-#pragma pack(pop)
-static_assert(sizeof(DescriptorHead) == 52, "object descriptor header");
-
 // What the source's object descriptor says: class, extent, type name.
-struct Source {
-  CLSID clsid{};
-  SIZEL extent{};
-  std::string type_name;
-};
-
-std::string narrow(const char16_t* text, size_t max) {
-  size_t n = 0;
-  while (n < max && text[n] != 0) ++n;
-  std::u16string wide(text, n);
-  const int size = WideCharToMultiByte(CP_ACP, 0, reinterpret_cast<LPCWSTR>(wide.c_str()), -1, nullptr, 0, nullptr, nullptr);
-  std::string out(size > 0 ? size - 1 : 0, '\0');
-  if (size > 1)
-    WideCharToMultiByte(CP_ACP, 0, reinterpret_cast<LPCWSTR>(wide.c_str()), -1, out.data(), size, nullptr, nullptr);
-  return out;
-}
-
-// The descriptor is outside input: every offset is checked against its size.
-Source source_of(IDataObject* data) {
-  Source s;
+kvoledlg::DescriptorInfo source_of(IDataObject* data) {
+  kvoledlg::DescriptorInfo s;
   FORMATETC f = {static_cast<CLIPFORMAT>(RegisterClipboardFormatA("Object Descriptor")), nullptr, DVASPECT_CONTENT, -1,
                  TYMED_HGLOBAL};
   STGMEDIUM m{};
   if (FAILED(data->lpVtbl->GetData(data, &f, &m))) return s;
   const SIZE_T size = m.tymed == TYMED_HGLOBAL ? GlobalSize(m.hGlobal) : 0;
-  const auto* bytes = size >= sizeof(DescriptorHead) ? static_cast<const uint8_t*>(GlobalLock(m.hGlobal)) : nullptr;
-  if (bytes != nullptr) {
-    DescriptorHead head;
-    memcpy(&head, bytes, sizeof head);
-    s.clsid = head.clsid;
-    s.extent = SIZEL{head.cx, head.cy};
-    if (head.type_name >= sizeof head && head.type_name < size && (head.type_name & 1) == 0) {
-      std::vector<char16_t> text((size - head.type_name) / 2);
-      memcpy(text.data(), bytes + head.type_name, text.size() * 2);
-      s.type_name = narrow(text.data(), text.size());
-    }
+  if (const auto* bytes = size != 0 ? static_cast<const uint8_t*>(GlobalLock(m.hGlobal)) : nullptr) {
+    kvoledlg::read_descriptor(bytes, size, &s);
     GlobalUnlock(m.hGlobal);
   }
   ReleaseStgMedium(&m);
@@ -78,7 +41,7 @@ std::string filled(LPCSTR pattern, const std::string& type_name) {
 struct PasteSpecial {
   LPOLEUIPASTESPECIALA request;
   IDataObject* data;
-  Source source;
+  kvoledlg::DescriptorInfo source;
   std::vector<int> paste, link;  // entry indices listed for each choice
   bool linking = false;
 };

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "descriptor_read.h"
 #include "globalmem.h"
 #include "kvplat_responder.h"
 #include "ole2.h"
@@ -200,6 +201,47 @@ TEST_F(PasteSpecial, ABadRequestIsRefusedWithItsCode) {
     OLEUIPASTESPECIALA bad = request_;
     c.spoil(bad);
     EXPECT_EQ(c.code, OleUIPasteSpecialA(&bad));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The descriptor is outside input: what lies outside the block is not read.
+TEST(DescriptorRead, OffsetsOutsideTheBlockGiveNoTypeName) {
+  const auto block = [](uint32_t offset, std::u16string text) {
+    std::vector<uint8_t> b(52, 0);
+    const uint32_t size = static_cast<uint32_t>(52 + text.size() * 2);
+    memcpy(b.data(), &size, 4);
+    const int32_t cx = 2540, cy = 1270;
+    memcpy(b.data() + 24, &cx, 4);
+    memcpy(b.data() + 28, &cy, 4);
+    memcpy(b.data() + 44, &offset, 4);
+    for (char16_t c : text) {
+      b.push_back(static_cast<uint8_t>(c & 0xFF));
+      b.push_back(static_cast<uint8_t>(c >> 8));
+    }
+    return b;
+  };
+  struct Case {
+    std::vector<uint8_t> bytes;
+    bool read;
+    std::string type_name;
+  } cases[] = {
+      {block(52, std::u16string(u"Sketch\0", 7)), true, "Sketch"},
+      {block(52, u"Sketch"), true, "Sketch"},  // no NUL: ends with the block
+      {block(0, std::u16string(u"Sketch\0", 7)), true, ""},
+      {block(53, std::u16string(u"Sketch\0", 7)), true, ""},   // odd
+      {block(400, std::u16string(u"Sketch\0", 7)), true, ""},  // past the end
+      {block(20, std::u16string(u"Sketch\0", 7)), true, ""},   // inside the header
+      {std::vector<uint8_t>(51, 0), false, ""},
+  };
+  for (const Case& c : cases) {
+    kvoledlg::DescriptorInfo info;
+    EXPECT_EQ(c.read, kvoledlg::read_descriptor(c.bytes.data(), c.bytes.size(), &info));
+    EXPECT_EQ(c.type_name, info.type_name);
+    EXPECT_EQ(c.read ? 2540 : 0, info.extent.cx);
   }
 }
 
