@@ -1,7 +1,6 @@
 // Object descriptors: what the clipboard and drag and drop say of a
 // transferred object (its class, aspect, extent, position, status, type
 // name and the source of the copy) in the published layout.
-#include <stdio.h>
 #include <string.h>
 
 #include <string>
@@ -31,11 +30,18 @@ std::u16string linked_type_name(const char16_t* type_name) {
   char type[512] = "";
   WideCharToMultiByte(CP_ACP, 0, reinterpret_cast<LPCWSTR>(type_name), -1, type, sizeof type, nullptr, nullptr);
   type[sizeof type - 1] = 0;
-  char text[257] = "";
-  snprintf(text, sizeof text, "Linked %s", type);
-  const int n = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
+  const std::string whole = std::string("Linked ") + type;
+  // At most 256 bytes, cut on a character boundary.
+  size_t keep = 0;
+  while (keep < whole.size()) {
+    const size_t next = keep + (IsDBCSLeadByte(static_cast<BYTE>(whole[keep])) ? 2 : 1);
+    if (next > 256 || next > whole.size()) break;
+    keep = next;
+  }
+  const std::string text = whole.substr(0, keep);
+  const int n = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
   std::u16string out(n > 0 ? n - 1 : 0, u'\0');
-  if (n > 1) MultiByteToWideChar(CP_ACP, 0, text, -1, reinterpret_cast<LPWSTR>(out.data()), n);
+  if (n > 1) MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, reinterpret_cast<LPWSTR>(out.data()), n);
   return out;
 }
 
