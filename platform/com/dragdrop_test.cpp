@@ -10,6 +10,7 @@
 #include "kvplat_input.h"
 #include "kvplat_responder.h"
 #include "ole2.h"
+#include "plain_window.h"
 #include "winuser.h"
 
 namespace {
@@ -128,7 +129,7 @@ class DragDrop : public ::testing::Test {
     right_ = window(400, 100);
     SetForegroundWindow(left_);
     SetFocus(left_);
-    child_ = CreateWindowExA(0, "KvDragDropTest", "", WS_CHILD | WS_VISIBLE, 10, 10, 50, 50, right_, nullptr, nullptr, nullptr);
+    child_ = CreateWindowExA(0, "KvPlainTestWindow", "", WS_CHILD | WS_VISIBLE, 10, 10, 50, 50, right_, nullptr, nullptr, nullptr);
     a_.iface.lpVtbl = &kTarget;
     b_.iface.lpVtbl = &kTarget;
     source_.iface.lpVtbl = &kSource;
@@ -146,16 +147,7 @@ class DragDrop : public ::testing::Test {
     MSG m;
     while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {}
   }
-  static HWND window(int x, int y) {
-    static ATOM atom = [] {
-      WNDCLASSA wc{};
-      wc.lpfnWndProc = DefWindowProcA;
-      wc.lpszClassName = "KvDragDropTest";
-      return RegisterClassA(&wc);
-    }();
-    return CreateWindowExA(0, MAKEINTATOM(atom), "", WS_POPUP | WS_VISIBLE, x, y, 200, 200, nullptr, nullptr, nullptr,
-                           nullptr);
-  }
+  static HWND window(int x, int y) { return plain_popup(x, y, 200, 200); }
   // Presses the left button on the left window, then drags with the script.
   HRESULT drag(Script& script, DWORD* effect, DWORD allowed = DROPEFFECT_COPY | DROPEFFECT_MOVE) {
     kvplat_input_mouse_move(150, 150);

@@ -19,22 +19,14 @@
 #include "ole/api/kvroiapp.h"
 #include "ole/api/kvroicontrol.h"
 #include "ole/kvoleobject_local.h"
+#include "plain_window.h"
 #include "testdoc_server.h"
 
 namespace {
 
 int16_t small(int32_t packed) { return static_cast<int16_t>(packed & 0xFFFF); }
 
-HWND control_window(int x, int y) {
-  static ATOM atom = [] {
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.lpszClassName = "KvTransferTest";
-    return RegisterClassA(&wc);
-  }();
-  return CreateWindowExA(0, MAKEINTATOM(atom), "", WS_POPUP | WS_VISIBLE, x, y, 200, 150, nullptr, nullptr, nullptr,
-                         nullptr);
-}
+HWND control_window(int x, int y) { return plain_popup(x, y, 200, 150); }
 
 // A data object offering a link source: the moniker of a file as the
 // stream OleSaveToStream writes.
