@@ -4,6 +4,7 @@
 // container's IOleItemContainer.
 #include <string.h>
 
+#include <algorithm>
 #include <atomic>
 #include <new>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "com_local.h"
 #include "moniker_local.h"
+#include "oleenum_local.h"
 #include "ole2.h"
 #include "oleauto.h"
 
@@ -151,9 +153,20 @@ HRESULT STDMETHODCALLTYPE MkReduce(IMoniker* self, IBindCtx*, DWORD, IMoniker**,
 HRESULT STDMETHODCALLTYPE MkCompose(IMoniker* self, IMoniker* right, BOOL, IMoniker** out) {
   return CreateGenericComposite(self, right, out);
 }
-HRESULT STDMETHODCALLTYPE MkEnum(IMoniker*, BOOL, void** e) {
-  if (e) *e = nullptr;
-  return S_OK;  // no enumerator: the parts are not listed
+// A composite lists its parts, each a moniker of its own (backward: last
+// first); a simple moniker has no parts to list.
+HRESULT STDMETHODCALLTYPE MkEnum(IMoniker* self, BOOL forward, void** e) {
+  if (!e) return E_POINTER;
+  *e = nullptr;
+  const auto& parts = of(self)->parts;
+  if (parts.size() < 2) return S_OK;
+  std::vector<IMoniker*> list;
+  for (const kvcom::MonikerPart& p : parts)
+    if (IMoniker* one = make({p})) list.push_back(one);
+  if (!forward) std::reverse(list.begin(), list.end());
+  *e = list.size() == parts.size() ? oleenum::MonikerEnum::make(list) : nullptr;
+  for (IMoniker* m : list) m->lpVtbl->Release(m);
+  return *e ? S_OK : E_OUTOFMEMORY;
 }
 HRESULT STDMETHODCALLTYPE MkIsEqual(IMoniker* self, IMoniker* other) {
   if (!other || other->lpVtbl != moniker_vtbl()) return S_FALSE;

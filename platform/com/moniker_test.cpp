@@ -158,6 +158,24 @@ TEST_F(Monikers, DisplayNamesParseIntoFileAndItemParts) {
   ASSERT_EQ(S_OK, MkParseDisplayName(bc, wide(doc_ + "!sheet").c_str(), &eaten, &parsed));
   EXPECT_EQ(S_OK, both->lpVtbl->IsEqual(both, parsed));
   EXPECT_EQ(S_FALSE, both->lpVtbl->IsEqual(both, file));
+  // A composite lists its parts, either way; a simple moniker has none.
+  for (BOOL forward : {TRUE, FALSE}) {
+    IEnumMoniker* parts = nullptr;
+    ASSERT_EQ(S_OK, both->lpVtbl->Enum(both, forward, reinterpret_cast<void**>(&parts)));
+    ASSERT_NE(nullptr, parts);
+    IMoniker* got[3] = {};
+    ULONG fetched = 0;
+    EXPECT_EQ(S_FALSE, parts->lpVtbl->Next(parts, 3, got, &fetched));
+    ASSERT_EQ(2u, fetched);
+    const std::u16string first = wide(doc_), second = u"!sheet";
+    EXPECT_EQ(forward ? first : second, shown(got[0]));
+    EXPECT_EQ(forward ? second : first, shown(got[1]));
+    for (ULONG i = 0; i < fetched; ++i) got[i]->lpVtbl->Release(got[i]);
+    parts->lpVtbl->Release(parts);
+  }
+  IEnumMoniker* none = reinterpret_cast<IEnumMoniker*>(1);
+  EXPECT_EQ(S_OK, file->lpVtbl->Enum(file, TRUE, reinterpret_cast<void**>(&none)));
+  EXPECT_EQ(nullptr, none);
   for (IMoniker* m : {file, item, both, parsed}) m->lpVtbl->Release(m);
   bc->lpVtbl->Release(bc);
 }

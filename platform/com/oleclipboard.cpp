@@ -1,7 +1,8 @@
 // The OLE clipboard over the platform clipboard. OleSetClipboard promises
-// every format the data object gives in global memory, a metafile picture
-// or a storage; the clipboard window renders a promise when it is asked
-// (a storage as the bytes of a compound file in global memory), and
+// every format the data object gives in global memory, a metafile picture,
+// a storage or a stream; the clipboard window renders a promise when it is asked
+// (a storage as the bytes of a compound file in global memory, a stream as
+// its bytes), and
 // OleFlushClipboard renders them all and lets the data object go.
 // OleGetClipboard answers a data object that reads the platform clipboard.
 #include <string.h>
@@ -25,6 +26,33 @@ struct State {
 State& state() {
   static State* s = new State;
   return *s;
+}
+
+// A stream's bytes from its start, in a new global block, or null.
+HGLOBAL stream_block(IDataObject* data, FORMATETC format) {
+  format.tymed = TYMED_ISTREAM;
+  STGMEDIUM medium{};
+  if (FAILED(data->lpVtbl->GetData(data, &format, &medium))) return nullptr;
+  HGLOBAL block = nullptr;
+  IStream* stream = medium.tymed == TYMED_ISTREAM ? medium.pstm : nullptr;
+  STATSTG stat{};
+  LARGE_INTEGER start{};
+  if (stream != nullptr && SUCCEEDED(stream->lpVtbl->Stat(stream, &stat, STATFLAG_NONAME)) &&
+      stat.cbSize.QuadPart < 0x7FFFFFFF && SUCCEEDED(stream->lpVtbl->Seek(stream, start, STREAM_SEEK_SET, nullptr))) {
+    const ULONG size = static_cast<ULONG>(stat.cbSize.QuadPart);
+    block = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, size ? size : 1);
+    ULONG read = 0;
+    if (block != nullptr) {
+      const HRESULT hr = stream->lpVtbl->Read(stream, GlobalLock(block), size, &read);
+      GlobalUnlock(block);
+      if (FAILED(hr) || read != size) {
+        GlobalFree(block);
+        block = nullptr;
+      }
+    }
+  }
+  ReleaseStgMedium(&medium);
+  return block;
 }
 
 // The data of one format as the block the platform clipboard keeps.
@@ -59,6 +87,8 @@ HANDLE render(IDataObject* data, FORMATETC format) {
     bytes->lpVtbl->Release(bytes);
     return block;  // not freed with the array: the clipboard keeps it
   }
+  // A stream travels as its bytes.
+  if (!(format.tymed & (TYMED_HGLOBAL | TYMED_MFPICT | TYMED_GDI))) return stream_block(data, format);
   format.tymed &= TYMED_HGLOBAL | TYMED_MFPICT | TYMED_GDI;
   if (FAILED(data->lpVtbl->GetData(data, &format, &medium))) return nullptr;
   HANDLE out = nullptr;
@@ -133,7 +163,7 @@ std::vector<FORMATETC> formats_of(IDataObject* data) {
   FORMATETC f;
   ULONG got = 0;
   while (en->lpVtbl->Next(en, 1, &f, &got) == S_OK && got == 1) {
-    if (!(f.tymed & (TYMED_HGLOBAL | TYMED_MFPICT | TYMED_GDI | TYMED_ISTORAGE))) continue;
+    if (!(f.tymed & (TYMED_HGLOBAL | TYMED_MFPICT | TYMED_GDI | TYMED_ISTORAGE | TYMED_ISTREAM))) continue;
     bool seen = false;
     for (const FORMATETC& o : out) seen |= o.cfFormat == f.cfFormat;
     if (!seen) out.push_back(f);

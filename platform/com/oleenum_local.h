@@ -1,6 +1,7 @@
 // An enumerator over a copy of a list of records (formats, verbs, advise
-// connections): Next hands out copies (a verb's name newly allocated, an
-// advise sink with a reference of its own), clones share nothing.
+// connections, monikers): Next hands out copies (a verb's name newly
+// allocated, an advise sink or a moniker with a reference of its own),
+// clones share nothing.
 #ifndef KVPLAT_OLEENUM_LOCAL_H
 #define KVPLAT_OLEENUM_LOCAL_H
 
@@ -10,6 +11,8 @@
 #include <vector>
 
 #include "ole2.h"
+// After ole2.h, whose types it uses.
+#include "moniker.h"
 
 namespace oleenum {
 
@@ -33,6 +36,14 @@ inline STATDATA copy(const STATDATA& s) {
 }
 inline void drop(STATDATA& s) {
   if (s.pAdvSink) s.pAdvSink->lpVtbl->Release(s.pAdvSink);
+}
+
+inline IMoniker* copy(IMoniker* m) {
+  if (m) m->lpVtbl->AddRef(m);
+  return m;
+}
+inline void drop(IMoniker*& m) {
+  if (m) m->lpVtbl->Release(m);
 }
 
 template <typename Face, typename Item, DWORD Data1>
@@ -101,6 +112,7 @@ struct Enumerator {
 using FormatEnum = Enumerator<IEnumFORMATETC, FORMATETC, 0x103>;
 using VerbEnum = Enumerator<IEnumOLEVERB, OLEVERB, 0x104>;
 using StatEnum = Enumerator<IEnumSTATDATA, STATDATA, 0x105>;
+using MonikerEnum = Enumerator<IEnumMoniker, IMoniker*, 0x102>;
 
 }  // namespace oleenum
 

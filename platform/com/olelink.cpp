@@ -75,9 +75,14 @@ ULONG release(Link* l) {
 HRESULT moniker_of(Link* l, IBindCtx* bc, IMoniker** out) {
   *out = nullptr;
   if (l->name.empty()) return OLE_E_CANT_BINDTOSOURCE;
+  // The name parsed into its file and item parts (a bind context of its
+  // own when none is given); a name that does not parse names a file.
   ULONG eaten = 0;
-  if (bc && SUCCEEDED(MkParseDisplayName(bc, l->name.c_str(), &eaten, out))) return S_OK;
-  return CreateFileMoniker(l->name.c_str(), out);
+  IBindCtx* own = nullptr;
+  if (!bc && SUCCEEDED(CreateBindCtx(0, &own))) bc = own;
+  const bool parsed = bc && SUCCEEDED(MkParseDisplayName(bc, l->name.c_str(), &eaten, out));
+  if (own) own->lpVtbl->Release(own);
+  return parsed ? S_OK : CreateFileMoniker(l->name.c_str(), out);
 }
 
 HRESULT bind(Link* l, DWORD flags, IBindCtx* given) {
@@ -230,7 +235,12 @@ HRESULT set_name(Link* l, const std::u16string& name) {
 }
 HRESULT STDMETHODCALLTYPE l_set_moniker(IOleLink* f, IMoniker* moniker, REFCLSID clsid) {
   Link* l = of_link(f);
-  if (!moniker) return E_INVALIDARG;
+  if (!moniker) {
+    // No moniker breaks the link: it has no source any more.
+    set_name(l, u"");
+    if (clsid) l->clsid = *clsid;
+    return S_OK;
+  }
   LPOLESTR name = nullptr;
   HRESULT hr = moniker->lpVtbl->GetDisplayName(moniker, nullptr, nullptr, &name);
   if (FAILED(hr)) return hr;

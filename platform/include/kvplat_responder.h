@@ -33,7 +33,8 @@ KVPLAT_API void kvplat_set_responder(KVPLAT_RESPONDER fn, void* ctx);
  *                        item id to choose (menus);
  *   KVPLAT_MODAL_END     end the loop with *value (a dialog's result);
  *   KVPLAT_MODAL_CANCEL  cancel (a dialog as with Esc, a menu or a drag
- *                        closes with nothing chosen).
+ *                        closes with nothing chosen; an OLE drag and drop
+ *                        ends as cancelled).
  * A callback may inject input (kvplat_input.h) before it answers RUN. Without
  * a callback, or when it answers KVPLAT_MODAL_PASS, the loop takes its own
  * default: a dialog the setting KVPLAT_ANSWERS or its default push button,
@@ -48,6 +49,7 @@ KVPLAT_API void kvplat_set_responder(KVPLAT_RESPONDER fn, void* ctx);
 #define KVPLAT_MODAL_DIALOG 1  /* hwnd: the dialog */
 #define KVPLAT_MODAL_MENU 2    /* hwnd: the menu's owner; menu: the menu open */
 #define KVPLAT_MODAL_DRAG 3    /* hwnd: the window moved, sized or scrolled */
+#define KVPLAT_MODAL_DRAGDROP 4 /* hwnd: the drop target's window under the mouse, or NULL */
 
 typedef struct KVPLAT_MODAL {
   UINT kind;

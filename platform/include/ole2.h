@@ -161,6 +161,26 @@ WINBASEAPI HRESULT WINAPI OleFlushClipboard(void);
 /* S_OK when the data object is the one OleSetClipboard put there. */
 WINBASEAPI HRESULT WINAPI OleIsCurrentClipboard(IDataObject* pDataObj);
 
+/* Drag and drop within the process. RegisterDragDrop makes the window a
+ * drop target (the target is held until RevokeDragDrop); DoDragDrop runs a modal loop over the thread's input: the mouse
+ * is captured, each mouse move and key asks the source whether to go on
+ * (Esc cancels, the left button's release drops), the registered window
+ * under the mouse (or its nearest registered ancestor) is told of the drag
+ * and answers the effect, and the source gives the feedback. When no input
+ * is queued the loop asks the modal responder (KVPLAT_MODAL_DRAGDROP): RUN
+ * takes what the callback queued, END drops where the mouse is, anything
+ * else, or nothing queued, cancels; without an answer the loop waits for
+ * the person at a display, and headless it cancels. Answers DRAGDROP_S_DROP (the target's
+ * effect in *pdwEffect, none when nothing took the drop), DRAGDROP_S_CANCEL
+ * or the failure of the source or of the target's Drop. */
+WINBASEAPI HRESULT WINAPI RegisterDragDrop(HWND hwnd, IDropTarget* pDropTarget);
+WINBASEAPI HRESULT WINAPI RevokeDragDrop(HWND hwnd);
+WINBASEAPI HRESULT WINAPI DoDragDrop(IDataObject* pDataObj, IDropSource* pDropSource, DWORD dwOKEffects,
+                                     DWORD* pdwEffect);
+/* An external lock on an object: a reference held for it (fLock), or given
+ * back. */
+WINBASEAPI HRESULT WINAPI CoLockObjectExternal(IUnknown* pUnk, BOOL fLock, BOOL fLastUnlockReleases);
+
 /* Menu descriptors: the shared menu and its group widths, and the
  * dispatch of the frame's menu commands to the in-place object's window
  * while the descriptor is set (null descriptor: removed). */

@@ -1,6 +1,6 @@
 /* The OLE user-interface dialogs (oledlg, reached by name): the object's
  * verb menu, the links dialog and the update-links progress, over a
- * container's link container. The dialogs are modal and, without a user,
+ * container's link container, and Paste Special. The dialogs are modal and, without a user,
  * answered by the platform's responder (kvplat_responder.h). */
 #ifndef KVPLAT_OLEDLG_H
 #define KVPLAT_OLEDLG_H
@@ -90,6 +90,84 @@ typedef struct tagOLEUIEDITLINKSA {
 static_assert(sizeof(OLEUIEDITLINKSA) == 40, "OLEUIEDITLINKSA layout");
 static_assert(sizeof(IOleUILinkContainerAVtbl) == 11 * sizeof(void*), "link container slots");
 #endif
+
+/* Paste Special: the entries the caller offers (a format, the name shown
+ * for it and the result text, "%s" in either filled with the source's
+ * type name), of which the dialog lists those the source data object
+ * gives; an entry with OLEUIPASTE_LINKANYTYPE or OLEUIPASTE_LINKTYPEn is
+ * listed for Paste Link when the data gives any, or the n-th, of the link
+ * types. */
+#define OLEUIPASTE_PASTEONLY 0
+#define OLEUIPASTE_LINKTYPE1 0x1
+#define OLEUIPASTE_LINKTYPE2 0x2
+#define OLEUIPASTE_LINKTYPE3 0x4
+#define OLEUIPASTE_LINKTYPE4 0x8
+#define OLEUIPASTE_LINKTYPE5 0x10
+#define OLEUIPASTE_LINKTYPE6 0x20
+#define OLEUIPASTE_LINKTYPE7 0x40
+#define OLEUIPASTE_LINKTYPE8 0x80
+#define OLEUIPASTE_PASTE 0x200
+#define OLEUIPASTE_LINKANYTYPE 0x400
+#define OLEUIPASTE_ENABLEICON 0x800
+
+#define PSF_SHOWHELP 0x1
+#define PSF_SELECTPASTE 0x2
+#define PSF_SELECTPASTELINK 0x4
+#define PSF_CHECKDISPLAYASICON 0x8
+#define PSF_DISABLEDISPLAYASICON 0x10
+
+/* The dialog's controls. */
+#define IDC_PS_PASTE 500
+#define IDC_PS_PASTELINK 501
+#define IDC_PS_SOURCETEXT 502
+#define IDC_PS_DISPLAYLIST 503
+#define IDC_PS_DISPLAYASICON 504
+#define IDC_PS_RESULTTEXT 505
+
+typedef struct tagOLEUIPASTEENTRYA {
+  FORMATETC fmtetc;
+  LPCSTR lpstrFormatName;
+  LPCSTR lpstrResultText;
+  DWORD dwFlags;        /* OLEUIPASTE_* */
+  DWORD dwScratchSpace; /* the dialog's own */
+} OLEUIPASTEENTRYA, *LPOLEUIPASTEENTRYA;
+
+typedef struct tagOLEUIPASTESPECIALA {
+  DWORD cbStruct; /* sizeof(OLEUIPASTESPECIALA) */
+  DWORD dwFlags;  /* PSF_*; on return PSF_CHECKDISPLAYASICON as chosen */
+  HWND hWndOwner;
+  LPCSTR lpszCaption; /* null: "Paste Special" */
+  LPFNOLEUIHOOK lpfnHook;
+  LPARAM lCustData;
+  HINSTANCE hInstance;
+  LPCSTR lpszTemplate;
+  HRSRC hResource;
+  IDataObject* lpSrcDataObj; /* null: the clipboard's */
+  LPOLEUIPASTEENTRYA arrPasteEntries;
+  int cPasteEntries;
+  UINT* arrLinkTypes; /* clipboard formats */
+  int cLinkTypes;
+  UINT cClsidExclude;
+  CLSID* lpClsidExclude;
+  int nSelectedIndex; /* out: the chosen entry */
+  BOOL fLink;         /* out: Paste Link chosen */
+  HGLOBAL hMetaPict;  /* out: the icon picture when shown as an icon, the caller's to free */
+  SIZEL sizel;        /* out: the source's extent from its object descriptor */
+} OLEUIPASTESPECIALA, *LPOLEUIPASTESPECIALA;
+
+#ifdef __cplusplus
+static_assert(sizeof(OLEUIPASTEENTRYA) == 36, "OLEUIPASTEENTRYA layout");
+static_assert(sizeof(OLEUIPASTESPECIALA) == 84, "OLEUIPASTESPECIALA layout");
+#endif
+
+/* OLEUI_OK with the choice, OLEUI_CANCEL, or the OLEUI_ERR_* / OLEUI_IOERR_*
+ * code of a bad structure (no entries: OLEUI_IOERR_ARRPASTEENTRIESINVALID). */
+#define OLEUI_IOERR_SRCDATAOBJECTINVALID (OLEUI_ERR_STANDARDMAX + 0)
+#define OLEUI_IOERR_ARRPASTEENTRIESINVALID (OLEUI_ERR_STANDARDMAX + 1)
+#define OLEUI_IOERR_ARRLINKTYPESINVALID (OLEUI_ERR_STANDARDMAX + 2)
+#define OLEUI_PSERR_CLIPBOARDCHANGED (OLEUI_ERR_STANDARDMAX + 3)
+#define OLEUI_PSERR_GETCLIPBOARDFAILED (OLEUI_ERR_STANDARDMAX + 4)
+WINBASEAPI UINT WINAPI OleUIPasteSpecialA(LPOLEUIPASTESPECIALA request);
 
 /* Puts the object's verbs at `position` of `menu`: one verb as an entry
  * "<verb> <type>", several as a popup "<type>" holding them (ids from

@@ -1,9 +1,12 @@
 // The links dialog over a container's links, and the update of every
 // automatic link.
+#include <string.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "commdlg.h"
 #include "dlgbuild.h"
 #include "links_local.h"
 #include "oledlg.h"
@@ -55,6 +58,39 @@ void show_option(HWND hdlg, Links* l) {
   CheckRadioButton(hdlg, kAutomatic, kManual, option == OLEUPDATE_ALWAYS ? kAutomatic : kManual);
 }
 
+// Change Source: the open-file dialog offers the link's file; the chosen
+// file takes the file part's place before the rest of the display name
+// (its item), and the container validates the new source.
+void change_source(HWND hdlg, IOleUILinkContainerA* c, DWORD link) {
+  LPSTR name = nullptr, full = nullptr, type = nullptr;
+  ULONG file_length = 0;
+  BOOL available = FALSE, selected = FALSE;
+  if (FAILED(c->lpVtbl->GetLinkSource(c, link, &name, &file_length, &full, &type, &available, &selected)) || !name) {
+    CoTaskMemFree(name);
+    CoTaskMemFree(full);
+    CoTaskMemFree(type);
+    return;
+  }
+  const std::string old_name = name;
+  CoTaskMemFree(name);
+  CoTaskMemFree(full);
+  CoTaskMemFree(type);
+  const size_t file_part = std::min<size_t>(file_length, old_name.size());
+  char file[MAX_PATH] = "";
+  old_name.copy(file, std::min<size_t>(file_part, sizeof file - 1));
+  OPENFILENAMEA ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.hwndOwner = hdlg;
+  ofn.lpstrFile = file;
+  ofn.nMaxFile = sizeof file;
+  ofn.lpstrTitle = "Change Source";
+  ofn.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
+  if (!GetOpenFileNameA(&ofn)) return;
+  std::string source = std::string(file) + old_name.substr(file_part);
+  ULONG eaten = 0;
+  c->lpVtbl->SetLinkSource(c, link, source.data(), static_cast<ULONG>(strlen(file)), &eaten, TRUE);
+}
+
 INT_PTR CALLBACK links_proc(HWND hdlg, UINT msg, WPARAM wparam, LPARAM lparam) {
   Links* l = kvcomdlg::dialog_record<Links>(hdlg, msg, lparam);
   if (!l) return FALSE;
@@ -75,6 +111,10 @@ INT_PTR CALLBACK links_proc(HWND hdlg, UINT msg, WPARAM wparam, LPARAM lparam) {
           return TRUE;
         case kOpenSource:
           if (link) c->lpVtbl->OpenLinkSource(c, link);
+          return TRUE;
+        case kChangeSource:
+          if (link) change_source(hdlg, c, link);
+          fill(hdlg, l);
           return TRUE;
         case kBreakLink:
           if (link && SUCCEEDED(c->lpVtbl->CancelLink(c, link))) {
@@ -126,14 +166,13 @@ UINT WINAPI OleUIEditLinksA(LPOLEUIEDITLINKSA links) {
            WS_CHILD | WS_VISIBLE | WS_TABSTOP | ((links->dwFlags & ELF_DISABLEUPDATENOW) ? grey : 0), 235, 25, 58, 14);
   tpl.item(kvcomdlg::kButton, "&Open Source", kOpenSource,
            WS_CHILD | WS_VISIBLE | WS_TABSTOP | ((links->dwFlags & ELF_DISABLEOPENSOURCE) ? grey : 0), 235, 43, 58, 14);
+  tpl.item(kvcomdlg::kButton, "&Change Source...", kChangeSource,
+           WS_CHILD | WS_VISIBLE | WS_TABSTOP | ((links->dwFlags & ELF_DISABLECHANGESOURCE) ? grey : 0), 235, 61, 58, 14);
   tpl.item(kvcomdlg::kButton, "&Break Link", kBreakLink,
-           WS_CHILD | WS_VISIBLE | WS_TABSTOP | ((links->dwFlags & ELF_DISABLECANCELLINK) ? grey : 0), 235, 61, 58, 14);
+           WS_CHILD | WS_VISIBLE | WS_TABSTOP | ((links->dwFlags & ELF_DISABLECANCELLINK) ? grey : 0), 235, 79, 58, 14);
   tpl.item(kvcomdlg::kButton, "&Automatic", kAutomatic, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTORADIOBUTTON | WS_GROUP,
            7, 125, 60, 12);
   tpl.item(kvcomdlg::kButton, "&Manual", kManual, WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON, 75, 125, 60, 12);
-  // UNFINISHED: Change Source (ELF_DISABLECHANGESOURCE) waits on the link
-  // object's display-name parsing and a file dialog for a new source; the
-  // dialog offers no such button yet.
   return static_cast<UINT>(kvcomdlg::run_dialog(tpl, links->hWndOwner, links_proc, reinterpret_cast<LPARAM>(&l)));
 }
 

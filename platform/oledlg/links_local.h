@@ -9,6 +9,7 @@ enum : WORD {
   kBreakLink = 0x1F03,
   kAutomatic = 0x1F04,    // radio buttons of the selected link's update option
   kManual = 0x1F05,
+  kChangeSource = 0x1F06,
 };
 
 #endif

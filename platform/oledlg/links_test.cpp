@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "commdlg.h"
 #include "kvplat_responder.h"
 #include "links_local.h"
 #include "ole2.h"
@@ -45,7 +46,12 @@ HRESULT STDMETHODCALLTYPE get_options(IOleUILinkContainerA* f, DWORD link, DWORD
   *option = it->second;
   return S_OK;
 }
-HRESULT STDMETHODCALLTYPE set_source(IOleUILinkContainerA*, DWORD, LPSTR, ULONG, ULONG*, BOOL) { return E_NOTIMPL; }
+HRESULT STDMETHODCALLTYPE set_source(IOleUILinkContainerA* f, DWORD link, LPSTR name, ULONG length, ULONG* eaten,
+                                     BOOL validate) {
+  of(f)->log += "source" + std::to_string(link) + "=" + name + "/" + std::to_string(length) + (validate ? "v" : "") + " ";
+  *eaten = length;
+  return S_OK;
+}
 LPSTR task_text(const std::string& s) {
   auto* out = static_cast<LPSTR>(CoTaskMemAlloc(s.size() + 1));
   memcpy(out, s.c_str(), s.size() + 1);
@@ -145,6 +151,37 @@ TEST_F(LinksDialog, ABadRequestIsRefusedWithItsCode) {
   bad = request_;
   bad.hWndOwner = reinterpret_cast<HWND>(0x1234);
   EXPECT_EQ(static_cast<UINT>(OLEUI_ERR_HWNDOWNERINVALID), OleUIEditLinksA(&bad));
+}
+
+// The file dialog's answer, and the title it was shown with.
+BOOL CALLBACK choose_file(int kind, LPOPENFILENAMEA ofn, void* ctx) {
+  auto* seen = static_cast<std::string*>(ctx);
+  *seen = std::string(ofn->lpstrTitle ? ofn->lpstrTitle : "") + ": " + ofn->lpstrFile;
+  strcpy(ofn->lpstrFile, "C:\\docs\\moved.kvd");
+  return kind == KVPLAT_FILE_OPEN;
+}
+int CALLBACK grey_change_source(const KVPLAT_MODAL* loop, LONG_PTR* value, void* ctx) {
+  if (loop->kind != KVPLAT_MODAL_DIALOG) return KVPLAT_MODAL_PASS;
+  *static_cast<BOOL*>(ctx) = IsWindowEnabled(GetDlgItem(loop->hwnd, kChangeSource));
+  *value = IDCANCEL;
+  return KVPLAT_MODAL_CLICK;
+}
+
+TEST_F(LinksDialog, ChangeSourceOffersTheFileAndKeepsTheItem) {
+  std::string seen;
+  kvplat_set_file_dialog_responder(choose_file, &seen);
+  Clicks clicks({kChangeSource, IDOK});
+  kvplat_set_modal_responder(click, &clicks);
+  EXPECT_EQ(static_cast<UINT>(OLEUI_OK), OleUIEditLinksA(&request_));
+  kvplat_set_file_dialog_responder(nullptr, nullptr);
+  EXPECT_EQ("Change Source: C:\\docs\\plan1.kvd", seen);
+  EXPECT_EQ("source1=C:\\docs\\moved.kvd!item/17v ", container_.log);
+  // Refused by the flag: the button is grey.
+  BOOL enabled = TRUE;
+  kvplat_set_modal_responder(grey_change_source, &enabled);
+  request_.dwFlags = ELF_DISABLECHANGESOURCE;
+  EXPECT_EQ(static_cast<UINT>(OLEUI_CANCEL), OleUIEditLinksA(&request_));
+  EXPECT_FALSE(enabled);
 }
 
 int CALLBACK say_no(LPCSTR, LPCSTR, UINT, void* asked) {

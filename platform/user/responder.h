@@ -3,6 +3,7 @@
 #define KVPLAT_RESPONDER_INTERNAL_H
 
 #include "kvplat_responder.h"
+#include "modal_ask.h"
 #include "windef.h"
 
 namespace kvuser {
@@ -16,9 +17,6 @@ bool known_buttons(UINT type);
 int box_buttons(UINT type, int* out, int* def);
 // The answer to a box of a known button set: callback, KVPLAT_ANSWERS, default button.
 int respond(LPCSTR caption, LPCSTR text, UINT type);
-// What the modal responder's callback answers for the loop (KVPLAT_MODAL_*),
-// with its value; KVPLAT_MODAL_PASS when there is no callback.
-int modal_ask(const KVPLAT_MODAL& loop, LONG_PTR* value);
 // Takes the next entry of KVPLAT_ANSWERS as an ID* code (0 when none or unknown).
 int listed_answer();
 

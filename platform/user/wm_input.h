@@ -1,6 +1,7 @@
 // Input state between the window manager's parts: caret and capture.
 #ifndef KV_USER_WM_INPUT_H
 #define KV_USER_WM_INPUT_H
+#include "modal_ask.h"
 #include "winuser.h"
 
 // The caret of the calling thread goes when it belongs to hwnd or one of its
@@ -25,12 +26,6 @@ enum class WmDragStep {
 // the loop waits for the person at a display while hwnd holds the capture,
 // and headless it cancels.
 WmDragStep wm_drag_input(HWND hwnd, MSG* msg);
-// Whether a person drives the desktop's input through a display
-// (wm_set_person_input).
-bool wm_person_input();
-// Waits until input or a send comes to the calling thread, serving sends
-// and painting meanwhile: the wait of a loop whose input a person gives.
-void wm_wait_person_input();
 
 // A press of the left button at the screen point on the frame (hit: HT*
 // code): the frame activates; the caption moves the window and the borders

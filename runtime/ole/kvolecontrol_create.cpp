@@ -18,7 +18,8 @@ constexpr int32_t kNoTask = -4004, kNoParentStorage = -6054, kCreateFailed = -60
                   kCannotBind = -4095, kUnknownClass = -4101, kNoNameText = -4146, kNoSourceName = -6082,
                   kNotCompound = -4057, kOpenFailed = -6073, kNoParent = -4071, kSubStorageFailed = -6031,
                   kLoadFailed = -6165, kNoControlClass = -6170, kNoDefaultHandler = -6196,
-                  kControlCreateFailed = -6172, kFromDataFailed = -6116;
+                  kControlCreateFailed = -6172, kFromDataFailed = -6116,
+                  kNotALink = -6115;
 
 constexpr CLSID kNoClass = {};  // the class the file names
 constexpr DWORD kOwnMode = STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE;
@@ -302,19 +303,26 @@ int32_t KvOleOpenSubStorage(KVOLECONTROL* c) {
 int32_t KvOleCreateFromData(KVOLECONTROL* c, IDataObject* data, int32_t link) {
   KVOLECONTROL_DesignMode(c);
   c->kind = link ? 1 : 0;
-  // UNFINISHED: links made from data (paste link, a linking drop) wait on
-  // the platform's OleCreateLinkFromData; until then they fail as a
-  // refused creation does.
-  if (link) return kFromDataFailed;
   int32_t code = make_own_storage(c);
   if (code != 0) return code;
-  if (FAILED(OleCreateFromData(data, &IID_IOleObject, OLERENDER_DRAW, nullptr, site(c), c->storage, object_out(c)))) {
+  const HRESULT hr =
+      link ? OleCreateLinkFromData(data, &IID_IOleObject, OLERENDER_DRAW, nullptr, site(c), c->storage, object_out(c))
+           : OleCreateFromData(data, &IID_IOleObject, OLERENDER_DRAW, nullptr, site(c), c->storage, object_out(c));
+  if (FAILED(hr)) {
     c->object = nullptr;
+    drop_storage(c);
     return kFromDataFailed;
   }
-  if (SUCCEEDED(c->object->lpVtbl->QueryInterface(c->object, &IID_IOleLink, reinterpret_cast<void**>(&c->link))))
+  if (SUCCEEDED(c->object->lpVtbl->QueryInterface(c->object, &IID_IOleLink, reinterpret_cast<void**>(&c->link)))) {
     c->kind = 1;
-  else
+  } else {
     c->link = nullptr;
+    if (link) {
+      c->object->lpVtbl->Release(c->object);
+      c->object = nullptr;
+      drop_storage(c);
+      return kNotALink;
+    }
+  }
   return KVOLECONTROL_ConnectObject(c, 1);
 }

@@ -314,17 +314,3 @@ void KVOLECONTROL_SiteNotify(KVOLECONTROL* c, uint32_t number) {
   if (c->site != nullptr) c->site->lpVtbl->NotifyContainer[0](c->site, number, &refused);
 }
 
-int32_t KVOLECONTROL_UpdateLinksDialog(KVOLECONTROL* c) {
-  if (c->link == nullptr) return 0;
-  HWND window = nullptr;
-  const int32_t refused = KVOLECONTROL_SiteGetControlWindow(c, &window);
-  if (refused < 0) return refused;
-  // UNFINISHED: the links are updated through the platform's
-  // OleUIUpdateLinksA with the control's link container, and when they
-  // cannot be the broken-link dialog 32241 offers OleUIEditLinksA
-  // (ELF_DISABLECANCELLINK); both wait on the link container's operations
-  // over the control's link operations (the container site's set-link-source,
-  // link-source, update and cancel), which the dialogs call. Until then no
-  // dialog is shown.
-  return 0;
-}

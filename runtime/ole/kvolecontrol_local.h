@@ -7,6 +7,7 @@
 #include <docobj.h>
 #include <oleauto.h>
 #include <ocidl.h>
+#include <oledlg.h>
 #include <oleidl.h>
 
 #include "ole/api/kvolecontrol.h"
@@ -35,6 +36,12 @@ static inline OB_OBJECT* KVOLECONTROL_ScriptObject(const KVOLECONTROL* self) {
 void KVOLECONTROL_ConstructSites(KVOLECONTROL* self);
 void KVOLECONTROL_DetachSites(KVOLECONTROL* self);
 ULONG KVOLECONTROL_AddRefSite(KvOleSiteObject* site);
+/* The drop source and drop target of drag and drop
+ * (kvolecontrol_dragdrop.cpp) and the link container of the links dialogs
+ * (kvolecontrol_links.cpp). */
+extern const IDropSourceVtbl KvOleDropSourceTable;
+extern const IDropTargetVtbl KvOleDropTargetTable;
+extern const IOleUILinkContainerAVtbl KvOleLinkContainerTable;
 /* The container's part in an object's in-place work
  * (kvolecontrol_inplace.cpp): the window context, the merged menus, the
  * new layout an object asks for, its control information, coordinates

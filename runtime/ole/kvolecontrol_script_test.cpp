@@ -14,6 +14,8 @@
 #include "core/api/obinst.h"
 #include "core/api/otarglist.h"
 #include "core/api/rtvmstate.h"
+#include "kvplat_input.h"
+#include "kvplat_responder.h"
 #include "kvsysclass.h"
 #include "kvsysslots.h"
 #include "oleobject_fixture.h"
@@ -165,9 +167,11 @@ TEST_F(ControlScript, EachMethodRunsItsOperationAndAnswersItsSmallCode) {
       {"of_open_plain", "-1", false},
       // The insert-object dialog answers cancelled.
       {"of_insertobject", "1", false},
-      {"of_pastespecial", "-9", false},
-      // By class; saved to a compound file and opened again.
+      // Paste Special over an empty clipboard: nothing to paste, cancelled.
+      {"of_pastespecial", "1", false},
+      // By class; copied; saved to a compound file and opened again.
       {"of_insertclass", "0", true},
+      {"of_copy", "0", true},
       {"of_save", "0", true},
       {"of_saveas", "0", true},
       {"of_clear", "0", false},
@@ -199,9 +203,33 @@ TEST_F(ControlScript, SelectionFollowsTheFlag) {
   EXPECT_EQ(0, KVOLECONTROL_IsSelected(control()));
 }
 
+// Escape pressed while the drag's loop waits for input.
+int CALLBACK press_escape(const KVPLAT_MODAL* loop, LONG_PTR*, void*) {
+  if (loop->kind != KVPLAT_MODAL_DRAGDROP) return KVPLAT_MODAL_PASS;
+  kvplat_input_key(VK_ESCAPE, TRUE);
+  return KVPLAT_MODAL_RUN;
+}
+
 TEST_F(ControlScript, DragAnswersItsCodeAndNeverDragsACustomControl) {
-  // The control's own drag is not there yet: any failure is -9.
+  // An empty control has nothing to drag: -9.
   EXPECT_EQ(-9, fnOleDrag(ctx_, object_));
+  // Escape cancels the drag of an object: 1.
+  ASSERT_EQ("0", run("of_insertclass"));
+  HWND focus = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+  SetForegroundWindow(focus);
+  SetFocus(focus);
+  kvplat_input_mouse_move(20, 20);
+  kvplat_input_mouse_button(KVPLAT_MOUSE_LEFT, TRUE);
+  MSG m;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+  kvplat_set_modal_responder(press_escape, nullptr);
+  EXPECT_EQ(1, fnOleDrag(ctx_, object_));
+  kvplat_set_modal_responder(nullptr, nullptr);
+  EXPECT_NE(nullptr, control()->object) << "a cancelled drag keeps the object";
+  kvplat_input_key(VK_ESCAPE, FALSE);
+  kvplat_input_mouse_button(KVPLAT_MOUSE_LEFT, FALSE);
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+  DestroyWindow(focus);
   OB_OBJECT* custom = nullptr;
   ASSERT_EQ(1, ob_instantiate_system_object(ctx_, static_cast<uint16_t>(KV_SYSCLASS_OLECUSTOMCONTROL), &custom));
   EXPECT_EQ(-9, fnOleDrag(ctx_, custom));

@@ -594,10 +594,8 @@ HRESULT STDMETHODCALLTYPE extended_invoke(IDispatch* self, DISPID id, const IID*
 const IDispatchVtbl kExtended = {SITE_UNKNOWN(IDispatch), dispatch_count, dispatch_info, extended_names,
                                  extended_invoke};
 
-// UNFINISHED: the document site (active documents), the link container of
-// the links dialog and the drop source and target come with the active
-// document view, the links dialog and OLE drag and drop; until then they
-// answer IUnknown's three slots only.
+// UNFINISHED: the document site (active documents) comes with the active
+// document view; until then it answers IUnknown's three slots only.
 const IUnknownVtbl kUnknownSite = {site_query, site_addref, site_release};
 
 struct SiteTable {
@@ -611,15 +609,15 @@ const SiteTable kSites[] = {
     {&KVOLECONTROL::frame, &kFrame},
     {&KVOLECONTROL::ui_window, &kDocument},
     {&KVOLECONTROL::inplace_site, &kInPlaceSite},
-    {&KVOLECONTROL::drop_source, &kUnknownSite},
-    {&KVOLECONTROL::link_container, &kUnknownSite},
+    {&KVOLECONTROL::drop_source, &KvOleDropSourceTable},
+    {&KVOLECONTROL::link_container, &KvOleLinkContainerTable},
     {&KVOLECONTROL::control_site, &kControlSite},
     {&KVOLECONTROL::property_sink, &kPropertySink},
     {&KVOLECONTROL::ambient_dispatch, &kAmbient},
     {&KVOLECONTROL::event_sink, &kEvents},
     {&KVOLECONTROL::simple_frame_site, &kSimpleFrameSite},
     {&KVOLECONTROL::extended_dispatch, &kExtended},
-    {&KVOLECONTROL::drop_target_site, &kUnknownSite},
+    {&KVOLECONTROL::drop_target_site, &KvOleDropTargetTable},
 };
 
 }  // namespace

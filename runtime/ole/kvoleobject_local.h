@@ -87,6 +87,17 @@ int32_t KvOleLoadFromBlob(KVOLECONTROL* c, const void* blob);
 // block, or null.
 HGLOBAL KvMakeObjectDescriptor(const CLSID* clsid, uint32_t aspect, int32_t cx, int32_t cy, int32_t x, int32_t y,
                                uint32_t status, const char16_t* type_name, const char16_t* source_of_copy);
+// The length in characters of the file part of a link's source moniker
+// (its first part when that is a file moniker), else 0.
+ULONG KvFilePartLength(IMoniker* moniker);
+
+// Caches the object in a new display aspect (with an icon picture the
+// picture itself), records it as *aspect, and with the flags advises the
+// view sink and uncaches the old aspect; *must_update says that the cache
+// waits for data.
+HRESULT KvSwitchDisplayAspect(IOleObject* object, DWORD* aspect, DWORD new_aspect, HGLOBAL picture, BOOL delete_old,
+                              BOOL set_up_advise, IAdviseSink* sink, BOOL* must_update);
+
 HGLOBAL KvObjectDescriptorFromObject(IOleObject* object, const char16_t* source_of_copy, uint32_t aspect, int32_t x,
                                      int32_t y, const SIZE* extent);
 

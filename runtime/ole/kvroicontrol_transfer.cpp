@@ -46,8 +46,7 @@ int32_t KVAPI KVROI_ControlClipboardPasteLink(void* handle) {
   return paste(handle, &KVOLECONTROL_OPS::ClipboardPasteLink);
 }
 
-// UNFINISHED: the control's paste-special operation comes with the paste
-// special dialog; until then its slot is empty and the entry answers -9.
+// Paste Special: cancelled 1, the clipboard or the dialog failing -1.
 int32_t KVAPI KVROI_ControlClipboardPasteSpecial(void* handle, const KVROI_PASTESPECIALINFO* request) {
   constexpr KvOleCodeMap map[] = {{-4111, -1}, {-4033, -1}, {1, 1}};
   KVOLECONTROL* c = runtime_control(handle);
@@ -58,9 +57,7 @@ int32_t KVAPI KVROI_ControlClipboardPasteSpecial(void* handle, const KVROI_PASTE
   return packed(KvOleControlOp(c, &KVOLECONTROL_OPS::ClipboardPasteSpecial, static_cast<void*>(&copy)), map);
 }
 
-// UNFINISHED: the control's own drag of its object comes with drag and
-// drop of OLE objects; until then its slot is empty and the entry answers
-// -9.
+// The drag of the object: cancelled 1, moved 2.
 int32_t KVAPI KVROI_ControlDoDragDrop(void* handle) {
   constexpr KvOleCodeMap map[] = {{4001, 1}, {4002, 2}, {KVOLE_E_NO_OBJECT, -1}};
   KVOLECONTROL* c = runtime_control(handle);

@@ -379,12 +379,33 @@ void Document::resize_border(IOleInPlaceUIWindow* window, BOOL frame) {
     window->lpVtbl->SetBorderSpace(window, &tool_space);
 }
 
-// ---- data: CF_TEXT and CF_METAFILEPICT ------------------------------------
+// ---- data: CF_TEXT, CF_METAFILEPICT and the object itself -----------------
+
+CLIPFORMAT embed_source() { return static_cast<CLIPFORMAT>(RegisterClipboardFormatA("Embed Source")); }
 
 bool Document::offered(const FORMATETC* f) const {
   if (!f || f->dwAspect != DVASPECT_CONTENT) return false;
   return (f->cfFormat == CF_TEXT && (f->tymed & TYMED_HGLOBAL)) ||
-         (f->cfFormat == CF_METAFILEPICT && (f->tymed & TYMED_MFPICT));
+         (f->cfFormat == CF_METAFILEPICT && (f->tymed & TYMED_MFPICT)) ||
+         (f->cfFormat == embed_source() && (f->tymed & TYMED_ISTORAGE));
+}
+// "Embed Source": the object saved into a new temporary storage, as a
+// container embeds a copy of it.
+HRESULT embed_source_medium(Document* d, STGMEDIUM* medium) {
+  IStorage* storage = nullptr;
+  HRESULT hr = StgCreateDocfile(nullptr, STGM_DELETEONRELEASE | STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE, 0,
+                                &storage);
+  if (FAILED(hr)) return hr;
+  hr = OleSave(reinterpret_cast<IPersistStorage*>(&d->storage), storage, FALSE);
+  if (SUCCEEDED(hr)) hr = storage->lpVtbl->Commit(storage, STGC_DEFAULT);
+  if (FAILED(hr)) {
+    storage->lpVtbl->Release(storage);
+    return hr;
+  }
+  medium->tymed = TYMED_ISTORAGE;
+  medium->pstg = storage;
+  medium->pUnkForRelease = nullptr;
+  return S_OK;
 }
 // A metafile of the drawing at the object's extent (HIMETRIC units).
 HRESULT metafile_medium(Document* d, STGMEDIUM* medium) {
@@ -413,6 +434,7 @@ HRESULT metafile_medium(Document* d, STGMEDIUM* medium) {
 }
 HRESULT Document::get_data(const FORMATETC* format, STGMEDIUM* medium) {
   if (format->cfFormat == CF_TEXT) return comkit::text_medium(comkit::narrow(text), medium);
+  if (format->cfFormat == embed_source()) return embed_source_medium(this, medium);
   return metafile_medium(this, medium);
 }
 HRESULT Document::set_data(const FORMATETC* format, STGMEDIUM* medium, BOOL take) {

@@ -26,8 +26,9 @@
 //
 // Its window and IViewObject::Draw fill the rectangle with KVTESTDOC_FILL
 // and write the text's first line at its top left. GetData gives the text
-// as CF_TEXT and a metafile picture (CF_METAFILEPICT) of that drawing at
-// the object's extent.
+// as CF_TEXT, a metafile picture (CF_METAFILEPICT) of that drawing at
+// the object's extent, and "Embed Source": the object saved into a new
+// storage, from which a container embeds a copy.
 #pragma once
 
 #include "oleauto.h"
