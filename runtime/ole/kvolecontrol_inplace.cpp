@@ -4,6 +4,8 @@
 // coordinates between HIMETRIC and the container.
 #include <string.h>
 
+#include <initializer_list>
+
 #include <ole2.h>
 #include <olectl.h>
 
@@ -87,6 +89,11 @@ HRESULT KVOLECONTROL_GetWindowContext(KVOLECONTROL* self, IOleInPlaceFrame** fra
   *clip = RECT{};
   KVOLECONTROL_SiteGetControlRect(self, 0, position);
   KVOLECONTROL_SiteGetClipRect(self, clip);
+  // An ActiveX control that does not activate when visible lives in the
+  // control window itself: both rectangles start at its corner.
+  int32_t when_visible = 0;
+  if (self->ocx && KVOLECONTROL_SiteQueryActivateWhenVisible(self, &when_visible) >= 0 && when_visible == 0)
+    for (RECT* r : {position, clip}) *r = RECT{0, 0, r->right - r->left, r->bottom - r->top};
   int32_t mdi = 0;
   KVOLECONTROL_SiteIsMDIFrame(self, &mdi);
   HWND frame_window = nullptr;

@@ -61,7 +61,9 @@ bool tab_key(const MSG* msg) {
   };
   if (void* control = activex_control(from)) {
     if (to != from) {
-      leave(from, control);
+      // The control that just took over stays active.
+      if (handled) KVROI_ControlUIDeactivate(control);
+      else leave(from, control);
       FN_CtlNotifyParent(from->window, kLoseFocus);
     }
     if (!handled) move_focus();

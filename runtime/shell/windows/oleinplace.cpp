@@ -52,8 +52,12 @@ void* KVAPI FN_OleControlOfRecord(const FN_CTLDATA* rec) {
 
 void KVAPI FN_OleSetUIActive(FN_RTCONTEXT* S, HWND window, int32_t active) {
   if (!S) return;
-  S->inplace_object = active ? window : nullptr;
-  show_toolbars(window, !active);
+  // An object that lets go after another one took over leaves that one's
+  // activation (and the hidden toolbars) as they are.
+  if (active || !S->inplace_object || S->inplace_object == window) {
+    S->inplace_object = active ? window : nullptr;
+    show_toolbars(window, !active);
+  }
   if (FN_OLEWNDDATA* data = ole_data(window)) {
     for (int32_t& w : data->doc_border) w = 0;
     for (int32_t& w : data->frame_border) w = 0;

@@ -1,0 +1,409 @@
+// OLE objects in the windows of a session: an ActiveX control (kvtestctl)
+// and a document server (kvtestdoc) active in place in the OLE control
+// windows of an opened window, placed at their controls, drawn, given
+// border space, focus and menus by the window, and deactivated when the
+// focus moves or the window closes.
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <comclass.h>
+#include <ole2.h>
+
+#include "command_output.h"
+#include "kvolesite.h"
+#include "kvplat_screenshot.h"
+#include "kvroi.h"
+#include "ole/api/kvroiapp.h"
+#include "ole/api/kvroicontrol.h"
+#include "opened_window_fixture.h"
+#include "shell/api/fnrtctx.h"
+#include "shell/api/fntoolbar.h"
+#include "shell/api/fnwndprocs.h"
+#include "state_dir.h"
+#include "testctl_server.h"
+#include "testdoc_server.h"
+
+namespace {
+
+constexpr uint32_t kActivateInPlaceUI = 3;
+constexpr UINT kGetFocus = 16, kLoseFocus = 17;
+
+// The focus notices (16, 17) the window's controls send it, by window.
+std::vector<std::pair<HWND, UINT>> g_notices;
+WNDPROC g_window_proc = nullptr;
+LRESULT CALLBACK noting_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_COMMAND && (HIWORD(wparam) == kGetFocus || HIWORD(wparam) == kLoseFocus))
+    g_notices.emplace_back((HWND)lparam, HIWORD(wparam));
+  return CallWindowProcA(g_window_proc, window, message, wparam, lparam);
+}
+
+// The window of the server's class below the window, or null.
+struct ServerWindow {
+  const char* name;
+  HWND found;
+  RECT within;  // empty: anywhere
+};
+BOOL CALLBACK find_server_window(HWND child, LPARAM arg) {
+  auto* f = (ServerWindow*)arg;
+  char name[64] = "";
+  GetClassNameA(child, name, sizeof name);
+  RECT r{};
+  GetWindowRect(child, &r);
+  const bool inside = IsRectEmpty(&f->within) || (r.left >= f->within.left && r.top >= f->within.top &&
+                                                  r.right <= f->within.right && r.bottom <= f->within.bottom);
+  if (strcmp(name, f->name) == 0 && inside) f->found = child;
+  return f->found == nullptr;
+}
+HWND server_window(HWND window, const char* window_class) {
+  ServerWindow find{window_class, nullptr, {}};
+  EnumChildWindows(window, find_server_window, (LPARAM)&find);
+  return find.found;
+}
+// The server's window lying on the control window.
+HWND server_window_on(HWND control, const char* window_class) {
+  ServerWindow find{window_class, nullptr, {}};
+  GetWindowRect(control, &find.within);
+  EnumChildWindows(FN_OleFrameWindow(control), find_server_window, (LPARAM)&find);
+  return find.found;
+}
+
+// The object data of an ActiveX control as a design tool keeps it: a
+// compound file with the control marker stream and the control's own data
+// in its sub-storage (a block of a 32-bit length and the bytes).
+std::vector<uint8_t> test_control_data() {
+  ILockBytes* bytes = nullptr;
+  IStorage* root = nullptr;
+  IStorage* own = nullptr;
+  IStream* marker = nullptr;
+  IPersistStorage* persist = nullptr;
+  std::vector<uint8_t> block;
+  const CLSID clsid = KVTESTCTL_CLSID_INIT;
+  if (SUCCEEDED(CreateILockBytesOnHGlobal(nullptr, TRUE, &bytes)) &&
+      SUCCEEDED(StgCreateDocfileOnILockBytes(bytes, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, &root)) &&
+      SUCCEEDED(root->lpVtbl->CreateStream(root, (LPCOLESTR)u"\x03KVOCXSTREAM",
+                                           STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, &marker)) &&
+      SUCCEEDED(root->lpVtbl->CreateStorage(root, (LPCOLESTR)u"KVOCXSTORAGE",
+                                            STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, &own)) &&
+      SUCCEEDED(CoCreateInstance(&clsid, nullptr, CLSCTX_INPROC_SERVER, &IID_IPersistStorage, (void**)&persist)) &&
+      SUCCEEDED(persist->lpVtbl->InitNew(persist, own)) && SUCCEEDED(WriteClassStg(own, &clsid)) &&
+      SUCCEEDED(persist->lpVtbl->Save(persist, own, TRUE))) {
+    persist->lpVtbl->SaveCompleted(persist, nullptr);
+    own->lpVtbl->Commit(own, STGC_DEFAULT);
+    root->lpVtbl->Commit(root, STGC_DEFAULT);
+    HGLOBAL memory = nullptr;
+    STATSTG stat{};
+    if (SUCCEEDED(GetHGlobalFromILockBytes(bytes, &memory)) && SUCCEEDED(bytes->lpVtbl->Stat(bytes, &stat, STATFLAG_NONAME))) {
+      const uint32_t size = (uint32_t)stat.cbSize.QuadPart;
+      block.resize(4 + size);
+      memcpy(block.data(), &size, 4);
+      memcpy(block.data() + 4, GlobalLock(memory), size);
+      GlobalUnlock(memory);
+    }
+  }
+  for (IUnknown* u : {(IUnknown*)persist, (IUnknown*)marker, (IUnknown*)own, (IUnknown*)root, (IUnknown*)bytes})
+    if (u) u->lpVtbl->Release(u);
+  return block;
+}
+
+RECT screen_rect_of_client(HWND window) {
+  RECT r{};
+  GetClientRect(window, &r);
+  MapWindowPoints(window, nullptr, (POINT*)&r, 2);
+  return r;
+}
+
+class OleWindows : public OpenedWindowTest {
+ public:
+  void SetUp() override {
+    OpenedWindowTest::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(0, KVROI_Init());
+    ASSERT_NO_FATAL_FAILURE(register_test_ctl());
+    ASSERT_NO_FATAL_FAILURE(register_test_doc());
+    g_notices.clear();
+  }
+  void TearDown() override {
+    if (tb_) {
+      data()->toolbar = nullptr;
+      FN_ToolBarUninit(tb_);
+    }
+    if (HWND w = window()) DestroyWindow(w);
+    window_ = nullptr;  // it went with its window
+    pump();
+    KVROI_Term();
+    EXPECT_EQ(0, test_ctl_live_objects());
+    EXPECT_EQ(0, test_doc_live_objects());
+    OpenedWindowTest::TearDown();
+  }
+  static void pump() {
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&m);
+      DispatchMessageA(&m);
+    }
+  }
+  // An OLE control of the class at x, y (layout units), 800 by 400.
+  OB_OBJECT* add_ole(uint32_t class_id, int16_t x, int16_t y, int16_t tab = 0) {
+    OB_OBJECT* o = add(class_id, x, y, tab);
+    if (o) {
+      ob_set_int_field(C, o, FNF_DRAGOBJECT_WIDTH, 800);
+      ob_set_int_field(C, o, FNF_DRAGOBJECT_WIDTH + 1, 400);
+      // An embedding control shows its object's content.
+      if (class_id == KV_SYSCLASS_OLECONTROL) set(o, FNF_OLECONTROL_DISPLAYTYPE, 1);
+    }
+    return o;
+  }
+  void* control(OB_OBJECT* o) { return FN_OleControlOfRecord(FN_CtlFromObj(C, o)); }
+  // The test control as the object of an ActiveX control window, loaded
+  // from its kept data.
+  void load_test_control(OB_OBJECT* o) {
+    ASSERT_NE(nullptr, control(o));
+    const std::vector<uint8_t> block = test_control_data();
+    ASSERT_FALSE(block.empty());
+    ASSERT_EQ(0, KVROI_ControlSetBinary(control(o), block.data()));
+    int32_t ocx = 0;
+    ASSERT_EQ(0, KVROI_ControlGetIsOCX(control(o), &ocx));
+    ASSERT_EQ(1, ocx);
+  }
+  void insert(OB_OBJECT* o, const char* progid) {
+    ASSERT_NE(nullptr, control(o));
+    KvOleInsertClassRecord record{};
+    strcpy(record.class_name, progid);
+    ASSERT_EQ(0, KVROI_ControlInsertClass(control(o), &record)) << progid;
+  }
+  FN_OLEWNDDATA* ole_data(OB_OBJECT* o) { return (FN_OLEWNDDATA*)FN_CtlFromObj(C, o)->runtime_data; }
+  // The document server activated in place with its user interface.
+  void activate_document(OB_OBJECT* o) {
+    HWND w = hwnd(C, o);
+    KVROI_ACTIVATE request{};
+    request.kind = kActivateInPlaceUI;
+    request.window = GetParent(w);
+    GetClientRect(w, &request.rect);
+    MapWindowPoints(w, GetParent(w), (POINT*)&request.rect, 2);
+    ASSERT_EQ(0, KVROI_ControlActivate(control(o), &request));
+  }
+  // A toolbar on the window, with one shown group.
+  HWND toolbar_group() {
+    RECT c{};
+    GetClientRect(window(), &c);
+    HWND client = CreateWindowExA(0, "static", "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, c.right, 1,
+                                  window(), nullptr, nullptr, nullptr);
+    tb_ = FN_ToolBarInit(C, client, 0);
+    if (!tb_) return nullptr;
+    data()->toolbar = tb_;
+    FN_TOOLGROUPINFO info{};
+    info.set_id = FN_TB_SET_FRAME;
+    info.owner = window();
+    info.visible = 1;
+    info.alignment = FN_TB_TOP;
+    info.row = -1;
+    info.title = "bar";
+    info.flags = FN_TGF_POP_UP | FN_TGF_EXCLUSIVE;
+    const uint16_t id = FN_ToolGroupCreate(tb_, &info);
+    FN_ToolItemAddBitmap(tb_, id, 600, "x");
+    FN_ToolBarSize(tb_, 0);
+    return FN_ToolGroupFind(tb_, id);
+  }
+  void note_focus_notices() {
+    g_window_proc = (WNDPROC)(uintptr_t)SetWindowLongA(window(), GWL_WNDPROC, (LONG)(uintptr_t)noting_proc);
+  }
+
+  FN_TOOLBAR* tb_ = nullptr;
+};
+
+// The ActiveX control UI-active: its window lies on the control's client
+// area, and a screenshot of the control window shows the control's
+// pattern.
+TEST_F(OleWindows, AnActiveXControlActiveInPlaceCoversItsControlAndShowsItsPattern) {
+  OB_OBJECT* o = add_ole(KV_SYSCLASS_OLECUSTOMCONTROL, 200, 300);
+  open();
+  ShowWindow(window(), SW_SHOW);
+  ASSERT_NO_FATAL_FAILURE(load_test_control(o));
+  HWND w = hwnd(C, o);
+  ASSERT_EQ(0, KVROI_ControlUIActivate(control(o)));
+  HWND object_window = server_window(window(), "KvTestCtlWindow");
+  ASSERT_NE(nullptr, object_window);
+  RECT at{};
+  GetWindowRect(object_window, &at);
+  const RECT expected = screen_rect_of_client(w);
+  EXPECT_EQ(expected.left, at.left);
+  EXPECT_EQ(expected.top, at.top);
+  EXPECT_EQ(expected.right, at.right);
+  EXPECT_EQ(expected.bottom, at.bottom);
+
+  UpdateWindow(window());
+  pump();
+  std::string dir;
+  ASSERT_NO_FATAL_FAILURE(test_state_dir(&dir));
+  const std::string png = dir + "/olewindow_pattern.png";
+  ASSERT_TRUE(kvplat_screenshot(w, png.c_str())) << png;
+  std::istringstream in(
+      kvtest::CommandOutput("/usr/bin/python3 " KV_TOOLS_DIR "/testsupport/png_pixels.py '" + png + "'"));
+  int width = 0, height = 0;
+  in >> width >> height;
+  ASSERT_EQ(width, expected.right - expected.left);
+  ASSERT_EQ(height, expected.bottom - expected.top);
+  std::vector<uint32_t> px;
+  for (std::string word; in >> word;) px.push_back((uint32_t)strtoul(word.c_str(), nullptr, 16));
+  ASSERT_EQ(px.size(), (size_t)width * height);
+  const auto rgb = [](COLORREF c) { return (uint32_t)(GetRValue(c) << 16 | GetGValue(c) << 8 | GetBValue(c)); };
+  const struct {
+    int x, y;
+    COLORREF colour;
+  } quarters[] = {{width / 10, height / 10, KVTESTCTL_TOP_LEFT},
+                  {width - width / 10, height / 10, KVTESTCTL_TOP_RIGHT},
+                  {width / 10, height - height / 10, KVTESTCTL_BOTTOM_LEFT}};
+  for (const auto& q : quarters) EXPECT_EQ(px[(size_t)q.y * width + q.x], rgb(q.colour)) << q.x << "," << q.y;
+
+  EXPECT_EQ(0, KVROI_ControlUIDeactivate(control(o)));
+}
+
+// Border space in a window that is not an MDI frame: the tools must fit in
+// the margins around the control; widths beyond them are refused and
+// nothing is recorded, widths inside are recorded and narrow the clip.
+TEST_F(OleWindows, BorderSpaceBeyondTheMarginsAroundTheControlIsRefused) {
+  OB_OBJECT* o = add_ole(KV_SYSCLASS_OLECONTROL, 400, 400);
+  open();
+  HWND w = hwnd(C, o);
+  RECT margins{}, client{};
+  GetWindowRect(w, &margins);
+  MapWindowPoints(nullptr, window(), (POINT*)&margins, 2);
+  GetClientRect(window(), &client);
+  const LONG top = margins.top - client.top, left = margins.left - client.left;
+  KvOleSiteCallbacks* site = nullptr;
+  ASSERT_EQ(0, KVROI_ControlGetIROIControlSite(control(o), &site));
+  ASSERT_NE(nullptr, site);
+  int32_t mdi = -1, refused = -1;
+  EXPECT_EQ(S_OK, site->lpVtbl->IsMDIFrame(site, &mdi, &refused));
+  EXPECT_EQ(0, mdi);
+  const struct {
+    RECT widths;
+    int32_t refused;
+  } cases[] = {{{0, top + 1, 0, 0}, 1}, {{left + 1, 0, 0, 0}, 1}, {{0, 0, client.right, 0}, 1}, {{0, top, 0, 0}, 0},
+               {{left, 2, 3, 4}, 0}};
+  for (const auto& c : cases) {
+    RECT widths = c.widths;
+    const uint32_t as_value = (uint32_t)(uintptr_t)&widths;
+    EXPECT_EQ(S_OK, site->lpVtbl->RequestFrameBorderSpace(site, as_value, &refused));
+    EXPECT_EQ(c.refused, refused) << widths.left << " " << widths.top << " " << widths.right;
+    EXPECT_EQ(S_OK, site->lpVtbl->RequestDocBorderSpace(site, as_value, &refused));
+    EXPECT_EQ(c.refused, refused);
+    *ole_data(o) = FN_OLEWNDDATA{ole_data(o)->control, 0, ole_data(o)->design, {}, {}};
+    EXPECT_EQ(S_OK, site->lpVtbl->SetFrameBorderSpace(site, &widths, &refused));
+    EXPECT_EQ(c.refused, refused);
+    const int32_t* doc = ole_data(o)->doc_border;
+    if (c.refused) {
+      EXPECT_EQ(0, doc[0] | doc[1] | doc[2] | doc[3]) << "nothing recorded";
+      continue;
+    }
+    EXPECT_EQ(widths.left, doc[0]);
+    EXPECT_EQ(widths.top, doc[1]);
+    EXPECT_EQ(widths.right, doc[2]);
+    EXPECT_EQ(widths.bottom, doc[3]);
+    RECT clip{};
+    EXPECT_EQ(S_OK, site->lpVtbl->GetClipRect(site, &clip, &refused));
+    EXPECT_EQ(widths.left, clip.left);
+    EXPECT_EQ(widths.top, clip.top);
+    EXPECT_EQ(client.right - widths.right, clip.right);
+  }
+  site->lpVtbl->Release(site);
+}
+
+// The document server UI-active in place: the session's in-place window is
+// its control's and the window's toolbars are hidden until it lets go. It
+// asks for tool space at the top: granted when the control leaves that
+// margin, else it goes without.
+TEST_F(OleWindows, ADocumentActiveInPlaceHidesTheToolbarsAndGetsToolSpaceOnlyInsideTheMargin) {
+  OB_OBJECT* high = add_ole(KV_SYSCLASS_OLECONTROL, 400, 8);
+  OB_OBJECT* low = add_ole(KV_SYSCLASS_OLECONTROL, 400, 700);
+  open();
+  ShowWindow(window(), SW_SHOW);
+  HWND group = toolbar_group();
+  ASSERT_NE(nullptr, group);
+  ASSERT_TRUE(IsWindowVisible(group));
+  for (OB_OBJECT* o : {high, low}) ASSERT_NO_FATAL_FAILURE(insert(o, KVTESTDOC_PROGID));
+  ASSERT_NO_FATAL_FAILURE(activate_document(high));
+  EXPECT_EQ(0, ole_data(high)->doc_border[1]) << "refused: the control sits at the top";
+  EXPECT_EQ(hwnd(C, high), (HWND)rt_->inplace_object);
+  EXPECT_FALSE(IsWindowVisible(group)) << "hidden while the object is UI-active";
+  HWND object_window = server_window(window(), "KvTestDocWindow");
+  ASSERT_NE(nullptr, object_window);
+  RECT at{};
+  GetWindowRect(object_window, &at);
+  const RECT expected = screen_rect_of_client(hwnd(C, high));
+  EXPECT_EQ(expected.left, at.left);
+  EXPECT_EQ(expected.top, at.top);
+  ASSERT_EQ(1, FN_OleDeactivateInPlace(rt_, window(), 0, 0));
+  EXPECT_EQ(nullptr, rt_->inplace_object);
+  EXPECT_TRUE(IsWindowVisible(group)) << "shown again";
+  ASSERT_NO_FATAL_FAILURE(activate_document(low));
+  EXPECT_EQ(KVTESTDOC_TOOL_SPACE, ole_data(low)->doc_border[1]);
+  ASSERT_EQ(1, FN_OleDeactivateInPlace(rt_, window(), 0, 0));
+}
+
+// A close while the object refuses to leave in-place activation leaves the
+// window open; the control window's retry (0x500) lets the object go and
+// closes the window then.
+TEST_F(OleWindows, ARefusedDeactivationKeepsTheClosingWindowOpenUntilTheRetrySucceeds) {
+  OB_OBJECT* o = add_ole(KV_SYSCLASS_OLECONTROL, 400, 700);
+  open();
+  ASSERT_NO_FATAL_FAILURE(insert(o, KVTESTDOC_PROGID));
+  ASSERT_NO_FATAL_FAILURE(activate_document(o));
+  HWND w = window();
+  ASSERT_EQ(hwnd(C, o), (HWND)rt_->inplace_object);
+  test_doc_mode(KVTESTDOC_MODE_REFUSE_DEACTIVATE, 1);
+  EXPECT_EQ(0, SendMessageA(w, WM_CLOSE, 0, 0));
+  EXPECT_TRUE(IsWindow(w)) << "held open by the object";
+  EXPECT_EQ(0u, data()->closing);
+  EXPECT_EQ(hwnd(C, o), (HWND)rt_->inplace_object) << "still active";
+  MSG retry{};
+  EXPECT_TRUE(PeekMessageA(&retry, hwnd(C, o), FN_MSG_OLE_RETRY_DEACTIVATE, FN_MSG_OLE_RETRY_DEACTIVATE, PM_NOREMOVE));
+  pump();
+  EXPECT_EQ(nullptr, rt_->inplace_object);
+  EXPECT_FALSE(IsWindow(w)) << "closed once the object let go";
+  if (!IsWindow(w)) window_ = nullptr;  // it went with its window
+  test_doc_mode(KVTESTDOC_MODE_REFUSE_DEACTIVATE, 0);
+}
+
+// Tab moves the focus from one ActiveX control to the next in tab order,
+// UI-activating it; a click brings it back: each gains the focus with its
+// getfocus notice before the other's losefocus.
+TEST_F(OleWindows, TabAndClicksMoveTheFocusBetweenActiveXControlsWithTheirNotices) {
+  OB_OBJECT* first = add_ole(KV_SYSCLASS_OLECUSTOMCONTROL, 100, 100, 10);
+  OB_OBJECT* second = add_ole(KV_SYSCLASS_OLECUSTOMCONTROL, 100, 700, 20);
+  open();
+  ShowWindow(window(), SW_SHOW);
+  for (OB_OBJECT* o : {first, second}) ASSERT_NO_FATAL_FAILURE(load_test_control(o));
+  HWND a = hwnd(C, first), b = hwnd(C, second);
+  ASSERT_EQ(b, FN_CtlFromWnd(a)->next_tab);
+  SetFocus(a);
+  ASSERT_EQ(0, KVROI_ControlUIActivate(control(first)));
+  pump();
+  HWND in_a = server_window_on(a, "KvTestCtlWindow");
+  ASSERT_NE(nullptr, in_a);
+  note_focus_notices();
+  g_notices.clear();
+  // Keys and clicks land on the objects' own windows.
+  MSG tab{in_a, WM_KEYDOWN, VK_TAB, 0, 0, {0, 0}};
+  EXPECT_EQ(1, FN_OlePreTranslateMessage(&tab));
+  const std::vector<std::pair<HWND, UINT>> tabbed = {{b, kGetFocus}, {a, kLoseFocus}};
+  EXPECT_EQ(tabbed, g_notices);
+  HWND in_b = server_window_on(b, "KvTestCtlWindow");
+  ASSERT_NE(nullptr, in_b) << "the next control is UI-active";
+  EXPECT_EQ(in_b, GetFocus());
+  g_notices.clear();
+  MSG click{in_a, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3), 0, {3, 3}};
+  EXPECT_EQ(0, FN_OlePreTranslateMessage(&click));
+  EXPECT_EQ(in_a, GetFocus());
+  const std::vector<std::pair<HWND, UINT>> clicked = {{a, kGetFocus}, {b, kLoseFocus}};
+  EXPECT_EQ(clicked, g_notices);
+  SetWindowLongA(window(), GWL_WNDPROC, (LONG)(uintptr_t)g_window_proc);
+}
+
+}  // namespace
