@@ -24,7 +24,9 @@
 #include "opened_window_fixture.h"
 #include "shell/api/fnrtctx.h"
 #include "shell/api/fntoolbar.h"
+#include "shell/api/fnwindow.h"
 #include "shell/api/fnwndprocs.h"
+#include "shell/windows/fnmainwnd.h"
 #include "state_dir.h"
 #include "testctl_server.h"
 #include "testdoc_server.h"
@@ -109,6 +111,14 @@ std::vector<uint8_t> test_control_data() {
   for (IUnknown* u : {(IUnknown*)persist, (IUnknown*)marker, (IUnknown*)own, (IUnknown*)root, (IUnknown*)bytes})
     if (u) u->lpVtbl->Release(u);
   return block;
+}
+
+// Every command the window hears, by sender and code.
+std::vector<std::pair<HWND, UINT>> g_commands;
+WNDPROC g_command_proc = nullptr;
+LRESULT CALLBACK command_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_COMMAND) g_commands.emplace_back((HWND)lparam, HIWORD(wparam));
+  return CallWindowProcA(g_command_proc, window, message, wparam, lparam);
 }
 
 RECT screen_rect_of_client(HWND window) {
@@ -404,6 +414,100 @@ TEST_F(OleWindows, TabAndClicksMoveTheFocusBetweenActiveXControlsWithTheirNotice
   const std::vector<std::pair<HWND, UINT>> clicked = {{a, kGetFocus}, {b, kLoseFocus}};
   EXPECT_EQ(clicked, g_notices);
   SetWindowLongA(window(), GWL_WNDPROC, (LONG)(uintptr_t)g_window_proc);
+}
+
+// The window's answers to the control: its windows and rectangles, the
+// design flag (user mode while the session runs), the ambient colours and
+// text alignment of the record, notices as commands of number + 30 to the
+// parent, and the object's rectangle written back into the control
+// object's place and size.
+TEST_F(OleWindows, TheSiteCallbacksAnswerFromTheControlsWindowAndRecord) {
+  OB_OBJECT* o = add_ole(KV_SYSCLASS_OLECUSTOMCONTROL, 200, 300);
+  set(o, FNF_OLECUSTOMCONTROL_TEXTCOLOR, RGB(1, 2, 3));
+  set(o, FNF_OMCONTROL_BACKCOLOR, RGB(4, 5, 6));
+  set(o, FNF_OLECUSTOMCONTROL_ALIGNMENT, 2);
+  open();
+  HWND w = hwnd(C, o);
+  KvOleSiteCallbacks* site = nullptr;
+  ASSERT_EQ(0, KVROI_ControlGetIROIControlSite(control(o), &site));
+  ASSERT_NE(nullptr, site);
+  void* same = nullptr;
+  EXPECT_EQ(S_OK, site->lpVtbl->QueryInterface(site, &IID_KvOleSiteCallbacks, &same));
+  EXPECT_EQ((void*)site, same);
+  site->lpVtbl->Release(site);
+  EXPECT_EQ(E_NOINTERFACE, site->lpVtbl->QueryInterface(site, &IID_IDispatch, &same));
+  EXPECT_EQ(nullptr, same);
+
+  int32_t refused = -1;
+  HWND got = nullptr;
+  EXPECT_EQ(S_OK, site->lpVtbl->GetControlWindow(site, &got, &refused));
+  EXPECT_EQ(w, got);
+  EXPECT_EQ(S_OK, site->lpVtbl->GetContainerWindow(site, &got, &refused));
+  EXPECT_EQ(window(), got);
+  EXPECT_EQ(S_OK, site->lpVtbl->GetFrameWindow(site, &got, &refused));
+  EXPECT_EQ(window(), got);
+  RECT r{};
+  EXPECT_EQ(S_OK, site->lpVtbl->GetControlRect[1](site, &r, &refused));
+  RECT expected{};
+  GetClientRect(w, &expected);
+  MapWindowPoints(w, window(), (POINT*)&expected, 2);
+  EXPECT_TRUE(EqualRect(&expected, &r));
+  const auto value = [&](auto slot) {
+    uint32_t v = 0xEEEEEEEE;
+    EXPECT_EQ(S_OK, slot(site, (uint32_t)(uintptr_t)&v, &refused));
+    EXPECT_EQ(0, refused);
+    return v;
+  };
+  EXPECT_EQ(1u, value(site->lpVtbl->IsUserMode)) << "the session runs";
+  EXPECT_EQ((uint32_t)RGB(1, 2, 3), value(site->lpVtbl->GetForeColor));
+  EXPECT_EQ((uint32_t)RGB(4, 5, 6), value(site->lpVtbl->GetBackColor));
+  EXPECT_EQ(2u, value(site->lpVtbl->GetTextAlign));
+  int32_t flag = -1;
+  EXPECT_EQ(S_OK, site->lpVtbl->IsDesignMode[0](site, &flag, &refused));
+  EXPECT_EQ(0, flag);
+  EXPECT_EQ(E_NOTIMPL, site->lpVtbl->OnInPlaceSetFocus(site, &refused));
+  EXPECT_EQ(0, refused);
+
+  g_commands.clear();
+  g_command_proc = (WNDPROC)(uintptr_t)SetWindowLongA(window(), GWL_WNDPROC, (LONG)(uintptr_t)command_proc);
+  for (uint32_t number : {0u, 6u, 10u}) EXPECT_EQ(S_OK, site->lpVtbl->NotifyContainer[3](site, number, &refused));
+  SetWindowLongA(window(), GWL_WNDPROC, (LONG)(uintptr_t)g_command_proc);
+  const std::vector<std::pair<HWND, UINT>> sent = {{w, 36}, {w, 40}};
+  EXPECT_EQ(sent, g_commands) << "number 0 sends nothing";
+
+  RECT outer{}, inner{};
+  GetWindowRect(w, &outer);
+  GetClientRect(w, &inner);
+  RECT object{30, 40, 130, 90};
+  EXPECT_EQ(S_OK, site->lpVtbl->SetObjectRect(site, (uint32_t)(uintptr_t)&object, &refused));
+  EXPECT_EQ(FN_ConvertUnits(30, 1), field(o, FNF_DRAGOBJECT_X));
+  EXPECT_EQ(FN_ConvertUnits(40, 2), field(o, FNF_DRAGOBJECT_X + 1));
+  EXPECT_EQ(FN_ConvertUnits(100 + (outer.right - outer.left) - inner.right, 1), field(o, FNF_DRAGOBJECT_WIDTH));
+  EXPECT_EQ(FN_ConvertUnits(50 + (outer.bottom - outer.top) - inner.bottom, 2), field(o, FNF_DRAGOBJECT_WIDTH + 1));
+  RECT now{};
+  GetWindowRect(w, &now);
+  MapWindowPoints(nullptr, window(), (POINT*)&now, 2);
+  EXPECT_EQ(30, now.left) << "the window follows its object";
+  EXPECT_EQ(40, now.top);
+  site->lpVtbl->Release(site);
+}
+
+// Enter and Escape on an ActiveX control go to the control when its
+// control information says it takes them, else to the window.
+TEST_F(OleWindows, EnterAndEscapeStayWithAnActiveXControlThatTakesThem) {
+  OB_OBJECT* o = add_ole(KV_SYSCLASS_OLECUSTOMCONTROL, 200, 300);
+  open();
+  const struct {
+    DWORD flags;
+    int32_t enter, escape;
+  } cases[] = {{0, 0, 0}, {1, 1, 0}, {2, 0, 1}, {3, 1, 1}};
+  for (const auto& c : cases) {
+    test_ctl_mode(KVTESTCTL_MODE_CTRLINFO_FLAGS, c.flags);
+    ASSERT_NO_FATAL_FAILURE(load_test_control(o));
+    EXPECT_EQ(c.enter, FN_CtlKeyDown(hwnd(C, o), WM_KEYDOWN, VK_RETURN, 0)) << c.flags;
+    EXPECT_EQ(c.escape, FN_CtlKeyDown(hwnd(C, o), WM_KEYDOWN, VK_ESCAPE, 0)) << c.flags;
+  }
+  test_ctl_mode(KVTESTCTL_MODE_CTRLINFO_FLAGS, 0);
 }
 
 }  // namespace
