@@ -25,6 +25,7 @@
 #include "shell/api/fnrtctx.h"
 #include "shell/api/fntoolbar.h"
 #include "shell/api/fnwindow.h"
+#include "shell/menus/menu_fixture.h"
 #include "shell/api/fnwndprocs.h"
 #include "shell/windows/fnmainwnd.h"
 #include "state_dir.h"
@@ -508,6 +509,58 @@ TEST_F(OleWindows, EnterAndEscapeStayWithAnActiveXControlThatTakesThem) {
     EXPECT_EQ(c.escape, FN_CtlKeyDown(hwnd(C, o), WM_KEYDOWN, VK_ESCAPE, 0)) << c.flags;
   }
   test_ctl_mode(KVTESTCTL_MODE_CTRLINFO_FLAGS, 0);
+}
+
+// On an MDI frame the document's shared menu takes the frame's menus of
+// the container's groups in order (file, container, then the window menu)
+// around its own, through the MDI client; the frame's bar comes back when
+// it lets go.
+TEST_F(OleWindows, AnMdiFramesMenusAreMergedInOrderAroundTheDocumentsOwn) {
+  set(window_, FNF_WINDOW_WINDOWTYPE, FN_WND_MDI);
+  OB_OBJECT* bar = nullptr;
+  ASSERT_EQ(1, ob_instantiate_system_object(C, KV_SYSCLASS_MENU, &bar));
+  const struct {
+    const char* text;
+    int16_t merge;
+  } popups[] = {{"File", 0}, {"Edit", 1}, {"Tools", 4}, {"Window", 2}, {"Help", 5}};
+  for (const auto& p : popups) {
+    OB_OBJECT* popup = nullptr;
+    OB_OBJECT* item = nullptr;
+    ASSERT_EQ(1, ob_instantiate_system_object(C, KV_SYSCLASS_MENU, &popup));
+    ASSERT_EQ(1, ob_instantiate_system_object(C, KV_SYSCLASS_MENU, &item));
+    menutest::set_text(C, popup, FNF_MENU_TEXT, p.text);
+    menutest::set_text(C, item, FNF_MENU_TEXT, (std::string(p.text) + " item").c_str());
+    ob_set_int_field(C, popup, FNF_MENU_MERGEOPTION, p.merge);
+    menutest::append(C, popup, item);
+    menutest::append(C, bar, popup);
+  }
+  menutest::set_text(C, window_, FNF_WINDOW_MENUNAME, "m_frame");
+  ob_set_obinst_field(C, window_, FNF_WINDOW_MENUID, bar);
+  ASSERT_NE(nullptr, add(KV_SYSCLASS_MDICLIENT, 0, 0));
+  OB_OBJECT* o = add_ole(KV_SYSCLASS_OLECONTROL, 400, 700);
+  open();
+  ShowWindow(window(), SW_SHOW);
+  pump();
+  ASSERT_NE(nullptr, GetDlgItem(window(), FN_MDI_CLIENT_ID));
+  HMENU frame_bar = GetMenu(window());
+  ASSERT_NE(nullptr, frame_bar);
+  ASSERT_EQ(5, GetMenuItemCount(frame_bar));
+  EXPECT_EQ(3, FN_OleCountContainerMenus(C, hwnd(C, o))) << "File, Tools and Window";
+  ASSERT_NO_FATAL_FAILURE(insert(o, KVTESTDOC_PROGID));
+  ASSERT_NO_FATAL_FAILURE(activate_document(o));
+  pump();
+  HMENU shared = GetMenu(window());
+  ASSERT_NE(frame_bar, shared);
+  std::vector<std::string> texts;
+  for (int k = 0; k < GetMenuItemCount(shared); ++k) {
+    char text[64] = "";
+    GetMenuStringA(shared, (UINT)k, text, sizeof text, MF_BYPOSITION);
+    texts.push_back(text);
+  }
+  EXPECT_EQ((std::vector<std::string>{"File", KVTESTDOC_MENU_TEXT, "Tools", "Window"}), texts);
+  ASSERT_EQ(1, FN_OleDeactivateInPlace(rt_, window(), 0, 0));
+  pump();
+  EXPECT_EQ(frame_bar, GetMenu(window())) << "the frame's own bar again";
 }
 
 }  // namespace
