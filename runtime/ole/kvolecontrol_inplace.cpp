@@ -4,8 +4,6 @@
 // coordinates between HIMETRIC and the container.
 #include <string.h>
 
-#include <initializer_list>
-
 #include <ole2.h>
 #include <olectl.h>
 
@@ -81,19 +79,15 @@ void KVOLECONTROL_FreeMenus(KVOLECONTROL* self) {
 HRESULT KVOLECONTROL_GetWindowContext(KVOLECONTROL* self, IOleInPlaceFrame** frame, IOleInPlaceUIWindow** document,
                                       RECT* position, RECT* clip, LPOLEINPLACEFRAMEINFO info) {
   if (!frame || !document || !position || !clip || !info) return E_INVALIDARG;
+  *frame = nullptr;
+  *document = nullptr;
+  *position = RECT{};
+  *clip = RECT{};
+  if (KVOLECONTROL_ObjectRects(self, position, clip) < 0) return E_FAIL;
   *frame = reinterpret_cast<IOleInPlaceFrame*>(&self->frame);
   KVOLECONTROL_AddRefSite(&self->frame);
   *document = reinterpret_cast<IOleInPlaceUIWindow*>(&self->ui_window);
   KVOLECONTROL_AddRefSite(&self->ui_window);
-  *position = RECT{};
-  *clip = RECT{};
-  KVOLECONTROL_SiteGetControlRect(self, 0, position);
-  KVOLECONTROL_SiteGetClipRect(self, clip);
-  // An ActiveX control that does not activate when visible lives in the
-  // control window itself: both rectangles start at its corner.
-  int32_t when_visible = 0;
-  if (self->ocx && KVOLECONTROL_SiteQueryActivateWhenVisible(self, &when_visible) >= 0 && when_visible == 0)
-    for (RECT* r : {position, clip}) *r = RECT{0, 0, r->right - r->left, r->bottom - r->top};
   int32_t mdi = 0;
   KVOLECONTROL_SiteIsMDIFrame(self, &mdi);
   HWND frame_window = nullptr;

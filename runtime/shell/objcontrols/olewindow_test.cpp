@@ -563,4 +563,33 @@ TEST_F(OleWindows, AnMdiFramesMenusAreMergedInOrderAroundTheDocumentsOwn) {
   EXPECT_EQ(frame_bar, GetMenu(window())) << "the frame's own bar again";
 }
 
+// The window draws an embedded object from the control's picture: a second
+// paint at the same size shows what the first one drew, a paint at another
+// size asks the object again.
+TEST_F(OleWindows, ASecondPaintAtTheSameSizeReusesTheDrawnPicture) {
+  OB_OBJECT* o = add_ole(KV_SYSCLASS_OLECONTROL, 400, 700);
+  open();
+  ShowWindow(window(), SW_SHOW);
+  ASSERT_NO_FATAL_FAILURE(insert(o, KVTESTDOC_PROGID));
+  HWND w = hwnd(C, o);
+  const auto painted = [&] {
+    RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    RECT r{};
+    GetClientRect(w, &r);
+    HDC dc = GetDC(w);
+    const COLORREF centre = GetPixel(dc, r.right / 2, r.bottom / 2);
+    ReleaseDC(w, dc);
+    return centre;
+  };
+  const COLORREF blue = RGB(0, 0, 0xFF);
+  EXPECT_EQ((COLORREF)KVTESTDOC_FILL, painted());
+  test_doc_mode(KVTESTDOC_MODE_FILL, blue);
+  EXPECT_EQ((COLORREF)KVTESTDOC_FILL, painted()) << "the same size: the picture drawn before";
+  RECT r{};
+  GetWindowRect(w, &r);
+  SetWindowPos(w, nullptr, 0, 0, r.right - r.left + 20, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER);
+  EXPECT_EQ(blue, painted()) << "another size: drawn again";
+  test_doc_mode(KVTESTDOC_MODE_FILL, KVTESTDOC_FILL);
+}
+
 }  // namespace
