@@ -894,6 +894,48 @@ TEST_F(ControlEvents, ARefusedInPlaceDeactivationIsTriedAgainAndThenClosesTheWin
   DestroyWindow(sheet);
 }
 
+// The object active in place hears of its frame's border change, with the
+// frame's client rectangle, and of the activation of the window it lies
+// in; another window's activation and a session without an object active
+// in place tell it nothing.
+TEST_F(ControlEvents, TheObjectActiveInPlaceHearsOfItsWindowsBordersAndActivation) {
+  fakeole::Installer fake;
+  KVROI_CONTROLCREATE record{};
+  void* made = nullptr;
+  ASSERT_EQ(0, KVROI_ControlCreate(&record, &made));
+  fakeole::Control* object_control = fake.last();
+  HWND sheet = CreateWindowExA(0, "static", "", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr, nullptr, nullptr);
+  OB_OBJECT* object = nullptr;
+  HWND ole = control(nullptr, KV_SYSCLASS_OLECONTROL, "button", BS_OWNERDRAW, FN_OleControlWnd, FN_PROC_BUTTON,
+                     &object, sheet);
+  FN_OLEWNDDATA words{};
+  words.control = made;
+  FN_CtlFromWnd(ole)->runtime_data = &words;
+  FN_RTCONTEXT* rt = FN_WndRtContext(ole);
+  ASSERT_NE(rt, nullptr);
+  rt->inplace_object = ole;
+  FN_OleResizeBorder(rt, 1);
+  EXPECT_EQ(object_control->resize_top_level, 1);
+  RECT client{};
+  GetClientRect(sheet, &client);
+  EXPECT_TRUE(EqualRect(&client, &object_control->resize_border));
+  FN_OleWindowActivated(rt, sheet, 0, 1);
+  EXPECT_EQ(object_control->window_activated, 1);
+  FN_OleWindowActivated(rt, host_, 0, 0);
+  EXPECT_EQ(object_control->window_activated, 1) << "not the object's window";
+  FN_OleWindowActivated(rt, sheet, 0, 0);
+  EXPECT_EQ(object_control->window_activated, 0);
+  rt->inplace_object = nullptr;
+  object_control->resize_top_level = -1;
+  FN_OleResizeBorder(rt, 0);
+  FN_OleWindowActivated(rt, sheet, 0, 1);
+  EXPECT_EQ(object_control->resize_top_level, -1);
+  EXPECT_EQ(object_control->window_activated, 0);
+  FN_CtlFromWnd(ole)->runtime_data = nullptr;
+  KVROI_ControlDestroy(made);
+  DestroyWindow(sheet);
+}
+
 // A click on an ActiveX control's window moves the focus to it: it hears
 // its getfocus notice (16), the ActiveX control that had the focus its
 // losefocus notice (17); the click is not consumed.
