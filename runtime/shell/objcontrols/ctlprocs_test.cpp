@@ -852,12 +852,18 @@ LRESULT CALLBACK counting_sheet(HWND window, UINT message, WPARAM wparam, LPARAM
   return DefWindowProcA(window, message, wparam, lparam);
 }
 
+// A control the fake maker made, and the fake's record of it.
+fakeole::Control* made_by(fakeole::Installer& fake, void** made) {
+  KVROI_CONTROLCREATE record{};
+  EXPECT_EQ(0, KVROI_ControlCreate(&record, made));
+  return fake.last();
+}
+
 TEST_F(ControlEvents, ARefusedInPlaceDeactivationIsTriedAgainAndThenClosesTheWindowItHeldOpen) {
   fakeole::Installer fake;
-  KVROI_CONTROLCREATE record{};
   void* made = nullptr;
-  ASSERT_EQ(0, KVROI_ControlCreate(&record, &made));
-  fakeole::Control* object_control = fake.last();
+  fakeole::Control* object_control = made_by(fake, &made);
+  ASSERT_NE(made, nullptr);
   object_control->deactivate_answers.push_back(KVROI_PACKED(KVROI_E_DEACTIVATE_LATER));
   WNDCLASSA wc = {};
   wc.lpfnWndProc = counting_sheet;
@@ -900,10 +906,9 @@ TEST_F(ControlEvents, ARefusedInPlaceDeactivationIsTriedAgainAndThenClosesTheWin
 // in place tell it nothing.
 TEST_F(ControlEvents, TheObjectActiveInPlaceHearsOfItsWindowsBordersAndActivation) {
   fakeole::Installer fake;
-  KVROI_CONTROLCREATE record{};
   void* made = nullptr;
-  ASSERT_EQ(0, KVROI_ControlCreate(&record, &made));
-  fakeole::Control* object_control = fake.last();
+  fakeole::Control* object_control = made_by(fake, &made);
+  ASSERT_NE(made, nullptr);
   HWND sheet = CreateWindowExA(0, "static", "", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr, nullptr, nullptr);
   OB_OBJECT* object = nullptr;
   HWND ole = control(nullptr, KV_SYSCLASS_OLECONTROL, "button", BS_OWNERDRAW, FN_OleControlWnd, FN_PROC_BUTTON,
