@@ -476,6 +476,22 @@ TEST_F(OleWindows, TheSiteCallbacksAnswerFromTheControlsWindowAndRecord) {
   const std::vector<std::pair<HWND, UINT>> sent = {{w, 36}, {w, 40}};
   EXPECT_EQ(sent, g_commands) << "number 0 sends nothing";
 
+  // A drag over the control shows its drag icon when that loads.
+  FN_CTLDATA* rec = FN_CtlFromObj(C, o);
+  const char* kept_icon = rec->drag_icon;
+  for (const char* icon : {"none!", "Exclamation!"}) {
+    rec->drag_icon = icon;
+    const bool loads = strcmp(icon, "Exclamation!") == 0;
+    EXPECT_EQ(loads ? 1u : 0u, value(site->lpVtbl->SetDragCursor[1])) << icon;
+    EXPECT_EQ(loads, rt_->drag_cursor != nullptr);
+    if (loads) {
+      EXPECT_EQ(rt_->drag_cursor, GetCursor());
+    }
+  }
+  EXPECT_EQ(S_OK, site->lpVtbl->ResetDragCursor(site, &refused));
+  EXPECT_EQ(nullptr, rt_->drag_cursor);
+  rec->drag_icon = kept_icon;
+
   RECT outer{}, inner{};
   GetWindowRect(w, &outer);
   GetClientRect(w, &inner);

@@ -183,7 +183,11 @@ HRESULT STDMETHODCALLTYPE set_drag_cursor(KvOleSiteCallbacks* self, uint32_t out
   if (!C || !rt || !s->rec || !s->rec->drag_icon || !*s->rec->drag_icon) return S_OK;
   int32_t default_feedback = 0;
   HCURSOR cursor = FN_DragCursorLoad(C, s->window, s->rec->drag_icon, &default_feedback);
-  if (!cursor) return S_OK;
+  if (default_feedback) {
+    // Not the control's icon: the cache's arrow goes back.
+    if (cursor) FN_ResRelease(C, cursor);
+    return S_OK;
+  }
   SetCursor(cursor);
   int32_t ignored = 0;
   reset_drag_cursor(self, &ignored);
