@@ -902,8 +902,8 @@ TEST_F(ControlEvents, ARefusedInPlaceDeactivationIsTriedAgainAndThenClosesTheWin
 
 // The object active in place hears of its frame's border change, with the
 // frame's client rectangle, and of the activation of the window it lies
-// in; another window's activation and a session without an object active
-// in place tell it nothing.
+// in, and hit tests go to its window; another window's activation and a
+// session without an object active in place tell it nothing.
 TEST_F(ControlEvents, TheObjectActiveInPlaceHearsOfItsWindowsBordersAndActivation) {
   fakeole::Installer fake;
   void* made = nullptr;
@@ -930,7 +930,18 @@ TEST_F(ControlEvents, TheObjectActiveInPlaceHearsOfItsWindowsBordersAndActivatio
   EXPECT_EQ(object_control->window_activated, 1) << "not the object's window";
   FN_OleWindowActivated(rt, sheet, 0, 0);
   EXPECT_EQ(object_control->window_activated, 0);
+  // The hit test of the object's own window.
+  KVROI_ACTIVATE request{};
+  request.kind = 1;
+  request.window = sheet;
+  request.rect = RECT{10, 10, 60, 40};
+  ASSERT_EQ(0, KVROI_ControlActivate(made, &request));
+  RECT inside{};
+  GetWindowRect(object_control->child, &inside);
+  EXPECT_EQ(FN_OlePointInInPlaceWindow(rt, inside.left + 1, inside.top + 1), 1);
+  EXPECT_EQ(FN_OlePointInInPlaceWindow(rt, inside.right + 5, inside.top + 1), 0);
   rt->inplace_object = nullptr;
+  EXPECT_EQ(FN_OlePointInInPlaceWindow(rt, inside.left + 1, inside.top + 1), 0) << "no object in place";
   object_control->resize_top_level = -1;
   FN_OleResizeBorder(rt, 0);
   FN_OleWindowActivated(rt, sheet, 0, 1);
