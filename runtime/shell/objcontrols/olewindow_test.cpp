@@ -195,8 +195,11 @@ class OleWindows : public OpenedWindowTest {
     KVROI_ACTIVATE request{};
     request.kind = kActivateInPlaceUI;
     request.window = GetParent(w);
-    GetClientRect(w, &request.rect);
-    MapWindowPoints(w, GetParent(w), (POINT*)&request.rect, 2);
+    // The request is packed: its rectangle is filled from an aligned one.
+    RECT at{};
+    GetClientRect(w, &at);
+    MapWindowPoints(w, GetParent(w), (POINT*)&at, 2);
+    request.rect = at;
     ASSERT_EQ(0, KVROI_ControlActivate(control(o), &request));
   }
   // A toolbar on the window, with one shown group.
