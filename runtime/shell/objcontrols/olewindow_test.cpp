@@ -19,6 +19,7 @@
 #include "kvolesite.h"
 #include "kvplat_screenshot.h"
 #include "kvroi.h"
+#include "lmi.h"
 #include "ole/api/kvroiapp.h"
 #include "ole/api/kvroicontrol.h"
 #include "opened_window_fixture.h"
@@ -609,6 +610,51 @@ TEST_F(OleWindows, ASecondPaintAtTheSameSizeReusesTheDrawnPicture) {
   SetWindowPos(w, nullptr, 0, 0, r.right - r.left + 20, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER);
   EXPECT_EQ(blue, painted()) << "another size: drawn again";
   test_doc_mode(KVTESTDOC_MODE_FILL, KVTESTDOC_FILL);
+}
+
+// A control whose object's class group keeps object data in its library's
+// binary entry is given that data when its window opens: the test
+// control's. While the session runs, a control invisible at run time
+// leaves its object hidden; a visible one stays shown.
+TEST_F(OleWindows, AControlTakesTheDataItsGroupKeepsAndAnInvisibleOneStaysHidden) {
+  // The library holds the group "app" and that group's binary entry.
+  const std::string library = scratch_.file("w_kept.kvl");
+  const std::vector<uint8_t> block = test_control_data();
+  ASSERT_FALSE(block.empty());
+  ASSERT_EQ(0, LMI_CreateLibrary(rt_->pool, library.c_str(), "kept data"));
+  LMI_LIBRARY* lib = LMI_OpenLibrary(rt_->pool, library.c_str(), LM_MODE_UPDATE, 0);
+  ASSERT_NE(nullptr, lib);
+  ASSERT_EQ(0, LMI_OpenEntry(lib, "app.bin", LM_ENTRY_WRITE, nullptr));
+  ASSERT_EQ((int)block.size(), LMI_WriteEntry(lib, block.data(), (DWORD)block.size()));
+  LMI_CloseEntry(lib);
+  LMI_CloseLibrary(lib);
+  std::string error;
+  const obtest::Assembly a = pasm_assemble(C,
+                                           "group \"" + library + "\" \"app.apl\"\n"
+                                           "class ole_kept : olecustomcontrol\n  init width = 800\n"
+                                           "  init height = 400\nendclass\n"
+                                           "class w_kept : window\n  init width = 2400\n  init height = 1600\n"
+                                           "  control ole_kept\nendclass\n",
+                                           &error);
+  ASSERT_TRUE(a.ok) << error;
+  const std::string group = ob_get_group_name(C, a.group_id);
+  ASSERT_EQ("app", group);
+  for (const bool invisible : {false, true}) {
+    test_ctl_mode(KVTESTCTL_MODE_MISC, KVTESTCTL_MISC_DEFAULT | (invisible ? OLEMISC_INVISIBLEATRUNTIME : 0));
+    OB_OBJECT* w = ob_create_obinst(C, OB_HNDL(a.group_id, a.classes.at("w_kept")));
+    ASSERT_NE(nullptr, w);
+    OB_OBJECT* o = ob_get_inst_field(C, w, ob_get_first_user_field(C, w));
+    ASSERT_NE(nullptr, o);
+    set_text(o, FNF_OMCONTROL_BINARYKEY, (group + ".ole_kept").c_str());
+    ASSERT_EQ(1, FN_WndOpen(C, w, nullptr));
+    int32_t ocx = 0;
+    EXPECT_EQ(0, KVROI_ControlGetIsOCX(control(o), &ocx));
+    EXPECT_EQ(1, ocx) << "the kept data made the test control";
+    EXPECT_EQ(invisible ? 0 : 1, field(o, FNF_GRAPHICOBJECT_VISIBLE)) << invisible;
+    DestroyWindow(hwnd(C, w));
+    pump();
+  }
+  test_ctl_mode(KVTESTCTL_MODE_MISC, KVTESTCTL_MISC_DEFAULT);
 }
 
 }  // namespace
