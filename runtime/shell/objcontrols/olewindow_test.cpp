@@ -657,4 +657,45 @@ TEST_F(OleWindows, AControlTakesTheDataItsGroupKeepsAndAnInvisibleOneStaysHidden
   test_ctl_mode(KVTESTCTL_MODE_MISC, KVTESTCTL_MISC_DEFAULT);
 }
 
+// The notices the object posts to its control window (1281) reach the
+// window as the control's commands of code + 30: data change, save, rename
+// and close; other codes, and whatever word a script puts beside them, do
+// nothing.
+TEST_F(OleWindows, TheObjectsPostedNoticesReachTheWindowAsCommands) {
+  OB_OBJECT* o = add_ole(KV_SYSCLASS_OLECONTROL, 400, 700);
+  open();
+  HWND w = hwnd(C, o);
+  g_commands.clear();
+  g_command_proc = (WNDPROC)(uintptr_t)SetWindowLongA(window(), GWL_WNDPROC, (LONG)(uintptr_t)command_proc);
+  for (LPARAM code : {5, 6, 7, 8, 9, 10}) PostMessageA(w, 1281, 0x12345678, code);
+  pump();
+  SetWindowLongA(window(), GWL_WNDPROC, (LONG)(uintptr_t)g_command_proc);
+  const std::vector<std::pair<HWND, UINT>> sent = {{w, 36}, {w, 37}, {w, 38}, {w, 39}};
+  EXPECT_EQ(sent, g_commands);
+}
+
+// An embedding control activates its object by its activation setting:
+// on getting the focus (2) or on a double click (1); the object is then
+// UI-active in the control.
+TEST_F(OleWindows, AnEmbeddedObjectIsActivatedOnFocusOrDoubleClickAsItsControlSays) {
+  OB_OBJECT* on_focus = add_ole(KV_SYSCLASS_OLECONTROL, 100, 100);
+  OB_OBJECT* on_click = add_ole(KV_SYSCLASS_OLECONTROL, 100, 700);
+  set(on_focus, FNF_OLECONTROL_ACTIVATION, 2);
+  set(on_click, FNF_OLECONTROL_ACTIVATION, 1);
+  open();
+  ShowWindow(window(), SW_SHOW);
+  for (OB_OBJECT* o : {on_focus, on_click}) ASSERT_NO_FATAL_FAILURE(insert(o, KVTESTDOC_PROGID));
+  SetFocus(hwnd(C, on_click));
+  pump();
+  EXPECT_EQ(nullptr, rt_->inplace_object) << "the focus alone does not activate on a double click's control";
+  SendMessageA(hwnd(C, on_click), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 5));
+  pump();
+  EXPECT_EQ(hwnd(C, on_click), (HWND)rt_->inplace_object);
+  ASSERT_EQ(1, FN_OleDeactivateInPlace(rt_, window(), 0, 0));
+  SetFocus(hwnd(C, on_focus));
+  pump();
+  EXPECT_EQ(hwnd(C, on_focus), (HWND)rt_->inplace_object);
+  ASSERT_EQ(1, FN_OleDeactivateInPlace(rt_, window(), 0, 0));
+}
+
 }  // namespace
