@@ -698,4 +698,62 @@ TEST_F(OleWindows, AnEmbeddedObjectIsActivatedOnFocusOrDoubleClickAsItsControlSa
   ASSERT_EQ(1, FN_OleDeactivateInPlace(rt_, window(), 0, 0));
 }
 
+// A document in a sheet of an MDI frame: the frame's border is the frame's
+// client area, tool space comes out of the MDI client, which moves down to
+// make room, and space the client cannot give is refused.
+TEST_F(OleWindows, ADocumentInAnMdiSheetTakesItsToolSpaceFromTheMdiClient) {
+  set(window_, FNF_WINDOW_WINDOWTYPE, FN_WND_MDI);
+  ASSERT_NE(nullptr, add(KV_SYSCLASS_MDICLIENT, 0, 0));
+  open();
+  ShowWindow(window(), SW_SHOW);
+  HWND client = GetDlgItem(window(), FN_MDI_CLIENT_ID);
+  ASSERT_NE(nullptr, client);
+  OB_OBJECT* sheet = make(KV_SYSCLASS_WINDOW);
+  const int16_t place[] = {0, 0, 2000, 1200};
+  for (uint32_t k = 0; k < 4; ++k) ob_set_int_field(C, sheet, FNF_WINDOW_X + k, place[k]);
+  OB_OBJECT* o = make(KV_SYSCLASS_OLECONTROL);
+  append_object(sheet, FNF_WINDOW_CONTROL, o);
+  const int16_t at[] = {100, 100, 800, 400};
+  for (uint32_t k = 0; k < 4; ++k) ob_set_int_field(C, o, FNF_DRAGOBJECT_X + k, at[k]);
+  set(o, FNF_OLECONTROL_DISPLAYTYPE, 1);
+  ASSERT_EQ(1, FN_WndOpenSheet(C, sheet, window(), -1, FN_SHEET_LAYERED));
+  objects_.erase(std::remove(objects_.begin(), objects_.end(), sheet), objects_.end());
+  ASSERT_EQ(client, GetParent(hwnd(C, sheet)));
+  ASSERT_NO_FATAL_FAILURE(insert(o, KVTESTDOC_PROGID));
+  KvOleSiteCallbacks* site = nullptr;
+  ASSERT_EQ(0, KVROI_ControlGetIROIControlSite(control(o), &site));
+  ASSERT_NE(nullptr, site);
+  int32_t refused = -1, mdi = -1;
+  EXPECT_EQ(S_OK, site->lpVtbl->IsMDIFrame(site, &mdi, &refused));
+  EXPECT_EQ(1, mdi);
+  HWND document = nullptr;
+  EXPECT_EQ(S_OK, site->lpVtbl->GetContainerWindow(site, &document, &refused));
+  EXPECT_EQ(hwnd(C, sheet), document) << "the sheet is the document window";
+  RECT border{}, frame_client{};
+  EXPECT_EQ(S_OK, site->lpVtbl->GetFrameBorder(site, &border, &refused));
+  GetClientRect(window(), &frame_client);
+  EXPECT_TRUE(EqualRect(&frame_client, &border));
+  RECT too_wide{frame_client.right, 0, frame_client.right, 0};
+  EXPECT_EQ(S_OK, site->lpVtbl->RequestFrameBorderSpace(site, (uint32_t)(uintptr_t)&too_wide, &refused));
+  EXPECT_EQ(1, refused);
+  EXPECT_EQ(S_OK, site->lpVtbl->SetFrameBorderSpace(site, &too_wide, &refused));
+  EXPECT_EQ(1, refused);
+  EXPECT_EQ(0, ole_data(o)->frame_border[0]) << "nothing recorded";
+  RECT fits{0, 10, 0, 0};
+  EXPECT_EQ(S_OK, site->lpVtbl->SetFrameBorderSpace(site, &fits, &refused));
+  EXPECT_EQ(0, refused);
+  EXPECT_EQ(10, ole_data(o)->frame_border[1]);
+  RECT moved{};
+  GetWindowRect(client, &moved);
+  MapWindowPoints(nullptr, window(), (POINT*)&moved, 2);
+  EXPECT_EQ(10, moved.top) << "the MDI client makes room at the top";
+  EXPECT_EQ(frame_client.bottom, moved.bottom);
+  site->lpVtbl->Release(site);
+
+  // The document's own tool space is granted from the MDI client.
+  ASSERT_NO_FATAL_FAILURE(activate_document(o));
+  EXPECT_EQ(KVTESTDOC_TOOL_SPACE, ole_data(o)->frame_border[1]);
+  ASSERT_EQ(1, FN_OleDeactivateInPlace(rt_, hwnd(C, sheet), 0, 0));
+}
+
 }  // namespace

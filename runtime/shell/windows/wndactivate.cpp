@@ -100,17 +100,17 @@ void OBAPI FN_WndFrameSize(HWND window) {
   const FN_WNDDATA* data = fn_wnd_data_of(window);
   if (!data) return;
   if (data->help_window) FN_MicroHelpPosition(FN_WndRt(window), window);
-  FN_OleResizeBorder(FN_WndRtContext(window), 1);
   if (FN_TOOLBAR* tb = FN_WndToolbarManager(window)) {
     FN_ToolBarSize(tb, FN_TBL_INVALIDATE);
-    return;
+  } else if (data->help_window) {
+    RECT client;
+    GetClientRect(window, &client);
+    if (HWND mdi = mdi_client_of(window))
+      SetWindowPos(mdi, nullptr, 0, 0, client.right, client.bottom - (int)data->help_height,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
   }
-  if (!data->help_window) return;
-  RECT client;
-  GetClientRect(window, &client);
-  if (HWND mdi = mdi_client_of(window))
-    SetWindowPos(mdi, nullptr, 0, 0, client.right, client.bottom - (int)data->help_height,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+  // Last: the object takes its tool space again from the laid-out client.
+  FN_OleResizeBorder(FN_WndRtContext(window), 1);
 }
 
 int32_t OBAPI FN_WndSetCursor(HWND window, uint32_t hit_test) {
