@@ -9,6 +9,7 @@
 #include "kvcrt.h"
 #include "ole/api/kvolecontrol.h"
 #include "ole/api/kvoledispatcher.h"
+#include "ole/api/kvoletypeinfo.h"
 #include "ole/kvoleobject_local.h"
 #include "windows.h"
 
@@ -16,6 +17,7 @@ namespace {
 
 constexpr int32_t kNoObject = -4105, kNoControlObject = -4008, kOle1Class = -4135, kNoSource = -6248,
                   kNoDispatch = -6204, kNoTypeName = -6123, kNoAllocator = -6164, kNoLinkText = -4143,
+                  kNoHelpFile = -6141, kHelpFailed = -6119,
                   kNoInterface = -6141, kNoStorage = -6207, kStreamFailed = -6208;
 
 FORMATETC transfer_format(uint32_t format) { return FORMATETC{static_cast<CLIPFORMAT>(format), nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL}; }
@@ -233,9 +235,42 @@ int32_t KVOLECONTROL_ConnectAutomation(KVOLECONTROL* c) {
   return 0;
 }
 
-// UNFINISHED: RunHelp (the class's help file and context from its type
-// information, then WinHelpA) waits on the type-information service of the
-// class id text (KVOLE_EnumTypeInfo and the registered type library).
+// The help of the object's class: the help file and context that the
+// class's type information documents, shown by WinHelpA for the window the
+// caller names.
+int32_t KVOLECONTROL_RunHelp(KVOLECONTROL* c, uint32_t window) {
+  QMCPPSTRING clsid{};
+  int32_t answer = KVOLECONTROL_ClassIdText(c, &clsid);
+  if (answer != 0) return answer;
+  ITypeLib* library = nullptr;
+  answer = KVOLE_LoadRegTypeLibFromCLSIDText(clsid.text, &library);
+  CLSID id{};
+  WCHAR wide_id[40] = {};
+  for (int i = 0; i < 39 && clsid.text[i]; ++i) wide_id[i] = static_cast<WCHAR>(clsid.text[i]);
+  QMCPPSTRING_Free(c, &clsid);
+  if (answer != 0) return answer;
+  ITypeInfo* info = nullptr;
+  const bool found = SUCCEEDED(CLSIDFromString(wide_id, &id)) &&
+                     SUCCEEDED(library->lpVtbl->GetTypeInfoOfGuid(library, &id, &info)) && info;
+  library->lpVtbl->Release(library);
+  if (!found) return KVOLE_E_TYPELIB_LOAD;
+  BSTR file = nullptr;
+  DWORD context = 0;
+  const HRESULT hr = info->lpVtbl->GetDocumentation(info, MEMBERID_NIL, nullptr, nullptr, &context, &file);
+  info->lpVtbl->Release(info);
+  char* text = nullptr;
+  if (SUCCEEDED(hr) && file && *file) {
+    const int size = WideCharToMultiByte(CP_ACP, 0, file, -1, nullptr, 0, nullptr, nullptr);
+    if (size > 1) text = static_cast<char*>(kvstg_alc(c->pool, static_cast<uint32_t>(size), c->sub));
+    if (text) WideCharToMultiByte(CP_ACP, 0, file, -1, text, size, nullptr, nullptr);
+  }
+  SysFreeString(file);
+  if (!text) return kNoHelpFile;
+  const BOOL shown = WinHelpA(reinterpret_cast<HWND>(static_cast<uintptr_t>(window)), text, HELP_CONTEXT, context);
+  kvstg_fee(c->pool, text);
+  return shown ? 0 : kHelpFailed;
+}
+
 int32_t KVOLECONTROL_UserClassName(KVOLECONTROL* c, char* buffer, uint32_t size) {
   if (c->object == nullptr) return E_FAIL;
   LPOLESTR wide = nullptr;

@@ -4,6 +4,7 @@
 // off-screen picture on the screen (a second draw of the same size reuses
 // it), through OleDraw on printers and metafiles.
 #include "ole/api/kvolehimetric.h"
+#include "ole/kvolecontrol_local.h"
 #include "ole/kvoleobject_local.h"
 #include "windows.h"
 
@@ -27,21 +28,6 @@ HWND container_window(KVOLECONTROL* c) {
   HWND window = nullptr;
   KVOLECONTROL_SiteGetContainerWindow(c, &window);
   return window;
-}
-
-// The position and clip from the host, relative to the control window for
-// an ActiveX control that is not shown in its container's window.
-int32_t object_rects(KVOLECONTROL* c, RECT* position, RECT* clip) {
-  int32_t code = KVOLECONTROL_SiteGetControlRect(c, 1, position);
-  if (code < 0) return code;
-  code = KVOLECONTROL_SiteGetClipRect(c, clip);
-  if (code < 0) return code;
-  int32_t own_window = 0;
-  if (c->ocx && KVOLECONTROL_SiteQueryActivateWhenVisible(c, &own_window) >= 0 && own_window == 0) {
-    *position = RECT{0, 0, position->right - position->left, position->bottom - position->top};
-    *clip = RECT{0, 0, clip->right - clip->left, clip->bottom - clip->top};
-  }
-  return 0;
 }
 
 bool same_rect(const RECT& a, const RECT& b) {
@@ -79,7 +65,7 @@ int32_t set_extent(KVOLECONTROL* c, bool close) {
 int32_t layout_check(KVOLECONTROL* c, bool close) {
   if (!c->ui_active && !c->ocx) return 0;
   RECT position{}, clip{};
-  if (object_rects(c, &position, &clip) < 0) return 0;
+  if (KVOLECONTROL_ObjectRects(c, &position, &clip) < 0) return 0;
   bool changed = false;
   RECT window{};
   if (c->inplace_window != nullptr && GetWindowRect(c->inplace_window, &window)) {
@@ -98,6 +84,21 @@ int32_t layout_check(KVOLECONTROL* c, bool close) {
 }
 
 }  // namespace
+
+// The position and clip from the host, relative to the control window for
+// an ActiveX control that is not shown in its container's window.
+int32_t KVOLECONTROL_ObjectRects(KVOLECONTROL* c, RECT* position, RECT* clip) {
+  int32_t code = KVOLECONTROL_SiteGetControlRect(c, 1, position);
+  if (code < 0) return code;
+  code = KVOLECONTROL_SiteGetClipRect(c, clip);
+  if (code < 0) return code;
+  int32_t own_window = 0;
+  if (c->ocx && KVOLECONTROL_SiteQueryActivateWhenVisible(c, &own_window) >= 0 && own_window == 0) {
+    *position = RECT{0, 0, position->right - position->left, position->bottom - position->top};
+    *clip = RECT{0, 0, clip->right - clip->left, clip->bottom - clip->top};
+  }
+  return 0;
+}
 
 void KVOLECONTROL_PrepareIcon(KVOLECONTROL* c) {
   if (c->display_type != KVOLECONTROL_ICON) {
@@ -177,7 +178,7 @@ int32_t KVOLECONTROL_ComputeExtents(KVOLECONTROL* c) {
     c->object->lpVtbl->SetExtent(c->object, c->format.dwAspect, &size);
   }
   RECT position{}, clip{};
-  object_rects(c, &position, &clip);
+  KVOLECONTROL_ObjectRects(c, &position, &clip);
   WindowDC dc(container_window(c));
   c->natural_rect = RECT{position.left, position.top, position.left + KVOLE_HimetricToPixelsX(dc.dc, size.cx),
                          position.top + KVOLE_HimetricToPixelsY(dc.dc, size.cy)};

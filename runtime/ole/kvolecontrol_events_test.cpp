@@ -1,12 +1,17 @@
 // An ActiveX control from outside the runtime (kvtestctl.dll) joins an OLE
 // control: its status bits, the default source interface of its class,
 // the connection points of its events and property notifications, the
-// server's error event, and the release that gives everything back.
+// server's error event, the release that gives everything back, and the
+// class's property frame and help.
 #include <gtest/gtest.h>
 
 #include <string.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -17,8 +22,11 @@
 #include <oleauto.h>
 
 #include "dialog_driver.h"
+#include "kvplat_base.h"
+#include "kvplat_responder.h"
 #include "ole/api/kvolecontrol.h"
 #include "ole/api/kvoletypeinfo.h"
+#include "ole/api/kvroicontrol.h"
 #include "ole/kvolecontrol_local.h"
 #include "ole/kvolecontrol_testsite.h"
 #include "testctl_server.h"
@@ -173,6 +181,71 @@ TEST_F(OleControlEventsTest, TheObjectsDataGoesToMemoryAndBackAndAnEmptyBlockEmp
   EXPECT_EQ(nullptr, copy->object) << "an empty block leaves the control without object";
   EXPECT_EQ(0, KVROI_ControlDestroy(copy));
   EXPECT_EQ(0, KVROI_ControlDestroy(source));
+}
+
+// What the property frame showed the responder, which cancels it.
+struct FrameSeen {
+  int turns = 0;
+  std::string caption;
+  HWND owner = nullptr;
+};
+int CALLBACK answer_frame(const KVPLAT_MODAL* loop, LONG_PTR* value, void* data) {
+  if (loop->kind != KVPLAT_MODAL_DIALOG) return KVPLAT_MODAL_PASS;
+  auto* s = static_cast<FrameSeen*>(data);
+  ++s->turns;
+  char text[64] = {};
+  GetWindowTextA(loop->hwnd, text, sizeof text);
+  s->caption = text;
+  s->owner = GetWindow(loop->hwnd, GW_OWNER);
+  *value = IDCANCEL;
+  return KVPLAT_MODAL_CLICK;
+}
+
+// The control's pages in the property frame: captioned "OLE Control",
+// owned by the control's window; without an object there is no frame.
+TEST_F(OleControlEventsTest, ThePropertyFrameShowsTheControlsPagesOverItsWindow) {
+  TestSite host(window);
+  KVOLECONTROL* c = holding_test_control(host);
+  ASSERT_NE(nullptr, c);
+  FrameSeen seen;
+  kvplat_set_modal_responder(answer_frame, &seen);
+  EXPECT_EQ(S_OK, KVOLECONTROL_ShowPropertyFrame(c));
+  EXPECT_EQ(1, seen.turns);
+  EXPECT_EQ("OLE Control", seen.caption);
+  EXPECT_EQ(window, seen.owner);
+  EXPECT_EQ(0, KVROI_ControlClear(c));
+  EXPECT_EQ(E_FAIL, KVOLECONTROL_ShowPropertyFrame(c));
+  EXPECT_EQ(1, seen.turns);
+  kvplat_set_modal_responder(nullptr, nullptr);
+  EXPECT_EQ(0, KVROI_ControlDestroy(c));
+}
+
+// Help of the object's class: the help file its type library documents,
+// asked of WinHelp for the caller's window; a file that is not there -6119.
+TEST_F(OleControlEventsTest, HelpShowsTheHelpFileOfTheObjectsTypeLibrary) {
+  TestSite host(window);
+  KVOLECONTROL* c = holding_test_control(host);
+  ASSERT_NE(nullptr, c);
+  const std::string log = std::string(kvplat_root()) + "/requests.log";
+  const auto take_log = [&] {
+    std::ifstream f(log, std::ios::binary);
+    std::string all((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    unlink(log.c_str());
+    return all;
+  };
+  take_log();
+  const uint32_t owner = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(window));
+  const std::string request = "WinHelp\t" KVTESTCTL_HELP_FILE "\t" + std::to_string(HELP_CONTEXT) + "\t0\n";
+  EXPECT_EQ(-6119, KVROI_ControlRunHelp(c, owner));
+  EXPECT_EQ(request, take_log());
+  { std::ofstream(KVTESTCTL_HELP_FILE) << "help"; }
+  EXPECT_EQ(0, KVROI_ControlRunHelp(c, owner));
+  EXPECT_EQ(request, take_log());
+  unlink(KVTESTCTL_HELP_FILE);
+  EXPECT_EQ(0, KVROI_ControlClear(c));
+  EXPECT_EQ(E_FAIL, KVOLECONTROL_RunHelp(c, owner)) << "no object";
+  EXPECT_EQ("", take_log());
+  EXPECT_EQ(0, KVROI_ControlDestroy(c));
 }
 
 }  // namespace

@@ -5,10 +5,14 @@
 #include <string.h>
 
 #include <ole2.h>
+#include <olectl.h>
 
 #include "kvcrt.h"
 
+#include "foundation/api/rtentry.h"
+
 #include "ole/api/kvolecontrol.h"
+#include "ole/api/kvoledispatcher.h"
 #include "ole/api/kvolehimetric.h"
 #include "ole/kvolecontrol_local.h"
 
@@ -22,6 +26,7 @@ struct KvOleMenuState {
 namespace {
 
 constexpr uint32_t kGroupWindow = 2, kGroupContainer = 4;
+constexpr UINT kPropertyFrameCaption = 8010;
 
 KvOleMenuState* menu_state(KVOLECONTROL* self) {
   if (!self->menus) {
@@ -74,14 +79,15 @@ void KVOLECONTROL_FreeMenus(KVOLECONTROL* self) {
 HRESULT KVOLECONTROL_GetWindowContext(KVOLECONTROL* self, IOleInPlaceFrame** frame, IOleInPlaceUIWindow** document,
                                       RECT* position, RECT* clip, LPOLEINPLACEFRAMEINFO info) {
   if (!frame || !document || !position || !clip || !info) return E_INVALIDARG;
+  *frame = nullptr;
+  *document = nullptr;
+  *position = RECT{};
+  *clip = RECT{};
+  if (KVOLECONTROL_ObjectRects(self, position, clip) < 0) return E_FAIL;
   *frame = reinterpret_cast<IOleInPlaceFrame*>(&self->frame);
   KVOLECONTROL_AddRefSite(&self->frame);
   *document = reinterpret_cast<IOleInPlaceUIWindow*>(&self->ui_window);
   KVOLECONTROL_AddRefSite(&self->ui_window);
-  *position = RECT{};
-  *clip = RECT{};
-  KVOLECONTROL_SiteGetControlRect(self, 0, position);
-  KVOLECONTROL_SiteGetClipRect(self, clip);
   int32_t mdi = 0;
   KVOLECONTROL_SiteIsMDIFrame(self, &mdi);
   HWND frame_window = nullptr;
@@ -159,11 +165,8 @@ HRESULT KVOLECONTROL_SetMenu(KVOLECONTROL* self, HMENU shared, HOLEMENU descript
   }
   self->menus_merged = installing ? 1u : 0u;
   if (frame) DrawMenuBar(frame);
-  // UNFINISHED: the OLE menu descriptor is handed to the platform
-  // (OleSetMenuDescriptor with the frame and the object's window) once the
-  // platform's menu descriptors land; until then the object's commands of
-  // the merged menu do not reach it.
-  return S_OK;
+  // The frame's commands of the object's menus go to the object's window.
+  return OleSetMenuDescriptor(descriptor, frame, installing ? object_window : nullptr, nullptr, nullptr);
 }
 
 HRESULT KVOLECONTROL_RemoveMenus(KVOLECONTROL* self, HMENU shared) {
@@ -222,7 +225,30 @@ void KVOLECONTROL_TransformCoords(KVOLECONTROL* self, POINTL* himetric, POINTF* 
   if (dc) ReleaseDC(window, dc);
 }
 
-// UNFINISHED: the property frame (the control's pages through the
-// platform's OleCreatePropertyFrame, caption "OLE Control") waits on the
-// platform's property frame; until then it is not shown.
-HRESULT KVOLECONTROL_ShowPropertyFrame(KVOLECONTROL*) { return E_FAIL; }
+// The control's property pages in the platform's property frame, owned by
+// the control's window (the active window when it has none), captioned
+// "OLE Control", in the control's locale (1024 when it has none).
+HRESULT KVOLECONTROL_ShowPropertyFrame(KVOLECONTROL* self) {
+  char caption[128] = "";
+  if (LoadStringA(rt_lib_instance(), kPropertyFrameCaption, caption, sizeof caption) <= 0) return E_FAIL;
+  if (!self->object) return E_FAIL;
+  ISpecifyPropertyPages* specify = nullptr;
+  if (FAILED(self->object->lpVtbl->QueryInterface(self->object, &IID_ISpecifyPropertyPages,
+                                                  reinterpret_cast<void**>(&specify))) ||
+      !specify)
+    return E_FAIL;
+  CAUUID pages{};
+  const HRESULT asked = specify->lpVtbl->GetPages(specify, &pages);
+  specify->lpVtbl->Release(specify);
+  if (FAILED(asked)) return E_FAIL;
+  HWND owner = nullptr;
+  KVOLECONTROL_SiteGetControlWindow(self, &owner);
+  if (!owner) owner = GetActiveWindow();
+  const LCID locale = self->automation ? static_cast<LCID>(self->automation->lcid) : 1024;
+  WCHAR wide[128] = {};
+  MultiByteToWideChar(CP_ACP, 0, caption, -1, wide, 128);
+  IUnknown* object = reinterpret_cast<IUnknown*>(self->object);
+  OleCreatePropertyFrame(owner, 0, 0, wide, 1, &object, pages.cElems, pages.pElems, locale, 0, nullptr);
+  CoTaskMemFree(pages.pElems);
+  return S_OK;
+}

@@ -56,6 +56,10 @@ HRESULT KVOLECONTROL_RequestNewLayout(KVOLECONTROL* self);
 void KVOLECONTROL_ReadControlInfo(KVOLECONTROL* self);
 void KVOLECONTROL_TransformCoords(KVOLECONTROL* self, POINTL* himetric, POINTF* container, DWORD flags);
 HRESULT KVOLECONTROL_ShowPropertyFrame(KVOLECONTROL* self);
+// The object's position and clip from the host (its refusal code), both
+// relative to the control window for an ActiveX control that does not
+// activate when visible.
+int32_t KVOLECONTROL_ObjectRects(KVOLECONTROL* self, RECT* position, RECT* clip);
 /* Script events of the control (kvolecontrol_events.cpp): a routine of the
  * control's script object run by name without arguments; the
  * "propertychanged" (request 0) and "propertyrequestedit" (request 1)

@@ -4,6 +4,8 @@
 // interfaces, and a site whose control has gone.
 #include <gtest/gtest.h>
 
+#include <ole2.h>
+
 #include <docobj.h>
 #include <ocidl.h>
 #include <olectl.h>
@@ -118,6 +120,12 @@ TEST_F(OleControlTest, TheWindowContextGivesTheFrameTheDocumentWindowAndTheContr
 // The container's menus go into the shared menu in their groups: the first
 // menu without a group, the container group, then the window menu (its own
 // group on an MDI frame, else the container's).
+// The object's window answers its menu command 4711 with 77.
+LRESULT CALLBACK object_window_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  if (m == WM_COMMAND && LOWORD(wp) == 4711) return 77;
+  return DefWindowProcA(w, m, wp, lp);
+}
+
 TEST_F(OleControlTest, TheContainersMenusAreMergedInTheirGroupsAndRemovedAgain) {
   TestSite host(window);
   KVOLECONTROL* c = make(host);
@@ -165,6 +173,26 @@ TEST_F(OleControlTest, TheContainersMenusAreMergedInTheirGroupsAndRemovedAgain) 
   EXPECT_EQ(1u, c->menus_merged);
   EXPECT_EQ(S_OK, frame->lpVtbl->SetMenu(frame, nullptr, nullptr, nullptr));
   EXPECT_EQ(0u, c->menus_merged);
+  // With the object's menu descriptor, the frame's commands of the object's
+  // menus reach the object's window while the menus are merged.
+  HMENU object_menu = CreatePopupMenu();
+  AppendMenuA(object_menu, MF_STRING, 4711, "Object command");
+  AppendMenuA(shared, MF_POPUP, reinterpret_cast<UINT_PTR>(object_menu), "Object");
+  OLEMENUGROUPWIDTHS widths{{0, 1, 0, 0, 0, 0}};
+  HOLEMENU descriptor = OleCreateMenuDescriptor(shared, &widths);
+  ASSERT_NE(nullptr, descriptor);
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = object_window_proc;
+  wc.lpszClassName = "KvTestObjectWindow";
+  RegisterClassA(&wc);
+  HWND object_window = CreateWindowExA(0, "KvTestObjectWindow", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                       nullptr, nullptr);
+  EXPECT_EQ(S_OK, frame->lpVtbl->SetMenu(frame, shared, descriptor, object_window));
+  EXPECT_EQ(77, SendMessageA(window, WM_COMMAND, 4711, 0)) << "to the object's window";
+  EXPECT_EQ(S_OK, frame->lpVtbl->SetMenu(frame, nullptr, nullptr, nullptr));
+  EXPECT_EQ(0, SendMessageA(window, WM_COMMAND, 4711, 0)) << "the frame's own again";
+  OleDestroyMenuDescriptor(descriptor);
+  DestroyWindow(object_window);
   DestroyMenu(shared);
   for (auto& m : host.menus) DestroyMenu(m.menu);
   frame->lpVtbl->Release(frame);

@@ -85,6 +85,8 @@
 // benchmark's peer, called through ITypeInfo::Invoke).
 #define KVTESTCTL_PAIR_SINK_IID_INIT {0x6B7C0109, 0x4B56, 0x11D2, {0x9E, 0x31, 0x00, 0x60, 0x08, 0x4B, 0x56, 0x70}}
 #define KVTESTCTL_TYPELIB_NAME "kvtestctl.tlb"
+// The help file its type library names (no folder: beside the caller).
+#define KVTESTCTL_HELP_FILE "kvtestctl.hlp"
 
 enum {
   KVTESTCTL_VALUE = 0,

@@ -37,10 +37,11 @@ std::atomic<LONG> g_locks{0};
 std::atomic<DWORD> g_tool_space{KVTESTDOC_TOOL_SPACE};
 std::atomic<DWORD> g_refuse_deactivate{0};
 std::atomic<DWORD> g_classdiff{0};
+std::atomic<DWORD> g_fill{KVTESTDOC_FILL};
 
 // The fill and the text's first line at the top left.
 void paint_document(HDC dc, const RECT& r, const std::u16string& text) {
-  HBRUSH brush = CreateSolidBrush(KVTESTDOC_FILL);
+  HBRUSH brush = CreateSolidBrush(g_fill);
   FillRect(dc, &r, brush);
   DeleteObject(brush);
   const std::string line = comkit::narrow(text.substr(0, text.find(u'\n')));
@@ -671,6 +672,7 @@ KV_EXTERN_C __attribute__((visibility("default"))) DWORD WINAPI KvTestDoc_SetMod
     case KVTESTDOC_MODE_TOOL_SPACE: return g_tool_space.exchange(value);
     case KVTESTDOC_MODE_REFUSE_DEACTIVATE: return g_refuse_deactivate.exchange(value);
     case KVTESTDOC_MODE_CLASSDIFF: return g_classdiff.exchange(value);
+    case KVTESTDOC_MODE_FILL: return g_fill.exchange(value);
   }
   return 0;
 }

@@ -64,6 +64,9 @@ enum {
   // The number of DoVerb calls still answered OLE_E_CLASSDIFF, as a
   // linked object whose source changed its class answers.
   KVTESTDOC_MODE_CLASSDIFF = 3,
+  // The colour (COLORREF) the next paintings fill with; at first
+  // KVTESTDOC_FILL.
+  KVTESTDOC_MODE_FILL = 4,
 };
 
 typedef DWORD(WINAPI* KvTestDocSetModeFn)(DWORD mode, DWORD value);

@@ -106,6 +106,19 @@ typedef struct FN_WNDDATA {
   uint16_t toolbar_groups[16];  /* the window's toolbar group of each bar index, 0 none */
 } FN_WNDDATA;
 
+/* The run-time record of an OLE control window (11 words): its OLE control
+ * object, a word the window layer does not use, the design flag (1 while
+ * the session is not active), and the border widths (left, top,
+ * right, bottom) the object active in place took in the document window
+ * and in the frame. */
+typedef struct FN_OLEWNDDATA {
+  void* control;
+  uint32_t reserved;
+  int32_t design;
+  int32_t doc_border[4];
+  int32_t frame_border[4];
+} FN_OLEWNDDATA;
+
 /* A menu item's record in the session's pool. */
 typedef struct FN_MENUITEM {
   HWND owner;                 /* (HWND)-1 while its bar is not bound to a window */

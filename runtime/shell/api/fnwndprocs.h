@@ -130,6 +130,38 @@ KVEXPORT void KVAPI FN_EditModifiedCheck(HWND control, UINT code);
 struct FN_RTCONTEXT;
 KVEXPORT int32_t KVAPI FN_OleDeactivateInPlace(struct FN_RTCONTEXT* S, HWND window, int32_t no_retry, LPARAM repost);
 KVEXPORT LRESULT KVAPI FN_OleRetryDeactivate(HWND control_window, WPARAM wparam, LPARAM lparam);
+/* The window side of OLE in-place activation. The frame of a window: the
+ * window itself without the child style, else its first ancestor without
+ * it; its document window: the sheet holding it below the frame's MDI
+ * client, else the frame. */
+KVEXPORT HWND KVAPI FN_OleFrameWindow(HWND window);
+KVEXPORT HWND KVAPI FN_OleDocWindow(HWND window);
+/* The control record of the window or of its nearest ancestor with one. */
+KVEXPORT FN_CTLDATA* KVAPI FN_OleCtlFromWndOrAncestor(HWND window);
+/* The OLE control object of an OLE control window's record, or null. */
+KVEXPORT void* KVAPI FN_OleControlOfRecord(const FN_CTLDATA* rec);
+/* The session's in-place window becomes the window (active) or none; the
+ * toolbars of its frame are hidden while it is active, and its recorded
+ * border widths are emptied. */
+KVEXPORT void KVAPI FN_OleSetUIActive(struct FN_RTCONTEXT* S, HWND window, int32_t active);
+/* A change of the frame's (frame flag) or the document window's borders
+ * passed to the object active in place. */
+KVEXPORT void KVAPI FN_OleResizeBorder(struct FN_RTCONTEXT* S, int32_t frame);
+/* The activation of a frame (frame 1) or document window (frame 0) passed
+ * to the object active in place below it; for a document window the
+ * toolbars of the object's frame are hidden while it is active. */
+KVEXPORT void KVAPI FN_OleWindowActivated(struct FN_RTCONTEXT* S, HWND window, int32_t frame, int32_t activating);
+/* Whether the point is in the window of the session's in-place object. */
+KVEXPORT int32_t KVAPI FN_OlePointInInPlaceWindow(struct FN_RTCONTEXT* S, int32_t x, int32_t y);
+/* The container's menus of the control window's document window that take
+ * part in a shared menu (visible, merge option 0, 2 or 4): their count, and
+ * their records written in menu order into the caller's array. */
+KVEXPORT int32_t KVAPI FN_OleCountContainerMenus(struct obThis* C, HWND control_window);
+KVEXPORT void KVAPI FN_OleFillContainerMenus(struct obThis* C, HWND control_window, struct KvOleContainerMenu* out);
+/* The site callbacks that link an OLE control to its window, one reference
+ * for the caller; null when memory is exhausted. Always 1. */
+struct KvOleSiteCallbacks;
+KVEXPORT int32_t KVAPI FN_OleCreateSiteCallbacks(FN_CTLDATA* rec, struct obThis* C, struct KvOleSiteCallbacks** out);
 /* Nonzero when an OLE object took the queued message, which is then neither
  * translated nor dispatched. */
 KVEXPORT int KVAPI FN_OlePreTranslateMessage(const MSG* msg);

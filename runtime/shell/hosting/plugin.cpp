@@ -14,6 +14,7 @@
 #include "shell/api/fnactive.h"
 #include "fnhost.h"
 #include "shell/api/fnrtctx.h"
+#include "shell/api/fnwndprocs.h"
 #include "shell/api/fnstartup.h"
 #include "shell/api/fnwindow.h"
 #include "kvplat_base.h"
@@ -131,14 +132,16 @@ int32_t OBAPI FN_PluginStart(HINSTANCE module, const char* name, const char** li
 
 // The loader registry and the process manager are the process's: other
 // sessions of the host may still use them, so they stay.
-// UNFINISHED: objects active in place are deactivated, and the memory
-// manager's remaining pools and the font substitution list released, once
-// in-place activation and those services come.
+// The object active in place in the window is deactivated first, without a
+// retry: the window goes right after.
+// UNFINISHED: the memory manager's remaining pools and the font
+// substitution list are released once those services come.
 int32_t OBAPI FN_PluginStop(obThis** context_slot, KVSTG_POOL** pool_slot, OB_OBJECT** window_slot,
                             HWND* window_handle) {
   obThis* C = context_slot ? *context_slot : nullptr;
   if (window_handle && *window_handle) {
     if (IsWindow(*window_handle)) {
+      if (C) FN_OleDeactivateInPlace(fn_rt_context(C), *window_handle, 1, 0);
       FN_WndClose(*window_handle);
       DestroyWindow(*window_handle);
     }

@@ -11,6 +11,8 @@
 #include "shellstate.h"
 #include "shell/windows/wndmain_local.h"
 #include "shell/api/fnwndprocs.h"
+#include "kvsysclass.h"
+#include "ole/api/kvroicontrol.h"
 
 namespace {
 
@@ -44,8 +46,8 @@ int32_t tab_key(HWND window, FN_CTLDATA* rec, UINT message, WPARAM wparam, LPARA
 
 }  // namespace
 
-// UNFINISHED: Enter and Escape on an OLE custom control are offered to its
-// control object first once OLE controls come.
+// Enter and Escape on an OLE custom control go to its control when the
+// control takes them itself.
 int32_t OBAPI FN_CtlKeyDown(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   FN_CTLDATA* rec = FN_CtlFromWnd(window);
   int32_t handled = 0;
@@ -55,6 +57,12 @@ int32_t OBAPI FN_CtlKeyDown(HWND window, UINT message, WPARAM wparam, LPARAM lpa
     if (HWND next = FN_RadioGroupNext(window, (UINT)wparam)) {
       SetFocus(next);
       handled = 1;
+    }
+  } else if ((wparam == VK_RETURN || wparam == VK_ESCAPE) && rec && rec->class_id == KV_SYSCLASS_OLECUSTOMCONTROL) {
+    if (void* control = FN_OleControlOfRecord(rec)) {
+      int32_t eats = 0;
+      (wparam == VK_RETURN ? KVROI_ControlEatsReturn : KVROI_ControlEatsEscape)(control, &eats);
+      handled = eats ? 1 : 0;
     }
   }
   if (!handled && SendMessageA(GetParent(window), message, wparam, lparam)) handled = 1;

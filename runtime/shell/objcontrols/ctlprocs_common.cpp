@@ -11,15 +11,19 @@
 #include "shell/api/fnwndprocs.h"
 #include "winctl.h"
 #include "winmdi.h"
+#include "kvolesite.h"
+#include "kvsysclass.h"
+#include "ole/api/kvroicontrol.h"
+#include "shell/objcontrols/fnctlclass.h"
 
 namespace {
 
-constexpr uint16_t kButtonFocus = 16;
 constexpr FnCtlFamily kListViews{FN_PROC_LISTVIEW, kFnNoUserMap, 0};
 constexpr FnCtlFamily kTreeViews{FN_PROC_TREEVIEW, kFnNoUserMap, 0};
 constexpr FnCtlFamily kTabs{FN_PROC_TAB, kFnNoUserMap, 0};
 constexpr FnCtlFamily kRichTexts{FN_PROC_RICHTEXT, kFnNoUserMap, 0};
-constexpr FnCtlFamily kOleControls{FN_PROC_BUTTON, FN_SYSEVT_USER_BUTTON, kButtonFocus};
+// OLE control windows tell their parents of the focus themselves.
+constexpr FnCtlFamily kOleControls{FN_PROC_BUTTON, FN_SYSEVT_USER_BUTTON, 0};
 constexpr UINT kComboEditModified = 19, kRichTextModified = 7;
 constexpr UINT kOleDeactivate = 1280, kOleInterface = 1281, kTabLayout = 0x809;
 // The rich-text edit's mode field, and its inner editor's id and the
@@ -179,13 +183,117 @@ LRESULT CALLBACK FN_UserVBXWnd(HWND window, UINT message, WPARAM wparam, LPARAM 
   return external_user_object(window, message, wparam, lparam);
 }
 
-// An OLE control window tries a refused in-place deactivation again.
-// UNFINISHED: the object's notices (1281), focus, drags and reflected
-// messages of OLE control windows come with the window side's site
-// callbacks; until then 1281 calls nothing.
+namespace {
+
+constexpr UINT kOleGetFocus = 16, kOleLoseFocus = 17;
+constexpr int32_t kActivateOnFocus = 2, kActivateOnDoubleClick = 1, kActiveDocument = 2;
+constexpr uint32_t kActivatePrimary = 7;
+constexpr UINT kFirstNoticeCode = 6, kLastNoticeCode = 9;
+
+const FN_OLEDATA* ole_class_data(const FN_CTLDATA* rec) {
+  return rec && rec->class_id == KV_SYSCLASS_OLECONTROL ? (const FN_OLEDATA*)rec->class_data : nullptr;
+}
+
+// An embedding control activated when its activation setting is the one given.
+void activate_when(HWND window, const FN_CTLDATA* rec, int32_t activation) {
+  const FN_OLEDATA* d = ole_class_data(rec);
+  if (d && d->activation == activation && FN_WndRtContext(window))
+    FN_OleActivateControl(FN_OleControlOfRecord(rec), kActivatePrimary);
+}
+
+// The focus taken: the parent hears it, then the object is activated (an
+// embedding control that activates on focus) or UI-activated (an ActiveX
+// control that lets the focus in).
+void ole_focus(HWND window, const FN_CTLDATA* rec) {
+  FN_CtlNotifyParent(window, kOleGetFocus);
+  if (!FN_WndRtContext(window)) return;
+  void* control = FN_OleControlOfRecord(rec);
+  if (rec->class_id == KV_SYSCLASS_OLECONTROL) return activate_when(window, rec, kActivateOnFocus);
+  int32_t may = 0;
+  if (control && KVROI_ControlGetOKToSetFocus(control, &may) == 0 && may) KVROI_ControlUIActivate(control);
+}
+
+// A notice the object posted (1281): the data-change, save, rename and
+// close codes reach the window's parent through the control's own site
+// callbacks. The word parameter is not read: scripts can send this message
+// with any value in it.
+void ole_notice(const FN_CTLDATA* rec, LPARAM code) {
+  void* control = FN_OleControlOfRecord(rec);
+  if (!control || code < (LPARAM)kFirstNoticeCode || code > (LPARAM)kLastNoticeCode) return;
+  KvOleSiteCallbacks* site = nullptr;
+  KVROI_ControlGetIROIControlSite(control, &site);
+  if (!site) return;
+  int32_t refused = 0;
+  site->lpVtbl->NotifyContainer[0](site, (uint32_t)code, &refused);
+  site->lpVtbl->Release(site);
+}
+
+bool reflected(UINT message) {
+  switch (message) {
+    case WM_DRAWITEM: case WM_MEASUREITEM: case WM_DELETEITEM: case WM_VKEYTOITEM: case WM_CHARTOITEM:
+    case WM_COMPAREITEM: case WM_NOTIFY: case WM_COMMAND: case WM_HSCROLL: case WM_VSCROLL:
+    case WM_PARENTNOTIFY: return true;
+    default: return message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC;
+  }
+}
+
+UINT document_close_message() {
+  static const UINT registered = RegisterWindowMessageA("OCM_ActiveXDocClose");
+  return registered;
+}
+
+}  // namespace
+
+// The window of an OLE control: focus and clicks activate and deactivate its
+// object, a refused in-place deactivation is tried again (0x500), the
+// object's notices reach the parent (1281), and its children's messages
+// are reflected to the object before they take the event path.
 LRESULT CALLBACK FN_OleControlWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == kOleDeactivate) return FN_OleRetryDeactivate(window, wparam, lparam);
-  if (message == kOleInterface) return 0;
+  const FN_CTLDATA* rec = FN_CtlFromWnd(window);
+  if (message == kOleInterface) {
+    ole_notice(rec, lparam);
+    return 0;
+  }
+  void* control = FN_OleControlOfRecord(rec);
+  if (message == document_close_message()) {
+    const FN_OLEDATA* d = ole_class_data(rec);
+    if (control && d && d->display_type == kActiveDocument) KVROI_ControlInPlaceDeactivate(control);
+    return fn_ctl_event_path(kOleControls, window, message, wparam, lparam);
+  }
+  switch (message) {
+    case WM_SETFOCUS:
+      if (rec) ole_focus(window, rec);
+      break;
+    case WM_KILLFOCUS: {
+      const auto* d = rec ? (const FN_OLEDATA*)rec->class_data : nullptr;
+      if (d && d->focus_rectangle) InvalidateRect(window, nullptr, TRUE);
+      FN_CtlNotifyParent(window, kOleLoseFocus);
+      break;
+    }
+    case WM_LBUTTONDOWN:
+      FN_IdleStamp(window);
+      FN_OleDeactivateInPlace(FN_WndRtContext(window), GetParent(window), 0, 0);
+      if (control && FN_DragAutoCheck(window)) KVROI_ControlDoDragDrop(control);
+      activate_when(window, rec, kActivateOnFocus);
+      return fn_ctl_event_path(kOleControls, window, message, wparam, lparam);
+    case WM_LBUTTONDBLCLK:
+      activate_when(window, rec, kActivateOnDoubleClick);
+      return fn_ctl_event_path(kOleControls, window, message, wparam, lparam);
+    case WM_SETCURSOR:
+      if (FN_WndSetCursor(window, LOWORD(lparam))) return 1;
+      break;
+    case WM_ERASEBKGND:
+      if (FN_CtlEraseBkgnd(window, (HDC)wparam)) return 1;
+      break;
+    default:
+      if (control && reflected(message)) {
+        LRESULT answer = 0;
+        KVROI_ControlReflectMessage(control, window, message, wparam, lparam, &answer);
+        return fn_ctl_event_path(kOleControls, window, message, wparam, lparam);
+      }
+      break;
+  }
   return fn_ctl_skeleton(kOleControls, window, message, wparam, lparam);
 }
 

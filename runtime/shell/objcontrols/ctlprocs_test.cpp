@@ -826,15 +826,15 @@ TEST_F(ControlEvents, AnOleControlsObjectLeadsToItsControlWhileTheControlLives) 
   FN_CTLDATA* rec = FN_CtlFromWnd(ole);
   ASSERT_NE(rec, nullptr);
   FN_OLEDATA data{};
-  void* words[4] = {};
+  FN_OLEWNDDATA words{};
   rec->class_data = &data;
-  rec->runtime_data = words;
+  rec->runtime_data = &words;
   FN_OwnerInit(C, rec);
-  ASSERT_NE(words[0], nullptr) << "the control was made";
-  EXPECT_EQ(words[0], (void*)fake.last());
-  EXPECT_EQ((uint32_t)ob_get_long_field(C, object, KV_SYSFIELD_OMCONTROL_ANCHOR), (uint32_t)(uintptr_t)&words[0]);
+  ASSERT_NE(words.control, nullptr) << "the control was made";
+  EXPECT_EQ(words.control, (void*)fake.last());
+  EXPECT_EQ((uint32_t)ob_get_long_field(C, object, KV_SYSFIELD_OMCONTROL_ANCHOR), (uint32_t)(uintptr_t)&words.control);
   FN_OwnerFree(C, rec);
-  EXPECT_EQ(words[0], nullptr);
+  EXPECT_EQ(words.control, nullptr);
   EXPECT_EQ(ob_get_long_field(C, object, KV_SYSFIELD_OMCONTROL_ANCHOR), 0);
   rec->class_data = nullptr;
   rec->runtime_data = nullptr;
@@ -852,12 +852,18 @@ LRESULT CALLBACK counting_sheet(HWND window, UINT message, WPARAM wparam, LPARAM
   return DefWindowProcA(window, message, wparam, lparam);
 }
 
+// A control the fake maker made, and the fake's record of it.
+fakeole::Control* made_by(fakeole::Installer& fake, void** made) {
+  KVROI_CONTROLCREATE record{};
+  EXPECT_EQ(0, KVROI_ControlCreate(&record, made));
+  return fake.last();
+}
+
 TEST_F(ControlEvents, ARefusedInPlaceDeactivationIsTriedAgainAndThenClosesTheWindowItHeldOpen) {
   fakeole::Installer fake;
-  KVROI_CONTROLCREATE record{};
   void* made = nullptr;
-  ASSERT_EQ(0, KVROI_ControlCreate(&record, &made));
-  fakeole::Control* object_control = fake.last();
+  fakeole::Control* object_control = made_by(fake, &made);
+  ASSERT_NE(made, nullptr);
   object_control->deactivate_answers.push_back(KVROI_PACKED(KVROI_E_DEACTIVATE_LATER));
   WNDCLASSA wc = {};
   wc.lpfnWndProc = counting_sheet;
@@ -889,6 +895,58 @@ TEST_F(ControlEvents, ARefusedInPlaceDeactivationIsTriedAgainAndThenClosesTheWin
   EXPECT_EQ(FN_OleDeactivateInPlace(rt, sheet, 0, WM_CLOSE), 1) << "nothing active";
   while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
   EXPECT_EQ(sheet_closes, 1);
+  FN_CtlFromWnd(ole)->runtime_data = nullptr;
+  KVROI_ControlDestroy(made);
+  DestroyWindow(sheet);
+}
+
+// The object active in place hears of its frame's border change, with the
+// frame's client rectangle, and of the activation of the window it lies
+// in, and hit tests go to its window; another window's activation and a
+// session without an object active in place tell it nothing.
+TEST_F(ControlEvents, TheObjectActiveInPlaceHearsOfItsWindowsBordersAndActivation) {
+  fakeole::Installer fake;
+  void* made = nullptr;
+  fakeole::Control* object_control = made_by(fake, &made);
+  ASSERT_NE(made, nullptr);
+  HWND sheet = CreateWindowExA(0, "static", "", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr, nullptr, nullptr);
+  OB_OBJECT* object = nullptr;
+  HWND ole = control(nullptr, KV_SYSCLASS_OLECONTROL, "button", BS_OWNERDRAW, FN_OleControlWnd, FN_PROC_BUTTON,
+                     &object, sheet);
+  FN_OLEWNDDATA words{};
+  words.control = made;
+  FN_CtlFromWnd(ole)->runtime_data = &words;
+  FN_RTCONTEXT* rt = FN_WndRtContext(ole);
+  ASSERT_NE(rt, nullptr);
+  rt->inplace_object = ole;
+  FN_OleResizeBorder(rt, 1);
+  EXPECT_EQ(object_control->resize_top_level, 1);
+  RECT client{};
+  GetClientRect(sheet, &client);
+  EXPECT_TRUE(EqualRect(&client, &object_control->resize_border));
+  FN_OleWindowActivated(rt, sheet, 0, 1);
+  EXPECT_EQ(object_control->window_activated, 1);
+  FN_OleWindowActivated(rt, host_, 0, 0);
+  EXPECT_EQ(object_control->window_activated, 1) << "not the object's window";
+  FN_OleWindowActivated(rt, sheet, 0, 0);
+  EXPECT_EQ(object_control->window_activated, 0);
+  // The hit test of the object's own window.
+  KVROI_ACTIVATE request{};
+  request.kind = 1;
+  request.window = sheet;
+  request.rect = RECT{10, 10, 60, 40};
+  ASSERT_EQ(0, KVROI_ControlActivate(made, &request));
+  RECT inside{};
+  GetWindowRect(object_control->child, &inside);
+  EXPECT_EQ(FN_OlePointInInPlaceWindow(rt, inside.left + 1, inside.top + 1), 1);
+  EXPECT_EQ(FN_OlePointInInPlaceWindow(rt, inside.right + 5, inside.top + 1), 0);
+  rt->inplace_object = nullptr;
+  EXPECT_EQ(FN_OlePointInInPlaceWindow(rt, inside.left + 1, inside.top + 1), 0) << "no object in place";
+  object_control->resize_top_level = -1;
+  FN_OleResizeBorder(rt, 0);
+  FN_OleWindowActivated(rt, sheet, 0, 1);
+  EXPECT_EQ(object_control->resize_top_level, -1);
+  EXPECT_EQ(object_control->window_activated, 0);
   FN_CtlFromWnd(ole)->runtime_data = nullptr;
   KVROI_ControlDestroy(made);
   DestroyWindow(sheet);

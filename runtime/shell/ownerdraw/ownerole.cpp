@@ -1,13 +1,10 @@
 // OLE controls as owner-drawn controls: the OLE control object in the first
-// run-time word is made from a creation record, given the object data kept
+// run-time word is made from a creation record with the window's site
+// callbacks, given the settings of its class data and the object data kept
 // in the binary entry of a library, drawn into the item rectangle and
 // destroyed; the control draws its own focus rectangle. The script
 // object's anchor holds the address of the control pointer while the
 // control lives, so that its methods find the control.
-// UNFINISHED: the object's drop-target flag, display type, contents,
-// link update options and size mode, its object's binary entry found along
-// the object's class ancestry and its invisibility at run time come with
-// the OLE control support, which makes the objects.
 #include <string.h>
 
 #include <string>
@@ -15,6 +12,9 @@
 #include "shell/objcontrols/fnctlclass.h"
 #include "fnowner.h"
 #include "shell/api/fnrtctx.h"
+#include "shell/api/fnwndprocs.h"
+#include "kvolesite.h"
+#include "kvcrt.h"
 #include "ole/api/kvroicontrol.h"
 #include "lmi.h"
 #include "lmlib.h"
@@ -30,6 +30,7 @@
 namespace {
 
 constexpr UINT kContainerName = 325;
+constexpr int32_t kVerbHide = -3;
 constexpr uint32_t kAppNameField = KV_SYSFIELD_APPLICATION_APPNAME;  // the application object's appname
 
 // A name into a buffer of 128 bytes, cut to 127 without splitting a
@@ -92,6 +93,50 @@ int32_t OBAPI FN_OleReadBinaryEntry(obThis* C, FN_CTLDATA* rec, const char* libr
   return fn_ole_binary_entry(C, library, group, index, hand_to_control, *fn_owner_slot(rec));
 }
 
+namespace {
+
+// The class of the object or its nearest ancestor whose group is named by
+// the key (without regard to case); 0 when none is.
+OB_CLASS_HNDL keyed_class(obThis* C, OB_OBJECT* object, const std::string& key) {
+  for (OB_CLASS_HNDL cls = ob_get_obinst_class_hndl(C, object);
+       OB_HNDL_CLASS(cls) != 0xC000u && OB_HNDL_CLASS(cls) != OB_NO_CLASS; cls = ob_get_parent_class(C, cls)) {
+    const char* name = ob_get_group_name(C, OB_HNDL_GROUP(cls));
+    if (name && _mbsicmp((const unsigned char*)name, (const unsigned char*)key.c_str()) == 0) return cls;
+  }
+  return 0;
+}
+
+std::string cut_key(const char* key) {
+  std::string cut = key ? key : "";
+  return cut.substr(0, cut.find('.'));
+}
+
+void read_group_entry(obThis* C, FN_CTLDATA* rec, OB_CLASS_HNDL cls, int32_t index) {
+  const uint16_t group = OB_HNDL_GROUP(cls);
+  FN_OleReadBinaryEntry(C, rec, ob_get_group_lib(C, group), ob_get_group_name(C, group), index);
+}
+
+// A control with an object: its data from its class's group, then its
+// visibility once the session runs.
+// (The class data holds the object's binary key and index.)
+void object_control(obThis* C, FN_CTLDATA* rec, const FN_OLEDATA* d, void* control) {
+  const std::string key = cut_key(d->binary_key);
+  if (!key.empty())
+    if (const OB_CLASS_HNDL cls = keyed_class(C, rec->object, key)) read_group_entry(C, rec, cls, d->binary_index);
+  int32_t invisible = 0;
+  KVROI_ControlGetInvisibleAtRuntime(control, &invisible);
+  const FN_RTCONTEXT* rt = fn_rt_context(C);
+  if (!rt || !rt->active) return;
+  if (invisible)
+    ob_set_int_field(C, rec->object, KV_SYSFIELD_GRAPHICOBJECT_VISIBLE, 0);
+  else if (rec->style & WS_VISIBLE)
+    ShowWindow(rec->window, SW_SHOW);
+  else
+    KVROI_ControlDoVerb(control, kVerbHide);
+}
+
+}  // namespace
+
 void fn_owner_ole_create(obThis* C, FN_CTLDATA* rec) {
   fn_owner_ole_destroy(C, rec);
   const auto* d = (const FN_OLEDATA*)rec->class_data;
@@ -110,19 +155,29 @@ void fn_owner_ole_create(obThis* C, FN_CTLDATA* rec) {
   }
   record.context = C;
   record.object = &rec->object;
+  KvOleSiteCallbacks* site = nullptr;
+  FN_OleCreateSiteCallbacks(rec, C, &site);
+  record.site_callbacks = site;
   void* control = nullptr;
   KVROI_ControlCreate(&record, &control);
+  if (site) site->lpVtbl->Release(site);  // the control holds its own reference
   *fn_owner_slot(rec) = control;
   set_anchor(C, rec, control ? fn_owner_slot(rec) : nullptr);
-  if (!control || rec->object) return;
+  if (!control) return;
+  KVROI_ControlSetIsDropTarget(control, (int32_t)d->is_drag_target);
+  if (rec->class_id == KV_SYSCLASS_OLECONTROL) {
+    // Only an embedding control's class data holds these settings.
+    KVROI_ControlSetDisplayType(control, d->display_type);
+    KVROI_ControlSetContentsAllowed(control, d->contents_allowed);
+    KVROI_ControlSetLinkUpdateOptions(control, d->link_update_options);
+    KVROI_ControlSetSizeMode(control, d->size_mode);
+  }
+  if (rec->object) return object_control(C, rec, d, control);
   // A control without an object takes the data its class's group keeps.
-  std::string key = d->binary_key ? d->binary_key : "";
-  key = key.substr(0, key.find('.'));
+  const std::string key = cut_key(d->binary_key);
   if (key.empty()) return;
   const OB_CLASS_HNDL cls = ob_get_class_from_name(C, key.c_str(), nullptr);
-  if (!cls) return;
-  const uint16_t group = (uint16_t)(cls & 0xFFFF);
-  FN_OleReadBinaryEntry(C, rec, ob_get_group_lib(C, group), ob_get_group_name(C, group), d->binary_index);
+  if (cls) read_group_entry(C, rec, cls, d->binary_index);
 }
 
 void fn_owner_ole_destroy(obThis* C, FN_CTLDATA* rec) {

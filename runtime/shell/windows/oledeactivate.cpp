@@ -6,23 +6,22 @@
 #include "shell/api/fnrtctx.h"
 #include "shell/api/fnwndprocs.h"
 #include "ole/api/kvroicontrol.h"
+#include "shell/hosting/fnhost.h"
 
 namespace {
 
 constexpr int16_t kRefusedForNow = -4149;
 
-void* control_of(HWND window) {
-  const FN_CTLDATA* rec = FN_CtlFromWnd(window);
-  return rec && rec->runtime_data ? static_cast<void* const*>(rec->runtime_data)[0] : nullptr;
-}
+void* control_of(HWND window) { return FN_OleControlOfRecord(FN_CtlFromWnd(window)); }
 
 }  // namespace
 
 int32_t KVAPI FN_OleDeactivateInPlace(FN_RTCONTEXT* S, HWND window, int32_t no_retry, LPARAM repost) {
   HWND active = S ? static_cast<HWND>(S->inplace_object) : nullptr;
   if (!active) return 1;
-  // Another window's object stays active.
-  if (window && GetParent(active) != window) return 1;
+  // Another document window's object stays active, but in a plug-in
+  // session, whose one window is inside the host's.
+  if (window && FN_OleDocWindow(active) != window && !fn_plugin_session(FN_WndRt(active))) return 1;
   void* control = control_of(active);
   if (!control) return 1;
   S->inplace_object = nullptr;
@@ -32,11 +31,7 @@ int32_t KVAPI FN_OleDeactivateInPlace(FN_RTCONTEXT* S, HWND window, int32_t no_r
     if (!no_retry) PostMessageA(active, FN_MSG_OLE_RETRY_DEACTIVATE, reinterpret_cast<WPARAM>(window), repost);
     return 0;
   }
-  if (result == 0) {
-    HWND frame = active;
-    while (GetParent(frame)) frame = GetParent(frame);
-    DrawMenuBar(frame);
-  }
+  if (result == 0) DrawMenuBar(FN_OleFrameWindow(active));
   return 1;
 }
 

@@ -5,6 +5,7 @@
 #include "fnmainwnd.h"
 #include "fnmicrohelp.h"
 #include "shell/api/fntoolbar.h"
+#include "shell/api/fnwndprocs.h"
 #include "winmdi.h"
 #include "wndmain_local.h"
 
@@ -56,11 +57,12 @@ void OBAPI FN_WndChildClosed(obThis* C, HWND window) {
 }
 
 // The target's toolbars (the sheet's, or the frame's when no sheet is
-// left) take the place of the sheet's before them.
-// UNFINISHED: objects active in place in the sheet hear of its activation
-// once OLE in-place activation comes.
+// left) take the place of the sheet's before them; the object active in
+// place in the sheet hears of its deactivation first and of its activation
+// last.
 void OBAPI FN_WndMdiActivate(HWND sheet, HWND deactivated, HWND activated) {
   (void)deactivated;
+  if (activated != sheet) FN_OleWindowActivated(FN_WndRtContext(sheet), sheet, 0, 0);
   HWND client = GetParent(sheet);
   HWND frame = GetParent(client);
   const FN_WNDDATA* sheet_data = fn_wnd_data_of(sheet);
@@ -88,26 +90,27 @@ void OBAPI FN_WndMdiActivate(HWND sheet, HWND deactivated, HWND activated) {
     PostMessageA(client, WM_MDISETMENU, (WPARAM)t->menu, (LPARAM)t->window_list_menu);
   PostMessageA(frame, kFnRedrawMenu, 0, 0);
   if (FN_RTCONTEXT* rt = FN_WndRtContext(sheet)) rt->accelerators = t->accelerators;
+  if (activated == sheet) FN_OleWindowActivated(FN_WndRtContext(sheet), sheet, 0, 1);
 }
 
 // An MDI frame's size places its micro-help bar along the bottom and lays
-// out its toolbars around its client above it.
-// UNFINISHED: the in-place border of an OLE object is resized once in-place
-// activation comes.
+// out its toolbars around its client above it; the object active in place
+// takes the frame's new border.
 void OBAPI FN_WndFrameSize(HWND window) {
   const FN_WNDDATA* data = fn_wnd_data_of(window);
   if (!data) return;
   if (data->help_window) FN_MicroHelpPosition(FN_WndRt(window), window);
   if (FN_TOOLBAR* tb = FN_WndToolbarManager(window)) {
     FN_ToolBarSize(tb, FN_TBL_INVALIDATE);
-    return;
+  } else if (data->help_window) {
+    RECT client;
+    GetClientRect(window, &client);
+    if (HWND mdi = mdi_client_of(window))
+      SetWindowPos(mdi, nullptr, 0, 0, client.right, client.bottom - (int)data->help_height,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
   }
-  if (!data->help_window) return;
-  RECT client;
-  GetClientRect(window, &client);
-  if (HWND mdi = mdi_client_of(window))
-    SetWindowPos(mdi, nullptr, 0, 0, client.right, client.bottom - (int)data->help_height,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+  // Last: the object takes its tool space again from the laid-out client.
+  FN_OleResizeBorder(FN_WndRtContext(window), 1);
 }
 
 int32_t OBAPI FN_WndSetCursor(HWND window, uint32_t hit_test) {

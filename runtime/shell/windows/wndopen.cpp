@@ -17,6 +17,7 @@
 #include "shell/api/fnmsgloop.h"
 #include "shell/api/fntoolbar.h"
 #include "shell/api/fnwindow.h"
+#include "shell/api/fnwndprocs.h"
 #include "lmi.h"
 #include "core/api/obinst.h"
 #include "core/api/obmgr.h"
@@ -283,8 +284,8 @@ void OBAPI FN_WndShowOpened(obThis* C, FN_CTLDATA* rec) {
   }
 }
 
-// UNFINISHED: an object active in place in the window is not deactivated:
-// there is no OLE layer to hold one.
+// The close work of a window: its close event, the windows it owns, its
+// conversations, the focus, and last the object active in place in it.
 void OBAPI FN_WndClose(HWND window) {
   obThis* C = FN_WndRt(window);
   FN_CTLDATA* rec = FN_CtlFromWnd(window);
@@ -309,6 +310,7 @@ void OBAPI FN_WndClose(HWND window) {
   if (data->kind == FN_WND_CHILD && IsChild(window, GetFocus()) && IsWindow(rt->frame_window))
     SetFocus(FN_WndTabOrder(C, rt->frame_window));
   if (data->kind == FN_WND_RESPONSE) FN_RtEnableWindows(C, nullptr, 1);
+  FN_OleDeactivateInPlace(fn_rt_context(C), window, 0, 0);
 }
 
 namespace {

@@ -188,9 +188,9 @@ bool runtime_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam, LR
 // its activate event, the focus back to the control that had it and the
 // response window's hold on the others; deactivation remembers the focused
 // control and ends a drag in progress. The activate event can close the
-// window.
-// UNFINISHED: objects active in place take part once they come.
+// window. An MDI frame first tells the object active in place below it.
 void activated(HWND window, FN_WNDDATA* data, bool active) {
+  if (data->kind == FN_WND_MDI) FN_OleWindowActivated(FN_WndRtContext(window), window, 1, active ? 1 : 0);
   if (!active) {
     HWND focus = GetFocus();
     if (focus && (focus == window || IsChild(window, focus))) data->focus_control = focus;
@@ -204,6 +204,17 @@ void activated(HWND window, FN_WNDDATA* data, bool active) {
   FN_WndRestoreFocus(window);
   if (data->kind == FN_WND_RESPONSE) FN_RtEnableWindows(FN_WndRt(window), window, 0);
   FN_WndPaletteCheck(window);
+}
+
+// The window's OLE documents (embedding controls showing an active
+// document) hear that the window closes.
+BOOL CALLBACK close_document(HWND child, LPARAM message) {
+  const FN_CTLDATA* rec = FN_CtlFromWnd(child);
+  if (rec && rec->class_id == KV_SYSCLASS_OLECONTROL && FN_OleControlOfRecord(rec)) SendMessageA(child, (UINT)message, 0, 0);
+  return TRUE;
+}
+void close_documents(HWND window) {
+  EnumChildWindows(window, close_document, (LPARAM)RegisterWindowMessageA("OCM_ActiveXDocClose"));
 }
 
 // The colours of the system changed: a top-level window has the
@@ -455,6 +466,7 @@ __attribute__((noinline)) LRESULT CALLBACK other_message(HWND window, UINT messa
       FN_IdleStamp(window);
       FN_CloseDropDowns(window);
       FN_EvtFireWnd(window, wparam, lparam, kLButtonDown);
+      if (IsWindow(window)) FN_OleDeactivateInPlace(FN_WndRtContext(window), window, 0, 0);
       return 0;
     case WM_LBUTTONUP:
       FN_EvtFireWnd(window, wparam, lparam, kLButtonUp);
@@ -493,6 +505,10 @@ __attribute__((noinline)) LRESULT CALLBACK other_message(HWND window, UINT messa
       return 0;
     case WM_CLOSE:
       if (const FN_WNDDATA* data = window_data(window); !data || data->closing) return 0;
+      // An object active in place that refuses to let go keeps the window
+      // open; its control window closes it once the object agrees.
+      if (!FN_OleDeactivateInPlace(FN_WndRtContext(window), window, 0, WM_CLOSE)) return 0;
+      close_documents(window);
       if (!SendMessageA(window, WM_QUERYENDSESSION, 0, 0)) return 1;
       FN_WndClose(window);
       return FN_WndProc(window, message, wparam, lparam);

@@ -53,8 +53,8 @@ void KVAPI FN_CloseDropDowns(HWND window) {
   }
 }
 
-// UNFINISHED: a button release does not deactivate objects active in
-// place: there is no OLE layer to hold them.
+// A button release in a user object deactivates the object active in place
+// in its document window.
 LRESULT CALLBACK FN_UserCustomWnd(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_PAINT: {
@@ -103,6 +103,7 @@ LRESULT CALLBACK FN_UserCustomWnd(HWND window, UINT message, WPARAM wparam, LPAR
     case WM_PARENTNOTIFY: return event_path(window, message, wparam, lparam);
     case WM_LBUTTONUP:
       FN_CtlPreProcess(window, message, wparam, lparam);
+      FN_OleDeactivateInPlace(FN_WndRtContext(window), FN_OleDocWindow(window), 0, 0);
       FN_EvtFireWnd(window, wparam, lparam, kLButtonClk);
       return event_path(window, message, wparam, lparam);
     case WM_NCLBUTTONDOWN:
