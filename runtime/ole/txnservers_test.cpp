@@ -21,8 +21,8 @@
 #include "ole/api/kvroimodule.h"
 #include "pasm.h"
 
-#ifndef KVTESTTXN_DIR
-#error "the test program is built without the folder of the transaction servers' stand-ins"
+#if !defined(KVTESTTXN_DIR) || !defined(KV_ODISPATCH_DIR)
+#error "the test program is built without the folders of the transaction servers' stand-ins"
 #endif
 
 extern "C" {
@@ -35,6 +35,15 @@ namespace {
 const std::string kDir = KVTESTTXN_DIR;
 
 HMODULE load(const char* leaf) { return LoadLibraryA((kDir + "/" + leaf).c_str()); }
+HMODULE load_dispatch() { return LoadLibraryA(KV_ODISPATCH_DIR "/libodispatch.dll"); }
+
+// What the dispatch library's stand-in was asked since the last look (its
+// votes and log lines, each with a ';').
+std::string journal(HMODULE dispatch) {
+  auto read = reinterpret_cast<const char*(KVAPI*)()>(
+      reinterpret_cast<void*>(GetProcAddress(dispatch, "odispatch_journal")));
+  return read ? read() : "<no journal>";
+}
 
 // What the stand-in recorded since the last look.
 std::string calls(HMODULE library) {
@@ -150,19 +159,17 @@ TEST_F(TxnServers, WithNoServerEveryOperationAnswersNoContext) {
 
 TEST_F(TxnServers, TheApplicationServersLibrariesTakeTheVotesAndTheCacheCalls) {
   kvtest::in_child([&] {
-    HMODULE dispatch = load("libodispatch.dll");
+    HMODULE dispatch = load_dispatch();
     HMODULE cache = load("libocm.dll");
     ASSERT_NE(nullptr, dispatch);
     ASSERT_NE(nullptr, cache);
     KVROI_TxnServerFigureOutWhich();
     ASSERT_EQ(TXN_SERVER_APPSERVER, KVROI_TxnServerWhich());
-    EXPECT_EQ("OstInOstrel", calls(dispatch));
-    EXPECT_EQ("1 1 1 1 | 1 0", answers());
-    EXPECT_EQ("OstCompleteWork;OstRollbackWork;OstContinueWork;OstDisallowCommit;OstInTransaction;OstIsRollbackOnly",
-              calls(dispatch));
+    EXPECT_EQ("1 1 1 1 | 1 0", answers()) << "in a transaction, not doomed: the library's answers";
+    EXPECT_EQ("OstCompleteWork;OstRollbackWork;OstContinueWork;OstDisallowCommit;", journal(dispatch));
     KV_OBJECT_CONTEXT* context = nullptr;
-    EXPECT_EQ(E_FAIL, KVROI_TxnServerObjectContext(&context)) << "the dispatch library's own answer";
-    EXPECT_EQ("GetObjectContext", calls(dispatch));
+    EXPECT_EQ(S_OK, KVROI_TxnServerObjectContext(&context)) << "the dispatch library's own";
+    EXPECT_NE(nullptr, context);
     // Each cache call passes its arguments unchanged (the stand-in answers
     // their sum); the long form falls back to seven arguments.
     EXPECT_EQ("15 3 28 28 28", cache_answers());
@@ -179,14 +186,13 @@ TEST_F(TxnServers, TheApplicationServersLibrariesTakeTheVotesAndTheCacheCalls) {
 
 TEST_F(TxnServers, ADispatchLibraryOutsideTheServerHidesMts) {
   kvtest::in_child([&] {
-    HMODULE dispatch = load("libodispatch.dll");
+    HMODULE dispatch = load_dispatch();
     HMODULE mts = load("mtxex.dll");
     ASSERT_NE(nullptr, dispatch);
     ASSERT_NE(nullptr, mts);
-    reinterpret_cast<KvTestTxnSetFn>(reinterpret_cast<void*>(GetProcAddress(dispatch, KVTESTTXN_SET)))(0);
+    reinterpret_cast<void(KVAPI*)(int)>(reinterpret_cast<void*>(GetProcAddress(dispatch, "odispatch_set_in_server")))(0);
     KVROI_TxnServerFigureOutWhich();
     EXPECT_EQ(TXN_SERVER_NONE, KVROI_TxnServerWhich());
-    EXPECT_EQ("OstInOstrel", calls(dispatch));
     EXPECT_EQ("", calls(mts)) << "MTS is not asked";
   });
 }

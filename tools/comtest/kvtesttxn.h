@@ -1,15 +1,11 @@
-// The test stand-ins of the transaction servers' libraries, each built
-// under the name of the library it stands for in a folder of its own:
-// "libodispatch.dll" (the application server's dispatch library),
-// "libocm.dll" (its connection cache) and "mtxex.dll" (MTS, with its
-// transaction-context class). A process that loads one before the
-// runtime asks runs under that server. Each records the calls it gets as
-// text, "Name(arg,...)" joined by ';', read (and cleared) through
-// KvTestTxn_Calls.
+// The test stand-ins of two of the transaction servers' libraries, each
+// built under the name of the library it stands for in a folder of its
+// own: "libocm.dll" (the application server's connection cache) and
+// "mtxex.dll" (MTS, with its transaction-context class). A process that
+// loads one before the runtime asks runs under that server. Each records
+// the calls it gets as text, "Name(arg,...)" joined by ';', read (and
+// cleared) through KvTestTxn_Calls.
 //
-// libodispatch.dll: OstInOstrel answers the value KvTestTxn_Set gave (1 at
-// first); OstInTransaction 1; OstIsRollbackOnly 0; the four votes; and
-// GetObjectContext, which answers E_FAIL.
 // libocm.dll: OstCmGetCachebyUser (5 arguments), OstCmGetCachebyName (2),
 // OstCmGetConnection (7), OstCmReleaseConnection (7), each answering the
 // sum of its arguments; no OstCmGetConnectionEx.
@@ -23,8 +19,6 @@
 
 typedef LONG(WINAPI* KvTestTxnCallsFn)(char* out, LONG size);
 #define KVTESTTXN_CALLS "KvTestTxn_Calls"
-typedef void(WINAPI* KvTestTxnSetFn)(LONG value);
-#define KVTESTTXN_SET "KvTestTxn_Set"
 
 // The transaction-context class, {7999FC25-D3C6-11CF-ACAB-00A024A55AEF}.
 #define KVTESTTXN_CONTEXT_CLSID_TEXT "{7999FC25-D3C6-11CF-ACAB-00A024A55AEF}"
