@@ -10,6 +10,9 @@
 
 #include "child_process.h"
 #include "class_registry.h"
+#include "core/api/otrefpak.h"
+#include "ole/api/kvoledispatcher.h"
+#include "testauto_server.h"
 #include "core/api/obfield.h"
 #include "core/api/obinst.h"
 #include "core/api/obref.h"
@@ -222,6 +225,60 @@ TEST_F(TxnServers, MtsTakesTheVotesThroughItsObjectContext) {
     EXPECT_EQ("Commit;Abort", calls(mts));
     txn->lpVtbl->Release(txn);
     CoUninitialize();
+  });
+}
+
+TEST_F(TxnServers, UnderMtsAComponentIsAnAutomationObjectMadeThroughTheObjectContext) {
+  kvtest::in_child([&] {
+    ASSERT_NO_FATAL_FAILURE(register_test_auto());
+    HMODULE mts = load("mtxex.dll");
+    ASSERT_NE(nullptr, mts);
+    // The runtime library the session loaded runs the OLE object's events:
+    // its own copy of the kind is the one asked.
+    HMODULE runtime = LoadLibraryA("kvvm70j.dll");
+    ASSERT_NE(nullptr, runtime);
+    reinterpret_cast<void(KVAPI*)()>(
+        reinterpret_cast<void*>(GetProcAddress(runtime, "KVROI_TxnServerFigureOutWhich")))();
+    auto create = reinterpret_cast<int32_t(KVAPI*)(obThis*, uint32_t)>(
+        reinterpret_cast<void*>(GetProcAddress(runtime, "fn_txnservice_create_instance")));
+    ASSERT_NE(nullptr, create);
+    calls(mts);
+    const struct {
+      const char* progid;
+      int32_t answer;
+      const char* asked;
+    } cases[] = {{KVTESTAUTO_PROGID, 0, "GetObjectContext;CreateInstance"}, {"No.SuchServer", -1, ""}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.progid);
+      OT_DATA_NODE variable{0, static_cast<uint16_t>(OT_WITH_STYLE(0, OT_STYLE_HEAP) | OT_FLAG_NULL),
+                            static_cast<uint16_t>(KV_SYSCLASS_KORVOBJECT)};
+      OT_REFPAK* packet = ot_build_simple_refpak(ctx_, &variable, OB_NO_GROUP);
+      OT_DATA_NODE args[2] = {
+          {static_cast<uint32_t>(reinterpret_cast<uintptr_t>(packet)),
+           static_cast<uint16_t>(OT_WITH_STYLE(0, OT_STYLE_HEAP) | OT_PASS_REFPAK), variable.type},
+          {static_cast<uint32_t>(reinterpret_cast<uintptr_t>(ob_dup_string(ctx_, c.progid))), 0x0D00, OT_STRING}};
+      ot_set_arglist(ctx_, args, nullptr);
+      ob_set_curr_rtinst_and_return(ctx_, nullptr);
+      const int32_t ran = create(ctx_, 2);
+      ob_unset_curr_rtinst_and_return(ctx_);
+      ASSERT_EQ(1, ran);
+      uint16_t group = 0;
+      const OT_STACK_NODE* node = ot_get_return_value(ctx_, &group);
+      ASSERT_NE(nullptr, node);
+      EXPECT_EQ(c.answer, static_cast<int32_t>(node->item.value));
+      EXPECT_EQ(c.asked, calls(mts).substr(0, strlen(c.asked)));
+      auto* object = reinterpret_cast<OB_OBJECT*>(static_cast<uintptr_t>(variable.value));
+      if (c.answer == 0) {
+        ASSERT_NE(nullptr, object);
+        EXPECT_EQ(KV_SYSCLASS_OLEOBJECT, ob_get_obinst_system_class(ctx_, object));
+        KvOleDispatcher* d = KVOLE_ObInstDispatcher(ctx_, object);
+        ASSERT_NE(nullptr, d);
+        EXPECT_NE(nullptr, d->dispatch) << "connected to the new server object";
+      } else {
+        EXPECT_EQ(nullptr, object) << "nothing assigned";
+      }
+      ot_set_return_val(ctx_, nullptr);
+    }
   });
 }
 

@@ -39,9 +39,9 @@ HRESULT STDMETHODCALLTYPE OcQuery(ObjectContext* self, const IID* iid, void** ou
 }
 ULONG STDMETHODCALLTYPE OcAddRef(ObjectContext*) { return 2; }
 ULONG STDMETHODCALLTYPE OcRelease(ObjectContext*) { return 1; }
-HRESULT STDMETHODCALLTYPE OcCreate(ObjectContext*, const CLSID*, const IID*, void** out) {
-  *out = nullptr;
-  return E_NOTIMPL;
+HRESULT STDMETHODCALLTYPE OcCreate(ObjectContext*, const CLSID* clsid, const IID* iid, void** out) {
+  kvtesttxn::record("CreateInstance");
+  return CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, iid, out);
 }
 HRESULT STDMETHODCALLTYPE OcComplete(ObjectContext*) { return kvtesttxn::record("SetComplete"), S_OK; }
 HRESULT STDMETHODCALLTYPE OcAbort(ObjectContext*) { return kvtesttxn::record("SetAbort"), S_OK; }

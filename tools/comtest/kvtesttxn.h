@@ -9,7 +9,8 @@
 // libocm.dll: OstCmGetCachebyUser (5 arguments), OstCmGetCachebyName (2),
 // OstCmGetConnection (7), OstCmReleaseConnection (7), each answering the
 // sum of its arguments; no OstCmGetConnectionEx.
-// mtxex.dll: GetObjectContext hands out an object context whose votes are
+// mtxex.dll: GetObjectContext hands out an object context whose votes and
+// CreateInstance calls (in-process objects of the class store) are
 // recorded (IsInTransaction true); its class KVTESTTXN_CONTEXT_CLSID_TEXT
 // makes transaction contexts whose Commit answers S_OK and Abort S_FALSE,
 // both recorded.
