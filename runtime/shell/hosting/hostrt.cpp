@@ -82,8 +82,10 @@ obThis* OBAPI FN_RuntimeCreate(HINSTANCE module, const char* name, const char** 
   if (C && FN_Init(C, pool, module, 1)) {
     const OB_CLASS_HNDL cls = attach(C, module, name, libraries, count, share);
     // The session's root context object, which the object manager's end
-    // lets go of.
-    if (OB_HNDL_CLASS(cls) != OB_NO_CLASS && C->host_context == nullptr) KV_CreateContext(&C->host_context);
+    // lets go of (made through a local: the runtime context is packed).
+    KvContext* context = nullptr;
+    if (OB_HNDL_CLASS(cls) != OB_NO_CLASS && C->host_context == nullptr && KV_CreateContext(&context) == S_OK)
+      C->host_context = context;
     if (OB_HNDL_CLASS(cls) != OB_NO_CLASS && FN_AppCreate(C, cls)) return C;
     FN_RuntimeDestroy(C);
   } else if (C) {
