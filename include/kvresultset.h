@@ -32,10 +32,12 @@ typedef struct IResultSetVtbl {
   HRESULT(STDMETHODCALLTYPE* RowCount)(IResultSet* self, ULONG* out);
   HRESULT(STDMETHODCALLTYPE* ColumnCount)(IResultSet* self, ULONG* out);
   /* Every out-argument may be null: the name (a new string object, null
-   * for a nameless column), two pairs of reserved words, the type code and
-   * the size (a decimal's precision, else the bytes of a value). */
-  HRESULT(STDMETHODCALLTYPE* DescribeColumn)(IResultSet* self, ULONG column, IValueString** name, WORD* first,
-                                             WORD* type, ULONG* size, WORD* second);
+   * for a nameless column), a second text of the column (null where the
+   * source has none; the caller releases one it gets), the type code, the
+   * size (a decimal's precision, else the bytes of a value) and a reserved
+   * word (0). */
+  HRESULT(STDMETHODCALLTYPE* DescribeColumn)(IResultSet* self, ULONG column, IValueString** name,
+                                             IValueString** text, WORD* type, ULONG* size, ULONG* reserved);
   /* An item as a new value object; a null item gives null and S_OK. */
   HRESULT(STDMETHODCALLTYPE* ItemString)(IResultSet* self, ULONG row, ULONG column, IValueString** out);
   HRESULT(STDMETHODCALLTYPE* ItemDateTime)(IResultSet* self, ULONG row, ULONG column, IValueDateTime** out);

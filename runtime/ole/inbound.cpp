@@ -52,6 +52,7 @@ struct KVOLEINBOUNDAUTOMATIONOBJECT {
   // What value conversion asks of an object it meets: whether it is a script
   // object of the converting runtime.
   const IKvOleInboundVtbl* own_vtbl;
+  KVOLEOBJECTCONTROL* object_control;  // made on the first request
 };
 
 namespace {
@@ -515,11 +516,12 @@ HRESULT STDMETHODCALLTYPE inbound_query(IDispatch* d, const IID* iid, void** out
     *out = &self->own_vtbl;
   else if (IsEqualGUID(iid, &IID_ISupportErrorInfo))
     *out = &g_support;
-  // UNFINISHED: IID_IObjectControl (the component events activate,
-  // deactivate and can-be-pooled under MTS/COM+) comes with the
-  // transaction server's object context (issue 84); until then it is
-  // refused like any other interface.
-  else
+  else if (IsEqualGUID(iid, &IID_IObjectControl)) {
+    if (self->object_control == nullptr)
+      self->object_control = kvole_object_control_create(self, d, self->app, self->session);
+    if (self->object_control == nullptr) return E_NOINTERFACE;
+    *out = self->object_control;
+  } else
     return E_NOINTERFACE;
   d->lpVtbl->AddRef(d);
   return S_OK;
@@ -705,6 +707,7 @@ int32_t kvole_inbound_create(KVOLEKORVANTHEMISSESSION* session, const char* clas
 
 void kvole_inbound_destroy(KVOLEINBOUNDAUTOMATIONOBJECT* self) {
   obThis* rt = self->session->runtime;
+  kvole_object_control_destroy(self->object_control);
   if (self->typeinfo != nullptr) self->typeinfo->lpVtbl->Release(self->typeinfo);
   if (rt != nullptr && self->instance != 0) {
     OB_OBJECT* inst = instance_of(self);

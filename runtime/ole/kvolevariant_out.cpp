@@ -3,6 +3,7 @@
 // back: results and out-arguments.
 #include <string.h>
 
+#include "ole/ado_local.h"
 #include "ole/api/kvoledispatcher.h"
 #include "ole/api/kvolevariant.h"
 #include "ole/kvoledate_local.h"
@@ -118,10 +119,13 @@ HRESULT KVOLE_ObInstGetIDispatch(obThis* rt, OB_OBJECT* inst, IDispatch** out) {
   *out = nullptr;
   const uint32_t cls = inst != nullptr ? ob_get_obinst_system_class(rt, inst) : 0;
   if (cls != KVOLE_CLASS_RESULTSET && cls != KVOLE_CLASS_ADORESULTSET) return E_FAIL;
-  // UNFINISHED: the record-set wrapper of the instance's first field is
-  // asked for its record set when the ADO record sets land; until then a
-  // result set has no interface to hand out.
-  return E_FAIL;
+  // The result set in the first field, as a record set.
+  auto* rows = reinterpret_cast<IResultSet*>(static_cast<uintptr_t>(ob_get_ulong_field(rt, inst, 1)));
+  IDispatch* recordset = nullptr;
+  if (rows == nullptr || FAILED(KvResultSetToRecordset(rows, &recordset)) || recordset == nullptr) return E_FAIL;
+  const HRESULT hr = recordset->lpVtbl->QueryInterface(recordset, &IID_IDispatch, reinterpret_cast<void**>(out));
+  recordset->lpVtbl->Release(recordset);
+  return FAILED(hr) || *out == nullptr ? E_FAIL : S_OK;
 }
 
 int32_t KVOLE_ItemToVariantData(obThis* rt, const OT_DATA_NODE* item, VARIANT* v, KVOLEKORVANTHEMISSESSION* session) {

@@ -20,6 +20,7 @@
 #include "kvoleguids.h"
 #include "kvunknwn.h"
 #include "ole/api/kvoleserver.h"
+#include "ole/api/txncontext.h"
 #include "script_server.h"
 
 namespace {
@@ -56,6 +57,10 @@ const std::string kMembers =
     "    push_const_double 1\n"
     "    push_const_double 0\n"
     "    div_double\n"
+    "    return 1, 0\n"
+    "  end\n"
+    "  event long ue_pooled() system kvm_component_canbepooled\n"
+    "    push_const_long 1\n"
     "    return 1, 0\n"
     "  end\n";
 
@@ -293,6 +298,41 @@ TEST_F(UserClass, IsCreatedFromItsRegistrationAndCalled) {
   VARIANT label = text_value("日本");
   EXPECT_EQ(call(calc, id_of(calc, "label"), DISPATCH_PROPERTYPUT, {label}, nullptr), S_OK);
   VariantClear(&label);
+  EXPECT_EQ(calc->lpVtbl->Release(calc), 0u);
+}
+
+// The transaction server's view of the object: its IObjectControl, whose
+// calls run the class's component events (the class answers can-be-pooled
+// with 1 and has no activate or deactivate events).
+TEST_F(UserClass, TheObjectControlRunsTheComponentEvents) {
+  IDispatch* app = create(KVOLE_GUID_APPLICATION);
+  ASSERT_NE(app, nullptr);
+  register_class(app, "pcode");
+  app->lpVtbl->Release(app);
+  IDispatch* calc = create(clsid());
+  ASSERT_NE(calc, nullptr);
+  // {51372AEC-CAE7-11CF-BE81-00AA00A2FA25}
+  const IID object_control = {0x51372AEC, 0xCAE7, 0x11CF, {0xBE, 0x81, 0x00, 0xAA, 0x00, 0xA2, 0xFA, 0x25}};
+  KV_OBJECT_CONTROL* control = nullptr;
+  ASSERT_EQ(calc->lpVtbl->QueryInterface(calc, &object_control, (void**)&control), S_OK);
+  ASSERT_NE(control, nullptr);
+  KV_OBJECT_CONTROL* again = nullptr;
+  ASSERT_EQ(calc->lpVtbl->QueryInterface(calc, &object_control, (void**)&again), S_OK);
+  EXPECT_EQ(again, control) << "one object, made on the first request";
+  again->vtbl->Release(again);
+  // Its references are the inbound object's.
+  IDispatch* back = nullptr;
+  ASSERT_EQ(control->vtbl->QueryInterface(control, &IID_IDispatch, (void**)&back), S_OK);
+  EXPECT_EQ(back, calc);
+  back->lpVtbl->Release(back);
+  EXPECT_EQ(control->vtbl->Activate(control), S_OK);
+  EXPECT_EQ(control->vtbl->CanBePooled(control), 1) << "the class's event answers";
+  control->vtbl->Deactivate(control);
+  VARIANT result;
+  VariantInit(&result);
+  EXPECT_EQ(call(calc, id_of(calc, "of_add"), DISPATCH_METHOD, {long_value(2), long_value(3)}, &result), S_OK)
+      << "the object still serves after a deactivation";
+  EXPECT_EQ(control->vtbl->Release(control), 1u);
   EXPECT_EQ(calc->lpVtbl->Release(calc), 0u);
 }
 

@@ -143,6 +143,16 @@ int32_t kvole_session_start_runtime(KVOLEKORVANTHEMISSESSION* session);
 // 0 or a negative code.
 int32_t kvole_session_create_object(KVOLEKORVANTHEMISSESSION* session, const char* class_name, const CLSID* clsid,
                                     KVOLEINBOUNDAUTOMATIONOBJECT** out);
+// The IObjectControl of an inbound object (the interface at its start):
+// its component events activate, deactivate and can-be-pooled fired on the
+// object's script instance. Made from the thread OLE state's pool on the
+// first request (null without memory), destroyed with the object.
+struct KVOLEOBJECTCONTROL;
+extern const IID IID_IObjectControl;
+KVOLEOBJECTCONTROL* kvole_object_control_create(KVOLEINBOUNDAUTOMATIONOBJECT* object, IDispatch* inbound,
+                                                KVOLEAPPLICATIONDATA* app, KVOLEKORVANTHEMISSESSION* session);
+void kvole_object_control_destroy(KVOLEOBJECTCONTROL* control);
+
 // Takes the object out of the session's table (searching from the end),
 // destroys and frees it: its former index, or 0 when it was not there.
 int32_t kvole_session_remove_object(KVOLEKORVANTHEMISSESSION* session, KVOLEINBOUNDAUTOMATIONOBJECT* object);

@@ -6,6 +6,7 @@
 // in a child process of its own.
 #include <windows.h>
 
+#include "child_process.h"
 #include "core/types/class_test_support.h"
 #include "kvroi.h"
 #include "kvtestcomsvcs.h"
@@ -28,23 +29,10 @@ KVTESTCOMSVCS_COUNTS counts(HMODULE library) {
   return c;
 }
 
-class MtsRoad : public ClassTest {
- protected:
-  // The body in a child process; its failures fail the child's exit code.
-  template <typename Body>
-  void in_child(Body body) {
-    EXPECT_EXIT(
-        {
-          body();
-          fflush(stdout);
-          _exit(::testing::Test::HasFailure() ? 1 : 0);
-        },
-        ::testing::ExitedWithCode(0), "");
-  }
-};
+using MtsRoad = ClassTest;
 
 TEST_F(MtsRoad, TheKindComesFromTheLoadedLibrarysObjectContextAndTheVotesReachIt) {
-  in_child([&] {
+  kvtest::in_child([&] {
     ASSERT_EQ(TXN_SERVER_NONE, KVROI_TxnServerWhich());
     HMODULE library = LoadLibraryA(KVTESTCOMSVCS_LIBRARY);
     ASSERT_NE(nullptr, library);
@@ -80,7 +68,7 @@ TEST_F(MtsRoad, TheKindComesFromTheLoadedLibrarysObjectContextAndTheVotesReachIt
 }
 
 TEST_F(MtsRoad, ObjectsAreCreatedThroughTheContextAndSessionsHaveNoUserInterface) {
-  in_child([&] {
+  kvtest::in_child([&] {
     ASSERT_NO_FATAL_FAILURE(register_test_auto());
     HMODULE library = LoadLibraryA(KVTESTCOMSVCS_LIBRARY);
     ASSERT_NE(nullptr, library);

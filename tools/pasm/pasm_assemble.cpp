@@ -92,7 +92,8 @@ class Builder {
     }
     const uint32_t n = (uint32_t)r.args.size();
     if (r.event) {
-      uint16_t slot = ob_new_event(ctx_, OB_HNDL(group_->group_id, cls), r.name.c_str(), nullptr, r.ret.c_str(), n,
+      uint16_t slot = ob_new_event(ctx_, OB_HNDL(group_->group_id, cls), r.name.c_str(),
+                                   r.system_event.empty() ? nullptr : r.system_event.c_str(), r.ret.c_str(), n,
                                    n ? modes.data() : nullptr, n ? types.data() : nullptr, n ? names.data() : nullptr,
                                    n ? arrays.data() : nullptr, 0);
       return slot == 0xFFFF ? (uint16_t)OB_NO_INDEX : event_proto(cls, r.name);

@@ -188,7 +188,12 @@ class Parser {
     RoutineDecl r;
     std::string tail;
     if (!signature(rest, &r, &tail)) return false;
-    if (!trim(tail).empty()) return fail(kRoutineForm);
+    const std::vector<std::string> bound = words(tail);
+    if (event && bound.size() == 2 && lower(bound[0]) == "system")
+      r.system_event = lower(bound[1]);
+    else if (!bound.empty())
+      return fail(event ? "an event is bound to a system event as: event <type> <name>(<arguments>) system <event>"
+                        : kRoutineForm);
     r.event = event;
     cls_->routines.push_back(r);
     rt_ = &cls_->routines.back();

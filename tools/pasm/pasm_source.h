@@ -59,6 +59,7 @@ struct RoutineDecl {
   bool event = false;
   std::string ret, name;
   std::string library, alias;  // of an external function ("" alias: its own name)
+  std::string system_event;    // of an event bound to a system event ("" none)
   std::vector<ArgDecl> args;
   std::vector<VarDecl> locals;
   std::vector<SqlDecl> statements;

@@ -1079,6 +1079,11 @@ TEST_F(Pasm, BadInputIsReportedWithItsLine) {
        "line 5: 'u_one.lf_x' is an external function, which has no routine symbol"},
       {"dot call without a slot", with_group(one_routine("push_this\ndotfunccall of_f@x, 0, 0\n")),
        "line 5: bad dot call 'of_f@x' (routine@slot)"},
+      {"event with a binding of another form",
+       with_group("class u\n  event long ue_x() bound kvm_component_activate\n  end\nendclass\n"),
+       "line 3: an event is bound to a system event as: event <type> <name>(<arguments>) system <event>"},
+      {"function with a system event", with_group("class u\n  function long of_x() system kvm_help\n  end\nendclass\n"),
+       "line 3: a routine is declared as: function|event <type> <name>(<arguments>)"},
   };
   int serial = 0;
   for (const auto& c : cases) {

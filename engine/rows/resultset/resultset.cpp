@@ -111,8 +111,8 @@ HRESULT STDMETHODCALLTYPE column_count(IResultSet* self, ULONG* out) {
   return S_OK;
 }
 
-HRESULT STDMETHODCALLTYPE describe(IResultSet* self, ULONG c, IValueString** name, WORD* first, WORD* type,
-                                   ULONG* size, WORD* second) {
+HRESULT STDMETHODCALLTYPE describe(IResultSet* self, ULONG c, IValueString** name, IValueString** text,
+                                   WORD* type, ULONG* size, ULONG* reserved) {
   RZ_RESULT_SET* rs = self_of(self);
   if (!alive(rs)) return E_INVALIDARG;
   const RZ_COLUMN* column = column_of(rs, c);
@@ -122,8 +122,8 @@ HRESULT STDMETHODCALLTYPE describe(IResultSet* self, ULONG c, IValueString** nam
     *name = nullptr;
     if (column->name && *column->name) result = CreateString(column->name, name);
   }
-  if (first) first[0] = first[1] = 0;
-  if (second) second[0] = second[1] = 0;
+  if (text) *text = nullptr;
+  if (reserved) *reserved = 0;
   uint16_t code = rzResultSetTypeOf(column->type);
   if (type) *type = code;
   if (size) *size = code == KV_RS_TYPE_DECIMAL ? column->precision : static_cast<ULONG>(column->length);

@@ -133,9 +133,10 @@ TEST(ResultSet, OperationsAnswerByColumnType) {
   EXPECT_EQ(op->Release(rs), 1u);
   // A char column of ten characters is described with size 11.
   IValueString* name = nullptr;
-  WORD first[2] = {9, 9}, second[2] = {9, 9}, type = 0;
-  ULONG size = 0;
-  EXPECT_EQ(op->DescribeColumn(rs, 1, &name, first, &type, &size, second), S_OK);
+  IValueString* second_text = reinterpret_cast<IValueString*>(uintptr_t{9});
+  WORD type = 0;
+  ULONG size = 0, reserved = 9;
+  EXPECT_EQ(op->DescribeColumn(rs, 1, &name, &second_text, &type, &size, &reserved), S_OK);
   LPCSTR text = nullptr;
   ASSERT_NE(name, nullptr);
   name->lpVtbl->GetText(name, &text);
@@ -143,7 +144,8 @@ TEST(ResultSet, OperationsAnswerByColumnType) {
   name->lpVtbl->Release(name);
   EXPECT_EQ(type, KV_RS_TYPE_CHAR);
   EXPECT_EQ(size, 11u);
-  EXPECT_EQ(first[0] | first[1] | second[0] | second[1], 0);
+  EXPECT_EQ(second_text, nullptr);
+  EXPECT_EQ(reserved, 0u);
   EXPECT_EQ(op->DescribeColumn(rs, 6, nullptr, nullptr, &type, &size, nullptr), S_OK);
   EXPECT_EQ(type, KV_RS_TYPE_DECIMAL);
   EXPECT_EQ(size, 2u);
@@ -252,8 +254,8 @@ HRESULT STDMETHODCALLTYPE f_columns(IResultSet* self, ULONG* out) {
   *out = static_cast<ULONG>(fake(self)->columns.size());
   return fake(self)->column_count_status;
 }
-HRESULT STDMETHODCALLTYPE f_describe(IResultSet* self, ULONG c, IValueString** name, WORD*, WORD* type, ULONG* size,
-                                     WORD*) {
+HRESULT STDMETHODCALLTYPE f_describe(IResultSet* self, ULONG c, IValueString** name, IValueString**, WORD* type,
+                                     ULONG* size, ULONG*) {
   const Described& d = fake(self)->columns.at(c - 1);
   if (name) {
     *name = nullptr;

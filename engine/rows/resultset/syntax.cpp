@@ -80,9 +80,9 @@ extern "C" char* rzResultSetSyntax(IResultSet* results) {
   if (results->lpVtbl->ColumnCount(results, &count) != S_OK) return nullptr;
   for (ULONG c = 1; c <= count; ++c) {
     IValueString* name = nullptr;
-    WORD first[2], second[2], code = 0;
+    WORD code = 0;
     ULONG size = 0;
-    if (results->lpVtbl->DescribeColumn(results, c, &name, first, &code, &size, second) != S_OK) {
+    if (results->lpVtbl->DescribeColumn(results, c, &name, nullptr, &code, &size, nullptr) != S_OK) {
       if (name) name->lpVtbl->Release(name);
       return nullptr;
     }

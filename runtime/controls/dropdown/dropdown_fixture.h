@@ -213,7 +213,9 @@ inline HRESULT STDMETHODCALLTYPE context_service(KvContext* self, const IID* id,
   *out = make_key(copy);
   return S_OK;
 }
-inline const KvContextVtbl kContextTable = {context_query, context_count, context_count, context_service};
+inline const KvContextVtbl kContextTable = {context_query, context_count, context_count, context_service, nullptr,
+                                            nullptr,       nullptr,       nullptr,       nullptr,         nullptr,
+                                            nullptr,       nullptr};
 
 class DropDownTest : public ::testing::Test {
  protected:

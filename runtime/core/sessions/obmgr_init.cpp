@@ -6,6 +6,7 @@
 #include <synchapi.h>
 
 #include "foundation/api/fdhooks.h"
+#include "kvcontext.h"
 #include "core/api/obtypedef.h"
 #include "core/api/obgroup.h"
 #include "core/api/oblocalsession.h"
@@ -163,6 +164,11 @@ OBEXPORT void OBAPI ob_mgr_terminate(obThis* ctx) {
   // Reflection lets go of its runtimes while the groups their definitions
   // read are there.
   if (const OB_REFLECT_HOOKS* hooks = ob_reflect_hooks()) hooks->end_run(ctx);
+  // The host's context object, let go of once.
+  if (KvContext* context = ctx->host_context) {
+    ctx->host_context = nullptr;
+    context->lpVtbl->Release(context);
+  }
   KVSTG_POOL* pool = ctx->pool;
   // A derived context only borrows its root's library list and groups; it
   // gives back its own instances and shared variables.

@@ -41,6 +41,20 @@ KVEXPORT int KVAPI KVROI_TxnServerSetComplete(void);
 KVEXPORT int KVAPI KVROI_TxnServerSetAbort(void);
 KVEXPORT int KVAPI KVROI_TxnServerEnableCommit(void);
 KVEXPORT int KVAPI KVROI_TxnServerDisableCommit(void);
+/* The application server's connection cache (libocm.dll, loaded when
+ * needed): the arguments passed unchanged to its function of that role and
+ * its result given back; 0 under any other server, without the library or
+ * the function. GetConnectionEx falls back to GetConnection with the first
+ * seven arguments when the library lacks the longer form. */
+KVEXPORT int32_t KVAPI KVROI_TxnServerGetCachebyUser(uint32_t a1, uint32_t a2, uint32_t a3, uint32_t a4,
+                                                     uint32_t a5);
+KVEXPORT int32_t KVAPI KVROI_TxnServerGetCachebyName(uint32_t a1, uint32_t a2);
+KVEXPORT int32_t KVAPI KVROI_TxnServerGetConnection(uint32_t a1, uint32_t a2, uint32_t a3, uint32_t a4, uint32_t a5,
+                                                    uint32_t a6, uint32_t a7);
+KVEXPORT int32_t KVAPI KVROI_TxnServerGetConnectionEx(uint32_t a1, uint32_t a2, uint32_t a3, uint32_t a4,
+                                                      uint32_t a5, uint32_t a6, uint32_t a7, uint32_t a8);
+KVEXPORT int32_t KVAPI KVROI_TxnServerReleaseConnection(uint32_t a1, uint32_t a2, uint32_t a3, uint32_t a4,
+                                                        uint32_t a5, uint32_t a6, uint32_t a7);
 /* Waits at most 20,000 ms for the module mutex (1 when held or when there
  * is no mutex, 0 when the wait timed out) / releases it. */
 int KVROI_ModuleLock(void);

@@ -29,6 +29,37 @@ struct KV_OBJECT_CONTEXT {
   const KV_OBJECT_CONTEXT_VTBL* vtbl;
 };
 
+/* The transaction context an oletxnobject's connection makes
+ * (ITransactionContextEx): objects created inside its transaction, which
+ * it commits or aborts. */
+typedef struct KV_TRANSACTION_CONTEXT KV_TRANSACTION_CONTEXT;
+typedef struct KV_TRANSACTION_CONTEXT_VTBL {
+  HRESULT(STDMETHODCALLTYPE* QueryInterface)(KV_TRANSACTION_CONTEXT*, const GUID*, void**);
+  ULONG(STDMETHODCALLTYPE* AddRef)(KV_TRANSACTION_CONTEXT*);
+  ULONG(STDMETHODCALLTYPE* Release)(KV_TRANSACTION_CONTEXT*);
+  HRESULT(STDMETHODCALLTYPE* CreateInstance)(KV_TRANSACTION_CONTEXT*, const GUID*, const GUID*, void**);
+  HRESULT(STDMETHODCALLTYPE* Commit)(KV_TRANSACTION_CONTEXT*);
+  HRESULT(STDMETHODCALLTYPE* Abort)(KV_TRANSACTION_CONTEXT*);
+} KV_TRANSACTION_CONTEXT_VTBL;
+struct KV_TRANSACTION_CONTEXT {
+  const KV_TRANSACTION_CONTEXT_VTBL* vtbl;
+};
+
+/* What a component offers its transaction server (IObjectControl):
+ * activation, deactivation and whether it may be pooled. */
+typedef struct KV_OBJECT_CONTROL KV_OBJECT_CONTROL;
+typedef struct KV_OBJECT_CONTROL_VTBL {
+  HRESULT(STDMETHODCALLTYPE* QueryInterface)(KV_OBJECT_CONTROL*, const GUID*, void**);
+  ULONG(STDMETHODCALLTYPE* AddRef)(KV_OBJECT_CONTROL*);
+  ULONG(STDMETHODCALLTYPE* Release)(KV_OBJECT_CONTROL*);
+  HRESULT(STDMETHODCALLTYPE* Activate)(KV_OBJECT_CONTROL*);
+  void(STDMETHODCALLTYPE* Deactivate)(KV_OBJECT_CONTROL*);
+  BOOL(STDMETHODCALLTYPE* CanBePooled)(KV_OBJECT_CONTROL*);
+} KV_OBJECT_CONTROL_VTBL;
+struct KV_OBJECT_CONTROL {
+  const KV_OBJECT_CONTROL_VTBL* vtbl;
+};
+
 typedef struct KV_SERVER_SECURITY KV_SERVER_SECURITY;
 typedef struct KV_SERVER_SECURITY_VTBL {
   HRESULT(STDMETHODCALLTYPE* QueryInterface)(KV_SERVER_SECURITY*, const GUID*, void**);

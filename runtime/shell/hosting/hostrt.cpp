@@ -9,6 +9,7 @@
 #include <string>
 
 #include "fnhost.h"
+#include "kvcontext.h"
 #include "shell/api/fnrtctx.h"
 #include "shell/api/fnstartup.h"
 #include "kvstg.h"
@@ -73,8 +74,6 @@ OB_CLASS_HNDL attach(obThis* C, HINSTANCE module, const char* name, const char**
 
 }  // namespace
 
-// UNFINISHED: the context object of the distributed-objects layer is made
-// for a runtime without one once that layer comes.
 obThis* OBAPI FN_RuntimeCreate(HINSTANCE module, const char* name, const char** libraries, uint32_t count,
                                KVSTG_POOL* pool, int32_t machine_code, obThis* share, int32_t* status) {
   if (status) *status = 1;
@@ -82,6 +81,11 @@ obThis* OBAPI FN_RuntimeCreate(HINSTANCE module, const char* name, const char** 
                    : nullptr;
   if (C && FN_Init(C, pool, module, 1)) {
     const OB_CLASS_HNDL cls = attach(C, module, name, libraries, count, share);
+    // The session's root context object, which the object manager's end
+    // lets go of (made through a local: the runtime context is packed).
+    KvContext* context = nullptr;
+    if (OB_HNDL_CLASS(cls) != OB_NO_CLASS && C->host_context == nullptr && KV_CreateContext(&context) == S_OK)
+      C->host_context = context;
     if (OB_HNDL_CLASS(cls) != OB_NO_CLASS && FN_AppCreate(C, cls)) return C;
     FN_RuntimeDestroy(C);
   } else if (C) {

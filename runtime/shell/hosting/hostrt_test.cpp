@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fnhost.h"
+#include "kvcontext.h"
 #include "shell/api/fnrtctx.h"
 #include "kvplat_base.h"
 #include "shell/api/libhooks.h"
@@ -74,6 +75,12 @@ TEST_F(HostedRuntime, ANullNameGivesTheDefaultApplication) {
   ASSERT_NE(rt, nullptr);
   EXPECT_EQ(rt->hosted, 1);
   EXPECT_EQ(ob_get_mode(C), OB_MODE_EXECUTABLE);
+  // The session's root context: no parent, no services yet.
+  KvContext* context = C->host_context;
+  ASSERT_NE(context, nullptr);
+  KvContext* parent = context;
+  EXPECT_EQ(context->lpVtbl->GetParent(context, &parent), E_FAIL);
+  EXPECT_EQ(parent, nullptr);
   EXPECT_EQ(FN_RuntimeDestroy(C), 1);
 }
 

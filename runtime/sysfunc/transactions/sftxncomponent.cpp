@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "ole/api/kvoledispatcher_exports.h"
 #include "ole/api/kvroimodule.h"
 #include "kvsysclass.h"
 #include "core/api/obclass.h"
@@ -54,6 +55,21 @@ bool assign_proxy(obThis* ctx, const ObjectVariable& variable, OB_OBJECT* proxy)
   return proxy != nullptr && ot_assign_ref_obinst(ctx, variable.packet, proxy, 0, KV_SYSCLASS_KORVOBJECT) == 1;
 }
 
+// Under MTS/COM+: a new object of the ProgID (made through the object
+// context), then an OLE automation object holding it, assigned to the
+// variable; 0, or -1 with nothing assigned. The OLE object is made only
+// for a connected server object, so no object is made for nothing.
+int32_t mts_component(obThis* ctx, const ObjectVariable& variable, const char* progid) {
+  KvOleDispatcher* d = nullptr;
+  if (KVROI_DispatcherCreate(&d) != 0 || d == nullptr) return -1;
+  const KVOLE_CONNECT_ARGS server{progid, nullptr, nullptr};
+  OB_OBJECT* object = nullptr;
+  const bool made = KVROI_DispatcherOpenNew(d, &server) == 0 && KVROI_DispatcherCreateObInst(d, ctx, &object) == 0 &&
+                    object != nullptr;
+  KVROI_DispatcherDestroy(d);
+  return made && ot_assign_ref_obinst(ctx, variable.packet, object, 0, KV_SYSCLASS_OLEOBJECT) == 1 ? 0 : -1;
+}
+
 }  // namespace
 
 OBEXPORT const OSTCONN_CALLS* OBAPI ostconn_set_calls(const OSTCONN_CALLS* calls) {
@@ -79,9 +95,7 @@ SF_HANDLER(fn_txnservice_create_instance) {
         assign_proxy(ctx, variable, proxy))
       result = 0;
   }
-  // UNFINISHED: under MTS/COM+ the component is an automation object of the
-  // ProgID, made through an "OleObject" and its dispatcher; neither server
-  // library can be loaded here, so that path answers -1.
+  if (kind == TXN_SERVER_MTS) result = mts_component(ctx, variable, component.text());
   sf::return_long(ctx, result, component.null());
   return 1;
 }
