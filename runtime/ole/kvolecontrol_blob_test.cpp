@@ -12,6 +12,7 @@
 #include "class_registry.h"
 #include "command_output.h"
 #include "ob_session.h"
+#include "scoped_env.h"
 
 namespace {
 
@@ -32,6 +33,9 @@ struct Blobs : ControlFixture {
     ~Dir() { std::filesystem::remove_all(path); }
     std::string file(const std::string& leaf) const { return path + "/" + leaf; }
   } scratch;
+  // The temporary files counted are the test's own, not those of tests
+  // running beside it.
+  ScopedEnv temporary_directory{"TMP", scratch.path};
   KVOLECONTROL* other = nullptr;
   void SetUp() override {
     ControlFixture::SetUp();
