@@ -20,6 +20,15 @@ OB_NARRAY* array_of(const OT_DATA_NODE* item) {
 
 bool is_class_type(uint16_t type) { return (type & 0xC000u) != 0; }
 
+// Elements of no type and enumerated elements take no bytes on the stream,
+// so nothing the stream holds bounds their count: an unbounded array of
+// them takes at most this many.
+constexpr uint32_t kMaxEmptyElements = 0x10000u;
+
+bool carries_nothing(uint16_t type, uint16_t element_flags) {
+  return type == OT_VOID || (is_class_type(type) && (element_flags & OT_STYLE_MASK) != 0x0C00u);
+}
+
 uint32_t element_count(const OB_NARRAY* array) {
   return array->kind == OB_NARRAY_UNBOUNDED ? static_cast<const OB_DYNARRAY*>(array->items)->usedSize
                                             : array->item_count;
@@ -156,6 +165,7 @@ int32_t ost_read_array(OstValueContext* m, OT_DATA_NODE* target, const uint16_t*
     uint32_t count = 0;
     m->stream->ops->read_ulong(m->stream, &count);
     if (m->stream->status) result = OST_E_FAIL;
+    if (!result && count > kMaxEmptyElements && carries_nothing(type, shape.element_flags)) result = OST_E_FAIL;
     if (!result) {
       ost_trace(m, "NumItems(%u)\r\n", count);
       array = ob_narray_create_dynamic(m->ctx, m->ctx->lvalue_subpool, item_type, OB_ARRAY_ITEM_SIZE,

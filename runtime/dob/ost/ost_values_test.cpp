@@ -318,6 +318,19 @@ TEST_F(OstValues, HostileStreamsFailCleanly) {
   EXPECT_EQ(ost_read_value(&m_, &target, 0, nullptr), kFail);
   EXPECT_EQ(target.value, 0u);
   EXPECT_EQ(target.flags, 0x2D00);
+  // Elements that take no bytes: a count beyond their bound fails at once,
+  // one within it makes its elements.
+  for (const uint32_t n : {0x10001u, 3u}) {
+    in_.bytes.clear();
+    in_.put('L', &n, 4);
+    in_.next = 0;
+    in_.base.status = 0;
+    OT_DATA_NODE empty{0, 0x2500, 0x8005};
+    EXPECT_EQ(ost_read_value(&m_, &empty, 0, nullptr), n == 3 ? 0 : kFail) << n;
+    if (n == 3) {
+      EXPECT_EQ(static_cast<OB_DYNARRAY*>(ptr<OB_NARRAY>(empty.value)->items)->usedSize, 3u);
+    }
+  }
   // A string read from a stream that holds another kind.
   in_.bytes = {'l', 1, 0, 0, 0};
   in_.next = 0;
