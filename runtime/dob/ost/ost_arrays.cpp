@@ -1,6 +1,7 @@
 // Arrays on the application server's stream: an unbounded array as its
 // count and elements, a bounded one as its elements alone, first dimension
 // slowest; and the array definitions that give a receiving item its shape.
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -97,12 +98,14 @@ int32_t ost_write_array(OstValueContext* m, const OT_DATA_NODE* item, const char
   const uint16_t type = OB_HNDL_CLASS(array->item_type);
   const uint32_t count = element_count(array);
   if (ost_tracing(m)) {
+    // One line of the two parts, so that an indented trace indents it once.
+    char head[256];
     if (is_class_type(type))
-      ost_trace(m, "Write Array: type(%s), asType(%s), ", ob_class_name(m->ctx, array->item_type),
-                as_class ? as_class : "");
+      snprintf(head, sizeof head, "Write Array: type(%s), asType(%s), ", ob_class_name(m->ctx, array->item_type),
+               as_class ? as_class : "");
     else
-      ost_trace(m, "Write Array: type(%d), ", type);
-    ost_trace(m, "%s, numItems(%u)\r\n", unbounded ? "Unbounded" : "Bounded", count);
+      snprintf(head, sizeof head, "Write Array: type(%d), ", type);
+    ost_trace(m, "%s%s, numItems(%u)\r\n", head, unbounded ? "Unbounded" : "Bounded", count);
   }
   ost_indent(m);
   if (unbounded) {

@@ -55,6 +55,13 @@ int32_t ost_read_array(OstValueContext* m, OT_DATA_NODE* target, const uint16_t*
 // The trailer of the nested values: written when any were collected.
 int32_t ost_flush_write_list(OstValueContext* m);
 int32_t ost_flush_read_list(OstValueContext* m);
+// The trailer of a request's arguments in null-flag mode: count + 1
+// entries, 0 for the return value, then each argument's NULL bit, followed
+// by the nested values' trailer. flags holds count + 1 entries.
+int32_t ost_write_argument_trailer(OstValueContext* m, const OT_DATA_NODE* args, uint16_t count, uint32_t* flags);
+// Reads it back into flags and the arguments' NULL bits, then the nested
+// values' trailer; a count other than count + 1 fails (0x80004005).
+int32_t ost_read_argument_trailer(OstValueContext* m, OT_DATA_NODE* args, uint16_t count, uint32_t* flags);
 
 // Trace helpers: nothing is formatted unless the option is on.
 bool ost_tracing(OstValueContext* m);

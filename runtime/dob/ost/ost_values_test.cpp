@@ -5,8 +5,12 @@
 
 #include <string.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "core/api/obarray.h"
 #include "core/api/obfield.h"
+#include "dob/api/smi.h"
 #include "ob_session.h"
 #include "dob/api/ostvalues.h"
 #include "ost_local.h"
@@ -297,6 +301,61 @@ TEST_F(OstValues, ATrailerCountThatDiffersFailsAndLeavesTheBitsAsRead) {
   auto* store = static_cast<OB_DYNARRAY*>(ptr<OB_NARRAY>(target.value)->items);
   for (uint32_t i = 0; i < 2; i++)
     EXPECT_EQ(static_cast<OT_DATA_NODE*>(ob_dynarray_index(ctx(), store, i, 0))->flags & 1u, 0u);
+}
+
+TEST_F(OstValues, ArgumentTrailerCarriesEachArgumentsNullBit) {
+  m_.null_flag_mode = 1;
+  // Two arguments, the second null: the values, then 3, 0, 0, 1; then the
+  // nested values' trailer (the array's elements).
+  const OT_DATA_NODE args[] = {{word(unbounded_longs({8, 9})), 0x2D00, OT_LONG}, {0, 0x0D01, OT_STRING}};
+  for (const OT_DATA_NODE& a : args) ASSERT_EQ(ost_write_value(&m_, &a, nullptr, 0), 0);
+  uint32_t flags[3] = {9, 9, 9};
+  ASSERT_EQ(ost_write_argument_trailer(&m_, args, 2, flags), 0);
+  EXPECT_EQ(out_.listing(), "L2 l8 l9 t\" \" L3 b0 b0 b1 L2 b0 b0");
+  EXPECT_EQ(flags[2], 1u);
+  read_back();
+  m_.server_side = 1;
+  OT_DATA_NODE got[] = {{0, 0x3D00, OT_LONG}, {0, 0x0D00, OT_STRING}};
+  for (OT_DATA_NODE& a : got) ASSERT_EQ(ost_read_value(&m_, &a, 0, nullptr), 0);
+  uint32_t read_flags[3] = {};
+  ASSERT_EQ(ost_read_argument_trailer(&m_, got, 2, read_flags), 0);
+  EXPECT_EQ(got[0].flags & OT_FLAG_NULL, 0);
+  EXPECT_EQ(got[1].flags & OT_FLAG_NULL, OT_FLAG_NULL);
+  EXPECT_STREQ(ptr<char>(got[1].value), " ");
+  EXPECT_TRUE(in_.at_end());
+  // A trailer of another count than the arguments' is refused.
+  in_.bytes.clear();
+  const uint32_t many = 1000;
+  in_.put('L', &many, 4);
+  in_.next = 0;
+  EXPECT_EQ(ost_read_argument_trailer(&m_, got, 2, read_flags), kFail);
+}
+
+TEST_F(OstValues, TheDumpArgsTraceShowsEachValue) {
+  obtest::Scratch dir;
+  const std::string log = dir.file("trace.log");
+  m_.trace = smi_new_trace();
+  ASSERT_EQ(m_.trace->SetOptions(("Log=\"" + log + "\",DumpArgs=1").c_str()), 0);
+  const OT_DATA_NODE args[] = {{word(unbounded_longs({1, -2})), 0x2D00, OT_LONG}, {0, 0x0D01, OT_STRING},
+                               {1, 0x0500, OT_BOOLEAN}};
+  for (const OT_DATA_NODE& a : args) ASSERT_EQ(ost_write_value(&m_, &a, nullptr, 0), 0);
+  read_back();
+  OT_DATA_NODE got{0, 0, OT_BOOLEAN};
+  in_.next = in_.bytes.size() - 2;
+  ASSERT_EQ(ost_read_value(&m_, &got, 0, nullptr), 0);
+  m_.trace->Release();
+  m_.trace = nullptr;
+  std::ifstream in(log, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str(),
+            "Write Array: type(2), Unbounded, numItems(2)\r\n"
+            "  Write LONG: value(1)\r\n"
+            "  Write LONG: value(-2)\r\n"
+            "Write Simple: type(6) NULL\r\n"
+            "Write STRING: value( )\r\n"
+            "Write BOOL: value(TRUE)\r\n"
+            "Read BOOL: value(TRUE)\r\n");
 }
 
 TEST_F(OstValues, HostileStreamsFailCleanly) {
