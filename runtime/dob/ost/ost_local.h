@@ -33,6 +33,13 @@ bool ost_null_list_append(OstNullList* list, uint32_t entry);
 void ost_null_list_free(OstNullList* list);
 
 // The marshaller as the value marshalling sees it.
+// UNFINISHED: the request marshaller object itself (its operations table,
+// reference count and trace lines, factory, reply sink, queued reply,
+// building and reading requests, writing replies, reply received, finish
+// call and the component host's write-user-exception callback) and
+// obOstResultsetNotify wait on the application-server client session and
+// the component host (issue 87), which own and drive it; this record holds
+// the parts of it that values are written and read with.
 struct OstValueContext {
   OstStream* stream = nullptr;
   obThis* ctx = nullptr;

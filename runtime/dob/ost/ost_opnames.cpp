@@ -43,3 +43,9 @@ bool ost_ends_with(const char* text, const char* suffix, size_t longer_than) {
 bool ost_takes_null_flags(const char* operation) { return ost_ends_with(operation, "__N", 2); }
 
 bool ost_is_out_only_name(const char* argument) { return ost_ends_with(argument, "__out", 4); }
+
+std::string ost_repository_id(const char* interface_name) {
+  if (!interface_name) return std::string();
+  if (strncasecmp(interface_name, "IDL:", 4) == 0) return std::string("IDL:") + (interface_name + 4);
+  return std::string("IDL:") + interface_name + ":1.0";
+}

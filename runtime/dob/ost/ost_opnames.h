@@ -17,5 +17,9 @@ bool ost_ends_with(const char* text, const char* suffix, size_t longer_than);
 bool ost_takes_null_flags(const char* operation);
 // A by-reference argument named "...__out" is not sent, only written back.
 bool ost_is_out_only_name(const char* argument);
+// The repository identifier the narrowing and type-test calls ask the ORB
+// about: a name beginning with "IDL:" in any case keeps its rest after
+// "IDL:", any other becomes "IDL:<name>:1.0"; empty for none.
+std::string ost_repository_id(const char* interface_name);
 
 #endif

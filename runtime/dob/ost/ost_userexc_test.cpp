@@ -141,4 +141,11 @@ TEST(OstOperationNames, NamesAndSuffixes) {
   EXPECT_FALSE(ost_is_out_only_name("result"));
 }
 
+TEST(OstOperationNames, RepositoryIdentifiersOfTheLocalCalls) {
+  EXPECT_EQ(ost_repository_id("idl:Pkg/Iface:1.0"), "IDL:Pkg/Iface:1.0");
+  EXPECT_EQ(ost_repository_id("Pkg/Iface"), "IDL:Pkg/Iface:1.0");
+  EXPECT_EQ(ost_repository_id("IDL:QEL/KVUserException:1.0"), "IDL:QEL/KVUserException:1.0");
+  EXPECT_EQ(ost_repository_id(nullptr), "");
+}
+
 }  // namespace
