@@ -1,0 +1,35 @@
+// A test library with the ORB client's entry point names, all but the
+// asynchronous call's: binding a table by name to it must leave exactly
+// that slot null. Each entry answers its own number.
+#define PARTIAL_ENTRY(name, number) \
+  extern "C" __attribute__((visibility("default"))) int name() { return number; }
+
+PARTIAL_ENTRY(OstMemory_log, 3)
+PARTIAL_ENTRY(OstMemory__alloc, 4)
+PARTIAL_ENTRY(OstMemory__free, 5)
+PARTIAL_ENTRY(OstMemory_setParent, 6)
+PARTIAL_ENTRY(OstMemory_size, 7)
+PARTIAL_ENTRY(OstMemory_checkOn, 8)
+PARTIAL_ENTRY(OstMemory_checkOff, 9)
+PARTIAL_ENTRY(OstMemory_traceOn, 10)
+PARTIAL_ENTRY(OstMemory_traceOff, 11)
+PARTIAL_ENTRY(OstMemory_dump, 12)
+PARTIAL_ENTRY(OstString_alloc, 13)
+PARTIAL_ENTRY(OstString_dup, 14)
+PARTIAL_ENTRY(OstORB_init, 15)
+PARTIAL_ENTRY(OstORB_log, 16)
+PARTIAL_ENTRY(new_OstObjectRef, 17)
+PARTIAL_ENTRY(OstObjectRef_dup, 18)
+PARTIAL_ENTRY(OstObjectRef_str, 19)
+PARTIAL_ENTRY(OstObjectRef_isa, 20)
+PARTIAL_ENTRY(new_OstStream, 21)
+PARTIAL_ENTRY(OstBCD_BinaryToString, 23)
+PARTIAL_ENTRY(OstBCD_StringToBinary, 24)
+PARTIAL_ENTRY(new_OstORB, 27)
+PARTIAL_ENTRY(OstORB_string_to_object, 28)
+PARTIAL_ENTRY(OstORB_object_to_string, 29)
+PARTIAL_ENTRY(delete_OstObjectRef, 30)
+PARTIAL_ENTRY(OstObjectRef_narrow, 31)
+PARTIAL_ENTRY(default_OstORB, 33)
+PARTIAL_ENTRY(OstORB_initLogFile, 34)
+PARTIAL_ENTRY(OstStream_getReplyAsync, 39)
