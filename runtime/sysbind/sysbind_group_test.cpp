@@ -65,7 +65,7 @@
 #include "scoped_library.h"
 #include "shell/engine/engine_fixture.h"
 #include "sysbind_local.h"
-#include "sysbind_provider.h"
+#include "ole/api/kvcontextsvc.h"
 #include "sysbind_source_rows.h"
 #include "core/api/obcall.h"
 #include "core/api/otrefpak.h"

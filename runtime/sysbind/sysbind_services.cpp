@@ -16,7 +16,7 @@
 #include "core/api/otrefpak.h"
 #include "core/api/otvalue.h"
 #include "sysbind_local.h"
-#include "sysbind_provider.h"
+#include "ole/api/kvcontextsvc.h"
 #include "kvsysslots.h"
 
 namespace {
