@@ -185,8 +185,8 @@ KVEXPORT HRESULT KVAPI KV_CreateDualRegistry(KvRegistry* first, KvRegistry* seco
 KVEXPORT HRESULT KVAPI KV_CreatePropertySet(KvPropertySet** out);
 KVEXPORT HRESULT KVAPI KV_CreateRegistryUtilities(struct KvContext* context, KvRegistryUtilities** out);
 KVEXPORT HRESULT KVAPI KV_CreateRegistryImageService(struct KvContext* context, KvRegistryImageService** out);
-/* Links the table and wraps its root; E_INVALIDARG for a table nested
- * deeper than 64 keys or one that ends early. */
+/* Links the table and wraps its root; E_INVALIDARG for a table whose first
+ * row is no key or whose keys nest deeper than 64. */
 KVEXPORT HRESULT KVAPI KV_CreateStaticRegistry(KvStaticRegistryEntry* table, KvRegistry** out);
 /* "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" after leading blanks; E_FAIL
  * for anything else. */

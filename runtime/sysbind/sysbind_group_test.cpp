@@ -3930,3 +3930,56 @@ TEST_F(SystemObjects, TheInternetServiceFetchesAndPostsThroughThePlatform) {
   ob_destroy_obinst(ctx_, inet);
   ob_destroy_obinst(ctx_, result);
 }
+
+// The automation server's provider answers "Keyword" with a keyword
+// service without provider and "ContextInformation" with one whose
+// provider names the component: its names by the kind of transaction
+// server, the runtime's own answers for the rest, no host object. The
+// service's destruction lets go of that provider.
+TEST_F(SystemObjects, TheAutomationServersProviderNamesTheComponent) {
+  KvServiceProvider* provider = kvole_new_automation_provider();
+  ASSERT_NE(provider, nullptr);
+  provider->vtbl->AddRef(provider);
+  ob_set_session_icontext(ctx_, provider);
+  OB_OBJECT* keyword = nullptr;
+  ASSERT_EQ(kvole_context_service(ctx_, "KEYWORD", nullptr, &keyword), 1);
+  EXPECT_EQ(ob_get_obinst_class_id(ctx_, keyword, nullptr), (uint16_t)ob_type_reference(ctx_, g_, "contextkeyword"));
+  EXPECT_EQ(ob_instance_lv(ctx_, keyword, 1)->value, 0u);
+  OB_OBJECT* info = nullptr;
+  ASSERT_EQ(kvole_context_service(ctx_, "contextinformation", nullptr, &info), 1);
+  EXPECT_NE(ob_instance_lv(ctx_, info, 1)->value, 0u);
+  struct Routine {
+    int32_t(KVAPI* fn)(obThis*, uint32_t);
+    uint16_t type;
+    int16_t answer;
+    const char* text;
+  } routines[] = {
+      {ob_get_ci_name, OT_STRING, 1, "Korvanthemis ActiveX Server"},
+      {ob_get_ci_short_name, OT_STRING, 1, "KVActXSvr"},
+      {ob_get_ci_co_name, OT_STRING, 1, "Tamrel, Inc."},
+      {ob_get_ci_ver_name, OT_STRING, 1, "7.0.3"},
+      {ob_get_ci_majver, OT_INTEGER, 1, "7"},
+      {ob_get_ci_host_object, (uint16_t)ob_type_reference(ctx_, g_, "korvobject"), -1, nullptr},
+  };
+  for (const Routine& r : routines) {
+    OT_DATA_NODE var{0, static_cast<uint16_t>(r.type == OT_INTEGER ? OB_FLD_FLAGS_INT : 0x0D01), r.type};
+    OT_REFPAK* pak = ot_build_simple_refpak(ctx_, &var, 0xFFFF);
+    const OT_DATA_NODE result = call(r.fn, info, {{word_of(pak), static_cast<uint16_t>(var.flags | 0x80), var.type}});
+    ot_release_refpak(ctx_, pak);
+    EXPECT_EQ((int16_t)result.value, r.answer) << (r.text ? r.text : "host object");
+    if (r.type == OT_STRING) {
+      EXPECT_STREQ(reinterpret_cast<const char*>(static_cast<uintptr_t>(var.value)), r.text);
+    } else if (r.type == OT_INTEGER) {
+      EXPECT_EQ((int16_t)var.value, 7);
+    }
+    ot_free_val_ptr(ctx_, &var);
+  }
+  // Other names go on to the runtime's own provider.
+  OB_OBJECT* inet = nullptr;
+  ASSERT_EQ(kvole_context_service(ctx_, "Internet", nullptr, &inet), 1);
+  ob_destroy_obinst(ctx_, inet);
+  ob_destroy_obinst(ctx_, info);
+  ob_destroy_obinst(ctx_, keyword);
+  ob_set_session_icontext(ctx_, nullptr);
+  provider->vtbl->Release(provider);
+}
