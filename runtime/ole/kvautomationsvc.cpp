@@ -9,11 +9,13 @@
 #include "core/api/rtexec.h"
 #include "ole/api/kvcontextsvc.h"
 #include "ole/api/kvroimodule.h"
+#include "kvsysslots.h"
 
 namespace {
 
 // The handle field of both services, and how a provider is kept in it.
-constexpr uint32_t kHandleField = 1;
+constexpr uint32_t kHandleField = KV_SYSFIELD_CONTEXTKEYWORD_HANDLE;
+static_assert(KV_SYSFIELD_CONTEXTINFORMATION_HANDLE == kHandleField, "one field for both services");
 constexpr uint16_t kHandleFlags = 0x1D00;
 constexpr uint16_t kHandleType = 10;
 

@@ -17,12 +17,12 @@
 #include "shwinos.h"
 #include "sysbind_serviceargs.h"
 
+using sysbind_services::kInetHandleField;
 using sysbind_services::provider_of;
 using sysbind_services::return_int;
 
 namespace {
 
-constexpr uint32_t kInetHandleField = 2;
 constexpr int32_t kNoInternet = 8;
 constexpr const char kLibrary[] = "WININET.DLL";
 constexpr const char kAgent[] = "Korvanthemis";

@@ -18,6 +18,10 @@ extern "C" KVEXPORT int32_t KVAPI ob_inet_binary_arg(obThis* ctx, OT_DATA_NODE* 
 
 namespace sysbind_services {
 
+// The internet service's provider field (its field 1 is named nowhere, so
+// the field is not declared in the system group).
+constexpr uint32_t kInetHandleField = 2;
+
 inline void return_int(obThis* ctx, int16_t value, bool null) {
   const OT_DATA_NODE item{static_cast<uint16_t>(value),
                           static_cast<uint16_t>(OB_FLD_FLAGS_INT | (null ? OT_FLAG_NULL : 0)), OT_INTEGER};

@@ -22,15 +22,15 @@
 
 namespace {
 
+using sysbind_services::kInetHandleField;
 using sysbind_services::next_reference;
 using sysbind_services::provider_of;
 using sysbind_services::return_int;
 
-// The field that holds the provider: 1 for the keyword and information
-// services, 2 for the internet service.
+// The field that holds the provider of the keyword and information
+// services.
 constexpr uint32_t kHandleField = KV_SYSFIELD_CONTEXTINFORMATION_HANDLE;
 static_assert(KV_SYSFIELD_CONTEXTKEYWORD_HANDLE == kHandleField, "one field for both services");
-constexpr uint32_t kInetHandleField = 2;
 
 // The runtime's own version, and the room its text is built in.
 constexpr int32_t kMajorVersion = 7;
