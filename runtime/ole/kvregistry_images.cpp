@@ -102,6 +102,9 @@ constexpr auto release = counted_release<KvRegistryImageService, destroy>;
 
 // The icon of that index in the file. The shell's extraction is bound by
 // name: without it there is no icon.
+// UNFINISHED: the platform's ExtractIconA (shellapi.h) is being added
+// beside this work; once it is in, call it directly here instead of
+// binding "shell32.dll" by name, which the platform does not serve yet.
 HICON extract_icon(const char* file, LONG icon) {
   using Extract = HICON(WINAPI*)(HINSTANCE, LPCSTR, UINT);
   HMODULE shell = LoadLibraryA("shell32.dll");
