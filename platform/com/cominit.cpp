@@ -1,4 +1,6 @@
-// Per-thread counts of COM and OLE initialisation.
+// Per-thread counts of COM and OLE initialisation; the first initialisation
+// makes the thread's apartment and the last uninitialisation ends it.
+#include "apartment_local.h"
 #include "com_local.h"
 #include "ole2.h"
 
@@ -22,6 +24,7 @@ HRESULT WINAPI CoInitializeEx(LPVOID pvReserved, DWORD dwCoInit) {
   if (t_init.com == 0) {
     t_init.model = model;
     t_init.com = 1;
+    kvcom::apartment_begin();
     return S_OK;
   }
   if (model != t_init.model) return RPC_E_CHANGED_MODE;
@@ -32,7 +35,7 @@ HRESULT WINAPI CoInitializeEx(LPVOID pvReserved, DWORD dwCoInit) {
 HRESULT WINAPI CoInitialize(LPVOID pvReserved) { return CoInitializeEx(pvReserved, COINIT_APARTMENTTHREADED); }
 
 void WINAPI CoUninitialize(void) {
-  if (t_init.com > 0) --t_init.com;
+  if (t_init.com > 0 && --t_init.com == 0) kvcom::apartment_end();
 }
 
 HRESULT WINAPI OleInitialize(LPVOID pvReserved) {

@@ -1,5 +1,6 @@
 // The interface identifiers of the automation, embedding, control and
 // document interfaces: the one definition of each in the process.
+#include "comapartment.h"
 #include "docobj.h"
 #include "oleauto.h"
 #include "ocidl.h"
@@ -15,6 +16,7 @@ KVPLAT_OLE_IID(IID_IUnknown, 0x00000000);
 KVPLAT_OLE_IID(IID_ILockBytes, 0x0000000A);
 KVPLAT_OLE_IID(IID_IStorage, 0x0000000B);
 KVPLAT_OLE_IID(IID_IStream, 0x0000000C);
+KVPLAT_OLE_IID(IID_IMessageFilter, 0x00000016);
 KVPLAT_OLE_IID(IID_IEnumFORMATETC, 0x00000103);
 KVPLAT_OLE_IID(IID_IEnumOLEVERB, 0x00000104);
 KVPLAT_OLE_IID(IID_IEnumSTATDATA, 0x00000105);

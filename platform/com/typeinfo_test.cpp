@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "apartment_fixture.h"
 #include "com_test_registry.h"
 #include "objbase.h"
 #include "oleauto.h"
@@ -40,13 +41,15 @@ struct Calc {
   const CalcVtbl* lpVtbl;
   double last_scale;
   VARTYPE last_vt;
+  DWORD added_on = 0;  // the thread Add ran on
 };
 HRESULT STDMETHODCALLTYPE CalcQuery(Calc* self, const IID*, void** out) {
   *out = self;
   return S_OK;
 }
 ULONG STDMETHODCALLTYPE CalcRef(Calc*) { return 1; }
-HRESULT STDMETHODCALLTYPE CalcAdd(Calc*, LONG a, LONG b, LONG* result) {
+HRESULT STDMETHODCALLTYPE CalcAdd(Calc* self, LONG a, LONG b, LONG* result) {
+  self->added_on = GetCurrentThreadId();
   *result = a + b;
   return S_OK;
 }
@@ -380,6 +383,64 @@ TEST(TypeLibraries, AreRegisteredLoadedByIdentifierAndRefusedWhenDamaged) {
   fclose(f);
   EXPECT_EQ(TYPE_E_INVDATAREAD, LoadTypeLib(wide(path).c_str(), &lib));
   EXPECT_EQ(nullptr, lib);
+}
+
+// An interface its registered library describes, reached from another
+// thread: its slots' arguments measured from the description (a double, a
+// VARIANT holding an object of the calling thread, references) and the
+// calls run on the object's thread.
+TEST(TypeLibraries, DescribeTheProxiesOfTheirInterfacesForOtherThreads) {
+  const std::string path = write_sample("proxied.tlb");
+  ASSERT_EQ(S_OK, CoInitialize(nullptr));
+  ITypeLib* lib = nullptr;
+  ASSERT_EQ(S_OK, LoadTypeLib(wide(path).c_str(), &lib));
+  ASSERT_EQ(S_OK, RegisterTypeLib(lib, wide(path).c_str(), nullptr));
+  lib->lpVtbl->Release(lib);
+
+  Calc calc{&kCalcVtbl, 0, 0};
+  IStream* stream = nullptr;
+  IStream* unknown_kind = nullptr;
+  const IID kUndescribed = {0x6B7C20FF, 0x4B56, 0x11D2, {0x9E, 0x31, 0x00, 0x60, 0x08, 0x4B, 0x56, 0x70}};
+  apartment_fixture::ServerThread server([&] {
+    ASSERT_EQ(S_OK, CoMarshalInterThreadInterfaceInStream(&kICalc, (IUnknown*)&calc, &stream));
+    ASSERT_EQ(S_OK, CoMarshalInterThreadInterfaceInStream(&kUndescribed, (IUnknown*)&calc, &unknown_kind));
+  });
+  Calc* proxy = nullptr;
+  ASSERT_EQ(S_OK, CoGetInterfaceAndReleaseStream(stream, &kICalc, (void**)&proxy));
+  ASSERT_NE(&calc, proxy);
+  LONG sum = 0;
+  EXPECT_EQ(S_OK, proxy->lpVtbl->Add(proxy, 2, 40, &sum));
+  EXPECT_EQ(42, sum);
+  EXPECT_EQ(server.id(), calc.added_on);
+
+  apartment_fixture::Echo* mine = new apartment_fixture::Echo;
+  VARIANT any;
+  any.vt = VT_DISPATCH;
+  any.pdispVal = &mine->face;
+  BSTR text = SysAllocString(u"ab");
+  EXPECT_EQ(S_OK, proxy->lpVtbl->Scale(proxy, 2.5, any, &text));
+  EXPECT_EQ(2.5, calc.last_scale);
+  EXPECT_EQ(VT_DISPATCH, calc.last_vt);
+  EXPECT_EQ(std::u16string(u"ab!"), std::u16string(text));
+  SysFreeString(text);
+  EXPECT_EQ(1, mine->refs.load());  // the proxy the call carried is gone
+  apartment_fixture::echo_release(&mine->face);
+  EXPECT_EQ(E_FAIL, proxy->lpVtbl->Fail(proxy));
+  IErrorInfo* error = nullptr;
+  ASSERT_EQ(S_OK, GetErrorInfo(0, &error));  // its error object came along
+  BSTR description = nullptr;
+  error->lpVtbl->GetDescription(error, &description);
+  EXPECT_EQ(std::u16string(u"no carry"), std::u16string(description));
+  SysFreeString(description);
+  error->lpVtbl->Release(error);
+  proxy->lpVtbl->Release(proxy);
+
+  // No library describes it: no proxy.
+  IUnknown* none = nullptr;
+  EXPECT_EQ(E_NOINTERFACE, CoGetInterfaceAndReleaseStream(unknown_kind, &kUndescribed, (void**)&none));
+  EXPECT_EQ(nullptr, none);
+  server.stop();
+  CoUninitialize();
 }
 
 }  // namespace

@@ -99,10 +99,12 @@ typedef HRESULT(STDMETHODCALLTYPE* LPFNGETCLASSOBJECT)(REFCLSID clsid, const IID
 typedef HRESULT(STDMETHODCALLTYPE* LPFNCANUNLOADNOW)(void);
 
 /* The class object: the one the calling thread registered with
- * CoRegisterClassObject, else from the library named by the default value
+ * CoRegisterClassObject, else, when dwClsContext names CLSCTX_LOCAL_SERVER,
+ * one another thread registered for CLSCTX_LOCAL_SERVER (through a proxy
+ * calling into that thread, comapartment.h), else from the library named by the default value
  * of HKEY_CLASSES_ROOT\CLSID\{...}\InprocServer32, loaded by the platform's
  * library search (never along PATH) and asked through its
- * "DllGetClassObject". Only in-process contexts are served
+ * "DllGetClassObject". Libraries serve only in-process contexts
  * (REGDB_E_CLASSNOTREG otherwise); the thread must have initialised COM
  * (CO_E_NOTINITIALIZED). pvReserved is a COSERVERINFO or null. A library
  * that cannot be loaded answers CO_E_DLLNOTFOUND, one without the entry

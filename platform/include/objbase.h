@@ -1,7 +1,8 @@
-/* COM initialisation. For now a per-thread count: the first initialisation
- * of a thread answers S_OK, every further one S_FALSE (each must be paired
- * with an uninitialisation); a second model on the same thread is refused
- * with RPC_E_CHANGED_MODE. */
+/* COM initialisation. A per-thread count: the first initialisation of a
+ * thread answers S_OK and makes the thread an apartment of its own
+ * (comapartment.h), every further one S_FALSE (each must be paired with an
+ * uninitialisation; the last ends the apartment); a second model on the
+ * same thread is refused with RPC_E_CHANGED_MODE. */
 #ifndef KVPLAT_OBJBASE_H
 #define KVPLAT_OBJBASE_H
 #include "windef.h"
@@ -38,6 +39,8 @@ WINBASEAPI void WINAPI CoUninitialize(void);
 
 /* Class identifiers as text and the in-process class store. */
 #include "comclass.h"
+/* Calls between the apartments (threads) of the process. */
+#include "comapartment.h"
 /* Monikers, bind contexts and the running object table. */
 #include "moniker.h"
 

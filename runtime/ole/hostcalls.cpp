@@ -1,9 +1,9 @@
 // The host interface of the OLE layer: what a program that embeds a
 // runtime calls to run scripts with automation arguments and to set the
 // runtime's error hook and protected session.
-// UNFINISHED: KVOLE_InvokeKVTimer and KVOLE_ObGlobalRefInLib wait for the
-// global-name resolution of the object manager's development services
-// (ob_global_reference, ob_global_reference_in_lib; issue 89).
+// Global names are resolved by the object manager's searches (those the
+// development services' global references wrap, which the OLE module's
+// users do not all link).
 #include <string.h>
 
 #include <vector>
@@ -11,6 +11,9 @@
 #include "core/api/obthis.h"
 #include "core/api/obref.h"
 #include "core/api/rtexec.h"
+#include "core/api/obglbsym.h"
+#include "core/api/obliblist.h"
+#include "core/api/obsearch.h"
 #include "kvroi.h"
 #include "ole/api/kvoledispatcher.h"
 #include "ole/api/kvolehost.h"
@@ -100,6 +103,59 @@ HRESULT KVAPI KVOLE_InvokeKVFunction(obThis* rt, OB_OBJECT* object, uint32_t, in
     VariantClear(&elements[i]);
   }
   return ok && ran == RT_EXEC_RAN ? S_OK : DISP_E_EXCEPTION;
+}
+
+// The system function Timer run with the interval and the window: 1 when
+// the call ran, whatever Timer itself answers.
+int32_t KVAPI KVOLE_InvokeKVTimer(obThis* rt, OB_OBJECT* window, uint32_t, int32_t seconds) {
+  if (rt == nullptr) return -1;
+  void* block = nullptr;
+  if (KVROI_Alloc(&block, 2 * sizeof(OT_DATA_NODE), "Memory for pObData in KVOLE_InvokeKVTimer") != 0 || block == nullptr)
+    return DISP_E_EXCEPTION;
+  auto* items = static_cast<OT_DATA_NODE*>(block);
+  items[0] = OT_DATA_NODE{static_cast<uint32_t>(seconds), KVOLE_FLAGS_LONG, OT_LONG};
+  items[1] = OT_DATA_NODE{static_cast<uint32_t>(reinterpret_cast<uintptr_t>(window)),
+                          static_cast<uint16_t>(window != nullptr ? KVOLE_FLAGS_HEAP : KVOLE_FLAGS_HEAP_NULL),
+                          static_cast<uint16_t>(OB_SYS_WINDOW)};
+  uint16_t group = OB_NO_GROUP;
+  const uint16_t functions = ob_global_class_search(rt, "SystemFunctions", &group);
+  int32_t ran = RT_EXEC_FAILED;
+  if (group != OB_NO_GROUP && functions != OB_NO_CLASS && functions != OB_NO_INDEX) {
+    raise_depth(rt);
+    ran = rtRoutineExecByName(rt, "Timer", OB_HNDL(group, functions), nullptr, RT_MODE_CLASS, 0, items, 2,
+                              RT_KIND_FUNCTION, 1);
+    lower_depth(rt);
+    rtReturnValFree(rt);
+  }
+  KVROI_Free(&block);
+  return ran == RT_EXEC_RAN ? 1 : -1;
+}
+
+int32_t KVAPI KVOLE_ObGlobalRefInLib(obThis* rt, const char* library, const char* const* names, int32_t count) {
+  if (rt == nullptr || library == nullptr || names == nullptr || count < 1) return 0;
+  // The library's record in the session, or one reached outside its list.
+  OB_LIBRARY_REC* rec = ob_liblist_find(rt, library, rt->liblist);
+  if (rec == nullptr) rec = ob_liblist_add(rt, rt->liblist, library, OB_LIB_OUTSIDE);
+  if (rec == nullptr) return 0;
+  for (int32_t i = 0; i < count; ++i) {
+    if (names[i] == nullptr) continue;
+    // Only the application's own entry (the name with the application
+    // suffix) declares it; the global search leaves applications out.
+    char* entry = ob_get_qualified_name(rt, names[i], OB_SYS_APPLICATION);
+    if (entry == nullptr) continue;
+    uint16_t group = OB_NO_GROUP, word6 = OB_NO_CLASS;
+    int32_t loaded = 1;
+    OB_SEARCH_REC search{entry, names[i], &group, &word6, OB_SYS_APPLICATION, OB_SRCH_CLASS, &loaded, OB_NO_INDEX};
+    ob_enum_lib_entries(
+        rt, rec,
+        [](obThis* ctx, const char* lib, const char* name, void* arg) {
+          return ob_global_srch_in_group(ctx, lib, name, static_cast<OB_SEARCH_REC*>(arg));
+        },
+        &search);
+    kvstg_fee(ob_pool(rt), entry);
+    if (group != OB_NO_GROUP && search.result != OB_NO_INDEX) return 1;
+  }
+  return 0;
 }
 
 KVOLE_ERROR_HOOK KVAPI KVOLE_AccessErrCallBack(obThis* rt, KVOLE_ERROR_HOOK hook, int32_t set) {

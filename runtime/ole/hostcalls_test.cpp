@@ -15,6 +15,11 @@
 #include "core/api/rtexec.h"
 #include "ob_session.h"
 #include "ole/api/kvolehost.h"
+#include "ole/api/kvolevariant.h"
+#include "kvroi.h"
+#include "core/api/obglbsym.h"
+#include "core/api/obsearch.h"
+#include "pasm.h"
 #include "script_server.h"
 #include "rtthread.h"
 
@@ -147,6 +152,95 @@ TEST_F(HostCalls, TheHostSetsTheErrorHookAndTheProtectedSession) {
   EXPECT_EQ(KVOLE_SetSecureMode(ctx_, 0), 0);
   EXPECT_EQ(int32_t{ctx_->protected_session}, 0);
   EXPECT_EQ(KVOLE_SetSecureMode(nullptr, 1), 0);
+}
+
+// A library of its own holding an application and a user object.
+std::string application_library() {
+  const std::string lib = std::string(getenv("KVROOT")) + "/apps.kvl";
+  obtest::Session builder(KV_BIN_DIR "/kvvm70j.dll");
+  obThis* b = builder.ctx();
+  const char* libraries[] = {lib.c_str()};
+  EXPECT_EQ(ob_set_liblist(b, libraries, 1), 1);
+  EXPECT_EQ(ob_open_system_type_group(b), 1);
+  const struct {
+    const char* entry;
+    const char* source;
+    const char* main;
+    uint16_t kind;
+  } groups[] = {{"u_help.udo", "class u_help : nonvisualobject\nendclass\n", "u_help", OB_SYS_USEROBJECT},
+                {"demo.apl", "class demo : application\nendclass\n", "demo", OB_SYS_APPLICATION}};
+  for (const auto& g : groups) {
+    std::string error;
+    obtest::Assembly a = pasm_assemble(b, "group \"" + lib + "\" " + g.entry + "\n" + g.source, &error);
+    EXPECT_TRUE(a.ok) << error;
+    if (!a.ok) continue;
+    EXPECT_NE(ob_add_glbsym_class(b, a.group, g.main, OB_GLB_DECL, 0, a.group_id, a.classes.at(g.main), g.kind),
+              OB_NO_INDEX);
+    EXPECT_EQ(pasm_write_library(b, a.group_id), 0);
+  }
+  return lib;
+}
+
+TEST_F(HostCalls, ANameInALibraryCountsOnlyAsAnApplication) {
+  const std::string apps = application_library();
+  const std::string host = std::string(getenv("KVROOT")) + "/host.kvl";
+  const std::string missing = std::string(getenv("KVROOT")) + "/missing.kvl";
+  const char* names[] = {"nothing", "demo"};
+  const char* helper[] = {"u_help"};
+  const char* object[] = {"n_host"};
+  const struct {
+    const std::string* library;
+    const char* const* names;
+    int32_t count;
+    int32_t found;
+  } cases[] = {
+      {&apps, names, 2, 1},   // the second name is the library's application
+      {&apps, names, 1, 0},   // the first alone is nothing
+      {&apps, helper, 1, 0},  // a user object of the library is no application
+      {&host, object, 1, 0},  // nor the class of the session's own library
+      {&apps, names, 0, 0},   // no names
+      {&host, names, 2, 0},   // the application lives in the other library
+      {&missing, names, 2, 0},  // no such library
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(KVOLE_ObGlobalRefInLib(ctx_, c.library->c_str(), c.names, c.count), c.found)
+        << *c.library << " " << c.names[0] << " " << c.count;
+  EXPECT_EQ(KVOLE_ObGlobalRefInLib(nullptr, apps.c_str(), names, 2), 0);
+}
+
+TEST_F(HostCalls, TheTimersArgumentsAreTheThreadsOleStates) {
+  // Without the thread's OLE state there is no memory for the arguments
+  // and no call; with it a call that cannot run answers -1, and one that
+  // reaches the system function Timer 1 (Timer itself answers -1 for the
+  // missing window: the call ran).
+  EXPECT_EQ(KVOLE_InvokeKVTimer(ctx_, nullptr, 0, 5), DISP_E_EXCEPTION);
+  ASSERT_EQ(KVROI_Init(), 0);
+  EXPECT_EQ(KVOLE_InvokeKVTimer(nullptr, nullptr, 0, 5), -1);
+  EXPECT_EQ(KVOLE_InvokeKVTimer(ctx_, nullptr, 0, 5), 1);
+  KVROI_Term();
+}
+
+// The system functions are bound native slots without routines of their
+// own: a call by name finds them and answers their result.
+TEST_F(HostCalls, SystemFunctionsRunByName) {
+  uint16_t group = OB_NO_GROUP;
+  const uint16_t functions = ob_global_class_search(ctx_, "SystemFunctions", &group);
+  ASSERT_NE(group, OB_NO_GROUP);
+  OT_DATA_NODE arg{static_cast<uint32_t>(-7), KVOLE_FLAGS_LONG, OT_LONG};
+  ASSERT_EQ(rtRoutineExecByName(ctx_, "abs", OB_HNDL(group, functions), nullptr, RT_MODE_CLASS, 0, &arg, 1,
+                                RT_KIND_FUNCTION, 0),
+            RT_EXEC_RAN);
+  const OT_STACK_NODE* ret = rtReturnValGet(ctx_);
+  ASSERT_NE(ret, nullptr);
+  ASSERT_EQ(ret->item.type, OT_DOUBLE);
+  double out = 0;
+  memcpy(&out, reinterpret_cast<const void*>(static_cast<uintptr_t>(ret->item.value)), sizeof out);
+  EXPECT_EQ(out, 7.0);
+  rtReturnValFree(ctx_);
+  // A name no slot holds stays unknown.
+  EXPECT_EQ(rtRoutineExecByName(ctx_, "no_such_function", OB_HNDL(group, functions), nullptr, RT_MODE_CLASS, 0,
+                                nullptr, 0, RT_KIND_FUNCTION, 0),
+            RT_EXEC_BAD_ARGS);
 }
 
 }  // namespace

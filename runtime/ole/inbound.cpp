@@ -77,34 +77,111 @@ ISupportErrorInfo g_support = {&kSupportVtbl};
 
 HRESULT STDMETHODCALLTYPE inbound_typeinfo(IDispatch* d, UINT, LCID, void** out);
 
+// The types whose members describe the class: the one its object answers
+// and those it implements (a dual dispatch interface holds no functions of
+// its own: its interface does), IUnknown's and IDispatch's left out; each
+// with a reference of the list's.
+void described_types(ITypeInfo* info, std::vector<ITypeInfo*>* out, int depth = 0) {
+  TYPEATTR* attr = nullptr;
+  if (FAILED(info->lpVtbl->GetTypeAttr(info, &attr)) || attr == nullptr) return;
+  const bool standard = IsEqualGUID(&attr->guid, &IID_IUnknown) || IsEqualGUID(&attr->guid, &IID_IDispatch);
+  const UINT implemented = attr->cImplTypes;
+  info->lpVtbl->ReleaseTypeAttr(info, attr);
+  if (standard) return;
+  info->lpVtbl->AddRef(info);
+  out->push_back(info);
+  for (UINT i = 0; depth < 4 && i < implemented; ++i) {
+    HREFTYPE ref = 0;
+    ITypeInfo* base = nullptr;
+    if (FAILED(info->lpVtbl->GetRefTypeOfImplType(info, i, &ref)) ||
+        FAILED(info->lpVtbl->GetRefTypeInfo(info, ref, &base)) || base == nullptr)
+      continue;
+    described_types(base, out, depth + 1);
+    base->lpVtbl->Release(base);
+  }
+}
+
+// A library written for the class by GenerateTypeLib gives a field's put an
+// id of its own and no name (the name is its get's): such a put is tied to
+// the field whose get comes just before it, and the field's write entry
+// takes the put's id. The largest id given is answered.
+DISPID tie_unnamed_puts(ITypeInfo* info, std::vector<Symbol>* table, const std::vector<bool>& named, DISPID largest) {
+  TYPEATTR* attr = nullptr;
+  if (FAILED(info->lpVtbl->GetTypeAttr(info, &attr)) || attr == nullptr) return largest;
+  const UINT count = attr->cFuncs;
+  info->lpVtbl->ReleaseTypeAttr(info, attr);
+  MEMBERID get = MEMBERID_NIL;  // the get just before, if the last one was a get
+  for (UINT i = 0; i < count; ++i) {
+    FUNCDESC* f = nullptr;
+    if (FAILED(info->lpVtbl->GetFuncDesc(info, i, &f)) || f == nullptr) {
+      get = MEMBERID_NIL;
+      continue;
+    }
+    const MEMBERID id = f->memid;
+    const INVOKEKIND kind = f->invkind;
+    info->lpVtbl->ReleaseFuncDesc(info, f);
+    const MEMBERID before = get;
+    get = kind == INVOKE_PROPERTYGET ? id : MEMBERID_NIL;
+    if (kind != INVOKE_PROPERTYPUT || before == MEMBERID_NIL || id == before) continue;
+    BSTR name = nullptr;
+    UINT got = 0;
+    const bool unnamed = FAILED(info->lpVtbl->GetNames(info, id, &name, 1, &got)) || got == 0 || name == nullptr ||
+                         SysStringLen(name) == 0;
+    if (got > 0) SysFreeString(name);
+    if (!unnamed) continue;
+    const Symbol* read = nullptr;
+    for (size_t k = 0; k < table->size(); ++k)
+      if (named[k] && (*table)[k].property && (*table)[k].readable && (*table)[k].id == before) read = &(*table)[k];
+    if (read == nullptr) continue;
+    for (Symbol& s : *table)
+      if (s.property && !s.readable && s.field == read->field) {
+        s.id = id;
+        if (id > largest) largest = id;
+      }
+  }
+  return largest;
+}
+
 // A class with a type library answers its member ids: each entry whose name
 // the library knows takes the library's id for it (a field's read and write
-// entries share it, a put through it reaching the write entry); the entries
-// it does not know follow its largest id in table order, so that no two
-// members meet. Without a library the table's numbering stays.
-// UNFINISHED: a library written by GenerateTypeLib gives a field's put an id
-// of its own with no name; once such a library is registered for the class,
-// a put through that id answers DISP_E_MEMBERNOTFOUND (through the name's id
-// it works): the unnamed put has to be tied to the field of the get before it.
+// entries share it, a put through it reaching the write entry, unless the
+// library gives the put an unnamed id of its own); the entries it does not
+// know follow its largest id in table order, so that no two members meet.
+// Without a library the table's numbering stays.
 void number_from_library(Inbound* self, std::vector<Symbol>* table) {
   ITypeInfo* info = nullptr;
   if (FAILED(inbound_typeinfo((IDispatch*)self, 0, 0, (void**)&info)) || info == nullptr) return;
+  std::vector<ITypeInfo*> types;
+  described_types(info, &types);
+  info->lpVtbl->Release(info);
   std::vector<bool> named(table->size(), false);
   DISPID largest = -1;
   for (size_t i = 0; i < table->size(); ++i) {
     Symbol& s = (*table)[i];
-    const int size = MultiByteToWideChar(932, 0, s.name.c_str(), -1, nullptr, 0);
-    if (size <= 1) continue;
-    std::u16string name((size_t)size, u'\0');
-    MultiByteToWideChar(932, 0, s.name.c_str(), -1, &name[0], size);
-    LPOLESTR names[] = {&name[0]};
-    MEMBERID id = MEMBERID_NIL;
-    if (FAILED(info->lpVtbl->GetIDsOfNames(info, names, 1, &id)) || id == MEMBERID_NIL) continue;
-    s.id = id;
-    named[i] = true;
-    if (id > largest) largest = id;
+    // An overload the generated library had to rename is "name@id" there.
+    std::vector<std::string> tried;
+    if (s.overloaded) tried.push_back(s.name + "@" + std::to_string(s.id));
+    tried.push_back(s.name);
+    for (const std::string& text : tried) {
+      const int size = MultiByteToWideChar(932, 0, text.c_str(), -1, nullptr, 0);
+      if (size <= 1 || named[i]) continue;
+      std::u16string name((size_t)size, u'\0');
+      MultiByteToWideChar(932, 0, text.c_str(), -1, &name[0], size);
+      LPOLESTR names[] = {&name[0]};
+      for (ITypeInfo* type : types) {
+        MEMBERID id = MEMBERID_NIL;
+        if (FAILED(type->lpVtbl->GetIDsOfNames(type, names, 1, &id)) || id == MEMBERID_NIL) continue;
+        s.id = id;
+        named[i] = true;
+        if (id > largest) largest = id;
+        break;
+      }
+    }
   }
-  info->lpVtbl->Release(info);
+  for (ITypeInfo* type : types) {
+    largest = tie_unnamed_puts(type, table, named, largest);
+    type->lpVtbl->Release(type);
+  }
   DISPID next = largest + 1;
   for (size_t i = 0; i < table->size(); ++i)
     if (!named[i]) (*table)[i].id = next++;

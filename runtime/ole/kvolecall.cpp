@@ -8,11 +8,15 @@
 // A method's arguments take the types its type information declares when
 // the server describes it and the counts agree; otherwise they go as they
 // are.
-// UNFINISHED: the reconnection of an OLE control's object (RPC_E_FAULT or
-// OLE_E_NOTRUNNING with an owning control) comes with the OLE controls.
+// A client object owned by an OLE control (its object property, or what was
+// read through one) is connected again through the control: when it has no
+// server object, and when a lookup finds the server gone (RPC_E_FAULT) or
+// not running (OLE_E_NOTRUNNING). Its exceptions go to the control's own
+// externalexception event.
 #include <string.h>
 
 #include "ole/api/kvolecall.h"
+#include "ole/api/kvolecontrol.h"
 #include "ole/api/kvroiapp.h"
 #include "ole/api/kvroierrors.h"
 #include "ole/api/kvolevariant.h"
@@ -20,6 +24,7 @@
 #include "core/api/otarglist.h"
 #include "core/api/otrefpak.h"
 #include "core/api/rtexec.h"
+#include "ole/kvolecontrol_local.h"
 #include "ole/server_local.h"
 #include "kvsysclass.h"
 
@@ -57,6 +62,13 @@ namespace {
 HRESULT ids_of_names(KvOleDispatcher* d, BSTR wide, DISPID* id) {
   HRESULT hr = d->dispatch->lpVtbl->GetIDsOfNames(d->dispatch, &IID_NULL, &wide, 1, d->lcid, id);
   if (SUCCEEDED(hr)) return hr;
+  if ((hr == RPC_E_FAULT || hr == OLE_E_NOTRUNNING) && d->owner != nullptr) {
+    // The server object went away: the control's object is asked again.
+    KvOleDispatcher_Disconnect(d);
+    if (!KvOleDispatcher_Reconnect(d)) return hr;
+    hr = d->dispatch->lpVtbl->GetIDsOfNames(d->dispatch, &IID_NULL, &wide, 1, d->lcid, id);
+    if (SUCCEEDED(hr)) return hr;
+  }
   for (LCID fallback : kFallbackLocales) {
     if (fallback == d->lcid) continue;
     hr = d->dispatch->lpVtbl->GetIDsOfNames(d->dispatch, &IID_NULL, &wide, 1, fallback, id);
@@ -130,8 +142,6 @@ void clear_info(EXCEPINFO* info) {
   memset(info, 0, sizeof *info);
 }
 
-bool connected(const KvOleDispatcher* d) { return d->unknown != nullptr && d->dispatch != nullptr; }
-
 // The subscripts as VT_I4 arguments behind the first slots, last first.
 void put_subscripts(const KVOLE_CALL* call, VARIANT* into) {
   for (uint32_t i = 0; i < call->subscript_count; ++i) {
@@ -190,8 +200,13 @@ bool source_is_word(const EXCEPINFO& info) {
 // freed here.
 uint32_t external_exception(KvOleDispatcher* d, const EXCEPINFO& info, OT_DATA_NODE* value) {
   *value = {0, OT_FLAG_NULL, OT_ANY};
-  if (d->session == nullptr || d->externalexception_id == KVOLE_NO_ROUTINE) return KV_SYSVAL_EXCEPTIONACTION_EXCEPTIONFAIL;
-  obThis* C = d->session;
+  // An owned client's exceptions are the control's: its session, script
+  // object and routine.
+  const KVOLECONTROL* owner = d->owner;
+  obThis* C = owner != nullptr ? owner->session : d->session;
+  OB_OBJECT* object = owner != nullptr ? KVOLECONTROL_ScriptObject(owner) : d->object;
+  const uint32_t routine = owner != nullptr ? owner->externalexception_routine : d->externalexception_id;
+  if (C == nullptr || routine == KVOLE_NO_ROUTINE) return KV_SYSVAL_EXCEPTIONACTION_EXCEPTIONFAIL;
   const std::string no_source = kvole_resource_text(kNoSource), no_description = kvole_resource_text(kNoDescription);
   char* source = info.bstrSource ? KVOLE_BstrToText(C, info.bstrSource) : nullptr;
   char* description = info.bstrDescription ? KVOLE_BstrToText(C, info.bstrDescription) : nullptr;
@@ -202,7 +217,7 @@ uint32_t external_exception(KvOleDispatcher* d, const EXCEPINFO& info, OT_DATA_N
                                    info.dwHelpContext};
   OT_DATA_NODE action{KV_SYSVAL_EXCEPTIONACTION_EXCEPTIONFAIL, 0x0502,
                       static_cast<uint16_t>(KV_SYSENUM_EXCEPTIONACTION)};
-  KVROI_FireKVExternalExceptionEvent(C, d->object, d->externalexception_id, &six, &action, value);
+  KVROI_FireKVExternalExceptionEvent(C, object, routine, &six, &action, value);
   for (char* text : {source, description, help})
     if (text != nullptr) ob_free_memory(C, text);
   const uint32_t chosen = action.value & 0xFFFFu;
@@ -227,7 +242,7 @@ bool access_again(KvOleDispatcher* d, EXCEPINFO* info, HRESULT* hr) {
 
 int32_t KvOleDispatcher_GetProperty(KvOleDispatcher* d, const KVOLE_CALL* call) {
   if (call == nullptr) return KVOLE_E_CALL_NOBLOCK;
-  if (!connected(d)) return KVOLE_E_CALL_NOTCONNECTED;
+  if (!KvOleDispatcher_CheckConnection(d)) return KVOLE_E_CALL_NOTCONNECTED;
   if (call->name == nullptr) return KVOLE_E_GET_NONAME;
   DISPID id = DISPID_UNKNOWN;
   const HRESULT found = lookup(d, KVOLE_ACCESS_GET, call->name, &id);
@@ -257,7 +272,7 @@ int32_t KvOleDispatcher_GetProperty(KvOleDispatcher* d, const KVOLE_CALL* call) 
 
 int32_t KvOleDispatcher_SetProperty(KvOleDispatcher* d, const KVOLE_CALL* call) {
   if (call == nullptr) return KVOLE_E_CALL_NOBLOCK;
-  if (!connected(d)) return KVOLE_E_CALL_NOTCONNECTED;
+  if (!KvOleDispatcher_CheckConnection(d)) return KVOLE_E_CALL_NOTCONNECTED;
   if (call->name == nullptr) return KVOLE_E_PUT_NONAME;
   if (call->arg_count < 1 || call->subscript_count > 63) return KVOLE_E_PUT_SUBSCRIPTS;
   DISPID id = DISPID_UNKNOWN;
@@ -293,7 +308,7 @@ int32_t KvOleDispatcher_SetProperty(KvOleDispatcher* d, const KVOLE_CALL* call) 
 
 int32_t KvOleDispatcher_CallMethod(KvOleDispatcher* d, const KVOLE_CALL* call) {
   if (call == nullptr) return KVOLE_E_CALL_NOBLOCK;
-  if (!connected(d)) return KVOLE_E_CALL_NOTCONNECTED;
+  if (!KvOleDispatcher_CheckConnection(d)) return KVOLE_E_CALL_NOTCONNECTED;
   if (call->name == nullptr) return KVOLE_E_CALL_NONAME;
   // asstatement markers are not passed: the call then asks for no result.
   uint32_t markers = 0;

@@ -16,9 +16,14 @@
 #include "kvroi.h"
 #include <comclass.h>
 #include "core/api/obnarray.h"
+#include "core/api/obref.h"
 #include "core/api/otarglist.h"
 #include "core/api/rtexec.h"
 #include "testauto_server.h"
+#include "testctl_server.h"
+#include "ole/api/kvolecontrol.h"
+#include "ole/api/kvolehost.h"
+#include "ole/kvolecontrol_testsite.h"
 
 namespace {
 
@@ -291,6 +296,125 @@ TEST_F(OleCallTest, ByteArraysAndBlobsCrossBothWays) {
   ASSERT_EQ(0, KvOleDispatcher_CallMethod(d_, &type_of));
   EXPECT_EQ(VT_ARRAY | VT_UI1, returned());
   rtDataFree(ctx_, &blob);
+}
+
+// A client that belongs to an OLE control (its object property): when its
+// server object is gone it is connected again to the control's object,
+// and what it reads keeps the binding, which the control's end undoes.
+class OwnedCallTest : public OleCallTest {
+ protected:
+  void SetUp() override {
+    OleCallTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(register_test_ctl());
+    host_.design = 1;  // nothing activates the object
+    KVROI_CONTROLCREATE record{};
+    record.site_callbacks = &host_.face;
+    void* made = nullptr;
+    ASSERT_EQ(0, KVROI_ControlCreate(&record, &made));
+    control_ = static_cast<KVOLECONTROL*>(made);
+    const CLSID clsid = KVTESTCTL_CLSID_INIT;
+    ASSERT_EQ(S_OK, CoCreateInstance(&clsid, nullptr, CLSCTX_INPROC_SERVER, &IID_IOleObject,
+                                     reinterpret_cast<void**>(&control_->object)));
+    control_->kind = KVOLECONTROL_EMBEDDED;
+    control_->ocx = 1;
+    // The client becomes the control's: its object property.
+    control_->automation = d_;
+    ++d_->refs;
+    d_->owner = control_;
+  }
+  void TearDown() override {
+    if (control_ != nullptr) KVROI_ControlDestroy(control_);
+    OleCallTest::TearDown();
+  }
+  // The control's object as the client reaches it.
+  IDispatch* control_dispatch() {
+    IDispatch* d = nullptr;
+    control_->object->lpVtbl->QueryInterface(control_->object, &IID_IDispatch, reinterpret_cast<void**>(&d));
+    if (d != nullptr) d->lpVtbl->Release(d);
+    return d;
+  }
+  void break_server() {
+    DISPPARAMS none{nullptr, nullptr, 0, 0};
+    ASSERT_EQ(S_OK, d_->dispatch->lpVtbl->Invoke(d_->dispatch, 16, &IID_NULL, 9, DISPATCH_METHOD, &none, nullptr,
+                                                 nullptr, nullptr));
+  }
+  olesite::TestSite host_{nullptr};
+  KVOLECONTROL* control_ = nullptr;
+};
+
+TEST_F(OwnedCallTest, AFaultingServerIsReplacedByTheControlsObject) {
+  // The server answers RPC_E_FAULT from now on: the lookup disconnects it,
+  // the control connects its object, and the lookup and read run there.
+  ASSERT_NO_FATAL_FAILURE(break_server());
+  OT_DATA_NODE value{7, 0x1D00, OT_LONG};
+  const KVOLE_CALL put{"Value", &value, 1, nullptr, 0};
+  ASSERT_EQ(0, KvOleDispatcher_SetProperty(d_, &put));
+  ASSERT_NE(nullptr, d_->dispatch);
+  EXPECT_EQ(control_dispatch(), d_->dispatch);
+  EXPECT_EQ(0, test_auto_live_objects()) << "the faulting server object was let go";
+  const KVOLE_CALL read{"Value", nullptr, 0, nullptr, 0};
+  ASSERT_EQ(0, KvOleDispatcher_GetProperty(d_, &read));
+  EXPECT_EQ(7, returned());
+  // Without a server object the connection check asks the control first.
+  KvOleDispatcher_Disconnect(d_);
+  ASSERT_EQ(0, KvOleDispatcher_GetProperty(d_, &read));
+  EXPECT_EQ(7, returned());
+  // A control whose object cannot connect leaves the client disconnected.
+  KvOleDispatcher_Disconnect(d_);
+  IOleObject* object = control_->object;
+  control_->object = nullptr;
+  EXPECT_EQ(KVOLE_E_CALL_NOTCONNECTED, KvOleDispatcher_GetProperty(d_, &read));
+  control_->object = object;
+}
+
+TEST_F(OwnedCallTest, WithoutAnOwnerTheFaultStands) {
+  ASSERT_NO_FATAL_FAILURE(break_server());
+  control_->automation = nullptr;
+  d_->owner = nullptr;
+  --d_->refs;
+  const KVOLE_CALL read{"Value", nullptr, 0, nullptr, 0};
+  EXPECT_EQ(KVOLE_E_GET_UNKNOWN, KvOleDispatcher_GetProperty(d_, &read));
+  KvOleDispatcher_Disconnect(d_);
+  EXPECT_EQ(KVOLE_E_CALL_NOTCONNECTED, KvOleDispatcher_GetProperty(d_, &read));
+}
+
+TEST_F(OwnedCallTest, AnObjectReadThroughTheControlsClientKeepsTheBindingUntilTheControlEnds) {
+  // The control's client over a script object of its own, as a control's
+  // object property has.
+  IDispatch* server = d_->dispatch;
+  OB_OBJECT* script = nullptr;
+  ASSERT_EQ(S_OK, KVOLE_CreateHostObject(ctx_, &script, server));
+  KvOleDispatcher* client = KVOLE_ObInstDispatcher(ctx_, script);
+  ASSERT_NE(nullptr, client);
+  ASSERT_EQ(ctx_, client->session);
+  ASSERT_EQ(script, client->object);
+  KvOleDispatcher_TakeOverBinding(client, d_);
+  EXPECT_EQ(control_, client->owner);
+  // The read runs at a call level of the script object, whose return slot
+  // survives the creation of the returned object's oleobject.
+  ASSERT_EQ(1, ob_set_curr_rtinst_and_return(ctx_, script));
+  const KVOLE_CALL read{"Object", nullptr, 0, nullptr, 0};
+  ASSERT_EQ(0, KvOleDispatcher_GetProperty(client, &read));
+  OT_STACK_NODE* level_slot = ctx_->return_slot;  // a copy: the context is packed
+  ASSERT_NE(nullptr, level_slot);
+  slot_ = *level_slot;
+  *level_slot = OT_STACK_NODE{};
+  ob_unset_curr_rtinst_and_return(ctx_);
+  ctx_->return_slot = &slot_;
+  auto* made = reinterpret_cast<OB_OBJECT*>(static_cast<uintptr_t>(slot_.item.value));
+  ASSERT_NE(nullptr, made);
+  KvOleDispatcher* taken = KVOLE_ObInstDispatcher(ctx_, made);
+  ASSERT_NE(nullptr, taken);
+  EXPECT_NE(nullptr, taken->dispatch);
+  EXPECT_EQ(control_, taken->owner) << "the returned object's client is bound to the same control";
+  // The control ends first: the clients it bound forget it.
+  EXPECT_EQ(0, KVROI_ControlDestroy(control_));
+  control_ = nullptr;
+  EXPECT_EQ(nullptr, taken->owner);
+  EXPECT_EQ(nullptr, client->owner);
+  slot_ = OT_STACK_NODE{};
+  ob_destroy_obinst(ctx_, made);
+  ob_destroy_obinst(ctx_, script);
 }
 
 }  // namespace

@@ -380,6 +380,9 @@ int32_t KVOLECONTROL_Delete(KVOLECONTROL* self, uint32_t flags) {
   free_unused_libraries(self);
   self->life = KVOLECONTROL_DESTROYING;
   KVOLECONTROL_Clear(self, 1);
+  // Clients of objects read through the object property outlive the
+  // control: they forget it.
+  KvOleDispatcher_UnbindAll(self);
   if (KvOleDispatcher* automation = self->automation) {
     self->automation = nullptr;
     automation->owner = nullptr;

@@ -17,8 +17,10 @@
 #include "kvcrt.h"
 
 #include "core/api/obfield.h"
+#include "core/api/obref.h"
 #include "core/api/rtexec.h"
 #include "kvscriptargs.h"
+#include "kvsysclass.h"
 #include "ole/api/kvolevariant.h"
 #include "ole/api/kvroierrors.h"
 #include "ole/kvolecontrol_local.h"
@@ -39,6 +41,9 @@ struct KvOleEventTable {
 namespace {
 
 constexpr uint16_t kFlagsText = 0x0D00, kFlagsBoolean = 0x0500;
+// The messages of the exception information: the routine failed, its value
+// did not convert.
+constexpr int kRunFailedMessage = 6, kNoResultMessage = 8;
 // The prefix of an event's second script name, "OCX_".
 constexpr UINT kEventPrefixText = 8042;
 
@@ -79,15 +84,18 @@ HRESULT error_event(KVOLECONTROL* self, DISPPARAMS* params) {
   const KVROI_EXCEPTION_VALUES values{as_long(2), as_long(0), as_text(3, source, sizeof source),
                                       as_text(1, description, sizeof description), as_text(4, helpfile, sizeof helpfile),
                                       as_long(5)};
-  OT_DATA_NODE action{0, 0x0502, 0}, value{};
+  // The action is an exceptionaction (the script's by-reference argument
+  // takes nothing else), failing until the script says otherwise.
+  OT_DATA_NODE action{KV_SYSVAL_EXCEPTIONACTION_EXCEPTIONFAIL, 0x0502, static_cast<uint16_t>(KV_SYSENUM_EXCEPTIONACTION)};
+  OT_DATA_NODE value{};
   if (KVROI_FireKVExternalExceptionEvent(self->session, KVOLECONTROL_ScriptObject(self), self->externalexception_routine,
                                          &values, &action, &value) != 0)
     return DISP_E_EXCEPTION;
-  constexpr uint32_t kActionTaken = 3;
+  const bool cancelled = static_cast<int32_t>(value.value) > 0;
+  rtDataFree(self->session, &value);
   VARIANT* cancel = arg(6);
-  if (action.value != kActionTaken || n == 0) return DISP_E_EXCEPTION;
-  if (cancel && (cancel->vt & VT_BYREF) && cancel->pboolVal)
-    *cancel->pboolVal = static_cast<int32_t>(value.value) > 0 ? VARIANT_TRUE : VARIANT_FALSE;
+  if (action.value != KV_SYSVAL_EXCEPTIONACTION_EXCEPTIONSUBSTITUTERETURNVALUE || n == 0) return DISP_E_EXCEPTION;
+  if (cancel && (cancel->vt & VT_BYREF) && cancel->pboolVal) *cancel->pboolVal = cancelled ? VARIANT_TRUE : VARIANT_FALSE;
   return S_OK;
 }
 
@@ -98,7 +106,13 @@ int32_t KVOLECONTROL_RunScriptEvent(KVOLECONTROL* self, const char* name) {
   if (!object || !self->session) return 0;
   uint32_t routine = RT_NO_ROUTINE;
   if (rtRoutineSearch(self->session, 0, object, RT_MODE_OBJECT, 0, name, nullptr, 0, 1, &routine) != 1) return 0;
-  rtRoutineExec(self->session, 0, object, RT_MODE_OBJECT, 0, nullptr, 0, routine & 0xFFFFu, RT_KIND_EVENT, 1);
+  // A call into the session from outside: nested in its count, with the
+  // garbage the script left collected once the outermost call is done.
+  obThis* session = self->session;
+  ++session->call_depth;
+  rtRoutineExec(session, 0, object, RT_MODE_OBJECT, 0, nullptr, 0, routine & 0xFFFFu, RT_KIND_EVENT, 1);
+  rtReturnValFree(session);
+  if (session->call_depth > 0 && --session->call_depth == 0) ob_run_garbage_collection(session, 0);
   return 0;
 }
 
@@ -115,11 +129,12 @@ HRESULT KVOLECONTROL_PropertyChanged(KVOLECONTROL* self, DISPID id, int32_t requ
   const bool by_ref = request && rtReferenceArgCreate(self->session, &args[1], &refused) == 1;
   if (request && !by_ref) return S_OK;
   rtRoutineExec(self->session, 0, object, RT_MODE_OBJECT, 0, args, request ? 2u : 1u, routine, RT_KIND_EVENT, 1);
+  rtReturnValFree(self->session);
   if (by_ref) rtReferenceArgFree(self->session, &args[1]);
   return request && refused.value ? S_FALSE : S_OK;
 }
 
-HRESULT KVOLECONTROL_FireEvent(KVOLECONTROL* self, DISPID id, DISPPARAMS* params, VARIANT* result, void*) {
+HRESULT KVOLECONTROL_FireEvent(KVOLECONTROL* self, DISPID id, DISPPARAMS* params, VARIANT* result, void* exception) {
   if (self->freeze_count > 0) return S_OK;
   const KvOleEventEntry* event = event_of(self, id);
   if (!event) return id == DISPID_ERROREVENT ? error_event(self, params) : DISP_E_MEMBERNOTFOUND;
@@ -135,9 +150,23 @@ HRESULT KVOLECONTROL_FireEvent(KVOLECONTROL* self, DISPID id, DISPPARAMS* params
   const int32_t ran = rtRoutineExec(self->session, 0, object, RT_MODE_OBJECT, 0, args.data(), n, event->routine,
                                     RT_KIND_EVENT, 1);
   for (uint32_t i = 0; i < n; ++i) KVOLE_CleanUpOLEToKVCallArgument(self->session, &params->rgvarg[n - 1 - i], &args[i], nullptr);
-  if (ran != RT_EXEC_RAN) return DISP_E_EXCEPTION;
-  if (result) VariantInit(result);
-  return S_OK;
+  // The server learns of a failed run through the exception information;
+  // the routine's value is its result when it wants one.
+  auto* info = static_cast<EXCEPINFO*>(exception);
+  HRESULT answer = S_OK;
+  if (ran != RT_EXEC_RAN) {
+    kvole_fill_exception(info, nullptr, kRunFailedMessage);
+    answer = DISP_E_EXCEPTION;
+  } else if (result) {
+    VariantInit(result);
+    OT_STACK_NODE* returned = rtReturnValGet(self->session);
+    if (returned && KVOLE_ObDataToVariant(self->session, &returned->item, result, nullptr) < 0) {
+      kvole_fill_exception(info, nullptr, kNoResultMessage);
+      answer = DISP_E_EXCEPTION;
+    }
+  }
+  rtReturnValFree(self->session);
+  return answer;
 }
 
 const char* KVOLECONTROL_PropertyName(const KVOLECONTROL* self, DISPID id) {

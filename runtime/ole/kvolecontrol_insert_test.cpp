@@ -1,49 +1,16 @@
 // Objects of the test document server inserted into a control by class and
 // from a ".kvd" file, saved to a blob that an independent reader opens,
 // loaded into another control and equal; the refusals of the insertion.
-#include "oleobject_fixture.h"
+#include "kvolecontrol_docfixture.h"
 
-#include <stdlib.h>
-
-#include <filesystem>
 #include <fstream>
+#include <initializer_list>
 
 #include "command_output.h"
-#include "ob_session.h"
-#include "ole/api/kvroicontrol.h"
-#include "testdoc_server.h"
 
 namespace {
 
-struct Insertion : oletest::ControlFixture {
-  obtest::Session session;
-  KVOLECONTROL* other = nullptr;
-  std::string dir;
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(register_test_doc());
-    ControlFixture::SetUp();
-    KVROI_CONTROLCREATE record{};
-    record.site_callbacks = &host.site;
-    void* made = nullptr;
-    ASSERT_EQ(0, KVROI_ControlCreate(&record, &made));
-    other = static_cast<KVOLECONTROL*>(made);
-    char name[] = "/tmp/kvoleinsertXXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(name));
-    dir = name;
-  }
-  void TearDown() override {
-    // The objects are the server's: the controls release them.
-    KVROI_ControlDestroy(other);
-    KVROI_ControlDestroy(c);
-    c = nullptr;
-    std::filesystem::remove_all(dir);
-    ControlFixture::TearDown();
-  }
-  std::string text_of(KVOLECONTROL* control) {
-    char* text = nullptr;
-    EXPECT_EQ(0, KVOLECONTROL_GetDataString(control, session.ctx(), CF_TEXT, &text));
-    return text != nullptr ? text : "";
-  }
+struct Insertion : oletest::DocumentControls {
   // The blob of the control loaded into the other one; what olefile lists
   // of it (root class id, then the entries).
   std::string round_trip() {
@@ -138,6 +105,53 @@ TEST_F(Insertion, RefusedInsertionsAnswerTheirCodesAndLeaveTheControlEmpty) {
   strcpy(open.name, text.c_str());
   EXPECT_EQ(-1, static_cast<int16_t>(KVROI_ControlOpen(c, &open) & 0xFFFF));
   EXPECT_EQ(static_cast<uint16_t>(-4057), static_cast<uint32_t>(KVROI_ControlOpen(c, &open)) >> 16);
+}
+
+// The clipboard holding an embedding's data, then a link's as well, then a
+// picture only, as the paste queries of an empty control answer it for
+// each setting of the contents allowed (0 embedded only, 1 linked only, 2
+// either).
+void put_on_clipboard(std::initializer_list<const char*> formats) {
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  for (const char* name : formats) {
+    HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, 16);
+    const UINT format = name != nullptr ? RegisterClipboardFormatA(name) : CF_TEXT;
+    SetClipboardData(format, data);
+  }
+  CloseClipboard();
+}
+
+TEST_F(Insertion, ThePasteQueriesFollowTheContentsAllowed) {
+  struct Answers {
+    int32_t paste, link, special;
+  };
+  const struct {
+    std::initializer_list<const char*> formats;
+    Answers allowed[3];
+  } cases[] = {
+      {{"Native"}, {{1, 0, 1}, {0, 0, 0}, {1, 0, 1}}},
+      {{"Native", "Link Source"}, {{1, 0, 1}, {0, 1, 1}, {1, 1, 1}}},
+      {{"Link Source"}, {{0, 0, 0}, {0, 1, 1}, {0, 1, 1}}},
+      {{nullptr}, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}},  // a text: nothing to embed or link
+  };
+  for (size_t n = 0; n < sizeof cases / sizeof cases[0]; ++n) {
+    ASSERT_NO_FATAL_FAILURE(put_on_clipboard(cases[n].formats));
+    for (uint32_t allowed = 0; allowed < 3; ++allowed) {
+      other->contents_allowed = allowed;
+      Answers got{-1, -1, -1};
+      EXPECT_EQ(0, KVROI_ControlCanPaste(other, &got.paste));
+      EXPECT_EQ(0, KVROI_ControlCanPasteLink(other, &got.link));
+      EXPECT_EQ(0, KVROI_ControlCanPasteSpecial(other, &got.special));
+      const Answers& want = cases[n].allowed[allowed];
+      EXPECT_EQ(want.paste, got.paste) << "case " << n << " allowed " << allowed;
+      EXPECT_EQ(want.link, got.link) << "case " << n << " allowed " << allowed;
+      EXPECT_EQ(want.special, got.special) << "case " << n << " allowed " << allowed;
+    }
+  }
+  ASSERT_NO_FATAL_FAILURE(put_on_clipboard({}));
+  int32_t flag = 7;
+  EXPECT_EQ(KVOLE_E_NO_CONTROL, KVROI_ControlCanPaste(nullptr, &flag));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "ole/api/kvoletypeinfo.h"
 #include "ole/api/kvroiapp.h"
 #include "ole/api/kvolestorage.h"
+#include "ole/kvolecontrol_local.h"
 #include "ole/kvoleobject_local.h"
 #include "windows.h"
 
@@ -14,6 +15,8 @@ namespace {
 
 constexpr int32_t kNoTask = -4004, kCancelled = 1;
 constexpr int32_t kNoStorageObject = KVOLE_E_NO_STORAGE_OBJECT;
+constexpr int32_t kNoSaveTarget = -6063, kNoSaveName = -6064, kSubStorageFailed = -6065, kCopyFailed = -6066,
+                  kNameMemory = -4144, kNoNameMemory = -4146;
 
 // The wait cursor for the time of a creation.
 struct Waiting {
@@ -34,14 +37,12 @@ int32_t fill(KVOLECONTROL* c, bool wait, uint32_t storage_object, const char* st
   KVOLECONTROL_Clear(c, 0);
   KVOLECONTROL_DesignMode(c);
   if (storage_object != 0) {
-    // UNFINISHED: an object kept in a script storage object (the control's
-    // sub-storage named by the record, opened or made in the storage
-    // object's IStorage, the control then attached with
-    // KVOLESTORAGE_AttachControl) waits on the creation paths taking a
-    // sub-storage instead of their own storage; until then a record naming
-    // one is refused.
-    (void)storage_name;
-    return kNoStorageObject;
+    // The object lives in a sub-storage of the storage object under the
+    // record's name; the control joins the storage object's list.
+    auto* storage = reinterpret_cast<KVOLESTORAGE*>(static_cast<uintptr_t>(storage_object));
+    if (!KVOLE_IsStorage(storage) || storage->state != KVOLESTORAGE_OPEN) return kNoStorageObject;
+    if (QMCPPSTRING_Set(c, &c->storage_element_name, storage_name) != 0) return kNoNameMemory;
+    KVOLESTORAGE_AttachControl(storage, c);
   }
   int32_t code;
   {
@@ -55,6 +56,19 @@ int32_t fill(KVOLECONTROL* c, bool wait, uint32_t storage_object, const char* st
   KVOLECONTROL_SetHostNames(c);
   KVOLECONTROL_Invalidate(c);
   KVOLECONTROL_SiteNotify(c, 6);
+  return 0;
+}
+
+// The storage a script storage object of the block holds, checked as a live
+// storage object first: 0 with a counted *out, or the code.
+int32_t storage_of(uint32_t handle, KVOLESTORAGE** object, IStorage** out) {
+  *out = nullptr;
+  *object = reinterpret_cast<KVOLESTORAGE*>(static_cast<uintptr_t>(handle));
+  if (handle == 0 || !KVOLE_IsStorage(*object)) return kNoSaveTarget;
+  const int32_t code = (*object)->ops->GetIStorage(*object, out);
+  if (code < 0) return code;
+  if (*out == nullptr) return kNoSaveTarget;
+  (*out)->lpVtbl->AddRef(*out);
   return 0;
 }
 
@@ -82,13 +96,64 @@ int32_t KVOLECONTROL_InsertFromDialogResult(KVOLECONTROL*, void*, const char*) {
 }
 
 int32_t KVOLECONTROL_Open(KVOLECONTROL* c, const KvOleOpenRecord* r) {
-  const int32_t code = fill(c, false, r->storage, r->name, [&] { return KvOleOpenStorageFile(c, r->name, r->convert); });
+  // With a storage object the name is the control's sub-storage in it.
+  const int32_t code = fill(c, false, r->storage, r->name, [&] {
+    return r->storage != 0 ? KvOleOpenSubStorage(c) : KvOleOpenStorageFile(c, r->name, r->convert);
+  });
   if (code == 0) QMCPPSTRING_Set(c, &c->document_file_name, r->name);
   return code;
 }
 
 int32_t KVOLECONTROL_Save(KVOLECONTROL* c, int32_t same_as_load) {
-  return KVOLECONTROL_SaveInto(c, nullptr, nullptr, same_as_load ? TRUE : FALSE);
+  const int32_t code = KVOLECONTROL_SaveInto(c, nullptr, nullptr, same_as_load ? TRUE : FALSE);
+  // A control saved into its storage object's sub-storage changed it.
+  if (code == 0 && c->object != nullptr && c->attached_storage != nullptr) KVOLESTORAGE_MarkChanged(c->attached_storage);
+  return code;
+}
+
+namespace {
+
+// The object saved into the new storage (an ActiveX control into a data
+// sub-storage of its own there, not as loaded), which then becomes the
+// control's storage, the control's data sub-storage reopened in it.
+int32_t take_storage(KVOLECONTROL* c, IStorage* made) {
+  const int32_t code = KVOLECONTROL_SaveInto(c, made, nullptr, FALSE);
+  KVOLECONTROL_SetStorage(c, made);
+  if (IStorage* old = c->persistence_storage) {
+    c->persistence_storage = nullptr;
+    old->lpVtbl->Release(old);
+    KVOLECONTROL_PersistStorage(c, made, nullptr, 0);
+  }
+  return code;
+}
+
+}  // namespace
+
+int32_t KVOLECONTROL_RepointStorage(KVOLECONTROL* c, IStorage* parent) {
+  WCHAR* name = kvstg_strtounicodedup(c->pool, KVOLECONTROL_Text(c->storage_element_name), c->sub);
+  if (name == nullptr) return kNameMemory;
+  const LPCOLESTR wide = reinterpret_cast<LPCOLESTR>(name);
+  IStorage* sub = nullptr;
+  HRESULT hr = parent->lpVtbl->OpenStorage(parent, wide, nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr, 0, &sub);
+  if (FAILED(hr)) hr = parent->lpVtbl->CreateStorage(parent, wide, STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE, 0, 0, &sub);
+  kvstg_fee(c->pool, name);
+  if (FAILED(hr) || sub == nullptr) return kSubStorageFailed;
+  const int32_t code = take_storage(c, sub);
+  sub->lpVtbl->Release(sub);
+  return code;
+}
+
+int32_t KVOLECONTROL_LoadFromStorage(KVOLECONTROL* c, IStorage* storage) {
+  int32_t done = 0;
+  c->ops->Close(c, 1, &done);
+  if (storage == nullptr) return 0;
+  KVOLECONTROL_DesignMode(c);
+  c->kind = 0;
+  KVOLECONTROL_SetStorage(c, storage);
+  const int32_t code = KvOleLoadObject(c);
+  KVOLECONTROL_Invalidate(c);
+  KVOLECONTROL_SiteNotify(c, 6);
+  return code < 0 ? code : 0;
 }
 
 int32_t KVOLECONTROL_SaveAs(KVOLECONTROL* c, const void* block) {
@@ -98,11 +163,42 @@ int32_t KVOLECONTROL_SaveAs(KVOLECONTROL* c, const void* block) {
   return storage_object != 0 ? KVOLECONTROL_SaveAsStorage(c, block) : KVOLECONTROL_SaveAsDocfile(c, block);
 }
 
-int32_t KVOLECONTROL_SaveAsStorage(KVOLECONTROL*, const void*) {
-  // UNFINISHED: saving into a script storage object (a new sub-storage of
-  // the storage object's IStorage, the control attached to it) waits on
-  // the same sub-storage handling as the creation paths.
-  return -6063;
+int32_t KVOLECONTROL_SaveAsStorage(KVOLECONTROL* c, const void* block) {
+  uint32_t handle = 0;
+  memcpy(&handle, block, sizeof handle);
+  KVOLESTORAGE* target = nullptr;
+  IStorage* into = nullptr;
+  const int32_t taken = storage_of(handle, &target, &into);
+  if (taken != 0) return taken;
+  const char* name = static_cast<const char*>(block) + 4;
+  if (*name == 0) {
+    into->lpVtbl->Release(into);
+    return kNoSaveName;
+  }
+  WCHAR* wide = kvstg_strtounicodedup(c->pool, name, c->sub);
+  if (wide == nullptr) {
+    into->lpVtbl->Release(into);
+    return kNameMemory;
+  }
+  IStorage* made = nullptr;
+  const HRESULT hr = into->lpVtbl->CreateStorage(into, reinterpret_cast<LPCOLESTR>(wide),
+                                                 STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE, 0, 0, &made);
+  kvstg_fee(c->pool, wide);
+  into->lpVtbl->Release(into);
+  if (FAILED(hr) || made == nullptr) return kSubStorageFailed;
+  if (c->storage != nullptr && FAILED(c->storage->lpVtbl->CopyTo(c->storage, 0, nullptr, nullptr, made))) {
+    made->lpVtbl->Release(made);
+    return kCopyFailed;
+  }
+  if (QMCPPSTRING_Set(c, &c->storage_element_name, name) != 0) {
+    made->lpVtbl->Release(made);
+    return kNameMemory;
+  }
+  take_storage(c, made);
+  made->lpVtbl->Release(made);
+  // From the storage object it was in to the new one.
+  KVOLESTORAGE_AttachControl(target, c);
+  return 0;
 }
 
 int32_t KVOLECONTROL_SaveAsDocfile(KVOLECONTROL* c, const void* block) {
@@ -118,15 +214,15 @@ int32_t KVOLECONTROL_SaveAsDocfile(KVOLECONTROL* c, const void* block) {
     file->lpVtbl->Release(file);
     return -6070;
   }
-  KVOLECONTROL_SetStorage(c, file);
+  take_storage(c, file);
   file->lpVtbl->Release(file);
-  KVOLECONTROL_SaveInto(c, nullptr, nullptr, FALSE);
   if (FAILED(c->storage->lpVtbl->Commit(c->storage, STGC_DEFAULT))) {
     KVOLECONTROL_SetStorage(c, nullptr);
     if (c->object != nullptr) c->object->lpVtbl->Close(c->object, OLECLOSE_NOSAVE);
     return -6071;
   }
   QMCPPSTRING_Set(c, &c->document_file_name, name);
+  KVOLECONTROL_DetachStorage(c);
   return 0;
 }
 
@@ -185,10 +281,14 @@ int32_t KVOLECONTROL_SetResized(KVOLECONTROL* c, int32_t flag) {
   return 0;
 }
 
+// The attached storage object's IStorage, with a reference of the caller's.
 int32_t KVOLECONTROL_GetStorageInterface(KVOLECONTROL* c, IStorage** out) {
   *out = nullptr;
   KVOLESTORAGE* attached = c->attached_storage;
-  return attached ? attached->ops->GetIStorage(attached, out) : kNoStorageObject;
+  if (attached == nullptr) return kNoStorageObject;
+  const int32_t code = attached->ops->GetIStorage(attached, out);
+  if (code == 0 && *out != nullptr) (*out)->lpVtbl->AddRef(*out);
+  return code;
 }
 
 // The class browser, the syntax list and the class list box run over the

@@ -69,9 +69,7 @@ const KVOLECONTROL_OPS KVOLECONTROL_Table = {
     .SetDisplayType = KVOLECONTROL_SetDisplayType,
     .CreateAutomation = KVOLECONTROL_CreateAutomation,
     .SetBinary = KVOLECONTROL_SetBinary,
-    // UNFINISHED: loading from a given storage waits on storage objects (its
-    // only caller); until then the slot is empty.
-    .LoadFromStorage = nullptr,
+    .LoadFromStorage = KVOLECONTROL_LoadFromStorage,
     .SetResized = KVOLECONTROL_SetResized,
     .Draw = KVOLECONTROL_Draw,
     .TranslateAccelerator = KVOLECONTROL_TranslateAccelerator,

@@ -2,7 +2,8 @@
 // container window, the frame, the control's rectangles, the design flag,
 // border space up to a limit, the UI activation and the container's menus,
 // and count what the control tells them; and a fixture with a thread OLE
-// state and a container window.
+// state and a container window; and the saved object data of a test
+// control.
 #ifndef KV_KVOLECONTROL_TESTSITE_H
 #define KV_KVOLECONTROL_TESTSITE_H
 
@@ -14,6 +15,7 @@
 
 #include "kvolesite.h"
 #include "kvroi.h"
+#include "kvtestctl.h"
 #include "ole/api/kvolecontainer.h"
 #include "ole/api/kvolecontrol.h"
 #include "ole/api/kvroiapp.h"
@@ -214,6 +216,34 @@ struct OleControlTest : ::testing::Test {
     return at > 0 ? KVROIAPPLICATION_GetDocWindow(app, at) : nullptr;
   }
 };
+
+// The object data of a kvtestctl control as a window keeps it (its length,
+// then the bytes): saved by a control of this copy of the module, in
+// design mode and without script object, holding a new test control.
+inline void saved_test_control(HWND window, std::vector<uint8_t>* blob) {
+  ASSERT_GE(KVROI_Init(), 0);
+  TestSite host(window);
+  host.design = 1;
+  KVROI_CONTROLCREATE record{};
+  record.site_callbacks = &host.face;
+  void* made = nullptr;
+  ASSERT_EQ(0, KVROI_ControlCreate(&record, &made));
+  auto* c = static_cast<KVOLECONTROL*>(made);
+  const CLSID clsid = KVTESTCTL_CLSID_INIT;
+  ASSERT_EQ(S_OK, CoCreateInstance(&clsid, nullptr, CLSCTX_INPROC_SERVER, &IID_IOleObject,
+                                   reinterpret_cast<void**>(&c->object)));
+  c->kind = KVOLECONTROL_EMBEDDED;
+  c->ocx = 1;
+  ASSERT_EQ(0, KVOLECONTROL_ConnectObject(c, 0));
+  KVROI_BINARY block{};
+  ASSERT_EQ(0, KVROI_ControlGetBinary(c, &block));
+  blob->resize(block.size + 4);
+  memcpy(blob->data(), &block.size, 4);
+  memcpy(blob->data() + 4, block.data, block.size);
+  EXPECT_EQ(0, KVROI_ControlFreeBinary(c, &block));
+  EXPECT_EQ(0, KVROI_ControlDestroy(c));
+  KVROI_Term();
+}
 
 }  // namespace olesite
 

@@ -6,6 +6,7 @@
 
 #include "ole/api/kvoledispatcher.h"
 #include "ole/api/kvolecall.h"
+#include "ole/api/kvolecontrol.h"
 #include "ole/api/kvroiapp.h"
 #include "core/api/obfield.h"
 #include "kvsysslots.h"
@@ -47,9 +48,50 @@ int32_t KvOleDispatcher_Disconnect(KvOleDispatcher* d) {
   return 0;
 }
 
+namespace {
+
+// Takes the client off its control's list of bound clients.
+void unbind(KvOleDispatcher* d) {
+  KVOLECONTROL* owner = d->owner;
+  if (owner == nullptr) return;
+  for (KvOleDispatcher** at = &owner->bound_clients; *at != nullptr; at = &(*at)->bound_next)
+    if (*at == d) {
+      *at = d->bound_next;
+      break;
+    }
+  d->bound_next = nullptr;
+  d->owner = nullptr;
+}
+
+}  // namespace
+
+int32_t KvOleDispatcher_Reconnect(KvOleDispatcher* d) {
+  KVOLECONTROL* owner = d->owner;
+  if (owner == nullptr || owner->ops->ConnectAutomation == nullptr) return 0;
+  return owner->ops->ConnectAutomation(owner) == 0 && d->unknown != nullptr && d->dispatch != nullptr ? 1 : 0;
+}
+
+int32_t KvOleDispatcher_CheckConnection(KvOleDispatcher* d) {
+  return (d->unknown != nullptr && d->dispatch != nullptr) || KvOleDispatcher_Reconnect(d) ? 1 : 0;
+}
+
+void KvOleDispatcher_TakeOverBinding(KvOleDispatcher* d, const KvOleDispatcher* from) {
+  KVOLECONTROL* owner = from != nullptr ? from->owner : nullptr;
+  if (owner == nullptr || d == from || d->owner == owner) return;
+  unbind(d);
+  d->owner = owner;
+  d->bound_next = owner->bound_clients;
+  owner->bound_clients = d;
+}
+
+void KvOleDispatcher_UnbindAll(KVOLECONTROL* control) {
+  while (KvOleDispatcher* d = control->bound_clients) unbind(d);
+}
+
 void KvOleDispatcher_Release(KvOleDispatcher* d) {
   if (d == nullptr || --d->refs > 0) return;
   d->state = KVOLE_DISPATCHER_DESTROYING;
+  if (d->owner != nullptr && d->owner->automation != d) unbind(d);
   KvOleDispatcher_Disconnect(d);
   KVOLE_FreeNames(d);
   KVOLE_FreeHanded(d);

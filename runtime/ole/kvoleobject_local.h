@@ -66,6 +66,11 @@ int32_t KVOLECONTROL_InsertOleControl(KVOLECONTROL* c, const CLSID* clsid);
 int32_t KvOleOpenStorageFile(KVOLECONTROL* c, const char* file, int32_t convert);
 int32_t KvOleOpenSubStorage(KVOLECONTROL* c);
 int32_t KvOleLoadObject(KVOLECONTROL* c);
+/* Re-points the control at its sub-storage (by its storage name) in the
+ * given storage, made when missing, and saves the object into it: the
+ * save's answer, -6065 when the sub-storage cannot be had, -4144 without
+ * memory for the name. */
+int32_t KVOLECONTROL_RepointStorage(KVOLECONTROL* c, IStorage* parent);
 int32_t KvOleLoadControl(KVOLECONTROL* c);
 int32_t KvOleCreateFromData(KVOLECONTROL* c, IDataObject* data, int32_t link);
 

@@ -7,6 +7,7 @@
 #include "kvroiobject.h"
 #include "ole/api/kvolecall.h"
 #include "ole/api/kvoleconnect.h"
+#include "ole/api/kvolecontrol.h"
 #include "ole/api/kvoledispatcher.h"
 #include "ole/api/kvroiapp.h"
 #include "ole/api/kvroierrors.h"
@@ -254,9 +255,14 @@ int32_t access_on(obThis* C, KvOleDispatcher* d, KVOLE_ACCESS kind, Operation op
   int32_t code = 0;
   do {
     code = operation(d, &call);
-    if (code != 0)
-      answer = KVROI_ErrorEventOrRaise(C, d->object, d->error_id, KVOLE_AccessError(kind, code), call.name,
-                                       kind != KVOLE_ACCESS_PUT);
+    if (code != 0) {
+      // An owned client's failures go to its control's error operation.
+      const int32_t error = KVOLE_AccessError(kind, code);
+      const int32_t wants_result = kind != KVOLE_ACCESS_PUT;
+      KVOLECONTROL* owner = d->owner;
+      answer = owner != nullptr ? owner->ops->RaiseError(owner, error, call.name, wants_result)
+                                : KVROI_ErrorEventOrRaise(C, d->object, d->error_id, error, call.name, wants_result);
+    }
   } while (code != 0 && answer == KVROI_EVENT_RETRY);
   KvOleDispatcher_Release(d);
   return code == 0 || answer == KVROI_EVENT_TAKEN ? 1 : 0;

@@ -1,9 +1,8 @@
 // The settings methods of the OLE automation object: share another
 // object's server object, the thread's call time-out, the object's locale,
 // the server object's raw IUnknown handed out and taken back, and whether
-// the server object still answers.
-// UNFINISHED: the call time-out is stored in the thread's OLE state; it
-// governs waits when the thread's message filter lands (issue 84).
+// the server object still answers. The call time-out lives in the thread's
+// OLE state, where its message filter reads it while a call waits.
 #include "kvroiobject.h"
 #include "ole/api/kvoledispatcher.h"
 #include "ole/api/kvroiapp.h"

@@ -12,6 +12,7 @@
 
 #include "ole/api/kvolestorage.h"
 #include "ole/api/kvroiapp.h"
+#include "ole/kvoleobject_local.h"
 #include "kvroi.h"
 
 namespace {
@@ -232,10 +233,9 @@ int32_t save_as(KVOLESTORAGE* self, const KVOLESAVEASINFO* info) {
     made->lpVtbl->Release(made);
     return KVOLE_E_SAVEAS_COPY;
   }
-  // UNFINISHED: attached controls are re-pointed at their sub-storages in
-  // the new storage and saved into them here; that waits on controls kept
-  // in a storage object's sub-storage (the control's insert and open into
-  // a storage object, and its save-as into one).
+  // Attached controls move to their sub-storages in the copy and save
+  // themselves there.
+  for (KVOLECONTROL* c = self->controls; c; c = c->storage_link) KVOLECONTROL_RepointStorage(c, made);
   if (FAILED(made->lpVtbl->Commit(made, STGC_DEFAULT))) {
     made->lpVtbl->Release(made);
     return KVOLE_E_SAVEAS_COMMIT;

@@ -411,6 +411,7 @@ TEST_F(Storages, AnAttachedControlHoldsItsStorageUntilItOrTheStorageLetsGo) {
   IStorage* its = nullptr;
   EXPECT_EQ(0, first->ops->GetStorageInterface(first, &its));
   EXPECT_EQ(s->storage, its);
+  if (its != nullptr) its->lpVtbl->Release(its);  // the caller's reference
   // A destroyed control leaves the list; a cleared storage lets the other go.
   EXPECT_EQ(0, KVROI_ControlDestroy(first));
   EXPECT_EQ(2, s->refs);

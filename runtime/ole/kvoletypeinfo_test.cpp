@@ -17,6 +17,7 @@
 #include "ole/kvolevariant_local.h"
 #include "kvroi.h"
 #include "testauto_server.h"
+#include "testctl_server.h"
 #include "typeinfo_library.h"
 
 namespace {
@@ -344,6 +345,53 @@ TEST_F(EventDeclaration, RenamesEventAndParameterNamesTheControlOwns) {
   auto name = [&](int i) { return (const char*)OB_CONST_ADDR(group_of(h)->type_table->proto_names, params[i].name); };
   EXPECT_EQ(strcasecmp(name(0), "OCX_x"), 0) << name(0);
   EXPECT_EQ(strcasecmp(name(1), "OCX_y"), 0) << name(1);
+  EXPECT_EQ(KVROI_Term(), 0);
+}
+
+// An ActiveX control's events declared in the class that holds it, from
+// the control's registered type library: the forms the control's event
+// connection looks its scripts up by (by-reference parameters by
+// reference, names the OLE control has prefixed).
+TEST_F(EventDeclaration, AnActiveXControlsEventsAreDeclaredInItsHoldersClass) {
+  ASSERT_NO_FATAL_FAILURE(register_test_ctl());
+  ASSERT_EQ(KVROI_Init(), 0);
+  const OB_CLASS_HNDL h = declare("u_ocx", system("olecustomcontrol"));
+  KVOLE_EVENT_TARGET target{ctx_, h};
+  KVOLE_ENUMREQUEST request{};
+  request.kind = KVOLE_ENUM_DECLARE_EVENTS;
+  request.data = &target;
+  EXPECT_EQ(KVOLE_EnumClassTypeInfo(KVTESTCTL_CLSID_TEXT, &request), 0);
+  auto params_of = [&](const char* event, uint16_t count) -> const OB_PARAM_DESC* {
+    uint16_t slot = OB_NO_INDEX;
+    ob_get_event_token_id(ctx_, h, event, &slot);
+    EXPECT_NE(slot, OB_NO_INDEX) << event;
+    if (slot == OB_NO_INDEX) return nullptr;
+    const OB_PROTOTYPE* p = proto_at(h, slot);
+    EXPECT_EQ(OB_PROTO_PARMS(p->flags), count) << event;
+    return (const OB_PARAM_DESC*)OB_CONST_ADDR(group_of(h)->type_table->proto_args, p->params);
+  };
+  auto name = [&](const OB_PARAM_DESC& d) {
+    return std::string((const char*)OB_CONST_ADDR(group_of(h)->type_table->proto_names, d.name));
+  };
+  ASSERT_NE(nullptr, params_of("click", 0));
+  const OB_PARAM_DESC* change = params_of("change", 2);
+  ASSERT_NE(nullptr, change);
+  EXPECT_EQ(change[0].type, OT_LONG);
+  EXPECT_EQ(OB_PARM_MODE(change[0].flags), OB_PASS_REF);
+  EXPECT_EQ(change[1].type, OT_STRING);
+  EXPECT_EQ(OB_PARM_MODE(change[1].flags), OB_PASS_REF);
+  const OB_PARAM_DESC* pair = params_of("pair", 2);
+  ASSERT_NE(nullptr, pair);
+  EXPECT_EQ(pair[0].type, OT_LONG);
+  EXPECT_EQ(OB_PARM_MODE(pair[0].flags), OB_PASS_VALUE);
+  EXPECT_EQ(strcasecmp(name(pair[0]).c_str(), "OCX_X"), 0) << name(pair[0]);
+  EXPECT_EQ(strcasecmp(name(pair[1]).c_str(), "OCX_Y"), 0) << name(pair[1]);
+  const OB_PARAM_DESC* visible = params_of("ocx_visible", 1);
+  ASSERT_NE(nullptr, visible);
+  EXPECT_EQ(visible[0].type, OT_BOOLEAN);
+  uint16_t slot = 0;
+  ob_get_event_token_id(ctx_, h, "visible", &slot);
+  EXPECT_EQ(slot, OB_NO_INDEX) << "the OLE control's own name is left to the control";
   EXPECT_EQ(KVROI_Term(), 0);
 }
 

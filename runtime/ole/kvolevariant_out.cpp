@@ -174,9 +174,9 @@ int32_t KVOLE_ItemToVariantData(obThis* rt, const OT_DATA_NODE* item, VARIANT* v
   auto* inst = as_ptr<OB_OBJECT>(word);
   const uint32_t cls = ob_get_obinst_system_class(rt, inst);
   if (cls == KVOLE_CLASS_OLEOBJECT || cls == KVOLE_CLASS_OLETXNOBJECT) {
-    // UNFINISHED: a client object bound to an OLE control asks the control
-    // to connect its automation interface first, when OLE controls land.
+    // A client bound to an OLE control has the control connect it first.
     KvOleDispatcher* d = KVOLE_ObInstDispatcher(rt, inst);
+    if (d != nullptr && d->owner != nullptr) KvOleDispatcher_CheckConnection(d);
     IDispatch* dispatch = d != nullptr ? d->dispatch : nullptr;
     if (dispatch != nullptr) dispatch->lpVtbl->AddRef(dispatch);
     put(v, dispatch);
@@ -257,7 +257,7 @@ int32_t KVOLE_ObDataToParamVariant(obThis* rt, OT_DATA_NODE* item, VARIANT* v, c
   return 0;
 }
 
-int32_t KVOLE_SetReturnFromVariant(obThis* rt, VARIANT* v, OB_OBJECT*) {
+int32_t KVOLE_SetReturnFromVariant(obThis* rt, VARIANT* v, OB_OBJECT* calling_object) {
   OT_DATA_NODE result{0, 0, 0};
   const int32_t code = KVOLE_VariantToObData(rt, v, &result, v->vt == (VT_ARRAY | VT_UI1));
   if (code != 0) return code;
@@ -267,8 +267,15 @@ int32_t KVOLE_SetReturnFromVariant(obThis* rt, VARIANT* v, OB_OBJECT*) {
     ot_free_out_node(rt, &result);
     return 0;
   }
-  // UNFINISHED: a returned VT_DISPATCH's client object takes over the OLE
-  // control binding of the calling client object when OLE controls land.
+  // A returned object's client takes over the calling client's binding to
+  // an OLE control.
+  if ((v->vt & ~VT_BYREF) == VT_DISPATCH && calling_object != nullptr && result.value != 0 &&
+      !(result.flags & OT_FLAG_NULL)) {
+    const KvOleDispatcher* caller = KVOLE_ObInstDispatcher(rt, calling_object);
+    OB_OBJECT* made = as_ptr<OB_OBJECT>(result.value);
+    if (caller != nullptr && caller->owner != nullptr && ob_get_obinst_system_class(rt, made) == KVOLE_CLASS_OLEOBJECT)
+      if (KvOleDispatcher* taken = KVOLE_ObInstDispatcher(rt, made)) KvOleDispatcher_TakeOverBinding(taken, caller);
+  }
   ot_set_return_val(rt, &result);
   return 0;
 }

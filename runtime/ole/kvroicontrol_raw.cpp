@@ -72,6 +72,16 @@ int32_t KVAPI KVROI_ControlGetIsExclusive(void* handle, int32_t* out) {
 int32_t KVAPI KVROI_ControlGetIsTriState(void* handle, int32_t* out) {
   return flag_of(handle, &KVOLECONTROL_OPS::GetIsTriState, out);
 }
+// Whether the clipboard's data makes an object the control may hold.
+int32_t KVAPI KVROI_ControlCanPaste(void* handle, int32_t* out) {
+  return flag_of(handle, &KVOLECONTROL_OPS::CanPaste, out);
+}
+int32_t KVAPI KVROI_ControlCanPasteLink(void* handle, int32_t* out) {
+  return flag_of(handle, &KVOLECONTROL_OPS::CanPasteLink, out);
+}
+int32_t KVAPI KVROI_ControlCanPasteSpecial(void* handle, int32_t* out) {
+  return flag_of(handle, &KVOLECONTROL_OPS::CanPasteSpecial, out);
+}
 int32_t KVAPI KVROI_ControlFreezeEvents(void* handle, int32_t freeze) {
   KVOLECONTROL* c = runtime(handle);
   return c ? KvOleControlOp(c, &KVOLECONTROL_OPS::FreezeEvents, freeze) : KVOLE_E_NO_CONTROL;

@@ -1,24 +1,55 @@
 // The thread OLE state record: OLE initialised for the thread, the
-// in-process server's counters and class objects, the call time-out.
-// UNFINISHED: the clipboard formats, the paste-format table, the message
-// filter and the clipboard data source of the record come with the OLE
-// data objects and the message filter (issue 84).
+// clipboard formats of object transfer registered, the table of formats the
+// container accepts on paste, the thread's message filter, the in-process
+// server's counters and class objects, the call time-out.
 #include <string.h>
 
 #include <ole2.h>
 #include <comclass.h>
 
+#include "ole/kvolemessagefilter_local.h"
 #include "ole/oleappdata_local.h"
 
 namespace {
 // Set by the in-process server's class-object entry point while it makes
 // the first thread state in a host that initialised OLE itself.
 int32_t g_host_initialised = 0;
+
+// Registers the five formats in the order OLE's transfer names them first.
+void register_formats(KVOLEAPPLICATIONDATA* data) {
+  static const char* const kNames[KVOLE_CF_COUNT] = KVOLE_FORMAT_NAMES;
+  static const int kOrder[KVOLE_CF_COUNT] = {KVOLE_CF_EMBEDDED_OBJECT, KVOLE_CF_EMBED_SOURCE,
+                                             KVOLE_CF_OBJECT_DESCRIPTOR, KVOLE_CF_LINK_SOURCE,
+                                             KVOLE_CF_LINK_SOURCE_DESCRIPTOR};
+  for (int which : kOrder) data->clipboard_formats[which] = RegisterClipboardFormatA(kNames[which]);
+}
+
+// What a container accepts on paste, in the order it prefers them.
+void fill_paste_formats(KVOLEAPPLICATIONDATA* data) {
+  const struct {
+    uint32_t format;
+    DWORD tymed;
+  } accepted[KVOLE_PASTE_FORMAT_COUNT] = {
+      {data->clipboard_formats[KVOLE_CF_EMBED_SOURCE], TYMED_ISTORAGE},
+      {data->clipboard_formats[KVOLE_CF_EMBEDDED_OBJECT], TYMED_ISTORAGE},
+      {data->clipboard_formats[KVOLE_CF_OBJECT_DESCRIPTOR], TYMED_HGLOBAL},
+      {CF_METAFILEPICT, TYMED_MFPICT},
+      {CF_TEXT, TYMED_HGLOBAL},
+  };
+  for (int i = 0; i < KVOLE_PASTE_FORMAT_COUNT; ++i)
+    data->paste_formats[i] =
+        FORMATETC{static_cast<CLIPFORMAT>(accepted[i].format), nullptr, DVASPECT_CONTENT, -1, accepted[i].tymed};
+  data->paste_format_count = KVOLE_PASTE_FORMAT_COUNT;
+}
 }  // namespace
 
 void KVROI_SetHostInitialisedOle(int32_t flag) { g_host_initialised = flag; }
 
 void KVOLE_AppDataConstruct(KVOLEAPPLICATIONDATA* data, KVROIAPPLICATION* owner) {
+  memset(data->paste_formats, 0, sizeof data->paste_formats);
+  memset(data->clipboard_formats, 0, sizeof data->clipboard_formats);
+  data->paste_format_count = 0;
+  data->message_filter = nullptr;
   data->server_locks = data->server_objects = data->live_objects = 0;
   data->host_initialised = 0;
   data->class_objects = nullptr;
@@ -48,10 +79,18 @@ void KVOLE_AppDataConstruct(KVOLEAPPLICATIONDATA* data, KVROIAPPLICATION* owner)
       return;
     }
   }
+  register_formats(data);
+  fill_paste_formats(data);
+  // Without memory for it the thread goes on without a filter.
+  data->message_filter = KVOLEMessageFilter_New(data);
   data->status = KVOLE_STATUS_READY;
 }
 
 void KVOLE_AppDataDestroy(KVOLEAPPLICATIONDATA* data) {
+  // What this thread put on the clipboard stays there after its objects go.
+  if (data->status == KVOLE_STATUS_READY) OleFlushClipboard();
+  KVOLEMessageFilter_Delete(data->message_filter);
+  data->message_filter = nullptr;
   if (data->class_objects != nullptr) KVROI_RefTableDelete(data->class_objects);
   data->class_objects = nullptr;
   // Only a record that initialised OLE undoes it.

@@ -230,6 +230,22 @@ class UserClass : public Server {
     RegSetValueExA(key, "", 0, REG_SZ, (const BYTE*)binary, (DWORD)strlen(binary) + 1);
     RegCloseKey(key);
   }
+  // The Application's type library for the class, its keys appended to
+  // the registry file: GenerateTypeLib's answer.
+  static LONG generate_typelib(IDispatch* app, const char* clsid_text, const char* libid, LONG lcid,
+                               const std::string& tlb, const std::string& reg) {
+    std::vector<VARIANT> args = {text_value(clsid_text), text_value("n_calc"), long_value(0), long_value(lcid),
+                                 VARIANT{}, VARIANT{}, text_value("Calculator"), long_value(0), text_value(""),
+                                 text_value(libid), text_value(tlb), text_value(reg)};
+    args[4].vt = VT_I2, args[4].iVal = 1;
+    args[5].vt = VT_I2, args[5].iVal = 0;
+    VARIANT code;
+    VariantInit(&code);
+    EXPECT_EQ(call(app, id_of(app, "GenerateTypeLib"), DISPATCH_METHOD, args, &code), S_OK);
+    for (VARIANT& a : args) VariantClear(&a);
+    EXPECT_EQ(code.vt, VT_I4);
+    return code.lVal;
+  }
   // The class registered as p-code through an Application of its own.
   static void register_pcode_class() {
     IDispatch* app = create(KVOLE_GUID_APPLICATION);
@@ -569,17 +585,7 @@ TEST_F(UserClass, GenerateTypeLibDescribesTheClassAndRegistersIt) {
   register_class(app, "PCODE");
   const std::string tlb = temp_path("calc.tlb"), reg = temp_path("calc.reg");
   const char* libid = "{5E2D1C01-0A1B-4C2D-8E3F-405162738495}";
-  std::vector<VARIANT> args = {text_value(kClsidText), text_value("n_calc"), long_value(0), long_value(0x409),
-                               VARIANT{}, VARIANT{}, text_value("Calculator"), long_value(0), text_value(""),
-                               text_value(libid), text_value(tlb), text_value(reg)};
-  args[4].vt = VT_I2, args[4].iVal = 1;
-  args[5].vt = VT_I2, args[5].iVal = 0;
-  VARIANT code;
-  VariantInit(&code);
-  ASSERT_EQ(call(app, id_of(app, "GenerateTypeLib"), DISPATCH_METHOD, args, &code), S_OK);
-  for (VARIANT& a : args) VariantClear(&a);
-  EXPECT_EQ(code.vt, VT_I4);
-  ASSERT_EQ(code.lVal, 0);
+  ASSERT_EQ(generate_typelib(app, kClsidText, libid, 0x409, tlb, reg), 0);
   app->lpVtbl->Release(app);
   // The platform's reader finds the three types.
   ITypeLib* lib = nullptr;
@@ -644,6 +650,68 @@ TEST_F(UserClass, GenerateTypeLibDescribesTheClassAndRegistersIt) {
   EXPECT_EQ(narrow(name), "Dn_calc");
   SysFreeString(name);
   info->lpVtbl->Release(info);
+  EXPECT_EQ(calc->lpVtbl->Release(calc), 0u);
+}
+
+// A class registered with the library GenerateTypeLib writes for it: the
+// library gives each field's put an unnamed id of its own after the get's,
+// and a client putting through that id reaches the field.
+TEST_F(UserClass, APutThroughTheGeneratedLibrarysUnnamedPutIdReachesTheField) {
+  static constexpr const char* kOwnClsid = "{5E2D1C20-0A1B-4C2D-8E3F-405162738495}";
+  static constexpr const char* kOwnLibid = "{5E2D1C21-0A1B-4C2D-8E3F-405162738495}";
+  IDispatch* app = create(KVOLE_GUID_APPLICATION);
+  ASSERT_NE(app, nullptr);
+  register_class(app, "PCODE", kOwnClsid, "Calc.Generated");
+  // The library's keys go after the class's in its registry file.
+  const std::string tlb = temp_path("generated.tlb"), reg = temp_path("calc.reg");
+  ASSERT_EQ(generate_typelib(app, kOwnClsid, kOwnLibid, 9, tlb, reg), 0);
+  app->lpVtbl->Release(app);
+  ASSERT_EQ(kvplat_reg_import(reg.c_str()), ERROR_SUCCESS);
+  // The put ids as the library has them: the unnamed put after each get,
+  // read from the dispatch interface the object describes itself by.
+  IDispatch* calc = create(clsid(kOwnClsid));
+  ASSERT_NE(calc, nullptr);
+  ITypeInfo* described = nullptr;
+  ASSERT_EQ(calc->lpVtbl->GetTypeInfo(calc, 0, 0, (void**)&described), S_OK);
+  // The dual dispatch interface's members are those of its interface.
+  HREFTYPE ref = 0;
+  ITypeInfo* dispatch = nullptr;
+  ASSERT_EQ(described->lpVtbl->GetRefTypeOfImplType(described, 1, &ref), S_OK);
+  ASSERT_EQ(described->lpVtbl->GetRefTypeInfo(described, ref, &dispatch), S_OK);
+  described->lpVtbl->Release(described);
+  std::vector<std::pair<MEMBERID, MEMBERID>> fields;  // get, put
+  for (UINT i = 0;; ++i) {
+    FUNCDESC* f = nullptr;
+    if (dispatch->lpVtbl->GetFuncDesc(dispatch, i, &f) != S_OK) break;
+    if (f->invkind == INVOKE_PROPERTYGET) fields.push_back({f->memid, MEMBERID_NIL});
+    if (f->invkind == INVOKE_PROPERTYPUT && !fields.empty()) fields.back().second = f->memid;
+    dispatch->lpVtbl->ReleaseFuncDesc(dispatch, f);
+  }
+  dispatch->lpVtbl->Release(dispatch);
+  ASSERT_EQ(fields.size(), 2u);  // total, label
+  EXPECT_EQ(id_of(calc, "total"), fields[0].first);
+  EXPECT_EQ(id_of(calc, "label"), fields[1].first);
+  for (const auto& f : fields) EXPECT_NE(f.second, f.first);
+  VARIANT result;
+  VariantInit(&result);
+  ASSERT_EQ(call(calc, fields[0].second, DISPATCH_PROPERTYPUT, {long_value(57)}, nullptr), S_OK);
+  ASSERT_EQ(call(calc, fields[0].first, DISPATCH_PROPERTYGET, {}, &result), S_OK);
+  EXPECT_EQ(result.lVal, 57);
+  VARIANT label = text_value("through the put id");
+  ASSERT_EQ(call(calc, fields[1].second, DISPATCH_PROPERTYPUT, {label}, nullptr), S_OK);
+  VariantClear(&label);
+  ASSERT_EQ(call(calc, fields[1].first, DISPATCH_PROPERTYGET, {}, &result), S_OK);
+  ASSERT_EQ(result.vt, VT_BSTR);
+  EXPECT_EQ(narrow(result.bstrVal), "through the put id");
+  VariantClear(&result);
+  // The put through the get's id still reaches the field; the put id reads
+  // nothing; a method keeps the library's id.
+  ASSERT_EQ(call(calc, fields[0].first, DISPATCH_PROPERTYPUT, {long_value(58)}, nullptr), S_OK);
+  ASSERT_EQ(call(calc, fields[0].first, DISPATCH_PROPERTYGET, {}, &result), S_OK);
+  EXPECT_EQ(result.lVal, 58);
+  EXPECT_EQ(call(calc, fields[0].second, DISPATCH_PROPERTYGET, {}, &result), DISP_E_MEMBERNOTFOUND);
+  ASSERT_EQ(call(calc, id_of(calc, "of_add"), DISPATCH_METHOD, {long_value(2), long_value(3)}, &result), S_OK);
+  EXPECT_EQ(result.lVal, 5);
   EXPECT_EQ(calc->lpVtbl->Release(calc), 0u);
 }
 

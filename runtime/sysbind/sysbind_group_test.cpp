@@ -787,9 +787,11 @@ TEST_F(SystemGroup, RoutinesStandAtTheirSlotsWithTheirBindings) {
       // and its events), a menu, a user
       // object, a control with its drop-down list's methods, the list and
       // tree views, the tab, and the OLE controls' common methods, whose
-      // drag at 76 is the control's drag of slot 24.
+      // drag at 76 is the control's drag of slot 24, with the native
+      // methods of the object they hold (the embedded control's five, the
+      // control's twelve).
       {"window", 90}, {"menu", 7}, {"userobject", 9}, {"dropdownlistbox", 24}, {"listview", 67}, {"treeview", 58},
-      {"tab", 29}, {"omembeddedcontrol", 23}, {"omcontrol", 0},
+      {"tab", 29}, {"omembeddedcontrol", 28}, {"omcontrol", 12},
       // The OLE storage and stream and the pipeline: the routines that make
       // and release their native object and the compiled events; the
       // storage's thirteen methods (slots 23-35) and the stream's seventeen

@@ -144,6 +144,7 @@ struct KVOLECONTROL {
   struct KVOLESTORAGE* attached_storage;
   KVOLECONTROL* storage_link;        /* next in the attached storage's control list */
   struct KvOleDispatcher* automation; /* client behind the object property; one count for the control */
+  struct KvOleDispatcher* bound_clients; /* clients of objects read through it, bound to the control */
   uint32_t drop_target;
   uint32_t contents_allowed;         /* 0 embedded, 1 linked, 2 either */
   uint32_t link_update_option;       /* 0 automatic, else manual */

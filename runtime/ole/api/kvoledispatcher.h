@@ -43,6 +43,7 @@ typedef struct KvOleDispatcher {
   uint32_t lcid;
   struct KVOLE_NAME* names;    /* DISPIDs looked up, per kind of access */
   struct KVOLE_HANDED* handed; /* raw pointers handed out and not yet taken back */
+  struct KvOleDispatcher* bound_next; /* next client bound to the same control */
 } KvOleDispatcher;
 
 /* A new client object in the thread's OLE pool for the session and script
@@ -68,6 +69,18 @@ void KVOLE_FreeHanded(KvOleDispatcher* dispatcher);
 /* Notes one more handing out of a pointer (the caller took its reference)
  * so that ReleaseNativePointer takes it back: 0, -6195 without memory. */
 int32_t KvOleDispatcher_NoteHanded(KvOleDispatcher* dispatcher, IUnknown* pointer);
+
+/* 1 when the client object holds a server object, connecting it first
+ * through its owning control's object when it does not; else 0. */
+int32_t KvOleDispatcher_CheckConnection(KvOleDispatcher* dispatcher);
+/* The owning control connects its object's IDispatch to the client again:
+ * 1 when it is connected afterwards. */
+int32_t KvOleDispatcher_Reconnect(KvOleDispatcher* dispatcher);
+/* A client of an object read or returned through the given one takes over
+ * its owning control (nothing without one); the control lets its bound
+ * clients go when it ends, a client leaves the list when it is freed. */
+void KvOleDispatcher_TakeOverBinding(KvOleDispatcher* dispatcher, const KvOleDispatcher* from);
+void KvOleDispatcher_UnbindAll(struct KVOLECONTROL* control);
 
 /* The client object in an instance's field 1, or null. */
 KvOleDispatcher* KVOLE_ObInstDispatcher(struct obThis* rt, OB_OBJECT* inst);

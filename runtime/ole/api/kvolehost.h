@@ -26,6 +26,14 @@ typedef void(KVAPI* KVOLE_ERROR_HOOK)(struct RT_ERROR_STRUCT* record, int32_t* s
  * no memory is left or the routine cannot run. */
 KVEXPORT HRESULT KVAPI KVOLE_InvokeKVFunction(struct obThis* rt, OB_OBJECT* object, uint32_t unused, int32_t event,
                                               const OLECHAR* name, uint32_t count, VARIANT* args, VARIANT* result);
+/* Fires the script timer of the window object: the system function Timer
+ * of the class SystemFunctions with the interval (seconds) and the window.
+ * 1 when the call ran, -1 when it failed. */
+KVEXPORT int32_t KVAPI KVOLE_InvokeKVTimer(struct obThis* rt, OB_OBJECT* window, uint32_t unused, int32_t seconds);
+/* 1 when one of the names (tried in order) is an application of the
+ * library; 0 when none is or the count is below 1. */
+KVEXPORT int32_t KVAPI KVOLE_ObGlobalRefInLib(struct obThis* rt, const char* library, const char* const* names,
+                                             int32_t count);
 /* With the set flag: the hook becomes the runtime's error hook (0);
  * without: the current hook. 0 for a null runtime. */
 KVEXPORT KVOLE_ERROR_HOOK KVAPI KVOLE_AccessErrCallBack(struct obThis* rt, KVOLE_ERROR_HOOK hook, int32_t set);

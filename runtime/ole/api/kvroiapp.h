@@ -12,6 +12,7 @@
 
 #include "kvapi.h"
 #include "kvstg.h"
+#include "ole/api/kvoledatasource.h"
 
 struct obThis;
 
@@ -61,11 +62,21 @@ enum KVOLE_APPDATA_STATUS {
 
 /* The thread OLE state record: OLE initialised for the thread (unless the
  * host that loaded the runtime as an in-process server had done so), the
- * counters the in-process server and the automation objects keep, the
- * class objects of the thread and the call time-out. */
+ * registered clipboard formats of object transfer and the formats accepted
+ * on paste, the counters the in-process server and the automation objects
+ * keep, the class objects of the thread, its message filter and the call
+ * time-out the filter enforces. */
+/* The formats a container accepts on paste, in this order. */
+#define KVOLE_PASTE_FORMAT_COUNT 5
+
+struct KVOLEMessageFilter;
+
 typedef struct KVOLEAPPLICATIONDATA {
   KVSTG_POOL* pool;
   KVSTG_SUBPOOL* sub;
+  FORMATETC paste_formats[KVOLE_PASTE_FORMAT_COUNT];
+  int32_t paste_format_count;
+  uint32_t clipboard_formats[KVOLE_CF_COUNT]; /* registered ids, by KVOLE_CF_* */
   uint32_t server_locks;
   uint32_t server_objects;
   int32_t host_initialised;   /* 1: OLE is the host's, never initialised here */
@@ -75,6 +86,7 @@ typedef struct KVOLEAPPLICATIONDATA {
   int32_t status;             /* KVOLE_APPDATA_STATUS */
   int32_t error_pending;      /* set by an automation session's error hook */
   uint16_t error_number;
+  struct KVOLEMessageFilter* message_filter; /* registered with COM, or null */
 } KVOLEAPPLICATIONDATA;
 
 /* The runtime slots of a thread record, one per binary type (0 p-code,

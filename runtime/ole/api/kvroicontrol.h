@@ -59,6 +59,12 @@ KVEXPORT int32_t KVAPI KVROI_ControlGetIsButton(void* control, int32_t* out);
 KVEXPORT int32_t KVAPI KVROI_ControlGetOKToSetFocus(void* control, int32_t* out);
 KVEXPORT int32_t KVAPI KVROI_ControlGetIsExclusive(void* control, int32_t* out);
 KVEXPORT int32_t KVAPI KVROI_ControlGetIsTriState(void* control, int32_t* out);
+/* The paste queries: out 1 when the clipboard's data object makes an
+ * embedding (a link; either, as the contents allowed say) the control may
+ * hold; 0 otherwise. */
+KVEXPORT int32_t KVAPI KVROI_ControlCanPaste(void* control, int32_t* out);
+KVEXPORT int32_t KVAPI KVROI_ControlCanPasteLink(void* control, int32_t* out);
+KVEXPORT int32_t KVAPI KVROI_ControlCanPasteSpecial(void* control, int32_t* out);
 KVEXPORT int32_t KVAPI KVROI_ControlFreezeEvents(void* control, int32_t freeze);
 KVEXPORT int32_t KVAPI KVROI_ControlGetIROIControlSite(void* control, KvOleSiteCallbacks** out);
 KVEXPORT int32_t KVAPI KVROI_ControlSetNotify(void* control, KVROI_NOTIFYPROC notify, void* value);
