@@ -3905,6 +3905,12 @@ TEST_F(SystemObjects, TheInternetServiceFetchesAndPostsThroughThePlatform) {
   ctx_->protected_session = 0;
   received(&calls);
   EXPECT_EQ(calls, 0);
+  // Without a provider a hyperlink opens the browser of the setting.
+  {
+    ScopedEnv browser("KVBROWSER", "/bin/true");
+    EXPECT_EQ((int16_t)call(ob_hlink_to_url, inet, {text(server.url("/"))}).value, 1);
+    EXPECT_EQ((int16_t)call(ob_hlink_to_url, inet, {text("http://host/a\r\nb")}).value, -1);
+  }
   // The host's provider answers instead: S_OK exactly is success.
   FakeInet provider{&kFakeInet, S_OK, 0, {}};
   OB_OBJECT* hosted = ob_create_obinst(ctx_, OB_HNDL(a.group_id, a.classes.at("u_inet")));
