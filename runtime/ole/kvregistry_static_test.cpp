@@ -27,16 +27,21 @@ KvStaticRegistryEntry value(const char* name, const char* data) {
 KvStaticRegistryEntry end_key() { return {KV_STATIC_END_KEY, nullptr, nullptr, nullptr, nullptr}; }
 KvStaticRegistryEntry end_table() { return {KV_STATIC_END_TABLE, nullptr, nullptr, nullptr, nullptr}; }
 
+// The directory of a module's file (null: the program's).
+std::string directory_of(HMODULE module) {
+  char path[MAX_PATH] = {};
+  GetModuleFileNameA(module, path, MAX_PATH);
+  std::string p = path;
+  return p.substr(0, p.rfind('\\'));
+}
+
 // The runtime library's directory as the static registry sees it: the
 // directory of the module holding the registry's code.
 std::string runtime_directory() {
   HMODULE module = nullptr;
   GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                      reinterpret_cast<LPCSTR>(&KV_CreateStaticRegistry), &module);
-  char path[MAX_PATH] = {};
-  GetModuleFileNameA(module, path, MAX_PATH);
-  std::string p = path;
-  return p.substr(0, p.rfind('\\'));
+  return directory_of(module);
 }
 
 class StaticRegistry : public ::testing::Test {
@@ -49,6 +54,7 @@ class StaticRegistry : public ::testing::Test {
       value("Library", "%2\\kvvm70j.dll"),
       value("Share", "50%%"),
       value("Odd", "%x and %"),
+      value("Program", "%1\\kv.exe"),
       value("Number", "42"),
       value("NotNumber", "42x"),
       end_key(),
@@ -90,7 +96,10 @@ TEST_F(StaticRegistry, ExpandsPlaceholdersOnlyWhenAsked) {
   struct Case {
     const char* name;
     std::string expanded;
-  } cases[] = {{"Share", "50%"}, {"Odd", "%x and %"}, {"Library", runtime_directory() + "\\kvvm70j.dll"}};
+  } cases[] = {{"Share", "50%"},
+               {"Odd", "%x and %"},
+               {"Library", runtime_directory() + "\\kvvm70j.dll"},
+               {"Program", directory_of(nullptr) + "\\kv.exe"}};
   for (const Case& c : cases) {
     Str name(c.name), out;
     ASSERT_EQ(S_OK, vendor->QueryStringValue(vendor.r, name.s, out.out())) << c.name;
@@ -107,7 +116,7 @@ TEST_F(StaticRegistry, ExpandsPlaceholdersOnlyWhenAsked) {
   ASSERT_EQ(S_OK, vendor->EnumStringValue(vendor.r, 1, name.out(), text.out()));
   EXPECT_EQ("Share", name.text());
   EXPECT_EQ("50%%", text.text());
-  EXPECT_EQ(KV_E_REG_NOMOREITEMS, vendor->EnumStringValue(vendor.r, 5, name.out(), text.out()));
+  EXPECT_EQ(KV_E_REG_NOMOREITEMS, vendor->EnumStringValue(vendor.r, 6, name.out(), text.out()));
 
   LONG n = 0;
   Str number("Number"), not_number("NotNumber"), missing("Missing");
