@@ -1,13 +1,12 @@
 /* The context object a host hands the runtime, and the registry service it
  * hands out. The context's first operation after the three of every
- * interface hands out a service by identifier; the registry service opens
- * keys below its own and reads their string values. Keys and values are
- * reference-counted and released by the caller. */
+ * interface hands out a service by identifier; the registry service is a
+ * KvRegistry (kvregistry.h). */
 #ifndef KV_KVCONTEXT_H
 #define KV_KVCONTEXT_H
 
 #include "kvunknwn.h"
-#include "kvvalue.h"
+#include "kvregistry.h"
 
 KV_BEGIN_C
 
@@ -58,22 +57,6 @@ extern const IID IID_KvContext;
  * S_OK, or E_OUTOFMEMORY with *out null. */
 KVEXPORT HRESULT KVAPI KV_CreateContext(KvContext** out);
 KVEXPORT HRESULT KVAPI KV_CreateNestedContext(KvContext* parent, KvContext** out);
-
-typedef struct KvNTRegistry KvNTRegistry;
-typedef struct KvNTRegistryVtbl {
-  KV_UNKNOWN_SLOTS(KvNTRegistry);
-  /* UNFINISHED: slots 3 and 5 to 11 come with the registry service itself;
-   * only opening a key and reading a string value are used so far. */
-  void* slot3;
-  /* The key of a path below this one, opened with the access mask. */
-  HRESULT(STDMETHODCALLTYPE* OpenKey)(KvNTRegistry* self, IValueString* path, ULONG access, KvNTRegistry** out);
-  void* slots5to11[7];
-  /* The text of a string value; fails when the value does not exist. */
-  HRESULT(STDMETHODCALLTYPE* GetStringValue)(KvNTRegistry* self, IValueString* name, IValueString** out);
-} KvNTRegistryVtbl;
-struct KvNTRegistry {
-  const KvNTRegistryVtbl* lpVtbl;
-};
 
 /* The identifier the context answers with its registry service. */
 extern const IID SID_KvNTRegistry;

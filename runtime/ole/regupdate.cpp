@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include "kvoleguids.h"
+#include "moduledir_local.h"
 #include "ole/api/kvoleserver.h"
 
 namespace {
@@ -55,19 +56,6 @@ const RegistrationRow kReportRows[] = {
     {HKEY_CLASSES_ROOT, "Quillmere.Report.7\\Shell\\Open\\command", "", "\"%1\\LQ70J.EXE\" %%1"},
     {HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\LQ70J.EXE", "", "%1\\LQ70J.EXE"},
 };
-
-// The directory of a module's file: its name cut at the last backslash that
-// is a character of its own (not the trail byte of a double-byte one).
-bool module_directory(HMODULE module, std::string* out) {
-  char path[MAX_PATH + 1] = {};
-  DWORD len = GetModuleFileNameA(module, path, MAX_PATH);
-  if (len == 0 || len >= MAX_PATH) return false;
-  size_t cut = std::string::npos;
-  for (size_t i = 0; i < len; ++i)
-    if (path[i] == '\\' && _mbsbtype((const unsigned char*)path, i) == _MBC_SINGLE) cut = i;
-  out->assign(path, cut == std::string::npos ? len : cut);
-  return true;
-}
 
 // "%1" and "%2" become the directories, "%" before any other character
 // that character.

@@ -116,7 +116,7 @@ struct KVOLEKORVANTHEMISSESSION {
   int32_t binary_type;           // 0 p-code, 1 machine code
   EXCEPINFO* excepinfo;          // of the Invoke in progress
   HRESULT result_override;       // a negative value replaces Invoke's result
-  IUnknown* service_provider;
+  struct KvServiceProvider* service_provider;  // the runtime's host provider, one reference the session's
 };
 
 // The session's parts: construction (table of operations, application

@@ -12,6 +12,7 @@
 #include "kvoleguids.h"
 #include "kvroi.h"
 #include "kvunknwn.h"
+#include "ole/api/kvcontextsvc.h"
 #include "ole/api/kvoleserver.h"
 #include "ole/api/kvolevariant.h"
 #include "ole/server_local.h"
@@ -109,9 +110,13 @@ int32_t kvole_session_start_runtime(KVOLEKORVANTHEMISSESSION* s) {
   s->runtime_pool = pool;
   kvole_session_install_runtime(s);
   ++owner->refs;
-  // UNFINISHED: the session's context-service provider (its "Keyword" and
-  // "ContextInformation" services) is installed with ob_set_session_icontext
-  // when the context services land (issue 84).
+  // The runtime's context services answer "Keyword" and
+  // "ContextInformation" as a component; the session keeps one reference.
+  s->service_provider = kvole_new_automation_provider();
+  if (s->service_provider) {
+    s->service_provider->vtbl->AddRef(s->service_provider);
+    ob_set_session_icontext(rt, s->service_provider);
+  }
   return 0;
 }
 
@@ -123,6 +128,8 @@ static int end_runtime(KVOLEKORVANTHEMISSESSION* s) {
   kvstg_end(s->runtime_pool);
   s->runtime = nullptr;
   s->runtime_pool = nullptr;
+  if (s->service_provider) s->service_provider->vtbl->Release(s->service_provider);
+  s->service_provider = nullptr;
   return 1;
 }
 

@@ -65,7 +65,9 @@
 #include "scoped_library.h"
 #include "shell/engine/engine_fixture.h"
 #include "sysbind_local.h"
-#include "sysbind_provider.h"
+#include "ole/api/kvcontextsvc.h"
+#include "http_test_server.h"
+#include "scoped_env.h"
 #include "sysbind_source_rows.h"
 #include "core/api/obcall.h"
 #include "core/api/otrefpak.h"
@@ -96,6 +98,12 @@ KVEXPORT int32_t KVAPI ob_get_ci_minver(obThis* ctx, uint32_t argc);
 KVEXPORT int32_t KVAPI ob_get_ci_fixver(obThis* ctx, uint32_t argc);
 KVEXPORT int32_t KVAPI ob_get_ci_host_object(obThis* ctx, uint32_t argc);
 KVEXPORT int32_t KVAPI ob_get_context_keywords(obThis* ctx, uint32_t argc);
+KVEXPORT int32_t KVAPI ob_get_service(obThis* ctx, uint32_t argc);
+KVEXPORT int32_t KVAPI ob_get_url(obThis* ctx, uint32_t argc);
+KVEXPORT int32_t KVAPI ob_put_url(obThis* ctx, uint32_t argc);
+KVEXPORT int32_t KVAPI ob_hlink_to_url(obThis* ctx, uint32_t argc);
+KVEXPORT int32_t KVAPI ob_inet_binary_arg(obThis* ctx, OT_DATA_NODE* item, const void* bytes, uint32_t ignored,
+                                          uint32_t count);
 KVEXPORT int32_t KVAPI pluginck_getcontextkeywords(obThis* ctx, uint32_t argc);
 KVEXPORT int32_t KVAPI ob_destroy_ck(obThis* ctx, uint32_t argc);
 KVEXPORT int32_t KVAPI ob_destroy_ci(obThis* ctx, uint32_t argc);
@@ -3668,4 +3676,318 @@ TEST(CarriedSystemGroup, ThePluginKeywordsComeFromTheObjectsTableBeforeTheAncest
   }
   sh_dbg_off(trace);
   sh_dbg_del(trace, 31);
+}
+
+namespace {
+
+// A host's internet provider answering every operation with one result,
+// and a host's service lookup answering only "HostService" with the object
+// it holds.
+struct FakeInet {
+  const KvInternetProviderVtbl* vtbl;
+  HRESULT hr = S_OK;
+  int calls = 0;
+  std::string url;
+};
+HRESULT STDMETHODCALLTYPE inet_get(KvInternetProvider* p, obThis*, const char* url, OB_OBJECT*) {
+  auto* f = reinterpret_cast<FakeInet*>(p);
+  ++f->calls;
+  f->url = url;
+  return f->hr;
+}
+HRESULT STDMETHODCALLTYPE inet_post(KvInternetProvider* p, obThis* c, const char* url, const void*, uint32_t,
+                                    const char*, OB_OBJECT* r) {
+  return inet_get(p, c, url, r);
+}
+HRESULT STDMETHODCALLTYPE inet_link(KvInternetProvider* p, obThis* c, const char* url) {
+  return inet_get(p, c, url, nullptr);
+}
+const KvInternetProviderVtbl kFakeInet{nullptr, nullptr, nullptr, inet_get, inet_post, inet_link};
+
+struct FakeLookup {
+  const KvServiceProviderVtbl* vtbl;
+  ULONG count = 0;
+  OB_OBJECT* answer = nullptr;
+};
+ULONG STDMETHODCALLTYPE lookup_add(KvServiceProvider* p) { return ++reinterpret_cast<FakeLookup*>(p)->count; }
+ULONG STDMETHODCALLTYPE lookup_release(KvServiceProvider* p) { return --reinterpret_cast<FakeLookup*>(p)->count; }
+HRESULT STDMETHODCALLTYPE lookup_get(KvServiceProvider* p, obThis*, const char* name, OB_OBJECT*, OB_OBJECT** out) {
+  if (strcmp(name, "HostService") != 0) return E_FAIL;
+  *out = reinterpret_cast<FakeLookup*>(p)->answer;
+  return S_OK;
+}
+const KvServiceProviderVtbl kFakeLookup{nullptr, lookup_add, lookup_release, lookup_get};
+
+std::vector<uint8_t> http_pattern(size_t n) {
+  std::vector<uint8_t> out(n);
+  for (size_t i = 0; i < n; ++i) out[i] = static_cast<uint8_t>((i * 7 + 3) % 251);
+  return out;
+}
+
+}  // namespace
+
+// The lookup of a context service asks the host's provider first and the
+// runtime's own second, whose names are prefixes (any case) and which
+// bars the internet in a protected session; the service object goes into
+// the caller's variable with its class.
+TEST_F(SystemObjects, ContextServicesAreFoundByNameThroughTheProviders) {
+  const uint16_t ci_id = (uint16_t)ob_type_reference(ctx_, g_, "contextinformation");
+  OB_OBJECT* caller = nullptr;
+  ASSERT_EQ(ob_instantiate_system_object(ctx_, ci_id, &caller), 1);
+  struct Case {
+    const char* name;
+    int32_t is_protected;
+    int16_t answer;
+    const char* cls;  // of the object handed out
+  } cases[] = {
+      {"internet", 0, 1, "inet"},
+      {"INTERNETACCESS", 0, 1, "inet"},
+      {"Internet", -97, 0, nullptr},
+      {"Keywords", 0, 1, "contextkeyword"},
+      {"Key", 0, 0, nullptr},
+      {"contextinformation", 0, 1, "contextinformation"},
+      {"service", 0, 1, "service"},
+      {"Nothing", 0, 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ctx_->protected_session = c.is_protected;
+    OT_DATA_NODE var{0, static_cast<uint16_t>(0x0D01), (uint16_t)ob_type_reference(ctx_, g_, "korvobject")};
+    OT_REFPAK* pak = ot_build_simple_refpak(ctx_, &var, 0xFFFF);
+    OT_DATA_NODE name{word_of(ob_dup_string(ctx_, c.name)), 0x0C00, OT_STRING};
+    const OT_DATA_NODE result = call(ob_get_service, caller, {name, {word_of(pak), static_cast<uint16_t>(0x0D81), var.type}});
+    ot_release_refpak(ctx_, pak);
+    ctx_->protected_session = 0;
+    EXPECT_EQ((int16_t)result.value, c.answer);
+    EXPECT_EQ(result.flags & OT_FLAG_NULL, 0);
+    if (c.cls) {
+      ASSERT_NE(var.value, 0u);
+      auto* made = reinterpret_cast<OB_OBJECT*>(static_cast<uintptr_t>(var.value));
+      EXPECT_EQ(ob_get_obinst_class_id(ctx_, made, nullptr), (uint16_t)ob_type_reference(ctx_, g_, c.cls));
+      ob_clear_instance_ref(ctx_, &var.value);
+    } else {
+      EXPECT_EQ(var.value, 0u);
+    }
+  }
+  // A host's provider answers first; what it does not know goes on to the
+  // runtime's own. Installing takes a reference, replacing gives it back.
+  OB_OBJECT* host_answer = nullptr;
+  ASSERT_EQ(ob_instantiate_system_object(ctx_, ci_id, &host_answer), 1);
+  FakeLookup lookup{&kFakeLookup};
+  lookup.answer = host_answer;
+  ob_set_session_icontext(ctx_, reinterpret_cast<KvServiceProvider*>(&lookup));
+  EXPECT_EQ(lookup.count, 1u);
+  OB_OBJECT* found = nullptr;
+  EXPECT_EQ(kvole_context_service(ctx_, "HostService", caller, &found), 1);
+  EXPECT_EQ(found, host_answer);
+  EXPECT_EQ(kvole_context_service(ctx_, "Keyword", caller, &found), 1);
+  EXPECT_EQ(ob_get_obinst_class_id(ctx_, found, nullptr), (uint16_t)ob_type_reference(ctx_, g_, "contextkeyword"));
+  ob_destroy_obinst(ctx_, found);
+  ob_set_session_icontext(ctx_, nullptr);
+  EXPECT_EQ(lookup.count, 0u);
+  // A null name: a null answer.
+  OT_DATA_NODE var{0, static_cast<uint16_t>(0x0D01), (uint16_t)ob_type_reference(ctx_, g_, "korvobject")};
+  OT_REFPAK* pak = ot_build_simple_refpak(ctx_, &var, 0xFFFF);
+  const OT_DATA_NODE none =
+      call(ob_get_service, caller, {{0, OT_FLAG_NULL, OT_STRING}, {word_of(pak), static_cast<uint16_t>(0x0D81), var.type}});
+  ot_release_refpak(ctx_, pak);
+  EXPECT_EQ(none.flags & OT_FLAG_NULL, OT_FLAG_NULL);
+  ob_destroy_obinst(ctx_, host_answer);
+  ob_destroy_obinst(ctx_, caller);
+}
+
+// The internet service against a loopback server: a body larger than the
+// first room delivered whole to "InternetData" as one blob, an empty body
+// not delivered, posts with their port, query and header lines, https
+// refused, URLs that decode to control bytes refused, the time-out and the
+// body limit answering -1 with nothing delivered, a protected session
+// without internet, and the host's provider answering instead.
+TEST_F(SystemObjects, TheInternetServiceFetchesAndPostsThroughThePlatform) {
+  HttpTestServer server;
+  ASSERT_TRUE(server.start(KV_TOOLS_DIR "/testsupport/http_test_server.py"));
+  ASSERT_EQ(ot_add_loaded_dll(ctx_, GetModuleHandleA(nullptr), "kvvm70j.dll"), 1);
+  rt_vm_state(ctx_)->error_no_box = 1;
+  std::string error;
+  obtest::Assembly a = pasm_assemble(ctx_,
+                                     "group \"" + dir_ + "/inet.kvl\" \"u_inet.udo\"\n"
+                                     "class u_result : internetresult\n  field blob ib_data\n  field integer ii_calls\n"
+                                     "  function integer internetdata(blob ab_data)\n"
+                                     "    push_this\n    push_const_ref member u_result.ib_data\n    dot_lv 1\n"
+                                     "    push_local_var_any ab_data\n    assign_blob 2\n"
+                                     "    push_this\n    push_const_ref member u_result.ii_calls\n    dot_lv 1\n"
+                                     "    push_this\n    push_const_ref member u_result.ii_calls\n    dot 0\n"
+                                     "    push_const_int 1\n    add_int\n    assign_int 2\n"
+                                     "    push_const_int 1\n    return 1, 0\n  end\nendclass\n"
+                                     // The service's provider field is its field 2: a descendant declares it.
+                                     "class u_inet : inet\n  field unsignedlong ul_first\n  field unsignedlong ul_handle\n"
+                                     "endclass\n",
+                                     &error);
+  ASSERT_TRUE(a.ok) << error;
+  OB_OBJECT* result = ob_create_obinst(ctx_, OB_HNDL(a.group_id, a.classes.at("u_result")));
+  ASSERT_NE(result, nullptr);
+  OB_OBJECT* inet = nullptr;
+  ASSERT_EQ(ob_instantiate_system_object(ctx_, (uint16_t)ob_type_reference(ctx_, g_, "inet"), &inet), 1);
+  // What the result object received: its calls and the blob's bytes.
+  auto received = [&](int* calls) {
+    *calls = ob_get_int_field(ctx_, result, 2);
+    const OT_DATA_NODE* blob = ob_instance_lv(ctx_, result, 1);
+    std::vector<uint8_t> bytes;
+    if (blob && !(blob->flags & OT_FLAG_NULL) && blob->value) {
+      const auto* body = reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(blob->value));
+      uint32_t length = 0;
+      memcpy(&length, body, 4);
+      bytes.assign(body + 4, body + 4 + length);
+    }
+    const OT_DATA_NODE none{0, static_cast<uint16_t>(OB_FLD_FLAGS_INT), OT_INTEGER};
+    ob_set_field(ctx_, result, 2, &none);
+    const OT_DATA_NODE no_blob{0, static_cast<uint16_t>(OT_OWN_HEAP_FLAGS | OT_FLAG_NULL), OT_BLOB};
+    ob_set_field(ctx_, result, 1, &no_blob);
+    return bytes;
+  };
+  auto text = [&](const std::string& s) { return OT_DATA_NODE{word_of(ob_dup_string(ctx_, s.c_str())), 0x0C00, OT_STRING}; };
+  auto blob = [&](const std::string& s) {
+    OT_DATA_NODE item{};
+    ob_inet_binary_arg(ctx_, &item, s.data(), 0, static_cast<uint32_t>(s.size()));
+    return item;
+  };
+  const OT_DATA_NODE result_arg{word_of(result), 0x0C00, (uint16_t)ob_type_reference(ctx_, g_, "internetresult")};
+  OB_OBJECT* service = inet;
+  auto get = [&](const std::string& url) {
+    return (int16_t)call(ob_get_url, service, {text(url), result_arg}).value;
+  };
+  auto post = [&](const std::string& url, const std::string& data, const std::string& headers) {
+    return (int16_t)call(ob_put_url, service, {text(url), blob(data), text(headers), result_arg}).value;
+  };
+  int calls = 0;
+  EXPECT_EQ(get(server.url("/bytes/20000")), 1);
+  EXPECT_EQ(received(&calls), http_pattern(20000));
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(get(server.url("/chunked/9000")), 1);
+  EXPECT_EQ(received(&calls), http_pattern(9000));
+  struct Case {
+    std::string url;
+    int16_t answer;
+  } gets[] = {{server.url("/empty"), -1},
+              {"https://127.0.0.1:" + std::to_string(server.port()) + "/bytes/10", -1},
+              {server.url("/bytes/10%0d%0aX: y"), -2},
+              {"not a url", -2},
+              {server.url("/redirect/5"), -1}};
+  for (const Case& c : gets) {
+    EXPECT_EQ(get(c.url), c.answer) << c.url;
+    received(&calls);
+    EXPECT_EQ(calls, 0) << c.url;
+  }
+  {
+    ScopedEnv limit("KVINET_BODY_LIMIT", "1000");
+    EXPECT_EQ(get(server.url("/bytes/1001")), -1);
+    EXPECT_EQ(post(server.url("/echo"), std::string(2000, 'x'), ""), -1);
+    ScopedEnv timeout("KVINET_TIMEOUT_MS", "200");
+    EXPECT_EQ(get(server.url("/hang")), -1);
+    received(&calls);
+    EXPECT_EQ(calls, 0);
+  }
+  EXPECT_EQ(post(server.url("/bytes/50"), "x", ""), 1);
+  EXPECT_EQ(received(&calls), http_pattern(50));
+  EXPECT_EQ(post(server.url("/echo?a=1"), std::string("da\0ta", 5), "X-Kv: one\r\nX-Two: 2"), 1);
+  const std::vector<uint8_t> echoed = received(&calls);
+  const std::string echo(echoed.begin(), echoed.end());
+  EXPECT_EQ(echo.find("POST\n/echo?a=1\n"), 0u) << echo;
+  EXPECT_NE(echo.find("X-Kv: one\n"), std::string::npos) << echo;
+  EXPECT_EQ(echo.substr(echo.find("\n\n") + 2), std::string("da\0ta", 5));
+  EXPECT_EQ(post("https://127.0.0.1/echo", "x", ""), -5);
+  EXPECT_EQ(post(server.url("/echo"), "x", "not a header line"), -6);
+  EXPECT_EQ(post("http://127.0.0.1:1/echo", "x", ""), -6);
+  // A protected session has no internet: nothing reaches the server.
+  ctx_->protected_session = -97;
+  EXPECT_EQ(get(server.url("/bytes/10")), -1);
+  EXPECT_EQ(post(server.url("/echo"), "x", ""), -1);
+  EXPECT_EQ((int16_t)call(ob_hlink_to_url, inet, {text(server.url("/"))}).value, -1);
+  ctx_->protected_session = 0;
+  received(&calls);
+  EXPECT_EQ(calls, 0);
+  // Without a provider a hyperlink opens the browser of the setting.
+  {
+    ScopedEnv browser("KVBROWSER", "/bin/true");
+    EXPECT_EQ((int16_t)call(ob_hlink_to_url, inet, {text(server.url("/"))}).value, 1);
+    EXPECT_EQ((int16_t)call(ob_hlink_to_url, inet, {text("http://host/a\r\nb")}).value, -1);
+  }
+  // The host's provider answers instead: S_OK exactly is success.
+  FakeInet provider{&kFakeInet, S_OK, 0, {}};
+  OB_OBJECT* hosted = ob_create_obinst(ctx_, OB_HNDL(a.group_id, a.classes.at("u_inet")));
+  ASSERT_NE(hosted, nullptr);
+  OT_DATA_NODE* handle = ob_instance_lv(ctx_, hosted, 2);
+  ASSERT_NE(handle, nullptr);
+  handle->value = word_of(&provider);
+  handle->flags &= ~OT_FLAG_NULL;
+  service = hosted;
+  for (const HRESULT hr : {S_OK, S_FALSE, E_FAIL}) {
+    provider.hr = hr;
+    const int16_t expected = hr == S_OK ? 1 : -1;
+    EXPECT_EQ(get("http://host/page"), expected);
+    EXPECT_EQ(post("http://host/form", "x", ""), expected);
+    EXPECT_EQ((int16_t)call(ob_hlink_to_url, hosted, {text("http://host/link")}).value, expected);
+    EXPECT_EQ(provider.url, "http://host/link");
+  }
+  EXPECT_EQ(provider.calls, 9);
+  handle->value = 0;
+  handle->flags |= OT_FLAG_NULL;
+  ob_destroy_obinst(ctx_, hosted);
+  // A null argument: a null answer.
+  const OT_DATA_NODE none = call(ob_get_url, inet, {{0, OT_FLAG_NULL, OT_STRING}, result_arg});
+  EXPECT_EQ(none.flags & OT_FLAG_NULL, OT_FLAG_NULL);
+  ob_destroy_obinst(ctx_, inet);
+  ob_destroy_obinst(ctx_, result);
+}
+
+// The automation server's provider answers "Keyword" with a keyword
+// service without provider and "ContextInformation" with one whose
+// provider names the component: its names by the kind of transaction
+// server, the runtime's own answers for the rest, no host object. The
+// service's destruction lets go of that provider.
+TEST_F(SystemObjects, TheAutomationServersProviderNamesTheComponent) {
+  KvServiceProvider* provider = kvole_new_automation_provider();
+  ASSERT_NE(provider, nullptr);
+  provider->vtbl->AddRef(provider);
+  ob_set_session_icontext(ctx_, provider);
+  OB_OBJECT* keyword = nullptr;
+  ASSERT_EQ(kvole_context_service(ctx_, "KEYWORD", nullptr, &keyword), 1);
+  EXPECT_EQ(ob_get_obinst_class_id(ctx_, keyword, nullptr), (uint16_t)ob_type_reference(ctx_, g_, "contextkeyword"));
+  EXPECT_EQ(ob_instance_lv(ctx_, keyword, 1)->value, 0u);
+  OB_OBJECT* info = nullptr;
+  ASSERT_EQ(kvole_context_service(ctx_, "contextinformation", nullptr, &info), 1);
+  EXPECT_NE(ob_instance_lv(ctx_, info, 1)->value, 0u);
+  struct Routine {
+    int32_t(KVAPI* fn)(obThis*, uint32_t);
+    uint16_t type;
+    int16_t answer;
+    const char* text;
+  } routines[] = {
+      {ob_get_ci_name, OT_STRING, 1, "Korvanthemis ActiveX Server"},
+      {ob_get_ci_short_name, OT_STRING, 1, "KVActXSvr"},
+      {ob_get_ci_co_name, OT_STRING, 1, "Tamrel, Inc."},
+      {ob_get_ci_ver_name, OT_STRING, 1, "7.0.3"},
+      {ob_get_ci_majver, OT_INTEGER, 1, "7"},
+      {ob_get_ci_host_object, (uint16_t)ob_type_reference(ctx_, g_, "korvobject"), -1, nullptr},
+  };
+  for (const Routine& r : routines) {
+    OT_DATA_NODE var{0, static_cast<uint16_t>(r.type == OT_INTEGER ? OB_FLD_FLAGS_INT : 0x0D01), r.type};
+    OT_REFPAK* pak = ot_build_simple_refpak(ctx_, &var, 0xFFFF);
+    const OT_DATA_NODE result = call(r.fn, info, {{word_of(pak), static_cast<uint16_t>(var.flags | 0x80), var.type}});
+    ot_release_refpak(ctx_, pak);
+    EXPECT_EQ((int16_t)result.value, r.answer) << (r.text ? r.text : "host object");
+    if (r.type == OT_STRING) {
+      EXPECT_STREQ(reinterpret_cast<const char*>(static_cast<uintptr_t>(var.value)), r.text);
+    } else if (r.type == OT_INTEGER) {
+      EXPECT_EQ((int16_t)var.value, 7);
+    }
+    ot_free_val_ptr(ctx_, &var);
+  }
+  // Other names go on to the runtime's own provider.
+  OB_OBJECT* inet = nullptr;
+  ASSERT_EQ(kvole_context_service(ctx_, "Internet", nullptr, &inet), 1);
+  ob_destroy_obinst(ctx_, inet);
+  ob_destroy_obinst(ctx_, info);
+  ob_destroy_obinst(ctx_, keyword);
+  ob_set_session_icontext(ctx_, nullptr);
+  provider->vtbl->Release(provider);
 }

@@ -16,48 +16,27 @@
 #include "core/api/otrefpak.h"
 #include "core/api/otvalue.h"
 #include "sysbind_local.h"
-#include "sysbind_provider.h"
+#include "ole/api/kvcontextsvc.h"
+#include "sysbind_serviceargs.h"
 #include "kvsysslots.h"
 
 namespace {
 
-// The field that holds the provider: 1 for the keyword and information
-// services, 2 for the internet service.
+using sysbind_services::kInetHandleField;
+using sysbind_services::next_reference;
+using sysbind_services::provider_of;
+using sysbind_services::return_int;
+
+// The field that holds the provider of the keyword and information
+// services.
 constexpr uint32_t kHandleField = KV_SYSFIELD_CONTEXTINFORMATION_HANDLE;
 static_assert(KV_SYSFIELD_CONTEXTKEYWORD_HANDLE == kHandleField, "one field for both services");
-constexpr uint32_t kInetHandleField = 2;
 
 // The runtime's own version, and the room its text is built in.
 constexpr int32_t kMajorVersion = 7;
 constexpr int32_t kMinorVersion = 0;
 constexpr int32_t kFixesVersion = 3;
 constexpr uint32_t kVersionTextRoom = 24;
-
-void return_int(obThis* ctx, int16_t value, bool null) {
-  const OT_DATA_NODE item{static_cast<uint16_t>(value),
-                          static_cast<uint16_t>(OB_FLD_FLAGS_INT | (null ? OT_FLAG_NULL : 0)), OT_INTEGER};
-  ot_set_return_val(ctx, &item);
-}
-
-// The provider kept in a field of the current object: null without an
-// object, for a null field and for 0.
-void* provider_of(obThis* ctx, uint32_t field) {
-  auto* inst = ctx->curr_rtinst;
-  if (!inst) return nullptr;
-  const OT_DATA_NODE* handle = ob_instance_lv(ctx, inst, field);
-  if (!handle || (handle->flags & OT_FLAG_NULL)) return nullptr;
-  return reinterpret_cast<void*>(static_cast<uintptr_t>(handle->value));
-}
-
-// The reference packet of the next argument: null for a missing argument,
-// one without a packet and one not passed by reference. The null flag the
-// argument carries is the referred variable's: a variable holding null (a
-// string, or no array) is still a variable to fill.
-OT_REFPAK* next_reference(obThis* ctx) {
-  const OT_DATA_NODE* arg = ot_get_next_lvalue_arg(ctx, nullptr);
-  if (!arg || !arg->value || (arg->flags & OT_FLAG_REFMASK) != OT_PASS_REFPAK) return nullptr;
-  return reinterpret_cast<OT_REFPAK*>(static_cast<uintptr_t>(arg->value));
-}
 
 // The provider's release, once, when the field holds one.
 int32_t release_provider(obThis* ctx, uint32_t field) {

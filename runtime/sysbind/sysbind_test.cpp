@@ -345,12 +345,13 @@ TEST(SysbindTables, AnIndexOfTwelveGrowsAFreshBlockToTwentyTwoItems) {
 }
 
 TEST_F(LateBinding, APlaceholderRaisesItsNameAndAnswersZero) {
-  SysbindNative service = function_at(d_, 16478, 17);
-  ASSERT_NE(service, nullptr);
+  // The ORB's init (class 16620, slot 23).
+  SysbindNative init = function_at(d_, 16620, 23);
+  ASSERT_NE(init, nullptr);
   clear_error();
-  EXPECT_EQ(call(service, 0), 0);
+  EXPECT_EQ(call(init, 0), 0);
   EXPECT_EQ(+ctx_->rt_error_id, RT_ERR_DLL_FUNCTION);
-  EXPECT_EQ(error_text(), "外部関数 ob_get_service の呼び出しエラーです");
+  EXPECT_EQ(error_text(), "外部関数 DKVORB_Init の呼び出しエラーです");
 }
 
 TEST_F(LateBinding, WithoutTheRichTextLibraryEveryCallFailsWithItsName) {

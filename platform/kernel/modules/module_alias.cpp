@@ -26,7 +26,7 @@ const AliasEntry kAliases[] = {
     {"shlwapi.dll", KVMOD_ALIAS_ABSENT},    {"mapi32.dll", KVMOD_ALIAS_PLATFORM},
     {"ws2_32.dll", KVMOD_ALIAS_ABSENT},     {"winmm.dll", KVMOD_ALIAS_ABSENT},
     {"version.dll", KVMOD_ALIAS_ABSENT},    {"hhctrl.ocx", KVMOD_ALIAS_PLATFORM},
-    {"wininet.dll", KVMOD_ALIAS_ABSENT},    {"urlmon.dll", KVMOD_ALIAS_PLATFORM},
+    {"wininet.dll", KVMOD_ALIAS_PLATFORM},    {"urlmon.dll", KVMOD_ALIAS_PLATFORM},
     {"mtxex.dll", KVMOD_ALIAS_ABSENT},      {"comsvcs.dll", KVMOD_ALIAS_ABSENT},
     {"imm32.dll", KVMOD_ALIAS_PLATFORM},    {"winspool.drv", KVMOD_ALIAS_ABSENT},
     {"msvcrt.dll", KVMOD_ALIAS_ABSENT},     {"msimg32.dll", KVMOD_ALIAS_ABSENT},

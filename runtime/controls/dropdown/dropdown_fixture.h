@@ -161,13 +161,13 @@ inline LRESULT CALLBACK group_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
 // The registry service over the platform registry: a key object per open
 // key; the context hands out the root key for the service's identifier.
 struct Key {
-  KvNTRegistry face;
+  KvRegistry face;
   LONG refs;
   HKEY key;
 };
-inline HRESULT STDMETHODCALLTYPE key_query(KvNTRegistry*, const IID*, void**) { return E_NOINTERFACE; }
-inline ULONG STDMETHODCALLTYPE key_add(KvNTRegistry* self) { return (ULONG)++((Key*)self)->refs; }
-inline ULONG STDMETHODCALLTYPE key_release(KvNTRegistry* self) {
+inline HRESULT STDMETHODCALLTYPE key_query(KvRegistry*, const IID*, void**) { return E_NOINTERFACE; }
+inline ULONG STDMETHODCALLTYPE key_add(KvRegistry* self) { return (ULONG)++((Key*)self)->refs; }
+inline ULONG STDMETHODCALLTYPE key_release(KvRegistry* self) {
   Key* k = (Key*)self;
   const LONG n = --k->refs;
   if (n == 0) {
@@ -176,8 +176,8 @@ inline ULONG STDMETHODCALLTYPE key_release(KvNTRegistry* self) {
   }
   return (ULONG)n;
 }
-KvNTRegistry* make_key(HKEY key);
-inline HRESULT STDMETHODCALLTYPE key_open(KvNTRegistry* self, IValueString* path, ULONG access, KvNTRegistry** out) {
+KvRegistry* make_key(HKEY key);
+inline HRESULT STDMETHODCALLTYPE key_open(KvRegistry* self, IValueString* path, ULONG access, KvRegistry** out) {
   LPCSTR text = nullptr;
   path->lpVtbl->GetText(path, &text);
   HKEY sub = nullptr;
@@ -185,7 +185,7 @@ inline HRESULT STDMETHODCALLTYPE key_open(KvNTRegistry* self, IValueString* path
   *out = make_key(sub);
   return S_OK;
 }
-inline HRESULT STDMETHODCALLTYPE key_read(KvNTRegistry* self, IValueString* name, IValueString** out) {
+inline HRESULT STDMETHODCALLTYPE key_read(KvRegistry* self, IValueString* name, IValueString** out) {
   LPCSTR text = nullptr;
   name->lpVtbl->GetText(name, &text);
   char value[512];
@@ -194,8 +194,11 @@ inline HRESULT STDMETHODCALLTYPE key_read(KvNTRegistry* self, IValueString* name
     return E_FAIL;
   return CreateString(value, out);
 }
-inline const KvNTRegistryVtbl kKeyTable = {key_query, key_add, key_release, nullptr, key_open, {}, key_read};
-inline KvNTRegistry* make_key(HKEY key) { return &(new Key{{&kKeyTable}, 1, key})->face; }
+// Only opening keys and reading their texts are used.
+inline const KvRegistryVtbl kKeyTable = {key_query, key_add, key_release, nullptr, key_open, nullptr,
+                                         nullptr,   nullptr, nullptr,     nullptr, nullptr,  nullptr,
+                                         key_read,  nullptr, nullptr,     nullptr};
+inline KvRegistry* make_key(HKEY key) { return &(new Key{{&kKeyTable}, 1, key})->face; }
 
 struct Context {
   KvContext face;

@@ -22,12 +22,12 @@ IValueString* make_string(const std::string& text) {
 }
 
 // The registry service's key of the palette, or none.
-KvNTRegistry* open_palette_key(KvContext* context) {
+KvRegistry* open_palette_key(KvContext* context) {
   if (context == nullptr) return nullptr;
-  KvNTRegistry* registry = nullptr;
+  KvRegistry* registry = nullptr;
   if (FAILED(context->lpVtbl->QueryService(context, &SID_KvNTRegistry, (void**)&registry)) || registry == nullptr)
     return nullptr;
-  KvNTRegistry* key = nullptr;
+  KvRegistry* key = nullptr;
   if (IValueString* path = make_string("Palettes\\Palette1")) {
     if (FAILED(registry->lpVtbl->OpenKey(registry, path, KEY_READ, &key))) key = nullptr;
     path->lpVtbl->Release(path);
@@ -38,13 +38,13 @@ KvNTRegistry* open_palette_key(KvContext* context) {
 
 // The text of value n, bounded by the value's size; false when it is
 // missing.
-bool read_value(KvNTRegistry* key, int n, std::string* text) {
+bool read_value(KvRegistry* key, int n, std::string* text) {
   char name[8];
   snprintf(name, sizeof name, "%03d", n);
   IValueString* asked = make_string(name);
   if (asked == nullptr) return false;
   IValueString* value = nullptr;
-  const HRESULT hr = key->lpVtbl->GetStringValue(key, asked, &value);
+  const HRESULT hr = key->lpVtbl->QueryStringValue(key, asked, &value);
   asked->lpVtbl->Release(asked);
   if (FAILED(hr) || value == nullptr) return false;
   LPCSTR chars = nullptr;
@@ -80,7 +80,7 @@ void add_entry(DropDownData* d, const std::string (&fields)[4]) {
 }  // namespace
 
 void read_palette(DropDownData* d) {
-  KvNTRegistry* key = open_palette_key(d->context);
+  KvRegistry* key = open_palette_key(d->context);
   if (key == nullptr) return;
   std::string text;
   for (int n = 0; n < kMaxValues && read_value(key, n, &text); ++n) {

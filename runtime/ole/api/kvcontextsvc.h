@@ -57,3 +57,49 @@ struct KvKeywordProviderVtbl {
 struct KvKeywordProvider {
   const KvKeywordProviderVtbl* vtbl;
 };
+
+// The host's service lookup, asked before the runtime's own: a new
+// instance of the service of that name.
+struct KvServiceProvider;
+struct KvServiceProviderVtbl {
+  HRESULT(STDMETHODCALLTYPE* QueryInterface)(KvServiceProvider*, const GUID*, void**);
+  ULONG(STDMETHODCALLTYPE* AddRef)(KvServiceProvider*);
+  ULONG(STDMETHODCALLTYPE* Release)(KvServiceProvider*);
+  HRESULT(STDMETHODCALLTYPE* GetService)(KvServiceProvider*, obThis*, const char* name, OB_OBJECT* caller,
+                                         OB_OBJECT** out);
+};
+struct KvServiceProvider {
+  const KvServiceProviderVtbl* vtbl;
+};
+
+// The host's internet access, kept in the internet service's field 2.
+struct KvInternetProvider;
+struct KvInternetProviderVtbl {
+  HRESULT(STDMETHODCALLTYPE* QueryInterface)(KvInternetProvider*, const GUID*, void**);
+  ULONG(STDMETHODCALLTYPE* AddRef)(KvInternetProvider*);
+  ULONG(STDMETHODCALLTYPE* Release)(KvInternetProvider*);
+  HRESULT(STDMETHODCALLTYPE* GetURL)(KvInternetProvider*, obThis*, const char* url, OB_OBJECT* result);
+  HRESULT(STDMETHODCALLTYPE* PostURL)(KvInternetProvider*, obThis*, const char* url, const void* data,
+                                      uint32_t length, const char* headers, OB_OBJECT* result);
+  HRESULT(STDMETHODCALLTYPE* HyperlinkToURL)(KvInternetProvider*, obThis*, const char* url);
+};
+struct KvInternetProvider {
+  const KvInternetProviderVtbl* vtbl;
+};
+
+extern "C" {
+// Installs the session's host provider (null: none), releasing the one
+// before and adding a reference to the new one.
+KVEXPORT void KVAPI ob_set_session_icontext(obThis* ctx, KvServiceProvider* provider);
+}
+
+// The service of that name for the calling instance: the host provider's
+// answer, else the runtime's own. 1 with the new instance, 0 when no
+// provider made one, -1 when there is no provider to ask.
+int32_t kvole_context_service(obThis* ctx, const char* name, OB_OBJECT* caller, OB_OBJECT** out);
+
+// The automation server's host provider: "Keyword" and
+// "ContextInformation" answered as a component of the kind of
+// transaction server the runtime runs under. Count 0 after creation; null
+// when no memory is left.
+KvServiceProvider* kvole_new_automation_provider();
