@@ -25,7 +25,7 @@ const AliasEntry kAliases[] = {
     {"comdlg32.dll", KVMOD_ALIAS_ABSENT},   {"shell32.dll", KVMOD_ALIAS_ABSENT},
     {"shlwapi.dll", KVMOD_ALIAS_ABSENT},    {"mapi32.dll", KVMOD_ALIAS_PLATFORM},
     {"ws2_32.dll", KVMOD_ALIAS_ABSENT},     {"winmm.dll", KVMOD_ALIAS_ABSENT},
-    {"version.dll", KVMOD_ALIAS_ABSENT},    {"hhctrl.ocx", KVMOD_ALIAS_PLATFORM},
+    {"version.dll", KVMOD_ALIAS_PLATFORM},  {"hhctrl.ocx", KVMOD_ALIAS_PLATFORM},
     {"wininet.dll", KVMOD_ALIAS_ABSENT},    {"urlmon.dll", KVMOD_ALIAS_PLATFORM},
     {"mtxex.dll", KVMOD_ALIAS_ABSENT},      {"comsvcs.dll", KVMOD_ALIAS_ABSENT},
     {"imm32.dll", KVMOD_ALIAS_PLATFORM},    {"winspool.drv", KVMOD_ALIAS_ABSENT},
