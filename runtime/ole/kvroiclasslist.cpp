@@ -119,6 +119,7 @@ bool automation_by_command(HKEY clsid_key, const std::string& name) {
 void KvInitEnumContext(KVROI_ENUMCONTEXT* c, HWND target, KVROI_CLASSCALLBACK callback, uint32_t kind) {
   memset(c, 0, sizeof *c);
   c->target = target;
+  c->clears = 1;
   c->callback = callback;
   c->record.kind = kind;
   c->record.key_name = c->key_name;
@@ -134,7 +135,7 @@ int32_t KvEnumRegisteredClasses(KVROI_ENUMCONTEXT* context, uint32_t excluded_co
   WaitCursor cursor;
   HKEY clsid_key = nullptr;
   if (RegOpenKeyA(HKEY_CLASSES_ROOT, "CLSID", &clsid_key) != ERROR_SUCCESS) return 0;
-  if (kind != KVROI_CLASSES_INSERTABLE && context->target != nullptr)
+  if (kind != KVROI_CLASSES_INSERTABLE && context->clears)
     SendMessageA(context->target, LB_RESETCONTENT, 0, 0);
   context->record.key = clsid_key;
   int32_t largest = 0;
@@ -172,7 +173,7 @@ int32_t KvEnumRegisteredClasses(KVROI_ENUMCONTEXT* context, uint32_t excluded_co
 int32_t KvEnumOle1Servers(KVROI_ENUMCONTEXT* context, uint32_t excluded_count, const CLSID* excluded,
                           KVOLECLSIDITERATOR* iterator) {
   WaitCursor cursor;
-  if (context->target != nullptr) SendMessageA(context->target, LB_RESETCONTENT, 0, 0);
+  if (context->clears) SendMessageA(context->target, LB_RESETCONTENT, 0, 0);
   context->record.key = HKEY_CLASSES_ROOT;
   int32_t largest = 0;
   for (DWORD index = 0;; ++index) {

@@ -44,33 +44,6 @@ bool listed(HWND list, const std::string& prefix) {
   return SendMessageA(list, LB_FINDSTRING, (WPARAM)-1, (LPARAM)prefix.c_str()) != LB_ERR;
 }
 
-// The "ToolboxBitmap32" value of a class ("" when it has none).
-std::string toolbox_value(const KVROI_CLASSRECORD* record) {
-  char value[257] = "";
-  LONG size = sizeof value - 1;
-  const std::string key = std::string(record->key_name) + "\\ToolboxBitmap32";
-  if (RegQueryValueA(record->key, key.c_str(), value, &size) != ERROR_SUCCESS) return "";
-  value[sizeof value - 1] = '\0';
-  return value;
-}
-
-// The bitmap a "file,number" value names, read from the file loaded as
-// data and then kept in the cache; null without a comma or resource.
-HBITMAP toolbox_bitmap(const std::string& value, const char* clsid) {
-  const size_t comma = value.rfind(',');
-  if (comma == std::string::npos) return nullptr;
-  HMODULE file = LoadLibraryExA(value.substr(0, comma).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-  if (file == nullptr) return nullptr;
-  void* block = KVROI_GetBitmapInfo((UINT)atoi(value.c_str() + comma + 1), file);
-  HBITMAP bitmap = block ? KvBitmapFromDib(static_cast<char*>(block) + 4, nullptr, GetSysColor(COLOR_WINDOW)) : nullptr;
-  FreeLibrary(file);
-  if (block != nullptr) {
-    if (bitmap != nullptr) KvStoreBitmapInRegistry(clsid, block);
-    KVROI_Free(&block);
-  }
-  return bitmap;
-}
-
 void set_tab_stop(HWND page, HWND list) {
   RECT client{};
   GetClientRect(list, &client);
@@ -81,6 +54,38 @@ void set_tab_stop(HWND page, HWND list) {
 }
 
 }  // namespace
+
+BOOL KvToolboxValue(HKEY clsid_key, const char* key_name, char* out, LONG size) {
+  out[0] = '\0';
+  const std::string key = std::string(key_name) + "\\ToolboxBitmap32";
+  LONG read = size - 1;
+  if (RegQueryValueA(clsid_key, key.c_str(), out, &read) != ERROR_SUCCESS) return FALSE;
+  out[size - 1] = '\0';
+  return TRUE;
+}
+
+HBITMAP KvCachedClassBitmap(const char* clsid, COLORREF background) {
+  void* cached = KVROI_GetBMPInfoFromRegistry(clsid);
+  if (cached == nullptr) return nullptr;
+  HBITMAP bitmap = KvBitmapFromDib(cached, nullptr, background);
+  KVROI_Free(&cached);
+  return bitmap;
+}
+
+HBITMAP KvToolboxClassBitmap(const char* value, const char* clsid, COLORREF background) {
+  const char* comma = strrchr(value, ',');
+  if (comma == nullptr) return nullptr;
+  HMODULE file = LoadLibraryExA(std::string(value, comma).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  if (file == nullptr) return nullptr;
+  void* block = KVROI_GetBitmapInfo((UINT)atoi(comma + 1), file);
+  HBITMAP bitmap = block ? KvBitmapFromDib(static_cast<char*>(block) + 4, nullptr, background) : nullptr;
+  FreeLibrary(file);
+  if (block != nullptr) {
+    if (bitmap != nullptr) KvStoreBitmapInRegistry(clsid, block);
+    KVROI_Free(&block);
+  }
+  return bitmap;
+}
 
 int32_t KVAPI KvAddClassToList(HWND list, KVROI_CLASSRECORD* record) {
   std::string text = std::string(record->type_name) + "\t";
@@ -97,16 +102,12 @@ int32_t KVAPI KVROI_ControlAddToListBox(HWND list, KVROI_CLASSRECORD* record) {
   if (listed(list, name)) return 0;
   const std::string clsid = narrow(record->clsid_text);
   std::string text = name + clsid + "\t" + narrow(record->server_path) + "\t";
-  HBITMAP bitmap = nullptr;
-  std::string toolbox;
-  if (void* cached = KVROI_GetBMPInfoFromRegistry(clsid.c_str())) {
-    bitmap = KvBitmapFromDib(cached, nullptr, GetSysColor(COLOR_WINDOW));
-    KVROI_Free(&cached);
-  } else {
-    toolbox = toolbox_value(record);
-  }
+  const COLORREF window = GetSysColor(COLOR_WINDOW);
+  HBITMAP bitmap = KvCachedClassBitmap(clsid.c_str(), window);
+  char toolbox[257] = "";
+  if (bitmap == nullptr) KvToolboxValue(record->key, record->key_name, toolbox, sizeof toolbox);
   const LRESULT item = SendMessageA(list, LB_ADDSTRING, 0, (LPARAM)(text + toolbox).c_str());
-  if (bitmap == nullptr && !toolbox.empty()) bitmap = toolbox_bitmap(toolbox, clsid.c_str());
+  if (bitmap == nullptr && toolbox[0] != '\0') bitmap = KvToolboxClassBitmap(toolbox, clsid.c_str(), window);
   if (item >= 0) SendMessageA(list, LB_SETITEMDATA, (WPARAM)item, (LPARAM)bitmap);
   BITMAP shape{};
   if (bitmap == nullptr || GetObjectA(bitmap, sizeof shape, &shape) == 0) return 3;

@@ -41,6 +41,7 @@ typedef int32_t(KVAPI* KVROI_CLASSCALLBACK)(HWND target, KVROI_CLASSRECORD* reco
  * buffers its texts point at. */
 typedef struct KVROI_ENUMCONTEXT {
   HWND target;
+  int32_t clears; /* the target is a list box the enumeration clears first */
   KVROI_CLASSCALLBACK callback;
   KVROI_CLASSRECORD record;
   char key_name[KVROI_KEYNAME_OLE1 + 1];
@@ -50,8 +51,8 @@ typedef struct KVROI_ENUMCONTEXT {
   char scratch[256];
 } KVROI_ENUMCONTEXT;
 
-/* Prepares a context for the target and callback (record pointing at the
- * context's buffers, the kind given). */
+/* Prepares a context for the target list box and callback (record
+ * pointing at the context's buffers, the kind given). */
 void KvInitEnumContext(KVROI_ENUMCONTEXT* context, HWND target, KVROI_CLASSCALLBACK callback, uint32_t kind);
 
 /* The growable array of class ids; its users read entries and count. */
@@ -120,6 +121,15 @@ KVEXPORT void* KVAPI KVROI_GetBitmapInfo(UINT id, HMODULE module);
  * background; sized to the target rectangle when one is given. */
 HBITMAP KvBitmapFromDib(const void* packed, RECT* target, COLORREF background);
 HBITMAP KvLoadBitmapResource(UINT id, RECT* target, COLORREF background, HMODULE module);
+
+/* The class's picture from the cache with the background colour, or null. */
+HBITMAP KvCachedClassBitmap(const char* clsid, COLORREF background);
+/* The class's "ToolboxBitmap32" value ("file,number") under the key into
+ * out; FALSE when it has none. */
+BOOL KvToolboxValue(HKEY clsid_key, const char* key_name, char* out, LONG size);
+/* The picture a toolbox value names, read from the file loaded as data
+ * and then kept in the cache; null without a comma or resource. */
+HBITMAP KvToolboxClassBitmap(const char* value, const char* clsid, COLORREF background);
 
 /* Nonzero when the file's version resource declares "OLESelfRegister". */
 KVEXPORT BOOL KVAPI KVROI_SupportsSelfRegister(const char* file);
