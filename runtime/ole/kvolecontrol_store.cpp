@@ -7,6 +7,7 @@
 #include "ole/api/kvoletypeinfo.h"
 #include "ole/api/kvroiapp.h"
 #include "ole/api/kvolestorage.h"
+#include "ole/api/kvroiinsert.h"
 #include "ole/kvoleobject_local.h"
 #include "windows.h"
 
@@ -62,9 +63,12 @@ int32_t fill(KVOLECONTROL* c, bool wait, uint32_t storage_object, const char* st
 
 int32_t KVOLECONTROL_Insert(KVOLECONTROL* c, KvOleInsertRecord* r) {
   if (r->file_name[0] == 0) {
-    // UNFINISHED: the insert-object dialog comes with issue 84; until then
-    // the dialog counts as cancelled and the control stays as it is.
-    return kCancelled;
+    // Without a file name the insert-object dialog chooses.
+    if (KVROI_GetOleState() == nullptr) return kNoTask;
+    KVROI_OLEUIINSERTOBJECT choice;
+    const int32_t asked = KvOleRunControlInsertDialog(c, r, &choice);
+    if (asked != 0) return asked;
+    return fill(c, true, r->storage, r->storage_name, [&] { return KvOleCreateFromDialog(c, &choice); });
   }
   return fill(c, true, r->storage, r->storage_name, [&] {
     return KvOleCreateFromFile(c, r->file_name, r->item_name, r->link != 0);
@@ -75,10 +79,13 @@ int32_t KVOLECONTROL_InsertClass(KVOLECONTROL* c, const KvOleInsertClassRecord* 
   return fill(c, false, r->storage, r->storage_name, [&] { return KvOleCreateByClass(c, r->class_name); });
 }
 
-int32_t KVOLECONTROL_InsertFromDialogResult(KVOLECONTROL*, void*, const char*) {
-  // UNFINISHED: the accepted insert-object dialog's structure comes with
-  // issue 84's dialog; without one there is nothing to insert.
-  return kCancelled;
+int32_t KVOLECONTROL_InsertFromDialogResult(KVOLECONTROL* c, void* result, const char*) {
+  if (result == nullptr) return KVOLE_E_NO_ARGUMENT;
+  const auto* choice = static_cast<const KVROI_OLEUIINSERTOBJECT*>(result);
+  // UNFINISHED: the chosen class's events are not yet declared in the
+  // named script class (the type-information walk of kind 6 with the
+  // control's session waits on a way from the class name to its handle).
+  return fill(c, true, 0, nullptr, [&] { return KvOleCreateFromDialog(c, choice); });
 }
 
 int32_t KVOLECONTROL_Open(KVOLECONTROL* c, const KvOleOpenRecord* r) {
