@@ -222,7 +222,9 @@ int32_t KVOLECONTROL_EnumSyntax(KVOLECONTROL* c, void* request) {
   return answer;
 }
 
-// UNFINISHED: the class list box waits on the list-filling wrapper's
-// request (which list and kind its caller hands in), which no caller
-// fixes yet.
-int32_t KVOLECONTROL_ListBox(KVOLECONTROL* c, void*) { return c->object == nullptr ? KVOLE_E_NO_OBJECT : E_NOTIMPL; }
+// The request of the class list box names the kind and, as its data, the
+// list context (KVOLE_LISTCONTEXT) that receives the texts.
+int32_t KVOLECONTROL_ListBox(KVOLECONTROL* c, void* request) {
+  static_cast<KVOLE_ENUMREQUEST*>(request)->callback = KvOleAddListText;
+  return KVOLECONTROL_EnumSyntax(c, request);
+}

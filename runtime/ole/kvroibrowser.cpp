@@ -126,7 +126,7 @@ void load(HWND tree, KVROI_CLASSRECORD* options) {
     for (int i = 0; i < 3; ++i) {
       if (!(flags & kCategories[i])) continue;
       KVROI_TREEITEM* record = kvbrowser_record(kCategories[i] | KVROI_TREE_ROOT, "");
-      HTREEITEM root = kvbrowser_insert(tree, TVI_ROOT, kvbrowser_text(kRootLabels[i]).c_str(), i, record, true);
+      HTREEITEM root = kvbrowser_insert(tree, TVI_ROOT, kvroi_resource_text(kRootLabels[i]).c_str(), i, record, true);
       if (root != nullptr) kvbrowser_insert(tree, root, "", i, nullptr, false);
     }
   }
@@ -175,11 +175,11 @@ bool class_prog_id(const char* clsid, std::string* out) {
 std::string paste_text(const char* item_text, const KVROI_TREEITEM* record) {
   const uint32_t kind = record->kind, k = kind & 0xFFF;
   std::string prefix;
-  if (kind & KVROI_TREE_INSERTABLE) prefix = kvbrowser_text(kPrefixControl);
-  else if (k & KVROI_TREE_CONTROLS) prefix = kvbrowser_text(kPrefixCustom);
-  else if (k & KVROI_TREE_AUTOMATION) prefix = kvbrowser_text(kPrefixObject);
+  if (kind & KVROI_TREE_INSERTABLE) prefix = kvroi_resource_text(kPrefixControl);
+  else if (k & KVROI_TREE_CONTROLS) prefix = kvroi_resource_text(kPrefixCustom);
+  else if (k & KVROI_TREE_AUTOMATION) prefix = kvroi_resource_text(kPrefixObject);
   std::string second;
-  if (!(k & (KVROI_TREE_ROOT | KVROI_TREE_EVENTS | KVROI_TREE_AUTOMATION))) second = kvbrowser_text(kObjectText);
+  if (!(k & (KVROI_TREE_ROOT | KVROI_TREE_EVENTS | KVROI_TREE_AUTOMATION))) second = kvroi_resource_text(kObjectText);
   std::string name;
   if ((k & KVROI_TREE_MEMBER) && !(k & KVROI_TREE_CLASSINFO) && item_text[0] != '\0') {
     second += ".";
@@ -190,7 +190,7 @@ std::string paste_text(const char* item_text, const KVROI_TREEITEM* record) {
     if (class_prog_id(record->text, &name)) {
       prefix.clear();
     } else {
-      prefix = kvbrowser_text(kProgIdText);
+      prefix = kvroi_resource_text(kProgIdText);
       name.clear();
     }
   }
@@ -216,12 +216,6 @@ void free_records(HWND tree, HTREEITEM item) {
 }  // namespace
 
 KVOLETREEVIEWINFO& kvbrowser_state() { return g_state; }
-
-std::string kvbrowser_text(UINT id) {
-  char text[256] = "";
-  LoadStringA(rt_lib_instance(), id, text, sizeof text);
-  return text;
-}
 
 int kvbrowser_add_picture(HBITMAP bitmap, COLORREF mask) {
   if (g_state.image_list == nullptr || image_lists().add_masked == nullptr) return -1;

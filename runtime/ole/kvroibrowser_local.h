@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ole/api/kvroibrowser.h"
+#include "ole/kvroitext_local.h"
 
 struct KVOLETREEVIEWINFO {
   void* image_list;       // KV_IMAGELIST of the tree, or null
@@ -31,7 +32,6 @@ HTREEITEM kvbrowser_insert(HWND tree, HTREEITEM parent, const char* label, int i
                            bool expandable);
 // Appends a picture to the image list: its index, or -1.
 int kvbrowser_add_picture(HBITMAP bitmap, COLORREF mask);
-std::string kvbrowser_text(UINT id);
 // The sub-nodes of a class item (its record's kind and class id text).
 void kvbrowser_insert_subnodes(HWND tree, HTREEITEM item);
 // Fills a node: a root's classes, a class-information or a member node.

@@ -110,7 +110,7 @@ void fill_members(HWND tree, HTREEITEM node, const KVROI_TREEITEM* record) {
   KVOLE_ENUMREQUEST request{};
   if (bit == KVROI_TREE_METHODS) {
     request.kind = KVOLE_ENUM_METHODS;
-    for (int i = 0; i < kExcludedCount; ++i) names.push_back(kvbrowser_text(kExcludedNames + i));
+    for (int i = 0; i < kExcludedCount; ++i) names.push_back(kvroi_resource_text(kExcludedNames + i));
     for (const auto& n : names) excluded.push_back(n.c_str());
     excluded.push_back(nullptr);
     request.excluded = excluded.data();
@@ -255,7 +255,7 @@ void kvbrowser_insert_subnodes(HWND tree, HTREEITEM item) {
     nodes.push_back({kMethodsLabel, KVROI_TREE_METHODS, kImageMethods});
   }
   for (const Node& n : nodes) {
-    HTREEITEM node = kvbrowser_insert(tree, item, kvbrowser_text(n.label).c_str(), n.image,
+    HTREEITEM node = kvbrowser_insert(tree, item, kvroi_resource_text(n.label).c_str(), n.image,
                                       kvbrowser_record(category | n.bit, clsid.c_str()), true);
     if (node != nullptr) kvbrowser_insert(tree, node, "", n.image, nullptr, false);
   }

@@ -10,6 +10,7 @@
 #include "foundation/api/rtentry.h"
 #include "ole/api/kvroiapp.h"
 #include "ole/api/kvroiclasslist.h"
+#include "ole/kvroitext_local.h"
 
 namespace {
 
@@ -53,16 +54,10 @@ bool shape_of(const void* packed, uint32_t size, PackedShape* shape) {
   return true;
 }
 
-std::string resource_text(UINT id) {
-  char text[128] = "";
-  LoadStringA(rt_lib_instance(), id, text, sizeof text);
-  return text;
-}
-
 std::string cache_key(const char* clsid) {
   char version[16];
   snprintf(version, sizeof version, "%i.%i", 7, 0);
-  return resource_text(kCacheRoot) + version + resource_text(kCacheBranch) + clsid;
+  return kvroi_resource_text(kCacheRoot) + version + kvroi_resource_text(kCacheBranch) + clsid;
 }
 
 void* copy_block(const void* from, uint32_t size) {

@@ -8,8 +8,8 @@
 
 #include <commdlg.h>
 
-#include "foundation/api/rtentry.h"
 #include "ole/api/kvroiinsert.h"
+#include "ole/kvroitext_local.h"
 #include "osfile.h"
 
 namespace {
@@ -17,19 +17,13 @@ namespace {
 constexpr UINT kBrowseTitle = 32322;
 constexpr UINT kMissing = 32431, kDenied = 32432, kShared = 32433, kGeneral = 32434;
 
-std::string resource_text(UINT id) {
-  char text[512] = "";
-  LoadStringA(rt_lib_instance(), id, text, sizeof text);
-  return text;
-}
-
 }  // namespace
 
 BOOL KvBrowseFile(HWND owner, char* buffer, const char* directory, UINT capacity, UINT filter, DWORD flags) {
   if (buffer == nullptr || capacity == 0) return FALSE;
   // Every occurrence of the filter's last character (after the first)
   // separates two entries.
-  std::string filters = resource_text(filter);
+  std::string filters = kvroi_resource_text(filter);
   if (!filters.empty()) {
     const char separator = filters.back();
     const size_t first = filters.find(separator);
@@ -38,7 +32,7 @@ BOOL KvBrowseFile(HWND owner, char* buffer, const char* directory, UINT capacity
     if (first != std::string::npos) filters[first] = '\0';
   }
   filters.push_back('\0');
-  const std::string title = resource_text(kBrowseTitle);
+  const std::string title = kvroi_resource_text(kBrowseTitle);
   OPENFILENAMEA ofn{};
   ofn.lStructSize = sizeof ofn;
   ofn.hwndOwner = owner;
@@ -57,7 +51,7 @@ void KvFileErrorBox(HWND owner, WORD error, const char* name) {
   if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) id = kMissing;
   else if (error == ERROR_ACCESS_DENIED) id = kDenied;
   else if (error == ERROR_SHARING_VIOLATION) id = kShared;
-  const std::string format = resource_text(id);
+  const std::string format = kvroi_resource_text(id);
   char text[1024];
   snprintf(text, sizeof text, format.c_str(), name);
   char caption[256] = "";

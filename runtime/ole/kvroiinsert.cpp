@@ -49,12 +49,6 @@ uint32_t check(const KVROI_OLEUIINSERTOBJECT* r) {
 
 }  // namespace
 
-std::string kvinsert_text(UINT id) {
-  char text[512] = "";
-  LoadStringA(rt_lib_instance(), id, text, sizeof text);
-  return text;
-}
-
 KvInsertDialogState* kvinsert_state(HWND page) {
   HGLOBAL handle = (HGLOBAL)GetPropA(page, kStateProperty);
   return handle ? static_cast<KvInsertDialogState*>(GlobalLock(handle)) : nullptr;
@@ -88,6 +82,11 @@ bool kvinsert_selected(HWND list, std::string* text) {
   SendMessageA(list, LB_GETTEXT, (WPARAM)selected, (LPARAM)&buffer[0]);
   text->assign(buffer.c_str());
   return true;
+}
+
+std::string kvinsert_selected_clsid(HWND list) {
+  std::string text;
+  return kvinsert_selected(list, &text) ? kvinsert_field(text, 1) : "";
 }
 
 std::string kvinsert_field(const std::string& text, int index) {
@@ -202,7 +201,7 @@ uint32_t KVAPI KVROI_UIInsertObject(KVROI_OLEUIINSERTOBJECT* r) {
     page.lParam = (LPARAM)handle;
     ++count;
   }
-  const std::string caption = kvinsert_text(kCaption);
+  const std::string caption = kvroi_resource_text(kCaption);
   PROPSHEETHEADERA header{};
   header.dwSize = sizeof header;
   header.dwFlags = PSH_PROPSHEETPAGE | PSH_NOAPPLYNOW;

@@ -17,21 +17,18 @@ constexpr uint32_t kBrowseFlags = 0x202;
 
 HWND list_of(HWND page) { return GetDlgItem(page, KVROI_CONTROL_LIST); }
 
-std::string selected_clsid(HWND page) {
-  std::string text;
-  return kvinsert_selected(list_of(page), &text) ? kvinsert_field(text, 1) : "";
-}
+std::string selected_clsid(HWND page) { return kvinsert_selected_clsid(list_of(page)); }
 
 void write_result(HWND page) {
   HWND list = list_of(page);
   std::string text;
   if (SendMessageA(list, LB_GETCURSEL, 0, 0) == LB_ERR) {
-    kvinsert_set_result(page, kPicture, kText, KVROI_RESULT_EMBED, kvinsert_text(kNothing));
+    kvinsert_set_result(page, kPicture, kText, KVROI_RESULT_EMBED, kvroi_resource_text(kNothing));
   } else if (!kvinsert_selected(list, &text)) {
-    kvinsert_set_result(page, kPicture, kText, KVROI_RESULT_EMBED, kvinsert_text(kNoName));
+    kvinsert_set_result(page, kPicture, kText, KVROI_RESULT_EMBED, kvroi_resource_text(kNoName));
   } else {
     char shown[1024];
-    snprintf(shown, sizeof shown, kvinsert_text(kControlText).c_str(), kvinsert_field(text, 0).c_str());
+    snprintf(shown, sizeof shown, kvroi_resource_text(kControlText).c_str(), kvinsert_field(text, 0).c_str());
     kvinsert_set_result(page, kPicture, kText, KVROI_RESULT_EMBED, shown);
   }
 }

@@ -31,7 +31,7 @@ std::string working_name(HWND page) {
 
 void write_result(HWND page, const KvInsertDialogState* s) {
   const Result& r = kResults[s->link ? 1 : 0][s->display_as_icon ? 1 : 0];
-  kvinsert_set_result(page, kPicture, kText, r.picture, kvinsert_text(r.first) + kvinsert_text(r.second));
+  kvinsert_set_result(page, kPicture, kText, r.picture, kvroi_resource_text(r.first) + kvroi_resource_text(r.second));
 }
 
 // The icon of the working field's file: its class's, else the file's own.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ole/api/kvroiinsert.h"
+#include "ole/kvroitext_local.h"
 
 struct KvInsertDialogState {
   KVROI_OLEUIINSERTOBJECT* request;
@@ -33,7 +34,8 @@ bool kvinsert_common(HWND page, UINT message, LPARAM value, KvInsertPage which, 
 // Copies the five flags into the caller's structure.
 void kvinsert_copy_flags(const KvInsertDialogState* state);
 void kvinsert_set_result(HWND page, int picture_id, int text_id, int picture, const std::string& text);
-std::string kvinsert_text(UINT id);
+// The class id text (second field) of the selected item, "" when none.
+std::string kvinsert_selected_clsid(HWND list);
 // The selected list item's text, "" when none (false).
 bool kvinsert_selected(HWND list, std::string* text);
 // The tab-separated field of an item's text.

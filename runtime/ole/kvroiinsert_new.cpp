@@ -18,10 +18,7 @@ constexpr uint32_t kBrowseFlags = 0x102;
 
 HWND list_of(HWND page) { return GetDlgItem(page, KVROI_NEWCLASS_LIST); }
 
-std::string selected_clsid(HWND page) {
-  std::string text;
-  return kvinsert_selected(list_of(page), &text) ? kvinsert_field(text, 1) : "";
-}
+std::string selected_clsid(HWND page) { return kvinsert_selected_clsid(list_of(page)); }
 
 // The icon of the selected class, kept as the item's data once fetched.
 void show_icon(HWND page) {
@@ -43,11 +40,11 @@ void write_result(HWND page, const KvInsertDialogState* s) {
   std::string text;
   if (!kvinsert_selected(list_of(page), &text)) {
     kvinsert_set_result(page, kPicture, kText, s->display_as_icon ? KVROI_RESULT_EMBED_ICON : KVROI_RESULT_EMBED,
-                        kvinsert_text(kNothing));
+                        kvroi_resource_text(kNothing));
     return;
   }
   char shown[1024];
-  snprintf(shown, sizeof shown, kvinsert_text(s->display_as_icon ? kNewIconText : kNewText).c_str(),
+  snprintf(shown, sizeof shown, kvroi_resource_text(s->display_as_icon ? kNewIconText : kNewText).c_str(),
            kvinsert_field(text, 0).c_str());
   kvinsert_set_result(page, kPicture, kText, s->display_as_icon ? KVROI_RESULT_EMBED_ICON : KVROI_RESULT_EMBED, shown);
 }

@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "foundation/api/rtentry.h"
 #include "ole/api/kvroiclasslist.h"
 #include "ole/api/kvroiinsert.h"
+#include "ole/kvroitext_local.h"
 
 namespace {
 
@@ -21,18 +21,12 @@ constexpr size_t kRegisterBoxBytes = 256, kRemoveBoxBytes = 295;
 
 typedef HRESULT(KVAPI* SelfRegisterFn)(void);
 
-std::string resource_text(UINT id) {
-  char text[512] = "";
-  LoadStringA(rt_lib_instance(), id, text, sizeof text);
-  return text;
-}
-
 // The box of a registration error: the name (with its code) and the error
 // text, cut to the box's size.
 void error_box(HWND page, const std::string& name, UINT error, size_t limit, UINT caption) {
-  std::string text = name + resource_text(error);
+  std::string text = name + kvroi_resource_text(error);
   if (text.size() > limit - 1) text.resize(limit - 1);
-  MessageBoxA(page, text.c_str(), resource_text(caption).c_str(), MB_OK | MB_TASKMODAL);
+  MessageBoxA(page, text.c_str(), kvroi_resource_text(caption).c_str(), MB_OK | MB_TASKMODAL);
 }
 
 // The control list filled again, drawing switched off meanwhile; Remove
@@ -65,8 +59,8 @@ bool register_one(HWND page, const char* file, uint32_t excluded_count, const CL
   bool done = false;
   if (entry == nullptr) {
     error = self_register ? kNoRegisterEntry : kNoRegister;
-  } else if (self_register || MessageBoxA(page, (name + resource_text(kAskRegister)).c_str(),
-                                          resource_text(kRegisterCaption).c_str(),
+  } else if (self_register || MessageBoxA(page, (name + kvroi_resource_text(kAskRegister)).c_str(),
+                                          kvroi_resource_text(kRegisterCaption).c_str(),
                                           MB_OKCANCEL | MB_TASKMODAL) == IDOK) {
     const HRESULT result = entry();
     if (FAILED(result)) {
