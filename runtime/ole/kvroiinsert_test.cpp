@@ -262,6 +262,38 @@ TEST_F(InsertDialog, TheControlPageChoosesAControl) {
   EXPECT_EQ(request_.insert_control, 1u);
 }
 
+TEST_F(InsertDialog, BrowseOpensTheClassBrowserOnTheSelectedClass) {
+  std::vector<std::string> shown;
+  bool browsed = false;
+  kvtest::DialogDriver driver(IDOK, [&](HWND dialog, LONG_PTR* value) {
+    if (HWND tree = GetDlgItem(dialog, 3107)) {
+      // The browser: the one class opened, with its class information.
+      for (HTREEITEM item = (HTREEITEM)SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0); item != nullptr;
+           item = (HTREEITEM)SendMessageA(tree, TVM_GETNEXTITEM, TVGN_NEXT, (LPARAM)item)) {
+        char text[256] = "";
+        TVITEMA read{};
+        read.mask = TVIF_TEXT;
+        read.hItem = item;
+        read.pszText = text;
+        read.cchTextMax = sizeof text;
+        SendMessageA(tree, TVM_GETITEMA, 0, (LPARAM)&read);
+        shown.push_back(text);
+      }
+      *value = IDOK;
+      return KVPLAT_MODAL_CLICK;
+    }
+    HWND page = current_page(dialog);
+    if (browsed || page == nullptr) return KVPLAT_MODAL_CANCEL;
+    browsed = true;
+    select_item(GetDlgItem(page, KVROI_NEWCLASS_LIST), "KvInsert New Class\t");
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page, 2128)));
+    click(page, 2128);
+    return KVPLAT_MODAL_RUN;
+  });
+  EXPECT_EQ(KVROI_UIInsertObject(&request_), (uint32_t)KVROI_OLEUI_CANCEL);
+  EXPECT_EQ(shown, std::vector<std::string>{"KvInsert New Class"});
+}
+
 class Pictures : public ::testing::Test {
  protected:
   void SetUp() override {
