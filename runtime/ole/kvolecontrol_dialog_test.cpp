@@ -19,6 +19,12 @@ struct DialogInsertion : oletest::ControlFixture {
     ASSERT_NO_FATAL_FAILURE(register_test_doc());
     ControlFixture::SetUp();
   }
+  void TearDown() override {
+    // The objects are the server's: the control releases them.
+    KVROI_ControlDestroy(c);
+    c = nullptr;
+    ControlFixture::TearDown();
+  }
 };
 
 // Chooses the item that begins with the text on the sheet's current page.
@@ -41,7 +47,7 @@ TEST_F(DialogInsertion, TheClassChosenInTheDialogBecomesTheObject) {
   ASSERT_EQ(0, KVOLECONTROL_Insert(c, &record));
   ASSERT_NE(nullptr, c->object);
   EXPECT_EQ(static_cast<uint32_t>(KVOLECONTROL_EMBEDDED), c->kind);
-  EXPECT_EQ(1u, record.content);
+  EXPECT_EQ(1u, uint32_t{record.content});
   EXPECT_EQ(static_cast<uint32_t>(KVOLECONTROL_CONTENT), c->display_type);
   char name[64] = "";
   EXPECT_EQ(0, KVOLECONTROL_UserClassName(c, name, sizeof name));
