@@ -8,6 +8,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -130,6 +131,7 @@ class ClassLists : public ::testing::Test {
     set_class_value("KvList.Ole1Hidden\\NotInsertable", "");
     set_class_value("KvList.Ole1Hidden\\CLSID", kOle1Hidden);
   }
+  static void TearDownTestSuite() { std::filesystem::remove_all(std::filesystem::path(server_).parent_path()); }
   void SetUp() override {
     ASSERT_GE(KVROI_Init(), 0);
     owner_ = CreateWindowExA(0, "STATIC", "page", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr, nullptr,

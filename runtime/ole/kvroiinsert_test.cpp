@@ -9,6 +9,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -99,6 +100,7 @@ class InsertDialog : public ::testing::Test {
     set_class_value(std::string("CLSID\\") + kControlClass + "\\Control", "");
     set_class_value(std::string("CLSID\\") + kControlClass + "\\InprocServer32", server);
   }
+  static void TearDownTestSuite() { std::filesystem::remove_all(dir_); }
   void SetUp() override {
     ASSERT_GE(KVROI_Init(), 0);
     ASSERT_TRUE(KvRegisterDialogClasses());
