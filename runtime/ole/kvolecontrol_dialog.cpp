@@ -4,6 +4,7 @@
 // an ActiveX control).
 #include <string.h>
 
+#include "kvroi.h"
 #include "ole/api/kvroiapp.h"
 #include "ole/api/kvroiinsert.h"
 #include "ole/api/kvroipictures.h"
@@ -15,26 +16,64 @@ constexpr int32_t kCancelled = 1, kDialogFailed = -6004, kNoSourceName = -6082;
 
 }  // namespace
 
-int32_t KvOleRunControlInsertDialog(KVOLECONTROL* c, KvOleInsertRecord* r, KVROI_OLEUIINSERTOBJECT* s) {
+namespace {
+
+// The structure of the runtime's dialog runs: the inline file buffer, no
+// exclusions, the create-new page first.
+void prepare(KVROI_OLEUIINSERTOBJECT* s, HWND owner, HWND help_owner) {
   memset(s, 0, sizeof *s);
   s->size = sizeof *s;
-  s->owner = r->owner;
+  s->owner = owner;
   s->file_name = s->file_buffer;
   s->file_capacity = KVROI_INSERT_FILE_CHARS;
   s->create_new = 1;
+  s->help_owner = (uint32_t)(uintptr_t)help_owner;
+}
+
+// 0 accepted, 1 cancelled, -6004 another answer.
+int32_t run(KVROI_OLEUIINSERTOBJECT* s) {
+  if (s->owner != nullptr) UpdateWindow(s->owner);
+  const uint32_t answer = KVROI_UIInsertObject(s);
+  if (s->owner != nullptr) UpdateWindow(s->owner);
+  s->file_name = s->file_buffer;
+  return answer == KVROI_OLEUI_OK ? 0 : answer == KVROI_OLEUI_CANCEL ? kCancelled : kDialogFailed;
+}
+
+}  // namespace
+
+int32_t KvOleRunControlInsertDialog(KVOLECONTROL* c, KvOleInsertRecord* r, KVROI_OLEUIINSERTOBJECT* s) {
+  prepare(s, r->owner, r->help_owner);
   s->display_as_icon = c->display_type == KVOLECONTROL_ICON ? 1 : 0;
   s->pages = ~r->excluded_pages;
-  s->help_owner = (uint32_t)(uintptr_t)r->help_owner;
   if (!KvRegisterDialogClasses()) return kCancelled;
-  if (r->owner != nullptr) UpdateWindow(r->owner);
-  const uint32_t answer = KVROI_UIInsertObject(s);
-  if (r->owner != nullptr) UpdateWindow(r->owner);
-  if (answer == KVROI_OLEUI_CANCEL) return kCancelled;
-  if (answer != KVROI_OLEUI_OK) return kDialogFailed;
-  s->file_name = s->file_buffer;
-  if (!s->display_as_icon) {
+  const int32_t answer = run(s);
+  if (answer == 0 && !s->display_as_icon) {
     c->display_type = KVOLECONTROL_CONTENT;
     r->content = 1;
+  }
+  return answer;
+}
+
+int32_t KvOleRunInsertDialog(KvOleDialogRequest* r) {
+  if (KVROI_GetOleState() == nullptr) {
+    const int code = KVROI_Init();
+    if (code < 0) return code;
+  }
+  KVROI_OLEUIINSERTOBJECT s;
+  prepare(&s, r->owner, r->help_owner);
+  s.reserved = 1;
+  s.pages = 0xFFFFFFFFu;
+  if (!KvRegisterDialogClasses()) return kCancelled;
+  const int32_t answer = run(&s);
+  if (answer != 0) return answer;
+  r->insert_control = s.insert_control;
+  if (!s.display_as_icon) r->content = 1;
+  void* block = nullptr;
+  KVROI_Alloc(&block, sizeof s, "insert-object choice");
+  r->copy = static_cast<KVROI_OLEUIINSERTOBJECT*>(block);
+  if (r->copy != nullptr) {
+    *r->copy = s;
+    r->copy->file_name = r->copy->file_buffer;
   }
   return 0;
 }

@@ -76,4 +76,28 @@ TEST_F(DialogInsertion, AnAcceptedStructureInsertsItsChoice) {
   EXPECT_EQ(nullptr, c->object);
 }
 
+TEST_F(DialogInsertion, TheDialogWithoutAControlHandsOutItsChoice) {
+  KvOleDialogRequest request{};
+  {
+    kvtest::DialogDriver driver(IDOK, [](HWND, LONG_PTR*) { return KVPLAT_MODAL_CANCEL; });
+    EXPECT_EQ(1, KVROI_ControlDialog(&request));
+    EXPECT_EQ(nullptr, request.copy);
+  }
+  kvtest::DialogDriver driver(IDOK, [](HWND sheet, LONG_PTR* value) {
+    return choose(sheet, KVTESTDOC_USER_TYPE "\t", value);
+  });
+  ASSERT_EQ(0, KVROI_ControlDialog(&request));
+  ASSERT_NE(nullptr, request.copy);
+  EXPECT_EQ(1u, request.content);
+  EXPECT_EQ(0u, request.insert_control);
+  EXPECT_EQ(request.copy->file_buffer, request.copy->file_name);
+  const CLSID doc = KVTESTDOC_CLSID_INIT;
+  EXPECT_EQ(0, memcmp(&doc, &request.copy->clsid, sizeof doc));
+  ASSERT_EQ(0, KVROI_ControlInsertFromDialogResult(c, request.copy, nullptr));
+  EXPECT_NE(nullptr, c->object);
+  EXPECT_EQ(0, KVROI_ControlFreeDialogResult(request.copy));
+  EXPECT_EQ(static_cast<int32_t>(0xF058FFF7), KVROI_ControlInsertFromDialogResult(nullptr, &request, nullptr))
+      << "no control: -4008 packed";
+}
+
 }  // namespace

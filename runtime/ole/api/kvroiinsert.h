@@ -48,6 +48,24 @@ typedef struct KVROI_OLEUIINSERTOBJECT {
 #define KVROI_OLEUI_CCHFILEINVALID 125
 #define KVROI_OLEUI_NO_MEMORY 126
 
+/* The request of KVROI_ControlDialog: the owner, what the accepted
+ * dialog chose (the insert-control flag, a copy of the structure in the
+ * thread's OLE memory that KVROI_ControlFreeDialogResult frees, and 1 in
+ * content when the object is not shown as an icon) and the help owner. */
+typedef struct KvOleDialogRequest {
+  HWND owner;
+  uint32_t insert_control;
+  KVROI_OLEUIINSERTOBJECT* copy;
+  uint32_t content;
+  HWND help_owner;
+} KvOleDialogRequest;
+
+/* The insert-object dialog without a control: 0 accepted, 1 cancelled,
+ * a packed code otherwise. */
+KVEXPORT int32_t KVAPI KVROI_ControlDialog(KvOleDialogRequest* request);
+/* Inserts the object an accepted dialog's structure chose into the control. */
+KVEXPORT int32_t KVAPI KVROI_ControlInsertFromDialogResult(void* control, void* result, const char* script_class);
+
 /* Runs the dialog: 1 accepted, 2 cancelled, or an argument error. */
 KVEXPORT uint32_t KVAPI KVROI_UIInsertObject(KVROI_OLEUIINSERTOBJECT* request);
 
