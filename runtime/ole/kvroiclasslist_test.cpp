@@ -439,6 +439,9 @@ struct Registration {
 TEST_F(ClassLists, RegistersAndRemovesASelfRegisteringControlFile) {
   EXPECT_TRUE(KVROI_SupportsSelfRegister(ocx("kvtestocx.ocx").c_str()));
   EXPECT_FALSE(KVROI_SupportsSelfRegister(ocx("kvtestocxfail.ocx").c_str()));
+  EXPECT_FALSE(KVROI_SupportsSelfRegister(KVTESTCTL_LIBRARY)) << "no version resource";
+  EXPECT_FALSE(KVROI_SupportsSelfRegister(ocx("missing.ocx").c_str()));
+  EXPECT_FALSE(KVROI_SupportsSelfRegister(nullptr));
   {
     Registration r;
     r.files = {ocx("kvtestocx.ocx")};
