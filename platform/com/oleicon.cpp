@@ -11,6 +11,7 @@
 #include "globalmem.h"
 #include "libloaderapi.h"
 #include "ole2.h"
+#include "shellapi.h"
 #include "winmuldiv.h"
 #include "ole_text.h"
 #include "winnls.h"
@@ -94,6 +95,26 @@ BOOL CALLBACK nth_group(HMODULE, LPSTR, LPSTR name, LONG_PTR state) {
   return FALSE;
 }
 
+// The module's icon: index n >= 0 its n-th icon group, -id the group of
+// that id; null without one.
+HICON module_icon(HMODULE module, long index) {
+  if (module == nullptr) return nullptr;
+  LPSTR name = nullptr;
+  if (index < 0) {
+    name = MAKEINTRESOURCEA(static_cast<WORD>(-index));
+  } else {
+    std::pair<LONG, LPSTR> want{index, nullptr};
+    EnumResourceNamesA(module, RT_GROUP_ICON, nth_group, reinterpret_cast<LONG_PTR>(&want));
+    name = want.second;
+  }
+  return name ? static_cast<HICON>(LoadImageA(module, name, IMAGE_ICON, kIcon, kIcon, 0)) : nullptr;
+}
+
+BOOL CALLBACK count_group(HMODULE, LPSTR, LPSTR, LONG_PTR state) {
+  ++*reinterpret_cast<UINT*>(state);
+  return TRUE;
+}
+
 // The picture of the class's icon over `label`: the icon its DefaultIcon
 // entry names ("module,index": index n >= 0 the module's n-th icon group,
 // -id the group of that id; the module's name may be quoted), else the
@@ -115,15 +136,7 @@ HGLOBAL class_picture(REFCLSID clsid, const std::string& label) {
     while (!path.empty() && path.back() == ' ') path.pop_back();
     if (path.size() >= 2 && path.front() == '"' && path.back() == '"') path = path.substr(1, path.size() - 2);
     module = path.empty() ? nullptr : LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-    LPSTR name = nullptr;
-    if (module && index < 0) {
-      name = MAKEINTRESOURCEA(static_cast<WORD>(-index));
-    } else if (module) {
-      std::pair<LONG, LPSTR> want{index, nullptr};
-      EnumResourceNamesA(module, RT_GROUP_ICON, nth_group, reinterpret_cast<LONG_PTR>(&want));
-      name = want.second;
-    }
-    if (name) icon = static_cast<HICON>(LoadImageA(module, name, IMAGE_ICON, kIcon, kIcon, 0));
+    icon = module_icon(module, index);
   }
   HGLOBAL picture = icon_picture(icon ? icon : LoadIconA(nullptr, IDI_APPLICATION), label);
   if (icon) DestroyIcon(icon);
@@ -164,4 +177,31 @@ HGLOBAL WINAPI OleGetIconOfFile(LPOLESTR lpszPath, BOOL fUseFileAsLabel) {
     CoTaskMemFree(type);
   }
   return known ? class_picture(&clsid, label) : icon_picture(LoadIconA(nullptr, IDI_APPLICATION), label);
+}
+
+HICON WINAPI ExtractIconA(HINSTANCE, LPCSTR pszExeFileName, UINT nIconIndex) {
+  if (pszExeFileName == nullptr) return nullptr;
+  HMODULE module = LoadLibraryExA(pszExeFileName, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  if (module == nullptr) {
+    // An icon file has one icon.
+    if (nIconIndex == 0xFFFFFFFFu) {
+      HICON probe = static_cast<HICON>(LoadImageA(nullptr, pszExeFileName, IMAGE_ICON, kIcon, kIcon, LR_LOADFROMFILE));
+      if (probe == nullptr) return nullptr;
+      DestroyIcon(probe);
+      return reinterpret_cast<HICON>(1);
+    }
+    return nIconIndex == 0
+               ? static_cast<HICON>(LoadImageA(nullptr, pszExeFileName, IMAGE_ICON, kIcon, kIcon, LR_LOADFROMFILE))
+               : nullptr;
+  }
+  HICON icon = nullptr;
+  if (nIconIndex == 0xFFFFFFFFu) {
+    UINT count = 0;
+    EnumResourceNamesA(module, RT_GROUP_ICON, count_group, reinterpret_cast<LONG_PTR>(&count));
+    icon = reinterpret_cast<HICON>(static_cast<uintptr_t>(count));
+  } else {
+    icon = module_icon(module, static_cast<long>(static_cast<int>(nIconIndex)));
+  }
+  FreeLibrary(module);
+  return icon;
 }

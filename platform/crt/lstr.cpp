@@ -66,6 +66,14 @@ BOOL WINAPI IsCharAlphaNumericA(CHAR ch) {
   return is_single_alpha((unsigned char)ch) || is_digit((unsigned char)ch);
 }
 
+BOOL WINAPI OemToCharA(LPCSTR pSrc, LPSTR pDst) {
+  if (pSrc == nullptr || pDst == nullptr) return FALSE;
+  if (pSrc != pDst) memmove(pDst, pSrc, strlen(pSrc) + 1);
+  return TRUE;
+}
+
+BOOL WINAPI CharToOemA(LPCSTR pSrc, LPSTR pDst) { return OemToCharA(pSrc, pDst); }
+
 BOOL WINAPI IsCharUpperA(CHAR ch) { return (unsigned)(unsigned char)ch - 'A' < 26u; }
 
 BOOL WINAPI IsCharLowerA(CHAR ch) { return (unsigned)(unsigned char)ch - 'a' < 26u; }

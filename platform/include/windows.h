@@ -25,4 +25,5 @@
 #include "winctl.h"
 #include "commctrl.h"
 #include "kvplat_input.h"
+#include "winver.h"
 #endif

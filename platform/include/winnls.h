@@ -103,6 +103,10 @@ WINBASEAPI LPSTR WINAPI CharUpperA(LPSTR lpsz);
 WINBASEAPI LPSTR WINAPI CharLowerA(LPSTR lpsz);
 WINBASEAPI LPSTR WINAPI CharNextA(LPCSTR lpsz);
 WINBASEAPI LPSTR WINAPI CharPrevA(LPCSTR lpszStart, LPCSTR lpszCurrent);
+/* Between the OEM and the ANSI code page: both are 932 here, so the text
+ * is copied as it is (the two buffers may be one). FALSE on a null pointer. */
+WINBASEAPI BOOL WINAPI OemToCharA(LPCSTR pSrc, LPSTR pDst);
+WINBASEAPI BOOL WINAPI CharToOemA(LPCSTR pSrc, LPSTR pDst);
 /* Single-byte classes: letters are A-Z, a-z and the half-width katakana
  * 0xA6-0xDF; digits are 0-9. */
 WINBASEAPI BOOL WINAPI IsCharAlphaA(CHAR ch);

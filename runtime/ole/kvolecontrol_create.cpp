@@ -71,16 +71,20 @@ void message(UINT text, UINT caption) {
 }  // namespace
 
 int32_t KvOleCreateByClass(KVOLECONTROL* c, const char* class_name) {
-  KVOLECONTROL_DesignMode(c);
-  QMCPPSTRING_Set(c, &c->source_file_name, "");
-  int32_t code = make_own_storage(c);
-  if (code != 0) return code;
   Wide name(c, class_name);
   if (name.text == nullptr) return kNoNameText;
   CLSID clsid{};
   if (FAILED(CLSIDFromProgID(name.get(), &clsid))) return kUnknownClass;
+  return KvOleCreateByClassId(c, &clsid);
+}
+
+int32_t KvOleCreateByClassId(KVOLECONTROL* c, const CLSID* clsid) {
+  KVOLECONTROL_DesignMode(c);
+  QMCPPSTRING_Set(c, &c->source_file_name, "");
+  const int32_t code = make_own_storage(c);
+  if (code != 0) return code;
   c->kind = 0;
-  if (FAILED(OleCreate(&clsid, &IID_IOleObject, OLERENDER_DRAW, &c->format, site(c), c->storage, object_out(c)))) {
+  if (FAILED(OleCreate(clsid, &IID_IOleObject, OLERENDER_DRAW, &c->format, site(c), c->storage, object_out(c)))) {
     c->object = nullptr;
     return kCreateFailed;
   }

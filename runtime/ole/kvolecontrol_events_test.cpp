@@ -24,6 +24,7 @@
 #include "dialog_driver.h"
 #include "kvplat_base.h"
 #include "kvplat_responder.h"
+#include "ole/api/kvoleclassinfo.h"
 #include "ole/api/kvolecontrol.h"
 #include "ole/api/kvoletypeinfo.h"
 #include "ole/api/kvroicontrol.h"
@@ -136,6 +137,22 @@ TEST_F(OleControlEventsTest, TheObjectsClassIsListedAndShownFromItsTypeLibrary) 
   EXPECT_EQ((std::vector<std::string>{"VOID Click()", "VOID Pair(long X, long Y)",
                                       "VOID Change(REF long value, REF string text)", "VOID Visible(boolean Shown)"}),
             events);
+  // The class list box receives the same texts.
+  HWND list = CreateWindowExA(0, "LISTBOX", "", WS_CHILD | LBS_HASSTRINGS, 0, 0, 200, 100, window, nullptr, nullptr,
+                              nullptr);
+  KVOLE_LISTCONTEXT context{list, 0};
+  KVOLE_ENUMREQUEST listing{};
+  listing.kind = KVOLE_ENUM_EVENTS;
+  listing.data = &context;
+  EXPECT_EQ(0, c->ops->ListBox(c, &listing));
+  std::vector<std::string> listed;
+  for (int i = 0; i < (int)SendMessageA(list, LB_GETCOUNT, 0, 0); ++i) {
+    char text[256] = "";
+    SendMessageA(list, LB_GETTEXT, (WPARAM)i, (LPARAM)text);
+    listed.push_back(text);
+  }
+  EXPECT_EQ(events, listed);
+  DestroyWindow(list);
   // The sheet opens on the methods page; the responder closes it.
   int turns = 0;
   kvtest::DialogDriver driver(IDOK, [&](HWND, LONG_PTR*) {
@@ -147,6 +164,7 @@ TEST_F(OleControlEventsTest, TheObjectsClassIsListedAndShownFromItsTypeLibrary) 
   EXPECT_EQ(0, KVROI_ControlClear(c));
   EXPECT_EQ(KVOLE_E_NO_OBJECT, c->ops->EnumSyntax(c, &request));
   EXPECT_EQ(KVOLE_E_NO_OBJECT, c->ops->BrowseClass(c, nullptr));
+  EXPECT_EQ(KVOLE_E_NO_OBJECT, c->ops->ListBox(c, &listing));
   EXPECT_EQ(1, turns);
   EXPECT_EQ(0, KVROI_ControlDestroy(c));
 }

@@ -7,6 +7,10 @@
 #include <initializer_list>
 
 #include "command_output.h"
+#include "dialog_driver.h"
+#include "ob_session.h"
+#include "ole/api/kvroicontrol.h"
+#include "testdoc_server.h"
 
 namespace {
 
@@ -96,8 +100,11 @@ TEST_F(Insertion, RefusedInsertionsAnswerTheirCodesAndLeaveTheControlEmpty) {
   EXPECT_EQ(-1, static_cast<int16_t>(KVROI_ControlInsert(c, &missing) & 0xFFFF));
   EXPECT_EQ(nullptr, c->object);
   // The insert-object dialog answers cancelled.
-  KvOleInsertRecord dialog{};
-  EXPECT_EQ(1, static_cast<int16_t>(KVROI_ControlInsert(c, &dialog) & 0xFFFF));
+  {
+    kvtest::DialogDriver driver(IDOK, [](HWND, LONG_PTR*) { return KVPLAT_MODAL_CANCEL; });
+    KvOleInsertRecord dialog{};
+    EXPECT_EQ(1, static_cast<int16_t>(KVROI_ControlInsert(c, &dialog) & 0xFFFF));
+  }
   // Opening a file that is no compound file without conversion.
   const std::string text = dir + "/plain.txt";
   std::ofstream(text) << "plain";

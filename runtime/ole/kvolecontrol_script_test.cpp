@@ -14,6 +14,7 @@
 #include "core/api/obinst.h"
 #include "core/api/otarglist.h"
 #include "core/api/rtvmstate.h"
+#include "dialog_driver.h"
 #include "kvplat_input.h"
 #include "kvplat_responder.h"
 #include "kvsysclass.h"
@@ -149,6 +150,15 @@ class ControlScript : public ClassTest {
   std::string dir_, doc_;
 };
 
+// The insert-object sheet cancelled as a person would; other dialogs and
+// boxes take their own course.
+struct CancelInsertDialog {
+  kvtest::DialogDriver driver{IDOK, [](HWND dialog, LONG_PTR*) {
+                                return SendMessageA(dialog, PSM_GETCURRENTPAGEHWND, 0, 0) != 0 ? KVPLAT_MODAL_CANCEL
+                                                                                              : KVPLAT_MODAL_PASS;
+                              }};
+};
+
 TEST_F(ControlScript, EachMethodRunsItsOperationAndAnswersItsSmallCode) {
   const struct {
     const char* function;
@@ -165,7 +175,7 @@ TEST_F(ControlScript, EachMethodRunsItsOperationAndAnswersItsSmallCode) {
       {"of_insertfile_missing", "-1", false},
       {"of_linkto_missing", "-1", false},
       {"of_open_plain", "-1", false},
-      // The insert-object dialog answers cancelled.
+      // The insert-object dialog cancelled.
       {"of_insertobject", "1", false},
       // Paste Special over an empty clipboard: nothing to paste, cancelled.
       {"of_pastespecial", "1", false},
@@ -183,6 +193,7 @@ TEST_F(ControlScript, EachMethodRunsItsOperationAndAnswersItsSmallCode) {
       {"of_linkto", "0", true},
       {"of_linkto_item", "0", true},
   };
+  CancelInsertDialog cancel;
   for (const auto& s : steps) {
     SCOPED_TRACE(s.function);
     EXPECT_EQ(s.answer, run(s.function));
@@ -243,7 +254,10 @@ TEST_F(ControlScript, TheStorageFieldFollowsTheInsertions) {
   ASSERT_EQ(1, ob_instantiate_system_object(ctx_, static_cast<uint16_t>(KV_SYSCLASS_OMSTORAGE), &storage));
   ASSERT_EQ(1, ob_set_obinst_field(ctx_, object_, kStorage, storage));
   // A cancelled dialog and a failed insertion leave the field.
-  EXPECT_EQ("1", run("of_insertobject"));
+  {
+    CancelInsertDialog cancel;
+    EXPECT_EQ("1", run("of_insertobject"));
+  }
   EXPECT_EQ("-1", run("of_insertfile_missing"));
   EXPECT_EQ(storage, ob_get_inst_field(ctx_, object_, kStorage));
   // A file embedded without a storage: the object lives in none.

@@ -7,6 +7,7 @@
 #include "ole/api/kvoletypeinfo.h"
 #include "ole/api/kvroiapp.h"
 #include "ole/api/kvolestorage.h"
+#include "ole/api/kvroiinsert.h"
 #include "ole/kvolecontrol_local.h"
 #include "ole/kvoleobject_local.h"
 #include "windows.h"
@@ -76,9 +77,12 @@ int32_t storage_of(uint32_t handle, KVOLESTORAGE** object, IStorage** out) {
 
 int32_t KVOLECONTROL_Insert(KVOLECONTROL* c, KvOleInsertRecord* r) {
   if (r->file_name[0] == 0) {
-    // UNFINISHED: the insert-object dialog comes with issue 84; until then
-    // the dialog counts as cancelled and the control stays as it is.
-    return kCancelled;
+    // Without a file name the insert-object dialog chooses.
+    if (KVROI_GetOleState() == nullptr) return kNoTask;
+    KVROI_OLEUIINSERTOBJECT choice;
+    const int32_t asked = KvOleRunControlInsertDialog(c, r, &choice);
+    if (asked != 0) return asked;
+    return fill(c, true, r->storage, r->storage_name, [&] { return KvOleCreateFromDialog(c, &choice); });
   }
   return fill(c, true, r->storage, r->storage_name, [&] {
     return KvOleCreateFromFile(c, r->file_name, r->item_name, r->link != 0);
@@ -89,10 +93,13 @@ int32_t KVOLECONTROL_InsertClass(KVOLECONTROL* c, const KvOleInsertClassRecord* 
   return fill(c, false, r->storage, r->storage_name, [&] { return KvOleCreateByClass(c, r->class_name); });
 }
 
-int32_t KVOLECONTROL_InsertFromDialogResult(KVOLECONTROL*, void*, const char*) {
-  // UNFINISHED: the accepted insert-object dialog's structure comes with
-  // issue 84's dialog; without one there is nothing to insert.
-  return kCancelled;
+int32_t KVOLECONTROL_InsertFromDialogResult(KVOLECONTROL* c, void* result, const char*) {
+  if (result == nullptr) return KVOLE_E_NO_ARGUMENT;
+  const auto* choice = static_cast<const KVROI_OLEUIINSERTOBJECT*>(result);
+  // UNFINISHED: the chosen class's events are not yet declared in the
+  // named script class (the type-information walk of kind 6 with the
+  // control's session waits on a way from the class name to its handle).
+  return fill(c, true, 0, nullptr, [&] { return KvOleCreateFromDialog(c, choice); });
 }
 
 int32_t KVOLECONTROL_Open(KVOLECONTROL* c, const KvOleOpenRecord* r) {
@@ -315,7 +322,9 @@ int32_t KVOLECONTROL_EnumSyntax(KVOLECONTROL* c, void* request) {
   return answer;
 }
 
-// UNFINISHED: the class list box waits on the list-filling wrapper's
-// request (which list and kind its caller hands in), which no caller
-// fixes yet.
-int32_t KVOLECONTROL_ListBox(KVOLECONTROL* c, void*) { return c->object == nullptr ? KVOLE_E_NO_OBJECT : E_NOTIMPL; }
+// The request of the class list box names the kind and, as its data, the
+// list context (KVOLE_LISTCONTEXT) that receives the texts.
+int32_t KVOLECONTROL_ListBox(KVOLECONTROL* c, void* request) {
+  static_cast<KVOLE_ENUMREQUEST*>(request)->callback = KvOleAddListText;
+  return KVOLECONTROL_EnumSyntax(c, request);
+}

@@ -61,6 +61,14 @@ int32_t KVOLECONTROL_IsSelected(const KVOLECONTROL* c);
 
 // Creation and loading of the object (0 or a code).
 int32_t KvOleCreateByClass(KVOLECONTROL* c, const char* class_name);
+int32_t KvOleCreateByClassId(KVOLECONTROL* c, const CLSID* clsid);
+// From an accepted insert-object dialog (a KVROI_OLEUIINSERTOBJECT).
+int32_t KvOleCreateFromDialog(KVOLECONTROL* c, const struct KVROI_OLEUIINSERTOBJECT* choice);
+// The insert-object dialog of an insertion without a file name: 0 with the
+// accepted choice, 1 cancelled, -6004 another result.
+int32_t KvOleRunControlInsertDialog(KVOLECONTROL* c, KvOleInsertRecord* record, struct KVROI_OLEUIINSERTOBJECT* choice);
+// The same without a control: the choice copied into the request.
+int32_t KvOleRunInsertDialog(struct KvOleDialogRequest* request);
 int32_t KvOleCreateFromFile(KVOLECONTROL* c, const char* file, const char* item, int32_t link);
 int32_t KVOLECONTROL_InsertOleControl(KVOLECONTROL* c, const CLSID* clsid);
 int32_t KvOleOpenStorageFile(KVOLECONTROL* c, const char* file, int32_t convert);

@@ -90,6 +90,10 @@ HMODULE WINAPI LoadLibraryExA(LPCSTR lpLibFileName, HANDLE hFile, DWORD dwFlags)
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
+  // UNFINISHED: a module loaded as a data file is still opened as a shared
+  // object, so its initialisers run; reading only its resource table (the
+  // ELF file's dynamic symbols and relocations, without mapping it to run)
+  // waits on an ELF reader of the platform's own.
   bool lazy = (dwFlags & (DONT_RESOLVE_DLL_REFERENCES | LOAD_LIBRARY_AS_DATAFILE)) != 0;
   return load(lpLibFileName, lazy ? RTLD_LAZY : RTLD_NOW);
 }
