@@ -35,6 +35,7 @@
 #include "ole/api/kvroicontrol.h"
 #include "ole/kvolecontrol_testsite.h"
 #include "pasm.h"
+#include "shdbg.h"
 #include "testctl_server.h"
 
 namespace {
@@ -192,6 +193,10 @@ class ControlScriptEvents : public ClassTest {
     if (window_) DestroyWindow(window_);
     loaded<int(KVAPI*)()>("KVROI_Term")();
     test_ctl_mode(KVTESTCTL_MODE_MISC, misc_);
+    // The runtime library's own trace state made this session's trace
+    // context its current one while the events ran; the context goes with
+    // the session, so the library must not keep pointing at it.
+    loaded<SH_DBG_CONTEXT*(KVAPI*)(SH_DBG_CONTEXT*)>("sh_dbg_set_this")(nullptr);
     ClassTest::TearDown();
   }
   int32_t number(uint32_t at) { return ob_get_long_field(ctx_, object_, first_ + at); }
