@@ -8,6 +8,7 @@
 #include <strings.h>
 
 #include "kvcontext.h"
+#include "shellapi.h"
 #include "kvregistry_local.h"
 
 using namespace kvregobj;
@@ -100,21 +101,13 @@ constexpr auto query = counted_query<KvRegistryImageService, &IID_KvRegistryImag
 constexpr auto add = counted_add<KvRegistryImageService>;
 constexpr auto release = counted_release<KvRegistryImageService, destroy>;
 
-// The icon of that index in the file. The shell's extraction is bound by
-// name: without it there is no icon.
-// UNFINISHED: the platform's ExtractIconA (shellapi.h) is being added
-// beside this work; once it is in, call it directly here instead of
-// binding "shell32.dll" by name, which the platform does not serve yet.
+// The icon of that index in the file, or null.
 HICON extract_icon(const char* file, LONG icon) {
-  using Extract = HICON(WINAPI*)(HINSTANCE, LPCSTR, UINT);
-  HMODULE shell = LoadLibraryA("shell32.dll");
-  auto extract = shell ? reinterpret_cast<Extract>(reinterpret_cast<void*>(GetProcAddress(shell, "ExtractIconA"))) : nullptr;
-  if (extract == nullptr) return nullptr;
   HMODULE runtime = nullptr;
   GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                      reinterpret_cast<LPCSTR>(&KV_CreateRegistryImageService), &runtime);
-  HICON found = extract(runtime, file, static_cast<UINT>(icon));
-  // The shell answers 1 for a file that is no icon source.
+  HICON found = ExtractIconA(runtime, file, static_cast<UINT>(icon));
+  // The extraction answers 1 for a file that is no icon source.
   return reinterpret_cast<uintptr_t>(found) > 1 ? found : nullptr;
 }
 

@@ -234,7 +234,9 @@ HRESULT STDMETHODCALLTYPE service(KvContext* self, const IID* id, void** out) {
   if (IsEqualGUID(*id, SID_KvSystemImageService)) *out = &s->system;
   return *out ? S_OK : E_NOINTERFACE;
 }
-HRESULT STDMETHODCALLTYPE add_icon(KvIconListService* self, HICON, LONG* out) {
+// The list keeps a copy of its own: the icon handed in is the host's.
+HRESULT STDMETHODCALLTYPE add_icon(KvIconListService* self, HICON icon, LONG* out) {
+  DestroyIcon(icon);
   *out = 500 + of_icons(self)->icons_added++;
   return S_OK;
 }
@@ -244,7 +246,8 @@ HRESULT STDMETHODCALLTYPE system_image(KvSystemImageService* self, LONG icon, LO
   *out = 100 + icon;
   return S_OK;
 }
-const KvContextVtbl kContext = {no_query<KvContext>, one<KvContext>, one<KvContext>, service};
+const KvContextVtbl kContext = {no_query<KvContext>, one<KvContext>, one<KvContext>, service, nullptr, nullptr,
+                                 nullptr,             nullptr,          nullptr,          nullptr, nullptr, nullptr};
 const KvIconListServiceVtbl kIcons = {no_query<KvIconListService>, one<KvIconListService>, one<KvIconListService>,
                                       add_icon};
 const KvSystemImageServiceVtbl kSystem = {no_query<KvSystemImageService>, one<KvSystemImageService>,
@@ -370,6 +373,14 @@ TEST(RegistryImageService, AsksTheHostOnceAndRefusesUnknownIcons) {
   EXPECT_EQ(E_FAIL, images->lpVtbl->GetImageIndex(images, file.s, 0, &image));
   EXPECT_EQ(E_FAIL, images->lpVtbl->GetImageIndex(images, system13.s, 13, &image));
   EXPECT_EQ(0, services.icons_added);
+  // A file's icon is added to the host's list once.
+  Str green(KV_SOURCE_DIR "/../../platform/com/testdata/green.ico");
+  ASSERT_EQ(S_OK, images->lpVtbl->GetImageIndex(images, green.s, 0, &image));
+  EXPECT_EQ(500, image);
+  ASSERT_EQ(S_OK, images->lpVtbl->GetImageIndex(images, green.s, 0, &image));
+  EXPECT_EQ(500, image);
+  EXPECT_EQ(1, services.icons_added);
+  EXPECT_EQ(E_FAIL, images->lpVtbl->GetImageIndex(images, green.s, 1, &image));
   EXPECT_EQ(E_INVALIDARG, images->lpVtbl->GetImageIndex(images, nullptr, 0, &image));
   EXPECT_EQ(ULONG{0}, images->lpVtbl->Release(images));
 }
