@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "command_output.h"
 #include "fnx_fixture.h"
 #include "kvoleguids.h"
 #include "objbase.h"
@@ -33,25 +34,25 @@ std::u16string wide(const char* text) {
 }
 
 // An argument of a call by name: a value, or a cell the call writes.
-VARIANT long_arg(LONG v) {
+VARIANT arg(VARTYPE vt) {
   VARIANT a;
   VariantInit(&a);
-  a.vt = VT_I4;
+  a.vt = vt;
+  return a;
+}
+VARIANT long_arg(LONG v) {
+  VARIANT a = arg(VT_I4);
   a.lVal = v;
   return a;
 }
 VARIANT text_arg(BSTR text) {
-  VARIANT a;
-  VariantInit(&a);
-  a.vt = VT_BSTR;
+  VARIANT a = arg(VT_BSTR);
   a.bstrVal = text;
   return a;
 }
 template <typename T>
 VARIANT out_arg(VARTYPE vt, T* cell) {
-  VARIANT a;
-  VariantInit(&a);
-  a.vt = (VARTYPE)(vt | VT_BYREF);
+  VARIANT a = arg((VARTYPE)(vt | VT_BYREF));
   a.byref = cell;
   return a;
 }
@@ -378,6 +379,32 @@ TEST_F(ExternalAccessServer, ClassObjectsRefuseAggregationAndGoWithTheServer) {
     EXPECT_EQ(CoCreateInstance(&KVOLE_GUID_EXTACCESS, nullptr, CLSCTX_LOCAL_SERVER, &IID_IDispatch, (void**)&object),
               REGDB_E_CLASSNOTREG);
   });
+}
+
+// The independent reader of the type-library format sees the three dual
+// interfaces under the classes' identifiers, their members in the order of
+// the objects' tables.
+TEST(ExternalAccessTypeLibrary, IsReadByTheIndependentChecker) {
+  const std::string listing =
+      kvtest::CommandOutput("python3 " KV_TOOLS_DIR "/tlbcheck/tlbcheck.py " KV_BIN_DIR "/KVEXA70.TLB");
+  const std::string expected[] = {
+      std::string("library KvExternalAccessLib ") + KVOLE_GUIDTEXT_EXTACCESSLIB + " 1.0 lcid 9",
+      std::string("type interface KvExternalAccess ") + KVOLE_GUIDTEXT_EXTACCESS + " flags 320",
+      "  get 1 Version kind 1 cc 4",
+      "  func 6 CreateAccessObject kind 1 cc 4",
+      std::string("type interface KvRowscriberAccess ") + KVOLE_GUIDTEXT_ROWSCRIBERACCESS + " flags 320",
+      "  put 3 CurrentRow kind 1 cc 4",
+      "  func 16 SetAllEvents kind 1 cc 4",
+      std::string("type interface KvRichTextAccess ") + KVOLE_GUIDTEXT_RICHTEXTACCESS + " flags 320",
+      "  func 8 SetCaretPosition kind 1 cc 4",
+      "  func 11 SetCurrentBand kind 1 cc 4",
+  };
+  size_t at = 0;
+  for (const std::string& line : expected) {
+    const size_t found = listing.find(line, at);
+    EXPECT_NE(found, std::string::npos) << line << "\n" << listing;
+    if (found != std::string::npos) at = found;
+  }
 }
 
 }  // namespace
