@@ -309,6 +309,97 @@ TEST_F(ExternalAccessServer, TheRowscriberAccessActsOnlyOnItsBoundWindow) {
   EXPECT_EQ(calls(), "");
 }
 
+// The rest of the Rowscriber access class against the test engine: what
+// each call answers and what reached the control, in order.
+TEST_F(ExternalAccessServer, TheRowscriberAccessPassesItsCallsToTheControl) {
+  HWND rs = rowscriber();
+  ASSERT_NE(rs, nullptr);
+  answer(1314, 0xFFFE);
+  answer(1355, 77);
+  column_type(2);
+  calls();
+  struct Step {
+    const char* what;
+    std::function<std::string(IDispatch*)> run;  // the answer as text
+    const char* answer;
+    const char* reached;
+  };
+  auto text_call = [](IDispatch* a, const char* name, std::vector<VARIANT> args, WORD flags) {
+    VARIANT r;
+    if (FAILED(call(a, name, std::move(args), &r, flags))) return std::string("<fail>");
+    std::string out = text_of(r);
+    VariantClear(&r);
+    return out;
+  };
+  BSTR dept = SysAllocString((const OLECHAR*)u"dept");
+  BSTR file = SysAllocString((const OLECHAR*)u"out.txt");
+  const Step steps[] = {
+      {"column, 16 bits sign-extended", [](IDispatch* a) { return std::to_string(number(a, "CurrentColumn")); }, "-2",
+       "msg(1314,0,0);"},
+      {"band at the pointer",
+       [&](IDispatch* a) { return text_call(a, "BandAtPointer", {}, DISPATCH_PROPERTYGET); }, "detail\t12", ""},
+      {"object at the pointer",
+       [&](IDispatch* a) {
+         BSTR got = nullptr;
+         const int done = flag(a, "ObjectAtPointer", {out_arg(VT_BSTR, &got)});
+         VARIANT v = text_arg(got);
+         std::string out = std::to_string(done) + " " + text_of(v);
+         SysFreeString(got);
+         return out;
+       },
+       "1 emp_name\t3", ""},
+      {"child of a column",
+       [&](IDispatch* a) {
+         LONG child = -1;
+         const int done = flag(a, "GetChild", {text_arg(dept), out_arg(VT_I4, &child)});
+         return std::to_string(done) + " " + std::to_string(child);
+       },
+       "1 77", "msg(1355,0,dept);"},
+      {"number of the current item",
+       [](IDispatch* a) {
+         VARIANT r;
+         call(a, "ItemNumber", {}, &r, DISPATCH_PROPERTYGET);
+         return r.vt == VT_R8 ? std::to_string(r.dblVal) : std::string("<fail>");
+       },
+       "1.500000", "msg(1313,0,0);msg(1314,0,0);rzGetColumnType(-2);rzGetItemDouble(0,-2,0,1);"},
+      {"saved with headings",
+       [&](IDispatch* a) {
+         VARIANT headers = arg(VT_BOOL);
+         headers.boolVal = VARIANT_TRUE;
+         return std::to_string(flag(a, "SaveAs", {long_arg(0), headers, text_arg(file)}));
+       },
+       "1", "msg(1305,-1,out.txt);"},
+      {"row selected",
+       [](IDispatch* a) {
+         VARIANT select = arg(VT_BOOL);
+         select.boolVal = VARIANT_TRUE;
+         return std::to_string(flag(a, "SelectRow", {long_arg(6), select}));
+       },
+       "1", "msg(1333,1,6);"},
+      {"every event", [](IDispatch* a) { return std::to_string(flag(a, "SetAllEvents", {})); }, "1",
+       "rzSetEventFlags(FFFFFFFF,FF800000);"},
+  };
+  std::vector<std::string> answers, reached;
+  from_client([&] {
+    IDispatch* access = create(KVOLE_GUID_ROWSCRIBERACCESS);
+    ASSERT_NE(access, nullptr);
+    ASSERT_EQ(flag(access, "Attach", {long_arg(handle(rs))}), 1);
+    calls();
+    for (const Step& step : steps) {
+      answers.push_back(step.run(access));
+      reached.push_back(calls());
+    }
+    access->lpVtbl->Release(access);
+  });
+  SysFreeString(dept);
+  SysFreeString(file);
+  ASSERT_EQ(answers.size(), std::size(steps));
+  for (size_t k = 0; k < answers.size(); ++k) {
+    EXPECT_EQ(answers[k], steps[k].answer) << steps[k].what;
+    EXPECT_EQ(reached[k], steps[k].reached) << steps[k].what;
+  }
+}
+
 // The rich-text access class: the caret placed only at a line and column
 // of at least 1, the position read through its request, the bands; a
 // bound window that is gone answers false.
