@@ -444,6 +444,94 @@ TEST_F(ExternalAccessServer, TheRichTextAccessSendsOnlyForAValidPosition) {
   EXPECT_EQ(seen_good, "3056(3,2);");
 }
 
+// The rich-text access class's lines, selection and character format:
+// what each call answers and what reached the stand-in.
+TEST_F(ExternalAccessServer, TheRichTextAccessReadsLinesSelectionAndFormat) {
+  HWND rte = with_record(plain("KvTestRichText"), KV_SYSCLASS_RICHTEXTEDIT);
+  rte_answers[3008] = 40;
+  rte_answers[3022] = 1;
+  rte_answers[3119] = 1;
+  struct Step {
+    const char* what;
+    std::function<std::string(IDispatch*)> run;
+    const char* answer;
+    const char* reached;
+  };
+  const Step steps[] = {
+      {"selection",
+       [](IDispatch* a) {
+         LONG at[4] = {};
+         const int done = flag(a, "GetSelection", {out_arg(VT_I4, &at[0]), out_arg(VT_I4, &at[1]),
+                                                   out_arg(VT_I4, &at[2]), out_arg(VT_I4, &at[3])});
+         return std::to_string(done) + " " + std::to_string(at[0] * 1000 + at[1] * 100 + at[2] * 10 + at[3]);
+       },
+       "1 1234", "3012;"},
+      {"selection set",
+       [](IDispatch* a) {
+         return std::to_string(flag(a, "SetSelection", {long_arg(1), long_arg(5), long_arg(1), long_arg(2)}));
+       },
+       "1", "3056(2,1);3022(4,0);"},
+      {"selection refused",
+       [](IDispatch* a) {
+         return std::to_string(flag(a, "SetSelection", {long_arg(0), long_arg(5), long_arg(1), long_arg(2)}));
+       },
+       "0", ""},
+      {"line length",
+       [](IDispatch* a) {
+         LONG length = -1;
+         const int done = flag(a, "LineLength", {long_arg(3), out_arg(VT_I4, &length)});
+         return std::to_string(done) + " " + std::to_string(length);
+       },
+       "1 40", "3008(0,3);"},
+      {"line",
+       [](IDispatch* a) {
+         BSTR text = nullptr;
+         const int done = flag(a, "GetLine", {long_arg(3), out_arg(VT_BSTR, &text)});
+         VARIANT v = text_arg(text);
+         std::string out = std::to_string(done) + " " + text_of(v);
+         SysFreeString(text);
+         return out;
+       },
+       "1 text", nullptr},
+      {"character format",
+       [](IDispatch* a) {
+         LONG v[7];
+         for (LONG& x : v) x = -1;
+         BSTR face = nullptr;
+         std::vector<VARIANT> args;
+         for (LONG& x : v) args.push_back(out_arg(VT_I4, &x));
+         args.push_back(out_arg(VT_BSTR, &face));
+         const int done = flag(a, "GetCharFormat", args);
+         std::string out = std::to_string(done);
+         for (LONG x : v) out += " " + std::to_string(x);
+         VARIANT f = text_arg(face);
+         out += " " + text_of(f);
+         SysFreeString(face);
+         return out;
+       },
+       "1 1 1 2 3 4 5 6 Gothic", nullptr},
+  };
+  std::vector<std::string> answers, reached;
+  from_client([&] {
+    IDispatch* access = create(KVOLE_GUID_RICHTEXTACCESS);
+    ASSERT_NE(access, nullptr);
+    ASSERT_EQ(flag(access, "Attach", {long_arg(handle(rte))}), 1);
+    for (const Step& step : steps) {
+      rte_seen.clear();
+      answers.push_back(step.run(access));
+      reached.push_back(rte_seen);
+    }
+    access->lpVtbl->Release(access);
+  });
+  ASSERT_EQ(answers.size(), std::size(steps));
+  for (size_t k = 0; k < answers.size(); ++k) {
+    EXPECT_EQ(answers[k], steps[k].answer) << steps[k].what;
+    if (steps[k].reached) {
+      EXPECT_EQ(reached[k], steps[k].reached) << steps[k].what;
+    }
+  }
+}
+
 // The class objects: no aggregation, the class's identifier as its
 // interface, and after the server's end no class object is found.
 TEST_F(ExternalAccessServer, ClassObjectsRefuseAggregationAndGoWithTheServer) {

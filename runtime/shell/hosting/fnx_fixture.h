@@ -1,7 +1,8 @@
 // Test support of the external access: a session whose windows carry
 // control records, the Rowscriber control's window made by the test
 // engine (its private messages and entries recorded), and a rich-text
-// stand-in that records the messages it gets and answers as told.
+// stand-in that records the messages it gets, fills the records a few of
+// them carry, and answers as told.
 #pragma once
 
 #include <stdlib.h>
@@ -45,6 +46,21 @@ inline LRESULT CALLBACK rich_text(HWND window, UINT message, WPARAM wparam, LPAR
       for (int k = 0; k < count; ++k) *record[k] = k + 1;
     rte_seen += "3012;";
   } else {
+    // A line is "text"; a character format of 54 bytes gets the values 1 to
+    // 4, the bytes 5 and 6 and the face "Gothic".
+    if (message == 3028 && wparam >= 5) strcpy((char*)lparam, "text");
+    uint8_t* format = (uint8_t*)lparam;
+    uint32_t size = 0;
+    if (message == 3119) memcpy(&size, format, 4);
+    if (size == 54) {
+      for (uint32_t k = 0; k < 4; ++k) {
+        const uint32_t value = k + 1;
+        memcpy(format + 4 + 4 * k, &value, 4);
+      }
+      format[20] = 5;
+      format[21] = 6;
+      strcpy((char*)format + 22, "Gothic");
+    }
     rte_seen += std::to_string(message) + "(" + std::to_string((int32_t)wparam) + "," +
                 std::to_string((int32_t)lparam) + ");";
   }
