@@ -1,6 +1,6 @@
 """The fixed identifiers of the runtime's COM classes, interfaces and type
 libraries: each as a GUID constant, as its registry text, and substituted
-into the text of the Application's type library (kvaen70.tlbsrc beside the
+into the texts of the type libraries (the .tlbsrc templates beside the
 definition, where @NAME@ stands for the braced text of row NAME)."""
 import os
 import re
@@ -9,7 +9,8 @@ import deftable
 
 NAME = re.compile(r"[A-Z][A-Z0-9_]*$")
 GUID = re.compile(r"\{([0-9A-F]{8})-([0-9A-F]{4})-([0-9A-F]{4})-([0-9A-F]{4})-([0-9A-F]{12})\}$")
-TEMPLATE = "kvaen70.tlbsrc"
+# Each type library's text and the template it is written from.
+TEMPLATES = {"kvaen70.tlbtext": "kvaen70.tlbsrc", "kvexa70.tlbtext": "kvexa70.tlbsrc"}
 
 
 def read_rows(path):
@@ -30,9 +31,9 @@ def read_rows(path):
     return table
 
 
-def load(path):
-    table = read_rows(path)
-    template = os.path.join(os.path.dirname(os.path.abspath(path)), TEMPLATE)
+def filled(path, table, template):
+    """The template beside the definition with each @NAME@ replaced."""
+    template = os.path.join(os.path.dirname(os.path.abspath(path)), template)
     with open(template, encoding="utf-8") as f:
         text = f.read()
     for name, guid in table:
@@ -40,7 +41,12 @@ def load(path):
     left = re.search(r"@[A-Z0-9_]+@", text)
     if left:
         raise deftable.DefError(f"{template}: {left.group(0)} names no row of {os.path.basename(path)}")
-    return table, text
+    return text
+
+
+def load(path):
+    table = read_rows(path)
+    return table, {output: filled(path, table, template) for output, template in TEMPLATES.items()}
 
 
 def initializer(guid):
@@ -76,8 +82,9 @@ def rows_cpp(loaded, definition):
     return guid_rows(loaded[0], definition, "KVOLE", "kvoleguids.h")
 
 
-def tlbtext(loaded, definition):
-    return loaded[1]
+def tlbtext(output):
+    return lambda loaded, definition: loaded[1][output]
 
 
-OUTPUTS = {"kvoleguids.h": header, "kvoleguids_rows.cpp": rows_cpp, "kvaen70.tlbtext": tlbtext}
+OUTPUTS = {"kvoleguids.h": header, "kvoleguids_rows.cpp": rows_cpp}
+OUTPUTS.update({output: tlbtext(output) for output in TEMPLATES})

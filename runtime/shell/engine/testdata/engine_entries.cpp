@@ -15,6 +15,7 @@
 #include <string>
 
 #include "kvapi.h"
+#include "shdt.h"
 #include "core/api/obthis.h"
 #include "windows.h"
 
@@ -227,8 +228,8 @@ KVEXPORT int32_t KVAPI rzGetColumnType(HWND, int32_t column) {
   return g_column_type;
 }
 
-// The getters write "item" (the string one within its size), 1.5, or a
-// date-time's first word 7.
+// The getters write "item" (the string one within its size), 1.5, or the
+// date-time 2001-03-04 12:30:15 and 7 microseconds.
 KVEXPORT int32_t KVAPI rzGetItemString(HWND, int32_t row, int32_t column, char* buffer, int32_t size, int32_t selector,
                                        int32_t original) {
   record("rzGetItemString(" + args({row, column, size, selector, original}) + ")");
@@ -239,7 +240,8 @@ KVEXPORT int32_t KVAPI rzGetItemString(HWND, int32_t row, int32_t column, char* 
 KVEXPORT int32_t KVAPI rzGetItemDateTime(HWND, int32_t row, int32_t column, void* out, int32_t selector,
                                          int32_t original) {
   record("rzGetItemDateTime(" + args({row, column, selector, original}) + ")");
-  *(int32_t*)out = 7;
+  const SH_TIME when = {7, 101, 2, 4, 12, 30, 15, 0};
+  memcpy(out, &when, sizeof when);
   return g_item_answer;
 }
 
