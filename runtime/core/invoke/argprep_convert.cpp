@@ -209,7 +209,8 @@ int prepare_arg(obThis* ctx, OT_DATA_NODE* arg, OB_GROUP* impl_group, const OB_P
         OT_DATA_NODE copy = *arg;
         *made = copied;
         if (!ob_convert_arg(ctx, arg, &target, declared, impl, &changed, group)) return 0;
-        if (changed) free_previous(ctx, &copy, arg);
+        // Data not copied (an array) is still the caller's.
+        if (changed && copied) free_previous(ctx, &copy, arg);
         *made = *made || changed;
         *ownership = OB_ARG_ADOPTED;
         return 1;
@@ -232,7 +233,8 @@ int prepare_arg(obThis* ctx, OT_DATA_NODE* arg, OB_GROUP* impl_group, const OB_P
         OT_DATA_NODE copy = *arg;
         *made = copied;
         if (!ob_convert_arg(ctx, arg, &target, declared, impl, &changed, source_group)) return 0;
-        if (changed) free_previous(ctx, &copy, arg);
+        // Data not copied (an array) is still the caller's.
+        if (changed && copied) free_previous(ctx, &copy, arg);
         *made = *made || changed;
         *ownership = OB_ARG_ADOPTED;
         return 1;
