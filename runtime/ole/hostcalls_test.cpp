@@ -15,8 +15,10 @@
 #include "core/api/rtexec.h"
 #include "ob_session.h"
 #include "ole/api/kvolehost.h"
+#include "ole/api/kvolevariant.h"
 #include "kvroi.h"
 #include "core/api/obglbsym.h"
+#include "core/api/obsearch.h"
 #include "pasm.h"
 #include "script_server.h"
 #include "rtthread.h"
@@ -208,11 +210,37 @@ TEST_F(HostCalls, ANameInALibraryCountsOnlyAsAnApplication) {
 
 TEST_F(HostCalls, TheTimersArgumentsAreTheThreadsOleStates) {
   // Without the thread's OLE state there is no memory for the arguments
-  // and no call; with it a call that cannot run answers -1.
+  // and no call; with it a call that cannot run answers -1, and one that
+  // reaches the system function Timer 1 (Timer itself answers -1 for the
+  // missing window: the call ran).
   EXPECT_EQ(KVOLE_InvokeKVTimer(ctx_, nullptr, 0, 5), DISP_E_EXCEPTION);
   ASSERT_EQ(KVROI_Init(), 0);
   EXPECT_EQ(KVOLE_InvokeKVTimer(nullptr, nullptr, 0, 5), -1);
+  EXPECT_EQ(KVOLE_InvokeKVTimer(ctx_, nullptr, 0, 5), 1);
   KVROI_Term();
+}
+
+// The system functions are bound native slots without routines of their
+// own: a call by name finds them and answers their result.
+TEST_F(HostCalls, SystemFunctionsRunByName) {
+  uint16_t group = OB_NO_GROUP;
+  const uint16_t functions = ob_global_class_search(ctx_, "SystemFunctions", &group);
+  ASSERT_NE(group, OB_NO_GROUP);
+  OT_DATA_NODE arg{static_cast<uint32_t>(-7), KVOLE_FLAGS_LONG, OT_LONG};
+  ASSERT_EQ(rtRoutineExecByName(ctx_, "abs", OB_HNDL(group, functions), nullptr, RT_MODE_CLASS, 0, &arg, 1,
+                                RT_KIND_FUNCTION, 0),
+            RT_EXEC_RAN);
+  const OT_STACK_NODE* ret = rtReturnValGet(ctx_);
+  ASSERT_NE(ret, nullptr);
+  ASSERT_EQ(ret->item.type, OT_DOUBLE);
+  double out = 0;
+  memcpy(&out, reinterpret_cast<const void*>(static_cast<uintptr_t>(ret->item.value)), sizeof out);
+  EXPECT_EQ(out, 7.0);
+  rtReturnValFree(ctx_);
+  // A name no slot holds stays unknown.
+  EXPECT_EQ(rtRoutineExecByName(ctx_, "no_such_function", OB_HNDL(group, functions), nullptr, RT_MODE_CLASS, 0,
+                                nullptr, 0, RT_KIND_FUNCTION, 0),
+            RT_EXEC_BAD_ARGS);
 }
 
 }  // namespace

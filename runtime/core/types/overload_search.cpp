@@ -123,11 +123,15 @@ OBEXPORT OB_PROTO_ENTRY* OBAPI ob_type_proto_search(obThis* ctx, OB_GROUP** grou
   ob_match_begin(&m, call_name, event, access_type, descs, arg_count, scores, scores + arg_count);
   for (uint16_t s = 0; s < def->header->vtable_size && !m.done; s++) {
     const OB_VTABLE_ENTRY& e = def->vtable[s];
-    if (e.routine_id == OB_NO_INDEX || e.proto == OB_NO_INDEX) continue;
+    if (e.proto == OB_NO_INDEX) continue;
     OB_GROUP* impl_group = e.group_id == (*group)->group_id ? *group : ob_group_find(ctx, e.group_id);
     OB_CLASS_DEF* impl = impl_group ? overload::class_def(ctx, impl_group, e.class_id) : nullptr;
     if (!impl || !impl->header || e.proto >= impl->header->protos) continue;
     const OB_PROTOTYPE* rec = impl->proto_list[e.proto].record;
+    // A script slot without a routine has nothing to run; a native, system,
+    // external or remote routine runs without one (the system functions'
+    // slots, a system class's bound methods).
+    if (e.routine_id == OB_NO_INDEX && OB_PROTO_KIND(rec->flags) == OB_PKIND_SCRIPT) continue;
     OB_MATCH_CANDIDATE c;
     c.name = overload::proto_name(impl_group, rec);
     c.event = (rec->flags & OB_PROTO_EVENT) != 0;
