@@ -346,6 +346,18 @@ VARTYPE numeric_vartype(uint16_t type) {
   }
 }
 
+// Whether a converted value may be assigned to a field of the type: the
+// field's assignment takes a text, a blob or a date's record as it finds
+// it, so those take only a null or their own kind of data; the others
+// convert or take the value's word as before.
+bool fits_field(uint16_t type, const OT_DATA_NODE& value) {
+  if ((value.flags & OT_FLAG_NULL) || value.type == type) return true;
+  const auto is_date = [](uint16_t t) { return t == OT_DATE || t == OT_TIME || t == OT_DATETIME; };
+  if (type == OT_STRING || type == OT_BLOB) return false;
+  if (is_date(type)) return is_date(value.type);
+  return true;
+}
+
 HRESULT property_put(Inbound* self, const Symbol& s, DISPPARAMS* params, EXCEPINFO* info, UINT* argerr) {
   obThis* rt = self->session->runtime;
   if (params->cArgs < 1) return E_INVALIDARG;
@@ -363,10 +375,31 @@ HRESULT property_put(Inbound* self, const Symbol& s, DISPPARAMS* params, EXCEPIN
     }
     given = &number;
   }
+  // A text field takes what reads as a text (a number, a date, a boolean);
+  // the field's assignment copies a value of another type as it is.
+  VARIANT text;
+  VariantInit(&text);
+  const VARTYPE vt = given->vt & ~VT_BYREF;
+  if (s.type == OT_STRING && vt != VT_BSTR && vt != VT_NULL && !(given->vt & VT_ARRAY)) {
+    if (FAILED(VariantChangeType(&text, given, 0, VT_BSTR))) {
+      VariantClear(&number);
+      if (argerr != nullptr) *argerr = 1;
+      return DISP_E_TYPEMISMATCH;
+    }
+    given = &text;
+  }
   OT_DATA_NODE value = {0, OT_FLAG_NULL, 0};
-  if (KVOLE_VariantToObData(rt, given, &value, 0) < 0) {
+  const int32_t converted = KVOLE_VariantToObData(rt, given, &value, 0);
+  VariantClear(&text);
+  VariantClear(&number);
+  if (converted < 0) {
     fail(self, info, 8);
     return DISP_E_EXCEPTION;
+  }
+  if (!fits_field(s.type, value)) {
+    rtDataFree(rt, &value);
+    if (argerr != nullptr) *argerr = 1;
+    return DISP_E_TYPEMISMATCH;
   }
   if (params->cArgs == 1) {
     if (s.dims != 0) {

@@ -396,10 +396,29 @@ TEST_F(UserClass, InboundCallsCheckWhatTheyAreGiven) {
     ASSERT_EQ(call(calc, total, DISPATCH_PROPERTYGET, {}, &result), S_OK);
     EXPECT_EQ(result.lVal, t.stored) << t.text;
   }
-  // A text field takes any text.
+  // A text field takes any text, and a number as its text; an array
+  // (no text) is refused with the field left as it was.
+  const DISPID label_id = id_of(calc, "label");
   VARIANT label = text_value("not a number");
-  EXPECT_EQ(call(calc, id_of(calc, "label"), DISPATCH_PROPERTYPUT, {label}, nullptr), S_OK);
+  EXPECT_EQ(call(calc, label_id, DISPATCH_PROPERTYPUT, {label}, nullptr), S_OK);
   VariantClear(&label);
+  EXPECT_EQ(call(calc, label_id, DISPATCH_PROPERTYPUT, {long_value(5963776)}, nullptr), S_OK);
+  ASSERT_EQ(call(calc, label_id, DISPATCH_PROPERTYGET, {}, &result), S_OK);
+  ASSERT_EQ(result.vt, VT_BSTR);
+  EXPECT_EQ(narrow(result.bstrVal), "5963776");
+  VariantClear(&result);
+  SAFEARRAYBOUND bound = {2, 0};
+  VARIANT bytes;
+  VariantInit(&bytes);
+  bytes.vt = VT_ARRAY | VT_UI1;
+  bytes.parray = SafeArrayCreate(VT_UI1, 1, &bound);
+  err = 0;
+  EXPECT_EQ(call(calc, label_id, DISPATCH_PROPERTYPUT, {bytes}, nullptr, nullptr, &err), DISP_E_TYPEMISMATCH);
+  EXPECT_EQ(err, 1u);
+  VariantClear(&bytes);
+  ASSERT_EQ(call(calc, label_id, DISPATCH_PROPERTYGET, {}, &result), S_OK);
+  EXPECT_EQ(narrow(result.bstrVal), "5963776");
+  VariantClear(&result);
   calc->lpVtbl->Release(calc);
 }
 
