@@ -28,9 +28,10 @@ struct SessionObject {
   uint32_t library_count;
   KVIString* library_list;
   int32_t pcode;
-  // UNFINISHED: the context object over the runtime's context-service
-  // provider waits on the context objects of the interface family; until
-  // then a session has none.
+  // UNFINISHED: the context object (CreateKVIContextRuntime) over the
+  // runtime's context-service provider waits on the runtime's provider slot
+  // (ob_set_session_icontext of the OLE context services); until then a
+  // session has none.
   void* context;
   int32_t owns_runtime;   // 0: a wrapped runtime is never closed
   void* base_runtimes;    // of own-runtime sessions only
@@ -190,6 +191,10 @@ const KVISessionRuntimeOps kRuntime = {r_query,       r_add_ref,      r_release,
 
 extern "C" {
 
+// UNFINISHED: sessions that make their own runtime (CreateKVISession, the
+// process's shared base runtimes, opening and closing an owned runtime, its
+// error hook) wait on a hook through which the shell lends its runtime
+// creation to this layer; until then only live runtimes are wrapped.
 int32_t KVAPI CreateKVISessionRuntime(obThis* runtime, KVISessionRuntime** out) {
   if (!out) return KVRESULT_FAIL;
   *out = nullptr;
