@@ -464,4 +464,91 @@ TEST_F(KVIValueTest, AssignCopiesByKindAndCloneIsIndependent) {
   kvi_release(out);
 }
 
+TEST_F(KVIValueTest, ArgumentsShareOrCopyTheirValueByMode) {
+  KVIValue* caller = value(8);
+  caller->ops->SetLong(caller, 1);
+  KVIArgument* by_value = nullptr;
+  KVIArgument* by_reference = nullptr;
+  KVIArgument* read_only = nullptr;
+  ASSERT_EQ(0, CreateKVIArgument(caller, KVI_BY_VALUE, &by_value));
+  ASSERT_EQ(0, CreateKVIArgument(caller, KVI_BY_REFERENCE, &by_reference));
+  ASSERT_EQ(0, CreateKVIArgument(caller, KVI_READONLY, &read_only));
+  caller->ops->SetLong(caller, 2);
+  auto long_of = [](KVIArgument* a) {
+    KVIValue* v = nullptr;
+    EXPECT_EQ(0, a->ops->GetValue(a, &v));
+    int32_t l = 0;
+    v->ops->GetLong(v, &l);
+    kvi_release(v);
+    return l;
+  };
+  EXPECT_EQ(1, long_of(by_value)) << "a by-value argument keeps its own copy";
+  EXPECT_EQ(2, long_of(by_reference));
+  KVIValue* other = value(8);
+  other->ops->SetLong(other, 3);
+  EXPECT_EQ(KVRESULT_FAIL, read_only->ops->SetValue(read_only, other));
+  EXPECT_EQ(0, by_value->ops->SetValue(by_value, other));
+  EXPECT_EQ(3, long_of(by_value)) << "assigned into its own value";
+  EXPECT_EQ(0, by_reference->ops->SetValue(by_reference, other));
+  other->ops->SetLong(other, 4);
+  EXPECT_EQ(4, long_of(by_reference)) << "the given object took the held one's place";
+  KVIArgument* copy = nullptr;
+  ASSERT_EQ(0, by_reference->ops->Clone(by_reference, &copy));
+  other->ops->SetLong(other, 5);
+  EXPECT_EQ(4, long_of(copy)) << "a clone holds a copy of the value";
+  int32_t mode = -1;
+  EXPECT_EQ(0, copy->ops->GetMode(copy, &mode));
+  EXPECT_EQ(KVI_BY_REFERENCE, mode);
+  void* held = nullptr;
+  EXPECT_EQ(0, copy->ops->GetSession(copy, &held));
+  EXPECT_EQ((void*)session, held);
+  kvi_release(held);
+  for (KVIArgument* a : {by_value, by_reference, read_only, copy}) EXPECT_EQ(0u, kvi_release(a));
+  KVIArgument* none = reinterpret_cast<KVIArgument*>(&none);
+  EXPECT_EQ(KVRESULT_FAIL, CreateKVIArgument(nullptr, KVI_BY_VALUE, &none));
+  EXPECT_EQ(nullptr, none);
+  EXPECT_EQ(KVRESULT_FAIL, CreateKVIArgument(caller, 3, &none)) << "no such mode";
+}
+
+TEST(KVIStringListTest, ItemsAreHeldOnceAndWalkedByTheCursor) {
+  Text a("a"), b("b"), c("c"), stranger("x");
+  KVIStringList* list = nullptr;
+  ASSERT_EQ(0, CreateKVIStringList(&list));
+  for (KVIString* s : {a.s, b.s, c.s}) EXPECT_EQ(0, list->ops->Add(list, s));
+  EXPECT_EQ(KVRESULT_FAIL, list->ops->Add(list, nullptr));
+  EXPECT_EQ(2u, kvi_addref(a.s) - 1) << "the list holds one reference";
+  kvi_release(a.s);
+  EXPECT_EQ(KVRESULT_FAIL, list->ops->Remove(list, stranger.s)) << "not in the list";
+  EXPECT_EQ(1u, kvi_addref(stranger.s) - 1) << "and nothing released";
+  kvi_release(stranger.s);
+  std::string walked;
+  void* item = nullptr;
+  for (int32_t status = list->ops->First(list, &item); status == 0; status = list->ops->Next(list, &item)) {
+    walked += kvi_string_text((KVIString*)item);
+    kvi_release(item);
+  }
+  EXPECT_EQ("abc", walked);
+  EXPECT_EQ(nullptr, item);
+  EXPECT_EQ(KVRESULT_FAIL, list->ops->Next(list, &item)) << "past the end stays past the end";
+  ASSERT_EQ(0, list->ops->Last(list, &item));
+  kvi_release(item);
+  ASSERT_EQ(0, list->ops->Previous(list, &item));
+  EXPECT_STREQ("b", kvi_string_text((KVIString*)item));
+  kvi_release(item);
+  ASSERT_EQ(0, list->ops->First(list, &item));
+  kvi_release(item);
+  EXPECT_EQ(0, list->ops->Remove(list, a.s)) << "the item under the cursor";
+  ASSERT_EQ(0, list->ops->Next(list, &item));
+  EXPECT_STREQ("c", kvi_string_text((KVIString*)item)) << "the cursor had moved on to b";
+  kvi_release(item);
+  uint32_t count = 0;
+  EXPECT_EQ(0, list->ops->GetCount(list, &count));
+  EXPECT_EQ(2u, count);
+  EXPECT_EQ(0u, kvi_release(list));
+  for (KVIString* s : {a.s, b.s, c.s}) {
+    EXPECT_EQ(1u, kvi_addref(s) - 1) << "the list gave its references back";
+    kvi_release(s);
+  }
+}
+
 }  // namespace

@@ -40,6 +40,8 @@ extern const KVIID IID_KVIValue;
 extern const KVIID IID_KVIValueRuntimeValue;
 extern const KVIID IID_KVIContext;
 extern const KVIID IID_KVIContextProvider;
+extern const KVIID IID_KVIStringList;
+extern const KVIID IID_KVIArgument;
 extern const KVIID IID_KVIBlob;
 extern const KVIID IID_KVIBlobRuntimeValue;
 // Each record kind answers its own identifier and one identifier for each
@@ -91,6 +93,26 @@ static_assert(offsetof(KVIStringOps, Compare) == 11 * sizeof(void*), "text slot 
 static_assert(offsetof(KVIStringOps, Destroy) == 12 * sizeof(void*), "text slot 12");
 struct KVIString {
   const KVIStringOps* ops;
+};
+
+// --- a list of interface objects, one reference held per item ---
+struct KVIStringList;
+struct KVIStringListOps {
+  KVI_QUERY_FN QueryInterface;
+  KVI_COUNT_FN AddRef;
+  KVI_COUNT_FN Release;
+  int32_t(KVAPI* Add)(KVIStringList* self, void* item);
+  int32_t(KVAPI* Remove)(KVIStringList* self, void* item);
+  int32_t(KVAPI* GetCount)(KVIStringList* self, uint32_t* out);
+  int32_t(KVAPI* First)(KVIStringList* self, void** out);
+  int32_t(KVAPI* Next)(KVIStringList* self, void** out);
+  int32_t(KVAPI* Last)(KVIStringList* self, void** out);
+  int32_t(KVAPI* Previous)(KVIStringList* self, void** out);
+  void(KVAPI* Destroy)(KVIStringList* self);
+};
+static_assert(offsetof(KVIStringListOps, Destroy) == 10 * sizeof(void*), "list slot 10");
+struct KVIStringList {
+  const KVIStringListOps* ops;
 };
 
 // --- the ring list of item pointers ---
@@ -159,6 +181,28 @@ static_assert(offsetof(KVISessionRuntimeOps, GetRuntime) == 4 * sizeof(void*), "
 struct KVISessionRuntime {
   const KVISessionRuntimeOps* ops;
 };
+
+// --- a call argument: a value and its passing mode ---
+struct KVIValue;
+struct KVIArgument;
+struct KVIArgumentOps {
+  KVI_QUERY_FN QueryInterface;
+  KVI_COUNT_FN AddRef;
+  KVI_COUNT_FN Release;
+  int32_t(KVAPI* GetValue)(KVIArgument* self, KVIValue** out);
+  int32_t(KVAPI* SetValue)(KVIArgument* self, KVIValue* value);
+  int32_t(KVAPI* GetMode)(KVIArgument* self, int32_t* out);
+  int32_t(KVAPI* GetSession)(KVIArgument* self, void** out);
+  int32_t(KVAPI* Clone)(KVIArgument* self, KVIArgument** out);
+  void(KVAPI* Destroy)(KVIArgument* self);
+};
+static_assert(offsetof(KVIArgumentOps, Destroy) == 8 * sizeof(void*), "argument slot 8");
+struct KVIArgument {
+  const KVIArgumentOps* ops;
+};
+#define KVI_BY_REFERENCE 0
+#define KVI_BY_VALUE 1
+#define KVI_READONLY 2
 
 // --- the context object over a session's context-service provider ---
 struct KVIContext;
@@ -434,6 +478,8 @@ void* KVIList_Prev(KVIList* list);
 // A text object holding a copy of the text (null: a null text) with one
 // reference; KVRESULT_FAIL and null when no memory is left.
 KVEXPORT int32_t KVAPI CreateKVIString(const char* text, KVIString** out);
+// An empty list of interface objects.
+KVEXPORT int32_t KVAPI CreateKVIStringList(KVIStringList** out);
 // The text of a text object, null for a null object or text.
 const char* kvi_string_text(KVIString* string);
 
@@ -441,6 +487,10 @@ const char* kvi_string_text(KVIString* string);
 // KVISessionRuntime interface with one reference. KVRESULT_FAIL for a null
 // runtime or out, or a runtime without library entries.
 KVEXPORT int32_t KVAPI CreateKVISessionRuntime(obThis* runtime, KVISessionRuntime** out);
+// An argument over the value (mode 1: over a copy of it; modes 0 and 2
+// share the caller's value object).
+KVEXPORT int32_t KVAPI CreateKVIArgument(KVIValue* value, int32_t mode, KVIArgument** out);
+
 // A context over the provider (a counted object of the COM kind, or null;
 // a reference is added); *out is its KVIContextProvider interface.
 KVEXPORT int32_t KVAPI CreateKVIContextRuntime(void* provider, KVIContextProvider** out);
