@@ -11,7 +11,11 @@
 
 #include "core/api/obliblist.h"
 #include "core/api/otarglist.h"
+#include "core/api/obnarray.h"
+#include "core/api/obtypes.h"
+#include "core/api/otvalue.h"
 #include "core/api/rtexec.h"
+#include "devsupport/api/obreflect.h"
 #include "kvobinst.h"
 #include "kvstg.h"
 #include "ob_session.h"
@@ -549,6 +553,169 @@ TEST(KVIStringListTest, ItemsAreHeldOnceAndWalkedByTheCursor) {
     EXPECT_EQ(1u, kvi_addref(s) - 1) << "the list gave its references back";
     kvi_release(s);
   }
+}
+
+// Arrays over a list of bounds made in the value fixture's session.
+class KVIArrayTest : public KVIValueTest {
+ protected:
+  KVIArrayBoundsList* bounds(std::initializer_list<std::pair<int32_t, int32_t>> dims) {
+    KVIArrayBoundsList* list = nullptr;
+    EXPECT_EQ(0, CreateKVIArrayBoundsList(&list));
+    for (auto [lower, upper] : dims) {
+      KVI_DEF_FACE* b = nullptr;
+      EXPECT_EQ(0, CreateKVIArrayBounds(lower, upper, session, &b));
+      EXPECT_EQ(0, list->ops->Append(list, b));
+      kvi_release(b);
+    }
+    lists.push_back(list);
+    return list;
+  }
+  void TearDown() override {
+    for (KVIArrayBoundsList* l : lists) kvi_release(l);
+    KVIValueTest::TearDown();
+  }
+  static std::vector<std::pair<int32_t, int32_t>> dims_of(KVIArray* array) {
+    KVIArrayBoundsList* list = nullptr;
+    EXPECT_EQ(0, array->ops->GetBoundsList(array, &list));
+    std::vector<std::pair<int32_t, int32_t>> dims;
+    void* b = nullptr;
+    for (int32_t s = list->ops->First(list, &b); s == 0; s = list->ops->Next(list, &b)) {
+      const KVIArrayBoundsOps* ops = (const KVIArrayBoundsOps*)((KVI_DEF_FACE*)b)->ops;
+      int32_t lower = 0, upper = 0;
+      ops->GetLowerBound((KVI_DEF_FACE*)b, &lower);
+      ops->GetUpperBound((KVI_DEF_FACE*)b, &upper);
+      dims.push_back({lower, upper});
+      kvi_release(b);
+    }
+    kvi_release(list);
+    return dims;
+  }
+  std::vector<KVIArrayBoundsList*> lists;
+};
+
+TEST_F(KVIArrayTest, SubscriptsAreCheckedAgainstEveryDimension) {
+  KVIArray* array = nullptr;
+  ASSERT_EQ(0, CreateKVIArray(bounds({{1, 3}, {0, 1}}), 8, session, &array));
+  uint32_t count = 0;
+  EXPECT_EQ(0, array->ops->GetBoundsCount(array, &count));
+  EXPECT_EQ(2u, count);
+  struct Case {
+    std::vector<int32_t> subscripts;
+    bool found;
+  } cases[] = {{{3, 1}, true}, {{1, 0}, true}, {{4, 0}, false}, {{0, 0}, false}, {{1}, false}, {{1, 2}, false}};
+  for (const Case& c : cases) {
+    KVIValue* element = nullptr;
+    EXPECT_EQ(c.found ? 0 : KVRESULT_FAIL,
+              array->ops->GetItem(array, c.subscripts.data(), (int32_t)c.subscripts.size(), &element))
+        << ::testing::PrintToString(c.subscripts);
+    if (element) kvi_release(element);
+  }
+  // Each element keeps what is set into it, unconverted.
+  KVIValue* text = value(17);
+  Text t("in a long array");
+  text->ops->SetString(text, t.s);
+  const int32_t at[] = {2, 1};
+  EXPECT_EQ(0, array->ops->SetItem(array, at, 2, text));
+  KVIValue* element = nullptr;
+  ASSERT_EQ(0, array->ops->GetItem(array, at, 2, &element));
+  KVIString* got = nullptr;
+  EXPECT_EQ(0, element->ops->GetString(element, &got));
+  EXPECT_STREQ("in a long array", kvi_string_text(got));
+  kvi_release(got);
+  kvi_release(element);
+  const int32_t other[] = {2, 0};
+  ASSERT_EQ(0, array->ops->GetItem(array, other, 2, &element));
+  int32_t kind = 0;
+  element->ops->GetKind(element, &kind);
+  EXPECT_EQ(8, kind) << "the neighbour is still a long";
+  kvi_release(element);
+  EXPECT_EQ(0u, kvi_release(array));
+}
+
+TEST_F(KVIArrayTest, KindsBoundsAndCopies) {
+  KVIArray* array = nullptr;
+  EXPECT_EQ(KVRESULT_FAIL, CreateKVIArray(bounds({}), 8, session, &array)) << "a bounded array without bounds";
+  EXPECT_EQ(nullptr, array);
+  for (int32_t kind : {0, 2, 19, 20, 21})
+    EXPECT_EQ(KVRESULT_FAIL, CreateKVIArray(bounds({{1, 2}}), kind, session, &array)) << kind;
+  EXPECT_EQ(KVRESULT_FAIL, CreateKVIArray(nullptr, 8, session, &array));
+  ASSERT_EQ(0, CreateKVIArray(bounds({{1, 4}, {3, 2}}), 17, session, &array)) << "an upper below the lower";
+  KVIRuntimeValue* runtime = nullptr;
+  ASSERT_EQ(0, kvi_query(array, &IID_KVIArrayRuntimeValue, (void**)&runtime));
+  OT_DATA_NODE* item = nullptr;
+  runtime->ops->GetRuntimeValue(runtime, (void**)&item);
+  EXPECT_EQ(0x2D00, int{item->flags});
+  EXPECT_EQ(OT_STRING, int{item->type});
+  EXPECT_EQ(4u, ((OB_NARRAY*)(uintptr_t)item->value)->item_count) << "the empty extent adds no factor";
+  kvi_release(runtime);
+  kvi_release(array);
+  // An unbounded array grows to its count; its copy describes itself.
+  ASSERT_EQ(0, CreateKVIUnboundedArray(bounds({{1, 10}}), 4, session, &array));
+  KVIArray* copy = nullptr;
+  ASSERT_EQ(0, array->ops->Clone(array, &copy));
+  EXPECT_EQ((std::vector<std::pair<int32_t, int32_t>>{{1, 10}}), dims_of(copy));
+  const int32_t tenth[] = {10};
+  KVIValue* element = nullptr;
+  EXPECT_EQ(0, copy->ops->GetItem(copy, tenth, 1, &element));
+  if (element) kvi_release(element);
+  kvi_release(copy);
+  kvi_release(array);
+  // A live unbounded array without elements: one dimension 1 to 0.
+  OB_NARRAY* empty = ot_array_create_unbounded(session_.ctx(), OB_HNDL(0xFFFF, OT_LONG), 0);
+  ASSERT_NE(nullptr, empty);
+  OT_DATA_NODE live{(uint32_t)(uintptr_t)empty, 0x2D00, OT_LONG};
+  KVIRuntimeValue* copied = nullptr;
+  ASSERT_EQ(0, CreateKVIArrayRuntime(&live, session, &copied));
+  ASSERT_EQ(0, kvi_query(copied, &IID_KVIArray, (void**)&copy));
+  kvi_release(copied);
+  EXPECT_EQ((std::vector<std::pair<int32_t, int32_t>>{{1, 0}}), dims_of(copy));
+  kvi_release(copy);
+  rtDataFree(session_.ctx(), &live);
+  KVIRuntimeValue* none = reinterpret_cast<KVIRuntimeValue*>(&none);
+  OT_DATA_NODE plain{5, 0x0500, OT_INTEGER};
+  EXPECT_EQ(KVRESULT_FAIL, CreateKVIArrayRuntime(&plain, session, &none)) << "not an array";
+  EXPECT_EQ(nullptr, none);
+}
+
+TEST_F(KVIArrayTest, AValueHoldsItsOwnCopyOfAnArray) {
+  KVIArray* array = nullptr;
+  ASSERT_EQ(0, CreateKVIArray(bounds({{1, 3}}), 8, session, &array));
+  KVIValue* holder = value(20);
+  EXPECT_EQ(0, holder->ops->SetArray(holder, array));
+  KVIValue* element = value(8);
+  element->ops->SetLong(element, 77);
+  const int32_t second[] = {2};
+  EXPECT_EQ(0, array->ops->SetItem(array, second, 1, element));
+  KVIArray* out = nullptr;
+  ASSERT_EQ(0, holder->ops->GetArray(holder, (void**)&out));
+  KVIValue* got = nullptr;
+  ASSERT_EQ(0, out->ops->GetItem(out, second, 1, &got));
+  int32_t l = 0;
+  got->ops->GetLong(got, &l);
+  EXPECT_EQ(0, l) << "the value's copy keeps the fresh element, not the 77 set into the original later";
+  kvi_release(got);
+  kvi_release(out);
+  KVIValue* plain = value(8);
+  EXPECT_EQ(KVRESULT_FAIL, plain->ops->SetArray(plain, array)) << "not an array value";
+  EXPECT_EQ(KVRESULT_FAIL, plain->ops->GetArray(plain, (void**)&out));
+  kvi_release(array);
+}
+
+TEST_F(KVIArrayTest, BoundsListsHoldTheirEntries) {
+  KVIArrayBoundsList* list = bounds({{1, 2}});
+  KVI_DEF_FACE* stranger = nullptr;
+  ASSERT_EQ(0, CreateKVIArrayBounds(0, 0, session, &stranger));
+  EXPECT_EQ(KVRESULT_FAIL, list->ops->Remove(list, stranger));
+  kvi_release(stranger);
+  void* first = nullptr;
+  ASSERT_EQ(0, list->ops->First(list, &first));
+  EXPECT_EQ(0, list->ops->Remove(list, first));
+  kvi_release(first);
+  void* none = &none;
+  EXPECT_EQ(KVRESULT_FAIL, list->ops->First(list, &none));
+  EXPECT_EQ(nullptr, none);
+  void* wrong = nullptr;
+  EXPECT_EQ(KVRESULT_FAIL, kvi_query(list, &IID_KVIStringList, &wrong)) << "a bounds list is no text list";
 }
 
 }  // namespace

@@ -247,13 +247,43 @@ int32_t KVAPI v_get_string(KVIValue* i, KVIString** out) {
 int32_t KVAPI v_get_blob(KVIValue* i, KVIBlob** out) {
   return get_record(i, (void**)out, OT_BLOB, CreateKVIBlobRuntime, IID_KVIBlob);
 }
-// UNFINISHED: objects and arrays in values wait on the component instances
-// and the array objects of the interface family; until they land the four
-// object and array operations refuse.
+// UNFINISHED: objects in values wait on the component instances of the
+// interface family; until they land the two object operations refuse.
 int32_t KVAPI v_get_object(KVIValue*, void**) { return KVRESULT_FAIL; }
-int32_t KVAPI v_get_array(KVIValue*, void**) { return KVRESULT_FAIL; }
 int32_t KVAPI v_set_object(KVIValue*, void*) { return KVRESULT_FAIL; }
-int32_t KVAPI v_set_array(KVIValue*, void*) { return KVRESULT_FAIL; }
+// An array value: a new array object over a copy of the array.
+int32_t KVAPI v_get_array(KVIValue* i, void** out) {
+  OT_DATA_NODE* item = from(i)->item;
+  if (!out || !item || !(item->flags & OT_FLAG_ARRAY)) return KVRESULT_FAIL;
+  *out = nullptr;
+  KVIRuntimeValue* copy = nullptr;
+  int32_t status = CreateKVIArrayRuntime(item, from(i)->session, &copy);
+  if (status < 0) return status;
+  status = kvi_query(copy, &IID_KVIArray, out);
+  kvi_release(copy);
+  return status;
+}
+// The array's item copied in with its data; a null item empties the value.
+int32_t KVAPI v_set_array(KVIValue* i, void* array) {
+  ValueObject* v = from(i);
+  OT_DATA_NODE* item = v->item;
+  KVIRuntimeValue* runtime = nullptr;
+  if (!array || !item || !(item->flags & OT_FLAG_ARRAY)) return KVRESULT_FAIL;
+  int32_t status = kvi_query(array, &IID_KVIArrayRuntimeValue, (void**)&runtime);
+  if (status < 0) return status;
+  OT_DATA_NODE* source = nullptr;
+  status = runtime->ops->GetRuntimeValue(runtime, (void**)&source);
+  kvi_release(runtime);
+  if (status < 0) return status;
+  if (item->value) rtDataFree(v->runtime, item);
+  if (!source) {
+    item->value = 0;
+    item->flags = 0x2D01;
+    return 0;
+  }
+  kvi_copy_item(v->runtime, item, source);
+  return 0;
+}
 int32_t KVAPI v_set_char(KVIValue* i, uint8_t value) { return set_word(i, value, kWordFlags, OT_CHARACTER); }
 int32_t KVAPI v_set_int(KVIValue* i, int32_t value) { return set_word(i, (uint16_t)value, kWordFlags, OT_INTEGER); }
 int32_t KVAPI v_set_uint(KVIValue* i, uint32_t value) { return set_word(i, (uint16_t)value, kWordFlags, OT_UINT); }
@@ -416,7 +446,7 @@ int32_t make(const OT_DATA_NODE* item, void* session, bool live, ValueObject** o
     return KVRESULT_FAIL;
   }
   if (live)
-    rtDataCopy(ctx, copy, source, 1);
+    kvi_copy_item(ctx, copy, source);
   else
     *copy = *source;
   v->primary.ops = &kValueOps;
@@ -434,6 +464,13 @@ int32_t make(const OT_DATA_NODE* item, void* session, bool live, ValueObject** o
 }  // namespace
 
 extern "C" {
+
+// The runtime's item copy shares an array with its source: the array gets
+// its own descriptor and items here.
+void kvi_copy_item(obThis* runtime, OT_DATA_NODE* target, const OT_DATA_NODE* source) {
+  rtDataCopy(runtime, target, source, 1);
+  if (target->flags & OT_FLAG_ARRAY) ot_dup_value_in_place(runtime, nullptr, target, 1, 0, 0);
+}
 
 int32_t KVAPI CreateKVIValueRuntime(const OT_DATA_NODE* item, void* session, KVIValueRuntime** out) {
   if (!out) return KVRESULT_FAIL;

@@ -42,6 +42,9 @@ extern const KVIID IID_KVIContext;
 extern const KVIID IID_KVIContextProvider;
 extern const KVIID IID_KVIStringList;
 extern const KVIID IID_KVIArgument;
+extern const KVIID IID_KVIArray;
+extern const KVIID IID_KVIArrayRuntimeValue;
+extern const KVIID IID_KVIArrayBoundsList;
 extern const KVIID IID_KVIBlob;
 extern const KVIID IID_KVIBlobRuntimeValue;
 // Each record kind answers its own identifier and one identifier for each
@@ -203,6 +206,44 @@ struct KVIArgument {
 #define KVI_BY_REFERENCE 0
 #define KVI_BY_VALUE 1
 #define KVI_READONLY 2
+
+// --- arrays and the list of their bounds (the reflection layer's
+// KVIArrayBounds interfaces, one reference held per entry) ---
+struct KVIArrayBoundsList;
+struct KVIArrayBoundsListOps {
+  KVI_QUERY_FN QueryInterface;
+  KVI_COUNT_FN AddRef;
+  KVI_COUNT_FN Release;
+  int32_t(KVAPI* Append)(KVIArrayBoundsList* self, void* bounds);
+  int32_t(KVAPI* Remove)(KVIArrayBoundsList* self, void* bounds);
+  int32_t(KVAPI* GetCount)(KVIArrayBoundsList* self, uint32_t* out);
+  int32_t(KVAPI* First)(KVIArrayBoundsList* self, void** out);
+  int32_t(KVAPI* Next)(KVIArrayBoundsList* self, void** out);
+  int32_t(KVAPI* Last)(KVIArrayBoundsList* self, void** out);
+  int32_t(KVAPI* Previous)(KVIArrayBoundsList* self, void** out);
+  void(KVAPI* Destroy)(KVIArrayBoundsList* self);
+};
+static_assert(offsetof(KVIArrayBoundsListOps, Destroy) == 10 * sizeof(void*), "bounds list slot 10");
+struct KVIArrayBoundsList {
+  const KVIArrayBoundsListOps* ops;
+};
+struct KVIArray;
+struct KVIArrayOps {
+  KVI_QUERY_FN QueryInterface;
+  KVI_COUNT_FN AddRef;
+  KVI_COUNT_FN Release;
+  int32_t(KVAPI* GetItem)(KVIArray* self, const int32_t* subscripts, int32_t count, KVIValue** out);
+  int32_t(KVAPI* SetItem)(KVIArray* self, const int32_t* subscripts, int32_t count, KVIValue* value);
+  int32_t(KVAPI* GetBoundsCount)(KVIArray* self, uint32_t* out);
+  int32_t(KVAPI* GetBoundsList)(KVIArray* self, KVIArrayBoundsList** out);
+  int32_t(KVAPI* GetSession)(KVIArray* self, void** out);
+  int32_t(KVAPI* Clone)(KVIArray* self, KVIArray** out);
+  void(KVAPI* Destroy)(KVIArray* self);
+};
+static_assert(offsetof(KVIArrayOps, Destroy) == 9 * sizeof(void*), "array slot 9");
+struct KVIArray {
+  const KVIArrayOps* ops;
+};
 
 // --- the context object over a session's context-service provider ---
 struct KVIContext;
@@ -491,6 +532,22 @@ KVEXPORT int32_t KVAPI CreateKVISessionRuntime(obThis* runtime, KVISessionRuntim
 // share the caller's value object).
 KVEXPORT int32_t KVAPI CreateKVIArgument(KVIValue* value, int32_t mode, KVIArgument** out);
 
+// An empty list of array bounds.
+KVEXPORT int32_t KVAPI CreateKVIArrayBoundsList(KVIArrayBoundsList** out);
+// Arrays of a value kind (3 to 18) over the bounds of the list, bounded or
+// unbounded (grown to the element count); a bounded array needs at least
+// one dimension.
+KVEXPORT int32_t KVAPI CreateKVIArray(KVIArrayBoundsList* bounds, int32_t kind, void* session, KVIArray** out);
+KVEXPORT int32_t KVAPI CreateKVIUnboundedArray(KVIArrayBoundsList* bounds, int32_t kind, void* session,
+                                               KVIArray** out);
+// Arrays of objects of the named class.
+KVEXPORT int32_t KVAPI CreateKVIArrayOfObject(KVIArrayBoundsList* bounds, KVIString* class_name, void* session,
+                                              KVIArray** out);
+KVEXPORT int32_t KVAPI CreateKVIUnboundedArrayOfObject(KVIArrayBoundsList* bounds, KVIString* class_name,
+                                                       void* session, KVIArray** out);
+// An array holding a copy of the live array item; *out its runtime value.
+KVEXPORT int32_t KVAPI CreateKVIArrayRuntime(const OT_DATA_NODE* item, void* session, KVIRuntimeValue** out);
+
 // A context over the provider (a counted object of the COM kind, or null;
 // a reference is added); *out is its KVIContextProvider interface.
 KVEXPORT int32_t KVAPI CreateKVIContextRuntime(void* provider, KVIContextProvider** out);
@@ -502,14 +559,16 @@ obThis* kvi_session_runtime(void* session);
 // from its target), in the session's runtime; *out is its runtime-value
 // interface with one reference.
 KVEXPORT int32_t KVAPI CreateKVIValueRuntime(const OT_DATA_NODE* item, void* session, KVIValueRuntime** out);
+// target becomes an independent copy of source with its data (arrays and
+// their elements included) in the runtime.
+void kvi_copy_item(obThis* runtime, OT_DATA_NODE* target, const OT_DATA_NODE* source);
 // A NULL value of the kind (0 to 20 but 2; a boolean is false, not NULL) in
 // the session's runtime; *out is its primary interface.
 KVEXPORT int32_t KVAPI CreateKVIValue(int32_t kind, void* session, KVIValue** out);
 
-// UNFINISHED: array objects with their bounds lists (CreateKVIArray,
-// CreateKVIArrayRuntime) and the generator registry
-// (CreateKVIGeneratorRegistry over the registry service objects) wait on
-// their own round; until then neither exists.
+// UNFINISHED: the generator registry (CreateKVIGeneratorRegistry) waits on
+// the registry service objects of the OLE context services; until then it
+// does not exist.
 
 }  // extern "C"
 

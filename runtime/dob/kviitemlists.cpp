@@ -1,5 +1,6 @@
-// The list of interface objects: a ring list holding one reference per
-// item, walked with its cursor; counted with plain arithmetic.
+// The lists of interface objects (texts and other objects, array bounds):
+// a ring list holding one reference per item, walked with its one cursor;
+// counted atomically, since a bounds list may be released from any thread.
 #include <stdlib.h>
 
 #include "dob/api/kvi.h"
@@ -7,24 +8,29 @@
 namespace {
 
 struct ListObject {
-  KVIStringList face;
+  KVIStringList face;  // the bounds list's table has the same layout
   KVIList list;
   uint32_t count;
+  const KVIID* iid;
 };
+static_assert(sizeof(KVIStringListOps) == sizeof(KVIArrayBoundsListOps), "one list, two identifiers");
 
 ListObject* of(KVIStringList* i) { return reinterpret_cast<ListObject*>(i); }
 
 int32_t KVAPI query(KVIUnknown* self, const KVIID* iid, void** out) {
-  if (!out || !iid || (!KVUtil_IsEqualKVIID(iid, &IID_KVIBase) && !KVUtil_IsEqualKVIID(iid, &IID_KVIStringList)))
+  if (!out || !iid ||
+      (!KVUtil_IsEqualKVIID(iid, &IID_KVIBase) && !KVUtil_IsEqualKVIID(iid, of((KVIStringList*)self)->iid)))
     return KVRESULT_FAIL;
   *out = self;
   kvi_addref(self);
   return 0;
 }
-uint32_t KVAPI add_ref(KVIUnknown* self) { return ++of((KVIStringList*)self)->count; }
+uint32_t KVAPI add_ref(KVIUnknown* self) {
+  return __atomic_add_fetch(&of((KVIStringList*)self)->count, 1, __ATOMIC_SEQ_CST);
+}
 uint32_t KVAPI release(KVIUnknown* self) {
   KVIStringList* l = (KVIStringList*)self;
-  uint32_t left = --of(l)->count;
+  uint32_t left = __atomic_sub_fetch(&of(l)->count, 1, __ATOMIC_SEQ_CST);
   if (left == 0) l->ops->Destroy(l);
   return left;
 }
@@ -65,11 +71,7 @@ void KVAPI destroy(KVIStringList* self) {
 
 const KVIStringListOps kOps = {query, add_ref, release, add, remove, get_count, first, next, last, previous, destroy};
 
-}  // namespace
-
-extern "C" {
-
-int32_t KVAPI CreateKVIStringList(KVIStringList** out) {
+int32_t create(const KVIID* iid, KVIStringList** out) {
   if (!out) return KVRESULT_FAIL;
   *out = nullptr;
   ListObject* l = (ListObject*)calloc(1, sizeof(ListObject));
@@ -77,8 +79,19 @@ int32_t KVAPI CreateKVIStringList(KVIStringList** out) {
   l->face.ops = &kOps;
   KVIList_ctor(&l->list);
   l->count = 1;
+  l->iid = iid;
   *out = &l->face;
   return 0;
+}
+
+}  // namespace
+
+extern "C" {
+
+int32_t KVAPI CreateKVIStringList(KVIStringList** out) { return create(&IID_KVIStringList, out); }
+
+int32_t KVAPI CreateKVIArrayBoundsList(KVIArrayBoundsList** out) {
+  return create(&IID_KVIArrayBoundsList, reinterpret_cast<KVIStringList**>(out));
 }
 
 }  // extern "C"
