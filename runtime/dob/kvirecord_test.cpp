@@ -194,7 +194,9 @@ TEST(KVIDateTimeTest, PartsTextsAndComparisons) {
   EXPECT_STREQ("1900/0/0 10:30:5", kvi_string_text(shown));
   kvi_release(shown);
   kvi_release(text);
-  EXPECT_EQ(KVRESULT_FAIL, CreateKVIDateTime(nullptr, time.p, fresh.out()));
+  KVIDateTime* refused = reinterpret_cast<KVIDateTime*>(&refused);
+  EXPECT_EQ(KVRESULT_FAIL, CreateKVIDateTime(nullptr, time.p, &refused));
+  EXPECT_EQ(nullptr, refused);
   // A null date-time reads "(Null)" and does not compare.
   Held<KVIRuntimeValue> null_dt;
   CreateKVIDateTimeRuntime(nullptr, null_dt.out());
