@@ -524,6 +524,15 @@ KVEXPORT int32_t KVAPI CreateKVIStringList(KVIStringList** out);
 // The text of a text object, null for a null object or text.
 const char* kvi_string_text(KVIString* string);
 
+// A session that opens a runtime of its own over the ";"-separated library
+// list on first use (p-code flag 0: the libraries hold machine code),
+// sharing the process's base runtime of its kind; *out is its primary
+// interface. KVRESULT_FAIL for a null or empty list.
+KVEXPORT int32_t KVAPI CreateKVISession(KVIString* application_name, KVIString* library_list, int32_t pcode,
+                                        void* context, KVISession** out);
+// Ends the process's base runtimes when the runtime library leaves the
+// process (a session made later makes them anew).
+void kvi_base_runtimes_end(void);
 // A session wrapping the live runtime context; *out is its
 // KVISessionRuntime interface with one reference. KVRESULT_FAIL for a null
 // runtime or out, or a runtime without library entries.
