@@ -15,9 +15,8 @@
 #include "core/api/obthis.h"
 #include "devsupport/api/obreflect.h"
 #include "dob/api/kvi.h"
-#include "foundation/api/rtentry.h"
+#include "foundation/api/fdhooks.h"
 #include "kvstg.h"
-#include "shell/hosting/fnhost.h"
 
 namespace {
 
@@ -86,8 +85,7 @@ obThis* base_runtime(BaseRuntimes* record, int kind) {
   if (record->runtime[kind]) return record->runtime[kind];
   KVSTG_POOL* pool = kvstg_begin_allocflags(0, kPoolFlags);
   if (!pool) return nullptr;
-  int32_t status = 0;
-  obThis* runtime = FN_RuntimeCreate(rt_lib_instance(), nullptr, nullptr, 0, pool, kind, nullptr, &status);
+  obThis* runtime = fd_runtime_create(nullptr, nullptr, 0, pool, kind, nullptr);
   if (!runtime) {
     kvstg_end(pool);
     return nullptr;
@@ -117,9 +115,7 @@ int32_t open_runtime(SessionObject* s) {
   obThis* base = s->base_runtimes ? base_runtime(s->base_runtimes, kind) : nullptr;
   KVSTG_POOL* pool = kvstg_begin_allocflags(0, kPoolFlags);
   if (!pool) return KVRESULT_FAIL;
-  int32_t status = 0;
-  obThis* runtime = FN_RuntimeCreate(rt_lib_instance(), name, (const char**)s->library_entries, s->library_count,
-                                     pool, kind, base, &status);
+  obThis* runtime = fd_runtime_create(name, (const char**)s->library_entries, s->library_count, pool, kind, base);
   if (!runtime) {
     kvstg_end(pool);
     return KVRESULT_FAIL;
@@ -139,7 +135,7 @@ int32_t open_runtime(SessionObject* s) {
 // Only an owned runtime is closed; the next use opens a new one.
 void close_runtime(SessionObject* s) {
   if (!s->owns_runtime || !s->runtime) return;
-  FN_RuntimeDestroy(s->runtime);
+  fd_runtime_destroy(s->runtime);
   s->runtime = nullptr;
   kvstg_end(s->pool);
   s->pool = nullptr;
@@ -309,7 +305,7 @@ void kvi_base_runtimes_end(void) {
   std::lock_guard<std::mutex> hold(g_base_lock);
   for (int kind = 0; kind < 2; ++kind) {
     if (!g_base_runtime[kind]) continue;
-    FN_RuntimeDestroy(g_base_runtime[kind]);
+    fd_runtime_destroy(g_base_runtime[kind]);
     kvstg_end(g_base_pool[kind]);
     g_base_runtime[kind] = nullptr;
     g_base_pool[kind] = nullptr;
