@@ -1,7 +1,9 @@
 // The distributed-objects layer's part of the library entry. Its cached
 // objects and memory pools are made on first use by that layer; at attach
 // there is nothing to start but the text access of string holders that the
-// foundation's URL building reads.
+// foundation's URL building reads. At detach the interface sessions' base
+// runtimes end with the library.
+#include "dob/api/kvi.h"
 #include "foundation/api/fdhooks.h"
 #include "kvstringptr.h"
 #include "shell/api/libhooks.h"
@@ -16,6 +18,7 @@ int KVAPI dkv_dll_attach(HINSTANCE) {
 }
 
 int KVAPI dkv_dll_detach(int) {
+  kvi_base_runtimes_end();
   fd_set_holder_hooks(nullptr);
   return 1;
 }

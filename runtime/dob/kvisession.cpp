@@ -1,16 +1,21 @@
-// The interface session over a live runtime context: its library list read
-// from the context's search list, its finds reaching the reflection
-// lookups, and the runtime it hands out (borrowed; never closed by it).
+// The interface session: over a live runtime context (its library list read
+// from the context's search list; never closed by it) or over a runtime of
+// its own, opened on first use over the process's shared base runtime of
+// its kind; its finds reach the reflection lookups.
 #include <fjstr.h>
+#include <kvroi.h>
+#include <rtthread.h>
 #include <stdlib.h>
 #include <string.h>
 
+#include <mutex>
 #include <string>
 
 #include "core/api/obliblist.h"
 #include "core/api/obthis.h"
 #include "devsupport/api/obreflect.h"
 #include "dob/api/kvi.h"
+#include "foundation/api/fdhooks.h"
 #include "kvstg.h"
 
 namespace {
@@ -22,19 +27,74 @@ struct SessionObject {
   KVISessionRuntime runtime_face;
   uint32_t count;  // atomic
   obThis* runtime;
-  KVSTG_POOL* pool;             // of an own runtime (none here)
-  KVIString* application_name;  // of an own runtime (none here)
+  KVSTG_POOL* pool;             // of an own runtime
+  KVIString* application_name;  // of an own runtime, or null
   char** library_entries;       // library_count pointers into one copy of the list
   uint32_t library_count;
   KVIString* library_list;
   int32_t pcode;
-  // UNFINISHED: the context object over the runtime's context-service
-  // provider waits on the context objects of the interface family; until
-  // then a session has none.
+  // UNFINISHED: the context object (CreateKVIContextRuntime) over the
+  // runtime's context-service provider waits on the runtime's provider slot
+  // (ob_set_session_icontext of the OLE context services); until then a
+  // session has none.
   void* context;
   int32_t owns_runtime;   // 0: a wrapped runtime is never closed
-  void* base_runtimes;    // of own-runtime sessions only
+  struct BaseRuntimes* base_runtimes;  // of own-runtime sessions only
 };
+
+// The base runtimes of the process, one of each kind (1 machine code, 0
+// p-code), each holding the system class library that the sessions'
+// runtimes share; made once and kept until the process ends. The record
+// lives while an own-runtime session holds it.
+struct BaseRuntimes {
+  uint32_t count;  // atomic
+  obThis* runtime[2];
+  KVSTG_POOL* pool[2];
+};
+std::mutex g_base_lock;
+BaseRuntimes* g_base_record;
+obThis* g_base_runtime[2];
+KVSTG_POOL* g_base_pool[2];
+const DWORD kPoolFlags = 0x2002;
+
+BaseRuntimes* base_record_take() {
+  std::lock_guard<std::mutex> hold(g_base_lock);
+  if (!g_base_record) {
+    g_base_record = (BaseRuntimes*)calloc(1, sizeof(BaseRuntimes));
+    if (!g_base_record) return nullptr;
+    for (int kind = 0; kind < 2; ++kind) {
+      g_base_record->runtime[kind] = g_base_runtime[kind];
+      g_base_record->pool[kind] = g_base_pool[kind];
+    }
+  }
+  __atomic_add_fetch(&g_base_record->count, 1, __ATOMIC_SEQ_CST);
+  return g_base_record;
+}
+
+void base_record_drop(BaseRuntimes* record) {
+  std::lock_guard<std::mutex> hold(g_base_lock);
+  if (__atomic_sub_fetch(&record->count, 1, __ATOMIC_SEQ_CST) != 0) return;
+  if (g_base_record == record) g_base_record = nullptr;
+  free(record);
+}
+
+// The base runtime of the kind, made on first use; null when none can be had.
+obThis* base_runtime(BaseRuntimes* record, int kind) {
+  if (kind != 0 && kind != 1) return nullptr;
+  std::lock_guard<std::mutex> hold(g_base_lock);
+  if (record->runtime[kind]) return record->runtime[kind];
+  KVSTG_POOL* pool = kvstg_begin_allocflags(0, kPoolFlags);
+  if (!pool) return nullptr;
+  obThis* runtime = fd_runtime_create(nullptr, nullptr, 0, pool, kind, nullptr);
+  if (!runtime) {
+    kvstg_end(pool);
+    return nullptr;
+  }
+  runtime->host_flags |= OB_HOST_INTERFACE_SESSION;
+  record->runtime[kind] = g_base_runtime[kind] = runtime;
+  record->pool[kind] = g_base_pool[kind] = pool;
+  return runtime;
+}
 static_assert(offsetof(SessionObject, count) == 12, "the session's count follows its three interfaces");
 
 SessionObject* from(KVISession* i) { return reinterpret_cast<SessionObject*>(i); }
@@ -43,12 +103,52 @@ SessionObject* from(KVISessionRuntime* i) {
   return reinterpret_cast<SessionObject*>((char*)i - offsetof(SessionObject, runtime_face));
 }
 
+// An own runtime over the library entries; a wrapped one is open already.
+int32_t open_runtime(SessionObject* s) {
+  if (s->runtime) return 0;
+  if (!s->library_count) return KVRESULT_FAIL;
+  const int32_t kind = s->pcode ? 0 : 1;
+  const char* name = nullptr;
+  if (s->application_name && s->application_name->ops->GetBuffer(s->application_name, &name) < 0)
+    return KVRESULT_FAIL;
+  // Without a base runtime the new runtime loads its own system class library.
+  obThis* base = s->base_runtimes ? base_runtime(s->base_runtimes, kind) : nullptr;
+  KVSTG_POOL* pool = kvstg_begin_allocflags(0, kPoolFlags);
+  if (!pool) return KVRESULT_FAIL;
+  obThis* runtime = fd_runtime_create(name, (const char**)s->library_entries, s->library_count, pool, kind, base);
+  if (!runtime) {
+    kvstg_end(pool);
+    return KVRESULT_FAIL;
+  }
+  // UNFINISHED: the session's error hook (a runtime error of a component
+  // method recorded in its component instance) waits on the component
+  // instances of the interface family, and the context's provider becoming
+  // the runtime's (ob_set_session_icontext) on the OLE context services;
+  // until then an own runtime reports its errors as any runtime does.
+  runtime->host_flags |= OB_HOST_INTERFACE_SESSION;
+  s->runtime = runtime;
+  s->pool = pool;
+  KVROI_Init();  // the thread's OLE state; its answer does not matter here
+  return 0;
+}
+
+// Only an owned runtime is closed; the next use opens a new one.
+void close_runtime(SessionObject* s) {
+  if (!s->owns_runtime || !s->runtime) return;
+  fd_runtime_destroy(s->runtime);
+  s->runtime = nullptr;
+  kvstg_end(s->pool);
+  s->pool = nullptr;
+}
+
 void destroy(SessionObject* s) {
   free(s->library_entries ? s->library_entries[0] : nullptr);
   free(s->library_entries);
   if (s->library_list) kvi_release(s->library_list);
   if (s->application_name) kvi_release(s->application_name);
   if (s->context) kvi_release(s->context);
+  close_runtime(s);
+  if (s->base_runtimes) base_record_drop(s->base_runtimes);
   free(s);
 }
 
@@ -68,9 +168,17 @@ int32_t query(SessionObject* s, const KVIID* iid, void** out) {
 
 uint32_t add_ref(SessionObject* s) { return __atomic_add_fetch(&s->count, 1, __ATOMIC_SEQ_CST); }
 
+// The session's runtime is bound to the calling thread around the count
+// change; destroying an owned runtime leaves the thread as it leaves it.
 uint32_t release(SessionObject* s) {
+  obThis* earlier = rt_get_current_this();
+  if (s->runtime) rt_move_thread(s->runtime);
   uint32_t left = __atomic_sub_fetch(&s->count, 1, __ATOMIC_SEQ_CST);
-  if (left == 0) destroy(s);
+  if (left == 0) {
+    destroy(s);
+    return 0;
+  }
+  if (earlier) rt_move_thread(earlier);
   return left;
 }
 
@@ -111,7 +219,7 @@ int32_t set_library_list(SessionObject* s, KVIString* list) {
 typedef int32_t(KVAPI* FindFn)(obThis* ctx, void* reserved, const char* name, void** out);
 int32_t find(SessionObject* s, FindFn lookup, KVIString* name, void** out) {
   const char* text = kvi_string_text(name);
-  if (!out || !text || !s->runtime) return KVRESULT_FAIL;
+  if (!out || !text || open_runtime(s) < 0) return KVRESULT_FAIL;
   if (lookup(s->runtime, s, text, out) != 0 || !*out) return KVRESULT_FAIL;
   kvi_addref(*out);
   return 0;
@@ -146,7 +254,7 @@ int32_t KVAPI p_get_library_list(KVISession* i, KVIString** out) {
   return 0;
 }
 int32_t KVAPI p_get_runtime(KVISession* i, obThis** out) {
-  if (!out || !from(i)->runtime) return KVRESULT_FAIL;
+  if (!out || open_runtime(from(i)) < 0) return KVRESULT_FAIL;
   *out = from(i)->runtime;
   return 0;
 }
@@ -181,14 +289,53 @@ uint32_t KVAPI r_release(KVIUnknown* i) { return release(from((KVISessionRuntime
 int32_t KVAPI r_create_instance(KVISessionRuntime*, void*, void**) { return KVRESULT_FAIL; }
 int32_t KVAPI r_get_runtime(KVISessionRuntime* i, obThis** out) { return p_get_runtime(&from(i)->primary, out); }
 // A wrapped runtime is open from the start and never closed.
-int32_t KVAPI r_open_runtime(KVISessionRuntime* i) { return from(i)->runtime ? 0 : KVRESULT_FAIL; }
-int32_t KVAPI r_close_runtime(KVISessionRuntime*) { return 0; }
+int32_t KVAPI r_open_runtime(KVISessionRuntime* i) { return open_runtime(from(i)); }
+int32_t KVAPI r_close_runtime(KVISessionRuntime* i) {
+  close_runtime(from(i));
+  return 0;
+}
 const KVISessionRuntimeOps kRuntime = {r_query,       r_add_ref,      r_release,      r_create_instance,
                                        r_get_runtime, r_open_runtime, r_close_runtime};
 
 }  // namespace
 
 extern "C" {
+
+void kvi_base_runtimes_end(void) {
+  std::lock_guard<std::mutex> hold(g_base_lock);
+  for (int kind = 0; kind < 2; ++kind) {
+    if (!g_base_runtime[kind]) continue;
+    fd_runtime_destroy(g_base_runtime[kind]);
+    kvstg_end(g_base_pool[kind]);
+    g_base_runtime[kind] = nullptr;
+    g_base_pool[kind] = nullptr;
+    if (g_base_record) g_base_record->runtime[kind] = nullptr, g_base_record->pool[kind] = nullptr;
+  }
+}
+
+int32_t KVAPI CreateKVISession(KVIString* application_name, KVIString* library_list, int32_t pcode, void* context,
+                               KVISession** out) {
+  if (!out) return KVRESULT_FAIL;
+  *out = nullptr;
+  if (!library_list) return KVRESULT_FAIL;
+  SessionObject* s = (SessionObject*)calloc(1, sizeof(SessionObject));
+  if (!s) return KVRESULT_FAIL;
+  s->primary.ops = &kPrimary;
+  s->options.ops = &kOptions;
+  s->runtime_face.ops = &kRuntime;
+  s->pcode = pcode;
+  s->owns_runtime = 1;
+  s->base_runtimes = base_record_take();
+  if (!s->base_runtimes || set_library_list(s, library_list) != 0) {
+    destroy(s);
+    return KVRESULT_FAIL;
+  }
+  if (application_name) kvi_addref(s->application_name = application_name);
+  if (context) kvi_addref(s->context = context);
+  *out = &s->primary;
+  add_ref(s);
+  return 0;
+}
 
 int32_t KVAPI CreateKVISessionRuntime(obThis* runtime, KVISessionRuntime** out) {
   if (!out) return KVRESULT_FAIL;

@@ -9,6 +9,7 @@ std::atomic<const FD_SESSION_HOOKS*> g_session{nullptr};
 std::atomic<const FD_LAUNCHER_HOOKS*> g_launcher{nullptr};
 std::atomic<const FD_HOLDER_HOOKS*> g_holder{nullptr};
 std::atomic<const FD_PRINTER_HOOKS*> g_printer{nullptr};
+std::atomic<const FD_RUNTIME_HOOKS*> g_runtime{nullptr};
 
 template <typename Hooks>
 const Hooks* install(std::atomic<const Hooks*>& slot, const Hooks* hooks) {
@@ -52,4 +53,17 @@ const FD_PRINTER_HOOKS* fd_set_printer_hooks(const FD_PRINTER_HOOKS* hooks) { re
 int fd_printer_info(char** driver, char** device, char** port, char* buffer) {
   const FD_PRINTER_HOOKS* h = g_printer.load();
   return h && h->printer_info ? h->printer_info(driver, device, port, buffer) : 0;
+}
+
+const FD_RUNTIME_HOOKS* fd_set_runtime_hooks(const FD_RUNTIME_HOOKS* hooks) { return install(g_runtime, hooks); }
+
+struct obThis* fd_runtime_create(const char* name, const char** libraries, uint32_t count, KVSTG_POOL* pool,
+                                 int32_t machine_code, struct obThis* share) {
+  const FD_RUNTIME_HOOKS* h = g_runtime.load();
+  return h && h->create ? h->create(name, libraries, count, pool, machine_code, share) : nullptr;
+}
+
+int32_t fd_runtime_destroy(struct obThis* ctx) {
+  const FD_RUNTIME_HOOKS* h = g_runtime.load();
+  return h && h->destroy ? h->destroy(ctx) : 0;
 }

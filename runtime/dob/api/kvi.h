@@ -38,7 +38,21 @@ extern const KVIID IID_KVISessionOptions;
 extern const KVIID IID_KVISessionRuntime;
 extern const KVIID IID_KVIValue;
 extern const KVIID IID_KVIValueRuntimeValue;
+extern const KVIID IID_KVIContext;
+extern const KVIID IID_KVIContextProvider;
+extern const KVIID IID_KVIStringList;
+extern const KVIID IID_KVIArgument;
+extern const KVIID IID_KVIArray;
+extern const KVIID IID_KVIArrayRuntimeValue;
+extern const KVIID IID_KVIArrayBoundsList;
+extern const KVIID IID_KVIBlob;
+extern const KVIID IID_KVIBlobRuntimeValue;
+// Each record kind answers its own identifier and one identifier for each
+// conversion interface: kvi_record_iids[kind][face].
+extern const KVIID kvi_record_iids[4][4];
 }
+enum KVIRecordKind { KVI_DATETIME, KVI_DATE, KVI_TIME, KVI_DECIMAL };
+enum KVIRecordFace { KVI_FACE_OWN, KVI_FACE_TOBLOB, KVI_FACE_TOSTRING, KVI_FACE_RUNTIMEVALUE };
 
 // Every interface: a pointer to its table of operations, whose first three
 // are query, add reference and release.
@@ -82,6 +96,26 @@ static_assert(offsetof(KVIStringOps, Compare) == 11 * sizeof(void*), "text slot 
 static_assert(offsetof(KVIStringOps, Destroy) == 12 * sizeof(void*), "text slot 12");
 struct KVIString {
   const KVIStringOps* ops;
+};
+
+// --- a list of interface objects, one reference held per item ---
+struct KVIStringList;
+struct KVIStringListOps {
+  KVI_QUERY_FN QueryInterface;
+  KVI_COUNT_FN AddRef;
+  KVI_COUNT_FN Release;
+  int32_t(KVAPI* Add)(KVIStringList* self, void* item);
+  int32_t(KVAPI* Remove)(KVIStringList* self, void* item);
+  int32_t(KVAPI* GetCount)(KVIStringList* self, uint32_t* out);
+  int32_t(KVAPI* First)(KVIStringList* self, void** out);
+  int32_t(KVAPI* Next)(KVIStringList* self, void** out);
+  int32_t(KVAPI* Last)(KVIStringList* self, void** out);
+  int32_t(KVAPI* Previous)(KVIStringList* self, void** out);
+  void(KVAPI* Destroy)(KVIStringList* self);
+};
+static_assert(offsetof(KVIStringListOps, Destroy) == 10 * sizeof(void*), "list slot 10");
+struct KVIStringList {
+  const KVIStringListOps* ops;
 };
 
 // --- the ring list of item pointers ---
@@ -151,6 +185,89 @@ struct KVISessionRuntime {
   const KVISessionRuntimeOps* ops;
 };
 
+// --- a call argument: a value and its passing mode ---
+struct KVIValue;
+struct KVIArgument;
+struct KVIArgumentOps {
+  KVI_QUERY_FN QueryInterface;
+  KVI_COUNT_FN AddRef;
+  KVI_COUNT_FN Release;
+  int32_t(KVAPI* GetValue)(KVIArgument* self, KVIValue** out);
+  int32_t(KVAPI* SetValue)(KVIArgument* self, KVIValue* value);
+  int32_t(KVAPI* GetMode)(KVIArgument* self, int32_t* out);
+  int32_t(KVAPI* GetSession)(KVIArgument* self, void** out);
+  int32_t(KVAPI* Clone)(KVIArgument* self, KVIArgument** out);
+  void(KVAPI* Destroy)(KVIArgument* self);
+};
+static_assert(offsetof(KVIArgumentOps, Destroy) == 8 * sizeof(void*), "argument slot 8");
+struct KVIArgument {
+  const KVIArgumentOps* ops;
+};
+#define KVI_BY_REFERENCE 0
+#define KVI_BY_VALUE 1
+#define KVI_READONLY 2
+
+// --- arrays and the list of their bounds (the reflection layer's
+// KVIArrayBounds interfaces, one reference held per entry) ---
+struct KVIArrayBoundsList;
+struct KVIArrayBoundsListOps {
+  KVI_QUERY_FN QueryInterface;
+  KVI_COUNT_FN AddRef;
+  KVI_COUNT_FN Release;
+  int32_t(KVAPI* Append)(KVIArrayBoundsList* self, void* bounds);
+  int32_t(KVAPI* Remove)(KVIArrayBoundsList* self, void* bounds);
+  int32_t(KVAPI* GetCount)(KVIArrayBoundsList* self, uint32_t* out);
+  int32_t(KVAPI* First)(KVIArrayBoundsList* self, void** out);
+  int32_t(KVAPI* Next)(KVIArrayBoundsList* self, void** out);
+  int32_t(KVAPI* Last)(KVIArrayBoundsList* self, void** out);
+  int32_t(KVAPI* Previous)(KVIArrayBoundsList* self, void** out);
+  void(KVAPI* Destroy)(KVIArrayBoundsList* self);
+};
+static_assert(offsetof(KVIArrayBoundsListOps, Destroy) == 10 * sizeof(void*), "bounds list slot 10");
+struct KVIArrayBoundsList {
+  const KVIArrayBoundsListOps* ops;
+};
+struct KVIArray;
+struct KVIArrayOps {
+  KVI_QUERY_FN QueryInterface;
+  KVI_COUNT_FN AddRef;
+  KVI_COUNT_FN Release;
+  int32_t(KVAPI* GetItem)(KVIArray* self, const int32_t* subscripts, int32_t count, KVIValue** out);
+  int32_t(KVAPI* SetItem)(KVIArray* self, const int32_t* subscripts, int32_t count, KVIValue* value);
+  int32_t(KVAPI* GetBoundsCount)(KVIArray* self, uint32_t* out);
+  int32_t(KVAPI* GetBoundsList)(KVIArray* self, KVIArrayBoundsList** out);
+  int32_t(KVAPI* GetSession)(KVIArray* self, void** out);
+  int32_t(KVAPI* Clone)(KVIArray* self, KVIArray** out);
+  void(KVAPI* Destroy)(KVIArray* self);
+};
+static_assert(offsetof(KVIArrayOps, Destroy) == 9 * sizeof(void*), "array slot 9");
+struct KVIArray {
+  const KVIArrayOps* ops;
+};
+
+// --- the context object over a session's context-service provider ---
+struct KVIContext;
+struct KVIContextOps {
+  KVI_QUERY_FN QueryInterface;
+  KVI_COUNT_FN AddRef;
+  KVI_COUNT_FN Release;
+  int32_t(KVAPI* GetContextService)(KVIContext* self, void* session, KVIString* name, void* requester, void** out);
+  void(KVAPI* Destroy)(KVIContext* self);
+};
+struct KVIContext {
+  const KVIContextOps* ops;
+};
+struct KVIContextProvider;
+struct KVIContextProviderOps {
+  KVI_QUERY_FN QueryInterface;
+  KVI_COUNT_FN AddRef;
+  KVI_COUNT_FN Release;
+  int32_t(KVAPI* GetProvider)(KVIContextProvider* self, void** out);
+};
+struct KVIContextProvider {
+  const KVIContextProviderOps* ops;
+};
+
 // --- a value copied from a runtime value item ---
 struct KVIValue;
 struct KVIValueRuntime;
@@ -163,25 +280,230 @@ struct KVIValueRuntimeOps {
 struct KVIValueRuntime {
   const KVIValueRuntimeOps* ops;
 };
-// The value interface's operations this least form answers: the common
-// three, slot 3 the NULL test, slot 5 the kind, slot 43 the session.
-#define KVI_VALUE_SLOTS 46
-#define KVI_VALUE_ISNULL 3
-#define KVI_VALUE_GETKIND 5
-#define KVI_VALUE_GETSESSION 43
-#define KVI_VALUE_DESTROY 45
-struct KVIValue {
-  void* const* ops;  // KVI_VALUE_SLOTS operations
+// The value interface: typed getters and setters of one script value.
+struct KVIDecimal;
+struct KVIDate;
+struct KVITime;
+struct KVIDateTime;
+struct KVIBlob;
+struct KVIValueOps {
+  KVI_QUERY_FN QueryInterface;
+  KVI_COUNT_FN AddRef;
+  KVI_COUNT_FN Release;
+  int32_t(KVAPI* IsNull)(KVIValue* self, uint32_t* out);
+  int32_t(KVAPI* SetNull)(KVIValue* self, int32_t null);
+  int32_t(KVAPI* GetKind)(KVIValue* self, int32_t* out);
+  int32_t(KVAPI* GetChar)(KVIValue* self, uint8_t* out);
+  int32_t(KVAPI* GetInt)(KVIValue* self, int32_t* out);
+  int32_t(KVAPI* GetUInt)(KVIValue* self, uint32_t* out);
+  int32_t(KVAPI* GetInt16)(KVIValue* self, int16_t* out);
+  int32_t(KVAPI* GetUInt16)(KVIValue* self, uint16_t* out);
+  int32_t(KVAPI* GetLong)(KVIValue* self, int32_t* out);
+  int32_t(KVAPI* GetULong)(KVIValue* self, uint32_t* out);
+  int32_t(KVAPI* GetDecimal)(KVIValue* self, KVIDecimal** out);
+  int32_t(KVAPI* GetReal)(KVIValue* self, float* out);
+  int32_t(KVAPI* GetDouble)(KVIValue* self, double* out);
+  int32_t(KVAPI* GetBoolean)(KVIValue* self, int32_t* out);
+  int32_t(KVAPI* GetDate)(KVIValue* self, KVIDate** out);
+  int32_t(KVAPI* GetTime)(KVIValue* self, KVITime** out);
+  int32_t(KVAPI* GetDateTime)(KVIValue* self, KVIDateTime** out);
+  int32_t(KVAPI* GetString)(KVIValue* self, KVIString** out);
+  int32_t(KVAPI* GetBlob)(KVIValue* self, KVIBlob** out);
+  int32_t(KVAPI* GetObject)(KVIValue* self, void** out);
+  int32_t(KVAPI* GetArray)(KVIValue* self, void** out);
+  int32_t(KVAPI* SetChar)(KVIValue* self, uint8_t value);
+  int32_t(KVAPI* SetInt)(KVIValue* self, int32_t value);
+  int32_t(KVAPI* SetUInt)(KVIValue* self, uint32_t value);
+  int32_t(KVAPI* SetInt16)(KVIValue* self, int16_t value);
+  int32_t(KVAPI* SetUInt16)(KVIValue* self, uint16_t value);
+  int32_t(KVAPI* SetLong)(KVIValue* self, int32_t value);
+  int32_t(KVAPI* SetULong)(KVIValue* self, uint32_t value);
+  int32_t(KVAPI* SetDecimal)(KVIValue* self, KVIDecimal* value);
+  int32_t(KVAPI* SetReal)(KVIValue* self, float value);
+  int32_t(KVAPI* SetDouble)(KVIValue* self, double value);
+  int32_t(KVAPI* SetBoolean)(KVIValue* self, int32_t value);
+  int32_t(KVAPI* SetDate)(KVIValue* self, KVIDate* value);
+  int32_t(KVAPI* SetTime)(KVIValue* self, KVITime* value);
+  int32_t(KVAPI* SetDateTime)(KVIValue* self, KVIDateTime* value);
+  int32_t(KVAPI* SetString)(KVIValue* self, KVIString* value);
+  int32_t(KVAPI* SetBlob)(KVIValue* self, KVIBlob* value);
+  int32_t(KVAPI* SetObject)(KVIValue* self, void* instance);
+  int32_t(KVAPI* SetArray)(KVIValue* self, void* array);
+  int32_t(KVAPI* Assign)(KVIValue* self, KVIValue* source);
+  int32_t(KVAPI* GetSession)(KVIValue* self, void** out);
+  int32_t(KVAPI* Clone)(KVIValue* self, KVIValue** out);
+  void(KVAPI* Destroy)(KVIValue* self);
 };
-typedef int32_t(KVAPI* KVI_VALUE_ISNULL_FN)(KVIValue* self, uint32_t* out);
-typedef int32_t(KVAPI* KVI_VALUE_GETKIND_FN)(KVIValue* self, int32_t* out);
-typedef int32_t(KVAPI* KVI_VALUE_GETSESSION_FN)(KVIValue* self, void** out);
+static_assert(offsetof(KVIValueOps, GetChar) == 6 * sizeof(void*), "value slot 6");
+static_assert(offsetof(KVIValueOps, GetArray) == 23 * sizeof(void*), "value slot 23");
+static_assert(offsetof(KVIValueOps, SetChar) == 24 * sizeof(void*), "value slot 24");
+static_assert(offsetof(KVIValueOps, Assign) == 42 * sizeof(void*), "value slot 42");
+static_assert(offsetof(KVIValueOps, Destroy) == 45 * sizeof(void*), "value slot 45");
+struct KVIValue {
+  const KVIValueOps* ops;
+};
+
+// --- blobs and the conversion interfaces of the record values ---
+struct KVIBlobOps {
+  KVI_QUERY_FN QueryInterface;
+  KVI_COUNT_FN AddRef;
+  KVI_COUNT_FN Release;
+  int32_t(KVAPI* GetLength)(KVIBlob* self, uint32_t* out);
+  int32_t(KVAPI* GetData)(KVIBlob* self, uint8_t** out);
+  int32_t(KVAPI* WriteAt)(KVIBlob* self, uint32_t offset, KVIBlob* source);
+  int32_t(KVAPI* GetRange)(KVIBlob* self, uint32_t offset, uint32_t length, KVIBlob** out);
+  int32_t(KVAPI* Clone)(KVIBlob* self, KVIBlob** out);
+  int32_t(KVAPI* IsNull)(KVIBlob* self, uint32_t* out);
+  void(KVAPI* Destroy)(KVIBlob* self);
+};
+static_assert(offsetof(KVIBlobOps, Destroy) == 9 * sizeof(void*), "blob slot 9");
+struct KVIBlob {
+  const KVIBlobOps* ops;
+};
+// Every interface that hands out the object's own record.
+struct KVIRuntimeValue;
+struct KVIRuntimeValueOps {
+  KVI_QUERY_FN QueryInterface;
+  KVI_COUNT_FN AddRef;
+  KVI_COUNT_FN Release;
+  int32_t(KVAPI* GetRuntimeValue)(KVIRuntimeValue* self, void** out);
+};
+struct KVIRuntimeValue {
+  const KVIRuntimeValueOps* ops;
+};
+struct KVIToBlob;
+struct KVIToBlobOps {
+  KVI_QUERY_FN QueryInterface;
+  KVI_COUNT_FN AddRef;
+  KVI_COUNT_FN Release;
+  int32_t(KVAPI* ToBlob)(KVIToBlob* self, KVIBlob** out);
+  int32_t(KVAPI* FromBlob)(KVIToBlob* self, KVIBlob* blob);
+};
+struct KVIToBlob {
+  const KVIToBlobOps* ops;
+};
+struct KVIToString;
+struct KVIToStringOps {
+  KVI_QUERY_FN QueryInterface;
+  KVI_COUNT_FN AddRef;
+  KVI_COUNT_FN Release;
+  int32_t(KVAPI* ToString)(KVIToString* self, KVIString** out);
+  int32_t(KVAPI* FromString)(KVIToString* self, KVIString* text);
+  int32_t(KVAPI* GetDayName)(KVIToString* self, KVIString** out);  // the date's only
+};
+struct KVIToString {
+  const KVIToStringOps* ops;
+};
+
+// --- dates, times, date-times and decimals ---
+struct KVIDateTimeOps {
+  KVI_QUERY_FN QueryInterface;
+  KVI_COUNT_FN AddRef;
+  KVI_COUNT_FN Release;
+  int32_t(KVAPI* GetDate)(KVIDateTime* self, KVIDate** out);
+  int32_t(KVAPI* GetTime)(KVIDateTime* self, KVITime** out);
+  int32_t(KVAPI* Clone)(KVIDateTime* self, KVIDateTime** out);
+  int32_t(KVAPI* IsNull)(KVIDateTime* self, uint32_t* out);
+  int32_t(KVAPI* Compare)(KVIDateTime* self, KVIDateTime* other, int32_t* out);
+  void(KVAPI* Destroy)(KVIDateTime* self);
+};
+static_assert(offsetof(KVIDateTimeOps, Destroy) == 8 * sizeof(void*), "date-time slot 8");
+struct KVIDateTime {
+  const KVIDateTimeOps* ops;
+};
+struct KVIDateOps {
+  KVI_QUERY_FN QueryInterface;
+  KVI_COUNT_FN AddRef;
+  KVI_COUNT_FN Release;
+  int32_t(KVAPI* GetYear)(KVIDate* self, int16_t* out);
+  int32_t(KVAPI* GetMonth)(KVIDate* self, uint32_t* out);
+  int32_t(KVAPI* GetDay)(KVIDate* self, uint32_t* out);
+  int32_t(KVAPI* GetDayOfWeek)(KVIDate* self, uint32_t* out);
+  int32_t(KVAPI* DaysAfter)(KVIDate* self, KVIDate* other, int32_t* out);
+  int32_t(KVAPI* RelativeDate)(KVIDate* self, int32_t days, KVIDate** out);
+  int32_t(KVAPI* Clone)(KVIDate* self, KVIDate** out);
+  int32_t(KVAPI* IsNull)(KVIDate* self, uint32_t* out);
+  int32_t(KVAPI* Compare)(KVIDate* self, KVIDate* other, int32_t* out);
+  void(KVAPI* Destroy)(KVIDate* self);
+};
+static_assert(offsetof(KVIDateOps, Destroy) == 12 * sizeof(void*), "date slot 12");
+struct KVIDate {
+  const KVIDateOps* ops;
+};
+struct KVITimeOps {
+  KVI_QUERY_FN QueryInterface;
+  KVI_COUNT_FN AddRef;
+  KVI_COUNT_FN Release;
+  int32_t(KVAPI* GetHour)(KVITime* self, uint32_t* out);
+  int32_t(KVAPI* GetMinute)(KVITime* self, uint32_t* out);
+  int32_t(KVAPI* GetSecond)(KVITime* self, uint32_t* out);
+  int32_t(KVAPI* SecondsAfter)(KVITime* self, KVITime* other, int32_t* out);
+  int32_t(KVAPI* RelativeTime)(KVITime* self, int32_t seconds, KVITime** out);
+  int32_t(KVAPI* Clone)(KVITime* self, KVITime** out);
+  int32_t(KVAPI* IsNull)(KVITime* self, uint32_t* out);
+  int32_t(KVAPI* Compare)(KVITime* self, KVITime* other, int32_t* out);
+  int32_t(KVAPI* ToBlob)(KVITime* self, KVIBlob** out);
+  int32_t(KVAPI* FromBlob)(KVITime* self, KVIBlob* blob);
+  int32_t(KVAPI* ToString)(KVITime* self, KVIString** out);
+  int32_t(KVAPI* FromString)(KVITime* self, KVIString* text);
+  void(KVAPI* Destroy)(KVITime* self);
+};
+static_assert(offsetof(KVITimeOps, Destroy) == 15 * sizeof(void*), "time slot 15");
+struct KVITime {
+  const KVITimeOps* ops;
+};
+struct KVIDecimalOps {
+  KVI_QUERY_FN QueryInterface;
+  KVI_COUNT_FN AddRef;
+  KVI_COUNT_FN Release;
+  int32_t(KVAPI* Clone)(KVIDecimal* self, KVIDecimal** out);
+  int32_t(KVAPI* IsNull)(KVIDecimal* self, uint32_t* out);
+  int32_t(KVAPI* Compare)(KVIDecimal* self, KVIDecimal* other, int32_t* out);
+  int32_t(KVAPI* ToDouble)(KVIDecimal* self, double* out);
+  int32_t(KVAPI* FromDouble)(KVIDecimal* self, double value);
+  void(KVAPI* Destroy)(KVIDecimal* self);
+};
+static_assert(offsetof(KVIDecimalOps, Destroy) == 8 * sizeof(void*), "decimal slot 8");
+struct KVIDecimal {
+  const KVIDecimalOps* ops;
+};
 
 extern "C" {
 
 // Identifiers: 1 when the 16 bytes are equal field by field, else 0.
 KVEXPORT int32_t KVAPI KVUtil_IsEqualKVIID(const KVIID* a, const KVIID* b);
 KVEXPORT int32_t KVAPI KVUtil_IsEqualKVCLSID(const KVCLSID* a, const KVCLSID* b);
+
+// The text form "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" and back (leading
+// spaces skipped, what follows the closing brace ignored).
+KVEXPORT int32_t KVAPI KVUtil_StringForKVIID(const KVIID* id, KVIString** out);
+KVEXPORT int32_t KVAPI KVUtil_StringForKVCLSID(const KVCLSID* id, KVIString** out);
+KVEXPORT int32_t KVAPI KVUtil_KVIIDForString(KVIString* text, KVIID* out);
+KVEXPORT int32_t KVAPI KVUtil_KVCLSIDForString(KVIString* text, KVCLSID* out);
+KVEXPORT int32_t KVAPI KVUtil_CopyKVIID(KVIID* destination, const KVIID* source);
+KVEXPORT int32_t KVAPI KVUtil_CopyKVCLSID(KVCLSID* destination, const KVCLSID* source);
+// A new unique identifier; all zero and the generator's failure otherwise.
+int32_t KVUtil_CreateKVIID(KVIID* out);
+// "KVRESULT_FAIL" for every code.
+KVEXPORT int32_t KVAPI KVUtil_DescriptionFor(int32_t code, KVIString** out);
+// Every element of the ";"-list moved to the directory: directory\name.ext.
+KVEXPORT int32_t KVAPI KVUtil_ReplaceLibraryPathsIn(KVIString* list, KVIString* directory, KVIString** out);
+
+// Blobs: a record of u32 length, the bytes and one 0 byte.
+KVEXPORT int32_t KVAPI CreateKVIBlob(uint32_t length, const void* data, KVIBlob** out);
+KVEXPORT int32_t KVAPI CreateKVIBlobRuntime(const void* record, KVIRuntimeValue** out);
+
+// Record values over a copy of an SH_TIME or SH_DEC record (null: a null value).
+KVEXPORT int32_t KVAPI CreateKVIDateTime(KVIDate* date, KVITime* time, KVIDateTime** out);
+KVEXPORT int32_t KVAPI CreateKVIDateTimeRuntime(const void* record, KVIRuntimeValue** out);
+KVEXPORT int32_t KVAPI CreateKVIDate(uint16_t year, uint8_t month, uint8_t day, KVIDate** out);
+KVEXPORT int32_t KVAPI CreateKVIDateToday(KVIDate** out);
+KVEXPORT int32_t KVAPI CreateKVIDateRuntime(const void* record, KVIRuntimeValue** out);
+KVEXPORT int32_t KVAPI CreateKVITime(uint8_t hour, uint8_t minute, uint8_t second, KVITime** out);
+KVEXPORT int32_t KVAPI CreateKVITimeNow(KVITime** out);
+KVEXPORT int32_t KVAPI CreateKVITimeRuntime(const void* record, KVIRuntimeValue** out);
+KVEXPORT int32_t KVAPI CreateKVIDecimal(KVIDecimal** out);
+KVEXPORT int32_t KVAPI CreateKVIDecimalRuntime(const void* record, KVIRuntimeValue** out);
 
 // The ring list (the list does not own its items).
 void KVIList_ctor(KVIList* list);
@@ -197,13 +519,48 @@ void* KVIList_Prev(KVIList* list);
 // A text object holding a copy of the text (null: a null text) with one
 // reference; KVRESULT_FAIL and null when no memory is left.
 KVEXPORT int32_t KVAPI CreateKVIString(const char* text, KVIString** out);
+// An empty list of interface objects.
+KVEXPORT int32_t KVAPI CreateKVIStringList(KVIStringList** out);
 // The text of a text object, null for a null object or text.
 const char* kvi_string_text(KVIString* string);
 
+// A session that opens a runtime of its own over the ";"-separated library
+// list on first use (p-code flag 0: the libraries hold machine code),
+// sharing the process's base runtime of its kind; *out is its primary
+// interface. KVRESULT_FAIL for a null or empty list.
+KVEXPORT int32_t KVAPI CreateKVISession(KVIString* application_name, KVIString* library_list, int32_t pcode,
+                                        void* context, KVISession** out);
+// Ends the process's base runtimes when the runtime library leaves the
+// process (a session made later makes them anew).
+void kvi_base_runtimes_end(void);
 // A session wrapping the live runtime context; *out is its
 // KVISessionRuntime interface with one reference. KVRESULT_FAIL for a null
 // runtime or out, or a runtime without library entries.
 KVEXPORT int32_t KVAPI CreateKVISessionRuntime(obThis* runtime, KVISessionRuntime** out);
+// An argument over the value (mode 1: over a copy of it; modes 0 and 2
+// share the caller's value object).
+KVEXPORT int32_t KVAPI CreateKVIArgument(KVIValue* value, int32_t mode, KVIArgument** out);
+
+// An empty list of array bounds.
+KVEXPORT int32_t KVAPI CreateKVIArrayBoundsList(KVIArrayBoundsList** out);
+// Arrays of a value kind (3 to 18) over the bounds of the list, bounded or
+// unbounded (grown to the element count); a bounded array needs at least
+// one dimension.
+KVEXPORT int32_t KVAPI CreateKVIArray(KVIArrayBoundsList* bounds, int32_t kind, void* session, KVIArray** out);
+KVEXPORT int32_t KVAPI CreateKVIUnboundedArray(KVIArrayBoundsList* bounds, int32_t kind, void* session,
+                                               KVIArray** out);
+// Arrays of objects of the named class.
+KVEXPORT int32_t KVAPI CreateKVIArrayOfObject(KVIArrayBoundsList* bounds, KVIString* class_name, void* session,
+                                              KVIArray** out);
+KVEXPORT int32_t KVAPI CreateKVIUnboundedArrayOfObject(KVIArrayBoundsList* bounds, KVIString* class_name,
+                                                       void* session, KVIArray** out);
+// An array holding a copy of the live array item; *out its runtime value.
+KVEXPORT int32_t KVAPI CreateKVIArrayRuntime(const OT_DATA_NODE* item, void* session, KVIRuntimeValue** out);
+
+// A context over the provider (a counted object of the COM kind, or null;
+// a reference is added); *out is its KVIContextProvider interface.
+KVEXPORT int32_t KVAPI CreateKVIContextRuntime(void* provider, KVIContextProvider** out);
+
 // The runtime context behind any interface of a session, or null.
 obThis* kvi_session_runtime(void* session);
 
@@ -211,6 +568,16 @@ obThis* kvi_session_runtime(void* session);
 // from its target), in the session's runtime; *out is its runtime-value
 // interface with one reference.
 KVEXPORT int32_t KVAPI CreateKVIValueRuntime(const OT_DATA_NODE* item, void* session, KVIValueRuntime** out);
+// target becomes an independent copy of source with its data (arrays and
+// their elements included) in the runtime.
+void kvi_copy_item(obThis* runtime, OT_DATA_NODE* target, const OT_DATA_NODE* source);
+// A NULL value of the kind (0 to 20 but 2; a boolean is false, not NULL) in
+// the session's runtime; *out is its primary interface.
+KVEXPORT int32_t KVAPI CreateKVIValue(int32_t kind, void* session, KVIValue** out);
+
+// UNFINISHED: the generator registry (CreateKVIGeneratorRegistry) waits on
+// the registry service objects of the OLE context services; until then it
+// does not exist.
 
 }  // extern "C"
 

@@ -51,6 +51,21 @@ typedef struct FD_HOLDER_HOOKS {
 const FD_HOLDER_HOOKS* fd_set_holder_hooks(const FD_HOLDER_HOOKS* hooks);
 LPCSTR fd_holder_text(const ValuePtr* holder);
 
+/* Runtimes of the interface sessions, installed by the window system at
+ * library attach: a new runtime over the library entries in the pool
+ * (machine_code 1: the libraries hold machine code; share: the runtime
+ * whose system type group it shares, or null), and its end. Defaults: no
+ * runtime, 0. */
+typedef struct FD_RUNTIME_HOOKS {
+  struct obThis*(KVAPI* create)(const char* name, const char** libraries, uint32_t count, KVSTG_POOL* pool,
+                                int32_t machine_code, struct obThis* share);
+  int32_t(KVAPI* destroy)(struct obThis* ctx);
+} FD_RUNTIME_HOOKS;
+const FD_RUNTIME_HOOKS* fd_set_runtime_hooks(const FD_RUNTIME_HOOKS* hooks);
+struct obThis* fd_runtime_create(const char* name, const char** libraries, uint32_t count, KVSTG_POOL* pool,
+                                 int32_t machine_code, struct obThis* share);
+int32_t fd_runtime_destroy(struct obThis* ctx);
+
 /* The current printer, installed by the system functions at library attach:
  * fills buffer (at least 300 bytes) with the printer's description and
  * points driver, device and port into it; 1 when all three are there.

@@ -1,0 +1,92 @@
+// Sessions with runtimes of their own: opened on first use over the
+// process's shared base runtime of their kind, closed with the session.
+#include <gtest/gtest.h>
+
+#include "core/api/obthis.h"
+#include "dob/api/kvi.h"
+#include "kvi_test_local.h"
+#include "libloaderapi.h"
+#include "shell/api/libhooks.h"
+
+namespace {
+
+class KVIOwnSessionTest : public ::testing::Test {
+ protected:
+  // The system classes come from the runtime library's image, as in a host.
+  void SetUp() override {
+    library_ = LoadLibraryA(KV_BIN_DIR "/kvvm70j.dll");
+    ASSERT_NE(library_, nullptr);
+    FN_LibAttach(library_);
+  }
+  void TearDown() override {
+    kvi_base_runtimes_end();  // as the library's detach does
+    FN_LibAttach(GetModuleHandleA(nullptr));
+    if (library_) FreeLibrary(library_);
+  }
+  static KVISession* open_session(const char* list, int32_t pcode) {
+    Text libraries(list);
+    KVISession* s = nullptr;
+    EXPECT_EQ(0, CreateKVISession(nullptr, libraries.s, pcode, nullptr, &s));
+    return s;
+  }
+  static obThis* runtime_of(KVISession* s) {
+    obThis* ctx = nullptr;
+    EXPECT_EQ(0, s->ops->GetRuntime(s, &ctx));
+    return ctx;
+  }
+  HMODULE library_ = nullptr;
+};
+
+TEST_F(KVIOwnSessionTest, SessionsOfOneKindShareTheBaseRuntime) {
+  KVISession* a = open_session(";", 1);
+  KVISession* b = open_session(";", 1);
+  ASSERT_TRUE(a && b);
+  KVISessionOptions* options = nullptr;
+  ASSERT_EQ(0, kvi_query(a, &IID_KVISessionOptions, (void**)&options));
+  uint32_t bit = 0;
+  EXPECT_EQ(KVRESULT_FAIL, options->ops->GetOption(options, 3, &bit)) << "the options do not open the runtime";
+  obThis* first = runtime_of(a);
+  obThis* second = runtime_of(b);
+  ASSERT_TRUE(first && second);
+  EXPECT_NE(first, second);
+  EXPECT_EQ(first->system_group, second->system_group) << "one system type group, the base runtime's";
+  EXPECT_NE(0u, first->host_flags & OB_HOST_INTERFACE_SESSION);
+  EXPECT_EQ(0, options->ops->SetOption(options, 6, 1));
+  EXPECT_EQ(0x40, int32_t{first->protected_session}) << "printing refused in this session only";
+  EXPECT_EQ(0, int32_t{second->protected_session});
+  kvi_release(options);
+  void* shared = first->system_group;
+  EXPECT_EQ(0u, kvi_release(a));
+  EXPECT_EQ(0u, kvi_release(b));
+  KVISession* c = open_session("x.kvl;", 1);
+  ASSERT_NE(nullptr, c);
+  obThis* third = runtime_of(c);
+  ASSERT_NE(nullptr, third);
+  EXPECT_EQ(shared, (void*)third->system_group) << "the base runtime outlived the record";
+  KVISessionRuntime* face = nullptr;
+  ASSERT_EQ(0, kvi_query(c, &IID_KVISessionRuntime, (void**)&face));
+  EXPECT_EQ(0, face->ops->CloseRuntime(face));
+  EXPECT_EQ(0, face->ops->OpenRuntime(face)) << "a closed runtime opens anew";
+  kvi_release(face);
+  EXPECT_EQ(0u, kvi_release(c));
+}
+
+TEST_F(KVIOwnSessionTest, TheLibraryListIsRequired) {
+  KVISession* s = reinterpret_cast<KVISession*>(&s);
+  EXPECT_EQ(KVRESULT_FAIL, CreateKVISession(nullptr, nullptr, 1, nullptr, &s));
+  EXPECT_EQ(nullptr, s);
+  for (const char* text : {"", static_cast<const char*>(nullptr)}) {
+    Text list(text);
+    EXPECT_EQ(KVRESULT_FAIL, CreateKVISession(nullptr, list.s, 1, nullptr, &s));
+    EXPECT_EQ(nullptr, s);
+  }
+  Text list("one.kvl;two.kvl;");
+  ASSERT_EQ(0, CreateKVISession(nullptr, list.s, 1, nullptr, &s));
+  KVIString* back = nullptr;
+  ASSERT_EQ(0, s->ops->GetLibraryList(s, &back));
+  EXPECT_EQ(list.s, back);
+  kvi_release(back);
+  kvi_release(s);
+}
+
+}  // namespace
