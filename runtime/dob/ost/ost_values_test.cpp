@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 #include "core/api/obarray.h"
 #include "core/api/obfield.h"
@@ -124,9 +125,17 @@ TEST_F(OstValues, EachSimpleKindTravelsAsItsOperationAndComesBack) {
       case OT_DOUBLE: EXPECT_EQ(*ptr<double>(target.value), -1.25); break;
       case OT_STRING: EXPECT_STREQ(ptr<char>(target.value), "割り算"); break;
       case OT_BLOB: EXPECT_EQ(memcmp(ptr<uint8_t>(target.value), blob_body, sizeof blob_body), 0); break;
-      case OT_DATE: case OT_DATETIME:
-        EXPECT_EQ(memcmp(ptr<SH_TIME>(target.value), ptr<SH_TIME>(item.value), sizeof(SH_TIME)), 0) << item.type;
+      case OT_DATE: case OT_DATETIME: {
+        // Field by field: the records' spare byte is nobody's.
+        const SH_TIME* got = ptr<SH_TIME>(target.value);
+        const SH_TIME* sent = ptr<SH_TIME>(item.value);
+        EXPECT_EQ(std::make_tuple(got->year, got->month, got->day, got->hour, got->minute, got->second,
+                                  got->microsecond),
+                  std::make_tuple(sent->year, sent->month, sent->day, sent->hour, sent->minute, sent->second,
+                                  sent->microsecond))
+            << item.type;
         break;
+      }
       case OT_TIME:
         EXPECT_EQ(ptr<SH_TIME>(target.value)->hour, 12);
         EXPECT_EQ(ptr<SH_TIME>(target.value)->minute, 0);
