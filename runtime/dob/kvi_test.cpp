@@ -154,7 +154,8 @@ TEST(KVIIDTest, EqualOnlyWhenEveryFieldIs) {
   EXPECT_EQ(0, KVUtil_IsEqualKVCLSID(&a, &b));
   std::vector<const KVIID*> ids = {&IID_KVIBase,         &IID_KVIString,  &IID_KVISession,
                                    &IID_KVISessionOptions, &IID_KVISessionRuntime, &IID_KVIValue,
-                                   &IID_KVIValueRuntimeValue, &IID_KVIBlob, &IID_KVIBlobRuntimeValue};
+                                   &IID_KVIValueRuntimeValue, &IID_KVIBlob, &IID_KVIBlobRuntimeValue,
+                                   &IID_KVIGeneratorRegistry, &IID_KVIGeneratorEnum, &IID_KVIGenerator};
   for (const auto& kind : kvi_record_iids)
     for (const KVIID& id : kind) ids.push_back(&id);
   for (const KVIID* x : ids)

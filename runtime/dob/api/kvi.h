@@ -575,9 +575,69 @@ void kvi_copy_item(obThis* runtime, OT_DATA_NODE* target, const OT_DATA_NODE* so
 // the session's runtime; *out is its primary interface.
 KVEXPORT int32_t KVAPI CreateKVIValue(int32_t kind, void* session, KVIValue** out);
 
-// UNFINISHED: the generator registry (CreateKVIGeneratorRegistry) waits on
-// the registry service objects of the OLE context services; until then it
-// does not exist.
+// --- the generator registry ---
+// Generators are plug-in libraries registered under a class identifier with
+// the object type they serve, below the product's key of the local machine.
+struct KVIGenerator;
+struct KVIGeneratorEnum;
+struct KVIGeneratorRegistry;
+struct KVIGeneratorFactory;
+// What a generator library's objects offer: the factory makes a generator of
+// a class; the generator, asked for IID_KVIGenerator, names itself.
+struct KVIGeneratorFactoryOps {
+  KVI_QUERY_FN QueryInterface;
+  KVI_COUNT_FN AddRef;
+  KVI_COUNT_FN Release;
+  int32_t(KVAPI* CreateGenerator)(KVIGeneratorFactory* self, const KVCLSID* clsid, KVIGenerator** out);
+};
+struct KVIGeneratorFactory {
+  const KVIGeneratorFactoryOps* ops;
+};
+struct KVIGeneratorOps {
+  KVI_QUERY_FN QueryInterface;
+  KVI_COUNT_FN AddRef;
+  KVI_COUNT_FN Release;
+  void* Reserved;
+  int32_t(KVAPI* GetName)(KVIGenerator* self, KVIString** out);
+};
+static_assert(offsetof(KVIGeneratorOps, GetName) == 4 * sizeof(void*), "generator slot 4");
+struct KVIGenerator {
+  const KVIGeneratorOps* ops;
+};
+// The entry point every generator library exports as
+// "CreateKVIGeneratorFactory".
+typedef int32_t(KVAPI* KVI_GENERATOR_FACTORY_FN)(KVIGeneratorFactory** out);
+struct KVIGeneratorRegistryOps {
+  KVI_QUERY_FN QueryInterface;
+  KVI_COUNT_FN AddRef;
+  KVI_COUNT_FN Release;
+  int32_t(KVAPI* Register)(KVIGeneratorRegistry* self, const KVCLSID* clsid, int32_t object_type, KVIString* path);
+  int32_t(KVAPI* Unregister)(KVIGeneratorRegistry* self, const KVCLSID* clsid);
+  int32_t(KVAPI* CreateEnumerator)(KVIGeneratorRegistry* self, int32_t object_type, KVIGeneratorEnum** out);
+  int32_t(KVAPI* CreateGenerator)(KVIGeneratorRegistry* self, const KVCLSID* clsid, KVIGenerator** out);
+  void(KVAPI* Destroy)(KVIGeneratorRegistry* self);
+};
+struct KVIGeneratorRegistry {
+  const KVIGeneratorRegistryOps* ops;
+};
+// The generators of one object type, fixed when the list was made; Next
+// past the last item fails and keeps counting, First starts again.
+struct KVIGeneratorEnumOps {
+  KVI_QUERY_FN QueryInterface;
+  KVI_COUNT_FN AddRef;
+  KVI_COUNT_FN Release;
+  int32_t(KVAPI* First)(KVIGeneratorEnum* self, KVIGenerator** out);
+  int32_t(KVAPI* Next)(KVIGeneratorEnum* self, KVIGenerator** out);
+  int32_t(KVAPI* GetCount)(KVIGeneratorEnum* self, uint32_t* out);
+  void(KVAPI* Destroy)(KVIGeneratorEnum* self);
+};
+struct KVIGeneratorEnum {
+  const KVIGeneratorEnumOps* ops;
+};
+extern const KVIID IID_KVIGeneratorRegistry;
+extern const KVIID IID_KVIGeneratorEnum;
+extern const KVIID IID_KVIGenerator;
+KVEXPORT int32_t KVAPI CreateKVIGeneratorRegistry(KVIGeneratorRegistry** out);
 
 }  // extern "C"
 
