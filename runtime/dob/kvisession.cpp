@@ -17,6 +17,7 @@
 #include "dob/api/kvi.h"
 #include "foundation/api/fdhooks.h"
 #include "kvstg.h"
+#include "ole/api/kvcontextsvc.h"
 
 namespace {
 
@@ -33,9 +34,10 @@ struct SessionObject {
   uint32_t library_count;
   KVIString* library_list;
   int32_t pcode;
-  // UNFINISHED: the context object (CreateKVIContextRuntime) over the
-  // runtime's context-service provider waits on the runtime's provider slot
-  // (ob_set_session_icontext of the OLE context services); until then a
+  // UNFINISHED: GetContext and a wrapped runtime's context are to be made
+  // over the runtime's own context-service provider, which waits on a reader
+  // of that provider in the OLE context services; until then GetContext
+  // answers the context the session was made with, and a wrapped runtime's
   // session has none.
   void* context;
   int32_t owns_runtime;   // 0: a wrapped runtime is never closed
@@ -103,6 +105,28 @@ SessionObject* from(KVISessionRuntime* i) {
   return reinterpret_cast<SessionObject*>((char*)i - offsetof(SessionObject, runtime_face));
 }
 
+// The hook of an own runtime: the error is not shown and the script goes on.
+// UNFINISHED: a runtime error inside a component method is to be recorded as
+// its component instance's pending error, which waits on the component
+// instances of the interface family.
+void KVAPI session_error_hook(RT_ERROR_STRUCT*, int32_t* show, int32_t* action) {
+  *show = 0;
+  *action = 1;
+}
+
+// The session's context's provider becomes the runtime's context-service
+// provider, which keeps a reference of its own.
+void install_provider(SessionObject* s) {
+  KVIContextProvider* face = nullptr;
+  if (!s->context || kvi_query(s->context, &IID_KVIContextProvider, (void**)&face) != 0 || !face) return;
+  void* provider = nullptr;
+  if (face->ops->GetProvider(face, &provider) == 0 && provider) {
+    ob_set_session_icontext(s->runtime, (KvServiceProvider*)provider);
+    kvi_release(provider);
+  }
+  kvi_release(face);
+}
+
 // An own runtime over the library entries; a wrapped one is open already.
 int32_t open_runtime(SessionObject* s) {
   if (s->runtime) return 0;
@@ -120,14 +144,11 @@ int32_t open_runtime(SessionObject* s) {
     kvstg_end(pool);
     return KVRESULT_FAIL;
   }
-  // UNFINISHED: the session's error hook (a runtime error of a component
-  // method recorded in its component instance) waits on the component
-  // instances of the interface family, and the context's provider becoming
-  // the runtime's (ob_set_session_icontext) on the OLE context services;
-  // until then an own runtime reports its errors as any runtime does.
+  runtime->error_hook = session_error_hook;
   runtime->host_flags |= OB_HOST_INTERFACE_SESSION;
   s->runtime = runtime;
   s->pool = pool;
+  install_provider(s);
   KVROI_Init();  // the thread's OLE state; its answer does not matter here
   return 0;
 }

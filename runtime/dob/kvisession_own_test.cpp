@@ -2,10 +2,14 @@
 // process's shared base runtime of their kind, closed with the session.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "core/api/obthis.h"
 #include "dob/api/kvi.h"
 #include "kvi_test_local.h"
 #include "libloaderapi.h"
+#include "winerror.h"
+#include "ole/api/kvcontextsvc.h"
 #include "shell/api/libhooks.h"
 
 namespace {
@@ -87,6 +91,51 @@ TEST_F(KVIOwnSessionTest, TheLibraryListIsRequired) {
   EXPECT_EQ(list.s, back);
   kvi_release(back);
   kvi_release(s);
+}
+
+}  // namespace
+
+namespace {
+
+// A host provider that records the services asked of it and answers none.
+struct RecordingProvider {
+  KvServiceProvider face;
+  ULONG count = 1;
+  std::string asked;
+};
+HRESULT STDMETHODCALLTYPE rp_query(KvServiceProvider*, const GUID*, void**) { return E_NOINTERFACE; }
+ULONG STDMETHODCALLTYPE rp_add_ref(KvServiceProvider* p) { return ++reinterpret_cast<RecordingProvider*>(p)->count; }
+ULONG STDMETHODCALLTYPE rp_release(KvServiceProvider* p) { return --reinterpret_cast<RecordingProvider*>(p)->count; }
+HRESULT STDMETHODCALLTYPE rp_get_service(KvServiceProvider* p, obThis*, const char* name, OB_OBJECT*, OB_OBJECT** out) {
+  reinterpret_cast<RecordingProvider*>(p)->asked += std::string(name) + ";";
+  *out = nullptr;
+  return E_FAIL;
+}
+const KvServiceProviderVtbl kRecordingProvider = {rp_query, rp_add_ref, rp_release, rp_get_service};
+
+TEST_F(KVIOwnSessionTest, TheOpenedRuntimeAsksTheSessionContextsProviderAndHidesItsErrors) {
+  RecordingProvider provider;
+  provider.face.vtbl = &kRecordingProvider;
+  KVIContextProvider* context = nullptr;
+  ASSERT_EQ(0, CreateKVIContextRuntime(&provider.face, &context));
+  Text libraries(";");
+  KVISession* s = nullptr;
+  ASSERT_EQ(0, CreateKVISession(nullptr, libraries.s, 1, context, &s));
+  kvi_release(context);  // the session holds the context
+  obThis* runtime = runtime_of(s);
+  ASSERT_NE(nullptr, runtime);
+  EXPECT_EQ(3u, provider.count) << "the context's reference and the runtime's";
+  OB_OBJECT* service = nullptr;
+  kvole_context_service(runtime, "NoSuchService", nullptr, &service);
+  EXPECT_EQ("NoSuchService;", provider.asked);
+
+  ASSERT_NE(nullptr, runtime->error_hook);
+  int32_t show = 7, action = 7;
+  runtime->error_hook(nullptr, &show, &action);
+  EXPECT_EQ(0, show) << "no message box for a session's runtime";
+  EXPECT_EQ(1, action) << "the script goes on";
+  EXPECT_EQ(0u, kvi_release(s));
+  EXPECT_EQ(1u, provider.count) << "runtime and context gave their references back";
 }
 
 }  // namespace
