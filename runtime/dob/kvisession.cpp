@@ -34,11 +34,6 @@ struct SessionObject {
   uint32_t library_count;
   KVIString* library_list;
   int32_t pcode;
-  // UNFINISHED: GetContext and a wrapped runtime's context are to be made
-  // over the runtime's own context-service provider, which waits on a reader
-  // of that provider in the OLE context services; until then GetContext
-  // answers the context the session was made with, and a wrapped runtime's
-  // session has none.
   void* context;
   int32_t owns_runtime;   // 0: a wrapped runtime is never closed
   struct BaseRuntimes* base_runtimes;  // of own-runtime sessions only
@@ -125,6 +120,18 @@ void install_provider(SessionObject* s) {
     kvi_release(provider);
   }
   kvi_release(face);
+}
+
+// A new context over the runtime's context-service provider; *out its
+// primary interface.
+int32_t runtime_context(obThis* runtime, void** out) {
+  *out = nullptr;
+  KVIContextProvider* made = nullptr;
+  int32_t status = CreateKVIContextRuntime(kvole_session_provider(runtime), &made);
+  if (status != 0) return status;
+  status = kvi_query(made, &IID_KVIContext, out);
+  kvi_release(made);
+  return status;
 }
 
 // An own runtime over the library entries; a wrapped one is open already.
@@ -263,10 +270,8 @@ int32_t KVAPI p_find_script(KVISession* i, KVIString* name, void** out) {
   return find(from(i), (FindFn)OBFindScriptDefinition, name, out);
 }
 int32_t KVAPI p_get_context(KVISession* i, void** out) {
-  if (!out || !from(i)->context) return KVRESULT_FAIL;
-  *out = from(i)->context;
-  kvi_addref(*out);
-  return 0;
+  if (!out || open_runtime(from(i)) < 0) return KVRESULT_FAIL;
+  return runtime_context(from(i)->runtime, out);
 }
 int32_t KVAPI p_get_library_list(KVISession* i, KVIString** out) {
   if (!out || !from(i)->library_list) return KVRESULT_FAIL;
@@ -385,6 +390,7 @@ int32_t KVAPI CreateKVISessionRuntime(obThis* runtime, KVISessionRuntime** out) 
     destroy(s);
     return KVRESULT_FAIL;
   }
+  runtime_context(runtime, &s->context);  // without one the session has no context
   *out = &s->runtime_face;
   add_ref(s);
   return 0;

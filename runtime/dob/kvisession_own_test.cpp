@@ -113,7 +113,7 @@ HRESULT STDMETHODCALLTYPE rp_get_service(KvServiceProvider* p, obThis*, const ch
 }
 const KvServiceProviderVtbl kRecordingProvider = {rp_query, rp_add_ref, rp_release, rp_get_service};
 
-TEST_F(KVIOwnSessionTest, TheOpenedRuntimeAsksTheSessionContextsProviderAndHidesItsErrors) {
+TEST_F(KVIOwnSessionTest, TheOpenedRuntimeTakesTheSessionContextsProviderAndHidesItsErrors) {
   RecordingProvider provider;
   provider.face.vtbl = &kRecordingProvider;
   KVIContextProvider* context = nullptr;
@@ -128,6 +128,28 @@ TEST_F(KVIOwnSessionTest, TheOpenedRuntimeAsksTheSessionContextsProviderAndHides
   OB_OBJECT* service = nullptr;
   kvole_context_service(runtime, "NoSuchService", nullptr, &service);
   EXPECT_EQ("NoSuchService;", provider.asked);
+
+  // The session's context and a wrapped session's both stand for the
+  // runtime's provider.
+  KVISessionRuntime* wrapped = nullptr;
+  ASSERT_EQ(0, CreateKVISessionRuntime(runtime, &wrapped));
+  KVISession* wrapped_session = nullptr;
+  ASSERT_EQ(0, kvi_query(wrapped, &IID_KVISession, (void**)&wrapped_session));
+  for (KVISession* session : {s, wrapped_session}) {
+    void* own = nullptr;
+    ASSERT_EQ(0, session->ops->GetContext(session, &own));
+    KVIContextProvider* face = nullptr;
+    ASSERT_EQ(0, kvi_query(own, &IID_KVIContextProvider, (void**)&face));
+    void* held = nullptr;
+    EXPECT_EQ(0, face->ops->GetProvider(face, &held));
+    EXPECT_EQ((void*)&provider.face, held);
+    kvi_release(held);
+    kvi_release(face);
+    kvi_release(own);
+  }
+  kvi_release(wrapped_session);
+  kvi_release(wrapped);
+  EXPECT_EQ(3u, provider.count);
 
   ASSERT_NE(nullptr, runtime->error_hook);
   int32_t show = 7, action = 7;

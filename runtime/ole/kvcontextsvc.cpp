@@ -126,6 +126,11 @@ int32_t kvole_context_service(obThis* ctx, const char* name, OB_OBJECT* caller, 
   return SUCCEEDED(b->own->face.vtbl->GetService(&b->own->face, ctx, name, caller, out)) && *out ? 1 : 0;
 }
 
+KvServiceProvider* kvole_session_provider(obThis* ctx) {
+  ServiceBlock* b = ctx ? block_of(ctx) : nullptr;
+  return b ? b->host : nullptr;
+}
+
 extern "C" KVEXPORT void KVAPI ob_set_session_icontext(obThis* ctx, KvServiceProvider* provider) {
   ServiceBlock* b = ctx ? block_of(ctx) : nullptr;
   if (b == nullptr) return;

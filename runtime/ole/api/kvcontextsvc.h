@@ -93,6 +93,9 @@ extern "C" {
 KVEXPORT void KVAPI ob_set_session_icontext(obThis* ctx, KvServiceProvider* provider);
 }
 
+// The session's host provider (borrowed), or null.
+KvServiceProvider* kvole_session_provider(obThis* ctx);
+
 // The service of that name for the calling instance: the host provider's
 // answer, else the runtime's own. 1 with the new instance, 0 when no
 // provider made one, -1 when there is no provider to ask.
