@@ -9,7 +9,9 @@
 #include <windows.h>
 
 #include "dob/api/kvi.h"
+#include "kvcontext.h"
 #include "kvi_test_local.h"
+#include "kvregistry.h"
 
 namespace {
 
@@ -174,6 +176,52 @@ TEST_F(GeneratorRegistry, AFailedRegistrationAnswersTheFailureAndKeepsWhatItWrot
   EXPECT_EQ("/nonexistent/kvnogen.dll", read_value(key, "InProcServer32"));
   EXPECT_EQ("<no value>", read_value(key, "URL"));
   EXPECT_EQ(KVRESULT_FAIL, add(0xBAD, 7006));  // the generator cannot name itself
+}
+
+// While the system library is loaded, its context's registry service holds
+// the class keys; the local machine's are not read.
+TEST_F(GeneratorRegistry, TheLoadedSystemLibrarysRegistryServiceHoldsTheClasses) {
+  const std::string base = "Software\\KvGeneratorRegistryTest";
+  const std::string key = base + "\\CLSID\\" + class_text(0x70081);
+  HKEY k;
+  ASSERT_EQ(ERROR_SUCCESS,
+            RegCreateKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr));
+  RegSetValueExA(k, "KVObjectType", 0, REG_SZ, (const BYTE*)"7008", 5);
+  RegSetValueExA(k, "InProcServer32", 0, REG_SZ, (const BYTE*)KVTESTGEN_LIBRARY, sizeof KVTESTGEN_LIBRARY);
+  RegCloseKey(k);
+  ASSERT_EQ(0, add(0x70082, 7008));  // of the local machine
+  KvContext* context = nullptr;
+  ASSERT_EQ(S_OK, KV_CreateContext(&context));
+  IValueString* path = nullptr;
+  CreateString(base.c_str(), &path);
+  KvRegistry* service = nullptr;
+  ASSERT_EQ(S_OK, KV_CreateNTRegistry(HKEY_CURRENT_USER, path, KEY_ALL_ACCESS, &service));
+  path->lpVtbl->Release(path);
+  context->lpVtbl->RegisterService(context, &SID_KvNTRegistry, (IUnknown*)service);
+
+  KVCLSID id = class_id(0x70081);
+  KVIGenerator* g = nullptr;
+  EXPECT_EQ(KVRESULT_FAIL, registry_->ops->CreateGenerator(registry_, &id, &g)) << "the library is not loaded";
+  EXPECT_EQ(std::vector<std::string>{"Generator 70082"}, listed(7008));
+  HMODULE system = LoadLibraryA(KVTESTSYS_LIBRARY);
+  ASSERT_NE(nullptr, system);
+  auto set_context = (void (*)(KvContext*))(void*)GetProcAddress(system, "KvTestSysSetContext");
+  ASSERT_NE(nullptr, set_context);
+  set_context(context);
+  ASSERT_EQ(0, registry_->ops->CreateGenerator(registry_, &id, &g));
+  EXPECT_EQ("Generator 70081", name_of(g));
+  kvi_release(g);
+  EXPECT_EQ(std::vector<std::string>{"Generator 70081"}, listed(7008));
+  set_context(nullptr);
+  FreeLibrary(system);
+
+  IValueString* classes = nullptr;
+  CreateString("CLSID", &classes);
+  service->lpVtbl->DeleteKey(service, classes);
+  classes->lpVtbl->Release(classes);
+  service->lpVtbl->Release(service);
+  context->lpVtbl->Release(context);
+  RegDeleteKeyA(HKEY_CURRENT_USER, base.c_str());
 }
 
 }  // namespace
