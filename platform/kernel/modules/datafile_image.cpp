@@ -118,27 +118,19 @@ class Reader {
     return false; // no terminating entry
   }
 
-  // The module's relocations against itself: relative words, and words
-  // naming one of its own defined symbols. Relocations against other
-  // modules stay unresolved; nothing of a resource table refers to them.
+  // The module's relative relocations: the words that hold addresses of
+  // the module itself, as every pointer of a resource table does. The rest
+  // (words bound to symbols of other modules) stay unresolved.
   bool relocate(const Dynamic& dyn) {
     if (dyn.relent != sizeof(Elf32_Rel) || dyn.relsz % sizeof(Elf32_Rel) != 0 || !inside(dyn.rel, dyn.relsz)) return false;
     const uint32_t bias = (uint32_t)(uintptr_t)image_ - low_;
     for (uint64_t at = 0; at < dyn.relsz; at += sizeof(Elf32_Rel)) {
       Elf32_Rel r;
       if (!image_at(uint64_t{dyn.rel} + at, &r)) return false;
-      const uint32_t type = ELF32_R_TYPE(r.r_info);
-      if (type != R_386_RELATIVE && type != R_386_32) continue;
+      if (ELF32_R_TYPE(r.r_info) != R_386_RELATIVE) continue;
       uint32_t word;
       if (!image_at(r.r_offset, &word)) return false;
-      if (type == R_386_RELATIVE) {
-        word += bias;
-      } else {
-        Elf32_Sym sym;
-        if (!dyn.has_symtab || !symbol(dyn, ELF32_R_SYM(r.r_info), &sym)) return false;
-        if (sym.st_shndx == SHN_UNDEF) continue;
-        word += sym.st_value + bias;
-      }
+      word += bias;
       memcpy(image_ + (r.r_offset - low_), &word, sizeof word);
     }
     return true;

@@ -34,12 +34,14 @@ void write_file(const std::string& path, const std::vector<unsigned char>& bytes
   out.write(reinterpret_cast<const char*>(bytes.data()), (std::streamsize)bytes.size());
 }
 
-class DataFileTest : public ::testing::Test {
+// Each case over the module as linked by default (with the GNU symbol hash)
+// and with the older hash table only.
+class DataFileTest : public ::testing::TestWithParam<const char*> {
 protected:
   void SetUp() override {
     ASSERT_FALSE(dir_.path().empty());
     module_ = dir_.path() + "/KvModData.dll";
-    std::filesystem::copy_file(KVMOD_DATA_MODULE, module_);
+    std::filesystem::copy_file(GetParam(), module_);
     marker_ = dir_.path() + "/marker";
     setenv("KV_CTOR_MARKER", marker_.c_str(), 1);
   }
@@ -50,7 +52,7 @@ protected:
   std::string module_, marker_;
 };
 
-TEST_F(DataFileTest, ResourcesAreReadAndNoCodeRuns) {
+TEST_P(DataFileTest, ResourcesAreReadAndNoCodeRuns) {
   const std::string path = win_path(module_);
   HMODULE h = LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
   ASSERT_NE(h, nullptr);
@@ -95,7 +97,7 @@ TEST_F(DataFileTest, ResourcesAreReadAndNoCodeRuns) {
   EXPECT_TRUE(FreeLibrary(code));
 }
 
-TEST_F(DataFileTest, EachLoadIsFreedOnItsOwn) {
+TEST_P(DataFileTest, EachLoadIsFreedOnItsOwn) {
   const std::string path = win_path(module_);
   HMODULE a = LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
   HMODULE b = LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
@@ -110,7 +112,7 @@ TEST_F(DataFileTest, EachLoadIsFreedOnItsOwn) {
 }
 
 // The fields of the file that the reader follows, each spoilt in a copy.
-TEST_F(DataFileTest, DamagedFilesAreRefused) {
+TEST_P(DataFileTest, DamagedFilesAreRefused) {
   const std::vector<unsigned char> good = file_bytes(module_);
   ASSERT_GT(good.size(), sizeof(Elf32_Ehdr));
   KvModDataImage image;
@@ -169,7 +171,7 @@ TEST_F(DataFileTest, DamagedFilesAreRefused) {
 }
 
 // A table whose pointers leave the image is refused, not followed.
-TEST_F(DataFileTest, TablePointingOutsideTheImageIsRefused) {
+TEST_P(DataFileTest, TablePointingOutsideTheImageIsRefused) {
   const std::vector<unsigned char> good = file_bytes(module_);
   KvModDataImage image;
   ASSERT_TRUE(kvmod_data_image_read(good.data(), good.size(), &image));
@@ -194,5 +196,7 @@ TEST_F(DataFileTest, TablePointingOutsideTheImageIsRefused) {
   memcpy(bad.data() + found + 8, &huge, sizeof huge);
   EXPECT_FALSE(kvmod_data_image_read(bad.data(), bad.size(), &image));
 }
+
+INSTANTIATE_TEST_SUITE_P(HashStyles, DataFileTest, ::testing::Values(KVMOD_DATA_MODULE, KVMOD_DATA_MODULE_SYSV));
 
 } // namespace
