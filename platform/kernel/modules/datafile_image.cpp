@@ -57,8 +57,9 @@ class Reader {
   }
 
  private:
-  // The block spans the segments' addresses from the first page to the
-  // end of the last segment's file bytes; the rest of a segment is zero.
+  // The block spans the segments' addresses from the first page to the end
+  // of the last file bytes a segment has: what lies behind them is zero when
+  // the module runs, and neither a resource table nor a relocation is there.
   bool lay_out(const std::vector<Elf32_Phdr>& phs, KvModDataImage* out) {
     uint64_t low = UINT64_MAX, high = 0, loads = 0;
     for (const Elf32_Phdr& ph : phs) {
@@ -66,7 +67,7 @@ class Reader {
       ++loads;
       if (ph.p_filesz > ph.p_memsz || uint64_t{ph.p_offset} + ph.p_filesz > file_size_) return false;
       if (ph.p_vaddr < low) low = ph.p_vaddr;
-      const uint64_t end = uint64_t{ph.p_vaddr} + ph.p_memsz;
+      const uint64_t end = uint64_t{ph.p_vaddr} + ph.p_filesz;
       if (end > high) high = end;
     }
     if (loads == 0) return false;

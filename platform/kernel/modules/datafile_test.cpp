@@ -140,7 +140,8 @@ TEST_P(DataFileTest, DamagedFilesAreRefused) {
       {"machine", offsetof(Elf32_Ehdr, e_machine), EM_X86_64 | (ET_DYN << 16)},
       {"program headers past the end", offsetof(Elf32_Ehdr, e_phoff), (uint32_t)good.size()},
       {"load segment past the end", phdr_field(PT_LOAD, offsetof(Elf32_Phdr, p_filesz)), 0x7fffffff},
-      {"segments far apart", phdr_field(PT_LOAD, offsetof(Elf32_Phdr, p_memsz)), 0x7fffffff},
+      {"segments far apart", phdr_field(PT_LOAD, offsetof(Elf32_Phdr, p_vaddr)), 0x70000000},
+      {"more file bytes than memory", phdr_field(PT_LOAD, offsetof(Elf32_Phdr, p_memsz)), 0},
       {"dynamic section past the end", phdr_field(PT_DYNAMIC, offsetof(Elf32_Phdr, p_offset)), 0xfffffff0},
   };
   for (const Spoil& s : spoils) {
@@ -149,6 +150,14 @@ TEST_P(DataFileTest, DamagedFilesAreRefused) {
     memcpy(bad.data() + s.at, &s.value, s.at == offsetof(Elf32_Ehdr, e_machine) ? 2 : 4);
     EXPECT_FALSE(kvmod_data_image_read(bad.data(), bad.size(), &image));
     EXPECT_EQ(image.block, nullptr);
+  }
+  // A large zero tail (uninitialised data) is no damage: it is not read.
+  {
+    std::vector<unsigned char> big = good;
+    const uint32_t huge = 0x7fff0000;
+    memcpy(big.data() + phdr_field(PT_LOAD, offsetof(Elf32_Phdr, p_memsz)), &huge, sizeof huge);
+    EXPECT_TRUE(kvmod_data_image_read(big.data(), big.size(), &image));
+    EXPECT_LT(image.size, good.size() + 4 * 65536);
   }
   // Cut files, down to nothing.
   for (size_t size : {good.size() / 2, sizeof(Elf32_Ehdr), (size_t)4, (size_t)0}) {
