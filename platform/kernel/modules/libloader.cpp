@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cp932_text.h"
+#include "datafile_modules.h"
 #include "errhandlingapi.h"
 #include "kvplat_base.h"
 #include "loaded_modules.h"
@@ -30,7 +31,9 @@ DWORD dlopen_error() {
   return ERROR_BAD_EXE_FORMAT;
 }
 
-HMODULE load(LPCSTR name, int mode) {
+// mode: RTLD_LAZY or RTLD_NOW for a module loaded to run; as_data reads a
+// module that is not loaded yet from its file and runs none of its code.
+HMODULE load(LPCSTR name, int mode, bool as_data) {
   KvModName parsed;
   std::string host;
   uintptr_t loaded = 0;
@@ -39,6 +42,7 @@ HMODULE load(LPCSTR name, int mode) {
     SetLastError(ERROR_MOD_NOT_FOUND);
     return nullptr;
   }
+  if (as_data && loaded == 0 && found == KVMOD_FOUND) return (HMODULE)kvmod_data_load(host.c_str());
   // A module loaded already (the main program too, which dlopen refuses to
   // load again) is opened by its base.
   void* dl = loaded != 0 ? kvmod_open_base(loaded, mode) : dlopen(host.c_str(), mode | RTLD_LOCAL);
@@ -90,15 +94,13 @@ HMODULE WINAPI LoadLibraryExA(LPCSTR lpLibFileName, HANDLE hFile, DWORD dwFlags)
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  // UNFINISHED: a module loaded as a data file is still opened as a shared
-  // object, so its initialisers run; reading only its resource table (the
-  // ELF file's dynamic symbols and relocations, without mapping it to run)
-  // waits on an ELF reader of the platform's own.
+  // A module loaded already is answered with its own handle, as Windows does.
   bool lazy = (dwFlags & (DONT_RESOLVE_DLL_REFERENCES | LOAD_LIBRARY_AS_DATAFILE)) != 0;
-  return load(lpLibFileName, lazy ? RTLD_LAZY : RTLD_NOW);
+  return load(lpLibFileName, lazy ? RTLD_LAZY : RTLD_NOW, (dwFlags & LOAD_LIBRARY_AS_DATAFILE) != 0);
 }
 
 BOOL WINAPI FreeLibrary(HMODULE hLibModule) {
+  if (kvmod_data_release((uintptr_t)hLibModule)) return TRUE;
   void* to_close = nullptr;
   if (!kvmod_refs_release(kvmod_handle_base((uintptr_t)hLibModule), &to_close)) {
     std::string path;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cp932_text.h"
+#include "datafile_modules.h"
 #include "errhandlingapi.h"
 #include "kvplat_resources.h"
 #include "libloaderapi.h"
@@ -91,6 +92,13 @@ const KVPLAT_RESOURCE_TABLE* lookup_table(HMODULE hModule) {
 // The module's table; NULL with the last error set when it has none. A
 // table found is kept until a module is loaded or unloaded.
 const KVPLAT_RESOURCE_TABLE* module_table(HMODULE hModule) {
+  // A module loaded as data has its table read with it; it is never kept,
+  // since freeing such a module leaves the load counts as they stand.
+  const KVPLAT_RESOURCE_TABLE* data_table;
+  if (kvmod_data_table((uintptr_t)hModule, &data_table)) {
+    if (data_table == nullptr) SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
+    return data_table;
+  }
   const LoadCounts counts = load_counts();
   if (const KVPLAT_RESOURCE_TABLE* table = found_table(hModule, counts)) return table;
   const KVPLAT_RESOURCE_TABLE* table = lookup_table(hModule);
