@@ -8,7 +8,7 @@
 // (the script's read-back against it; goal: at most 0.5 times it). Every
 // side is timed with its process CPU clock, best of the runs.
 //
-//   ole_stream_bench [runs]     runs of each side (default 3)
+//   ole_stream_bench [runs [MiB]]     runs of each side (default 3), MiB written (64)
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -27,10 +27,10 @@
 namespace {
 
 constexpr int32_t kChunk = 32767;
-constexpr int64_t kTotal = 64LL << 20;
-// 2,049 writes of 32,767 bytes: the least count that reaches 64 MiB.
-constexpr int32_t kWrites = static_cast<int32_t>((kTotal + kChunk - 1) / kChunk);
-constexpr int64_t kBytes = static_cast<int64_t>(kWrites) * kChunk;
+// 2,049 writes of 32,767 bytes: the least count that reaches 64 MiB (or
+// the MiB the command line asks for).
+int32_t g_writes = 0;
+int64_t g_bytes = 0;
 
 // The storage opens, saves and closes its file; the stream opens in the
 // storage, writes its blob al_n times and reads until the end, each loop
@@ -46,7 +46,7 @@ const char* const kGroup =
     "    push_this\n    dotfunccall omstorage.25, 0, 0\n    pop_n_times 1\n    return 1, 0\n  end\n"
     "endclass\n"
     "class u_stm : olestream\n"
-    "  function integer of_open(olestorage ag, string as_name)\n"
+    "  function integer of_open(u_stg ag, string as_name)\n"
     "    push_this\n    push_local_var ag\n    push_local_var as_name\n    dotfunccall omstream.26, 2, 0\n"
     "    pop_n_times 3\n    return 1, 0\n  end\n"
     "  function long of_write(blob ab, long al_n)\n"
@@ -70,7 +70,7 @@ const char* const kGroup =
     "  top:\n"
     "    push_local_var_lv ll_got\n"
     "    push_this\n    push_local_var_rp ab\n    dotfunccall omstream.29, 1, 0\n    pop_n_times 2\n"
-    "    cnv_int_to_long 0\n    assign_long 0\n"
+    "    cnv_int_to_long 1\n    assign_long 0\n"
     // -100 is the end, another negative answer a failure.
     "    push_local_var ll_got\n    push_const_long -100\n    eq_long\n    jumptrue done\n"
     "    push_local_var ll_got\n    push_const_long 0\n    lt_long\n    jumptrue failed\n"
@@ -94,8 +94,11 @@ OT_DATA_NODE blob_item(uint32_t size, char fill) {
   return {static_cast<uint32_t>(reinterpret_cast<uintptr_t>(b)), 0x0D00, OT_BLOB};
 }
 OT_DATA_NODE long_item(int32_t v) { return {static_cast<uint32_t>(v), OB_FLD_FLAGS_LONG, OT_LONG}; }
-OT_DATA_NODE object_item(OB_OBJECT* o) {
-  return {static_cast<uint32_t>(reinterpret_cast<uintptr_t>(o)), OT_WITH_STYLE(0, OT_STYLE_HEAP), OT_VOID};
+// An instance of the group's class, typed by the class as a parameter of it
+// is.
+OT_DATA_NODE object_item(OB_OBJECT* o, OB_CLASS_HNDL cls) {
+  return {static_cast<uint32_t>(reinterpret_cast<uintptr_t>(o)), OT_WITH_STYLE(0, OT_STYLE_HEAP),
+          static_cast<uint16_t>(OB_HNDL_CLASS(cls))};
 }
 
 // An instance of an application class, held by a variable of the benchmark
@@ -138,17 +141,17 @@ Held g_storage, g_stream;
 bool script_write(const std::string& file, const char** step) {
   std::filesystem::remove(file);
   if (g_storage.call("of_open", {text_item(file)}) != 0) return *step = "the storage did not open", false;
-  if (g_stream.call("of_open", {object_item(g_storage.object), text_item("Data")}) != 0)
+  if (g_stream.call("of_open", {object_item(g_storage.object, g_storage.cls), text_item("Data")}) != 0)
     return *step = "the stream did not open", false;
-  if (g_stream.call("of_write", {blob_item(kChunk, 'k'), long_item(kWrites)}) != static_cast<int32_t>(kBytes))
+  if (g_stream.call("of_write", {blob_item(kChunk, 'k'), long_item(g_writes)}) != static_cast<int32_t>(g_bytes))
     return *step = "the writes did not take every byte", false;
   if (g_storage.call("of_save", {}) != 0) return *step = "the storage was not saved", false;
   return true;
 }
 bool script_read(const char** step) {
-  if (g_stream.call("of_open", {object_item(g_storage.object), text_item("Data")}) != 0)
+  if (g_stream.call("of_open", {object_item(g_storage.object, g_storage.cls), text_item("Data")}) != 0)
     return *step = "the stream did not open again", false;
-  if (g_stream.call("of_read", {blob_item(0, 0)}) != static_cast<int32_t>(kBytes))
+  if (g_stream.call("of_read", {blob_item(0, 0)}) != static_cast<int32_t>(g_bytes))
     return *step = "the reads did not give every byte back", false;
   if (g_stream.call("of_close", {}) != 0) return *step = "the stream did not close", false;
   return true;
@@ -172,14 +175,14 @@ bool native_road(const std::string& file, const char** step) {
       storage->lpVtbl->CreateStream(storage, stream_name, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, &stream));
   std::vector<char> chunk(kChunk, 'k');
   int64_t moved = 0;
-  for (int32_t i = 0; ok && i < kWrites; ++i) {
+  for (int32_t i = 0; ok && i < g_writes; ++i) {
     ULONG n = 0;
     ok = SUCCEEDED(stream->lpVtbl->Write(stream, chunk.data(), kChunk, &n)) && n == static_cast<ULONG>(kChunk);
     moved += n;
   }
   if (stream) stream->lpVtbl->Release(stream);
   stream = nullptr;
-  ok = ok && moved == kBytes && SUCCEEDED(storage->lpVtbl->Commit(storage, STGC_DEFAULT)) &&
+  ok = ok && moved == g_bytes && SUCCEEDED(storage->lpVtbl->Commit(storage, STGC_DEFAULT)) &&
        SUCCEEDED(storage->lpVtbl->OpenStream(storage, stream_name, nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0,
                                              &stream));
   moved = 0;
@@ -189,7 +192,7 @@ bool native_road(const std::string& file, const char** step) {
   }
   if (stream) stream->lpVtbl->Release(stream);
   storage->lpVtbl->Release(storage);
-  if (!ok || moved != kBytes) return *step = "the native stream did not give every byte back", false;
+  if (!ok || moved != g_bytes) return *step = "the native stream did not give every byte back", false;
   return true;
 }
 
@@ -201,11 +204,15 @@ int fail(const char* what) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  setvbuf(stdout, nullptr, _IOLBF, 0);
   const int runs = argc > 1 ? atoi(argv[1]) : 3;
-  if (runs <= 0) {
-    fprintf(stderr, "usage: ole_stream_bench [runs]\n");
+  const int64_t mebibytes = argc > 2 ? atoi(argv[2]) : 64;
+  if (runs <= 0 || mebibytes <= 0 || mebibytes > 1024) {
+    fprintf(stderr, "usage: ole_stream_bench [runs [MiB]]\n");
     return 2;
   }
+  g_writes = static_cast<int32_t>(((mebibytes << 20) + kChunk - 1) / kChunk);
+  g_bytes = static_cast<int64_t>(g_writes) * kChunk;
   if (!g_session.open("olestreams", kGroup)) return fail("the session did not open");
   if (!g_storage.make("u_stg") || !g_stream.make("u_stm")) return fail("the script's objects were not made");
   const std::string script_file = g_session.dir + "/script.stg", native_file = g_session.dir + "/native.stg";
@@ -226,7 +233,7 @@ int main(int argc, char** argv) {
     if (r == 0 || seconds < native_best) native_best = seconds;
   }
   printf("script   %lld bytes in %d writes of %d, saved, read back: %.3f s (read back %.3f s)\n",
-         static_cast<long long>(kBytes), kWrites, kChunk, script_best, read_best);
+         static_cast<long long>(g_bytes), g_writes, kChunk, script_best, read_best);
   printf("IStream  the same road: %.3f s\n", native_best);
   printf("ratio script / IStream = %.3f (goal <= 1.15)\n", script_best / native_best);
   // olefile opens the file the script wrote and reads the stream in chunks
@@ -250,7 +257,7 @@ int main(int argc, char** argv) {
   } else {
     const double olefile_best = atof(line.c_str());
     const long long read = atoll(line.c_str() + line.find(' ') + 1);
-    if (read != kBytes) return fail(("olefile read " + line).c_str());
+    if (read != g_bytes) return fail(("olefile read " + line).c_str());
     printf("olefile  read back: %.3f s\n", olefile_best);
     printf("ratio script read back / olefile = %.3f (goal <= 0.5)\n", read_best / olefile_best);
   }
