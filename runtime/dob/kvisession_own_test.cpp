@@ -151,9 +151,10 @@ TEST_F(KVIOwnSessionTest, TheOpenedRuntimeTakesTheSessionContextsProviderAndHide
   kvi_release(wrapped);
   EXPECT_EQ(3u, provider.count);
 
-  ASSERT_NE(nullptr, runtime->error_hook);
+  const auto hook = runtime->error_hook;  // a packed field: read through a copy
+  ASSERT_NE(nullptr, hook);
   int32_t show = 7, action = 7;
-  runtime->error_hook(nullptr, &show, &action);
+  hook(nullptr, &show, &action);
   EXPECT_EQ(0, show) << "no message box for a session's runtime";
   EXPECT_EQ(1, action) << "the script goes on";
   EXPECT_EQ(0u, kvi_release(s));
