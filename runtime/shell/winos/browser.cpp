@@ -57,7 +57,7 @@ bool start_registered(const char* address) {
   return kvplat_start_program(program.c_str(), args) != FALSE;
 }
 
-// The URL-moniker library's navigation; true when the library had the function.
+// The URL-moniker library's navigation; true when it reached a browser.
 bool navigate_by_moniker(const char* address) {
   WCHAR wide[kMonikerChars];
   if (MultiByteToWideChar(CP_ACP, 0, address, -1, wide, kMonikerChars) == 0) return false;
@@ -65,9 +65,10 @@ bool navigate_by_moniker(const char* address) {
   if (urlmon == nullptr) return false;
   auto navigate =
       reinterpret_cast<NavigateFn>(reinterpret_cast<void*>(GetProcAddress(urlmon, "HlinkSimpleNavigateToString")));
-  if (navigate != nullptr) navigate(wide, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0);
+  const bool reached =
+      navigate != nullptr && SUCCEEDED(navigate(wide, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0));
   FreeLibrary(urlmon);
-  return navigate != nullptr;
+  return reached;
 }
 
 }  // namespace

@@ -64,6 +64,16 @@ TEST_F(BrowserTest, WithoutAWorkingAssociationTheNavigationReachesTheBrowser) {
   }
 }
 
+// No browser at all: neither the association nor the navigation starts a
+// program, and the answer says so.
+TEST_F(BrowserTest, WithoutAnyBrowserTheAnswerIsAFailure) {
+  setenv("KVBROWSER", "/nonexistent/browser", 1);
+  EXPECT_EQ(shRunDefltBrowser("http://a/"), -1);  // no ".htm" class
+  associate("/nonexistent/IEXPLORE.EXE %1");
+  EXPECT_EQ(shRunDefltBrowser("http://a/"), -1);
+  EXPECT_EQ(record_.take(false), std::vector<std::string>{});
+}
+
 TEST_F(BrowserTest, LineBreaksAndAddressesTooLongAreRefused) {
   associate(std::string("\"") + KV_ARGRECORDER + "\"");
   setenv("KVBROWSER", KV_ARGRECORDER, 1);
