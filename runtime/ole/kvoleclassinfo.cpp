@@ -13,13 +13,13 @@ constexpr UINT kCaptionText = 8026;
 constexpr const char* kRuntimeLibrary = "kvvm70j.dll";
 constexpr int kPages = 3;
 
-struct PageSpec {
+struct PageEntry {
   WORD dialog;
   UINT title;
   int list;
 };
 // By page index, which is also the walk's kind.
-constexpr PageSpec kPageSpecs[kPages] = {
+constexpr PageEntry kPageEntries[kPages] = {
     {KVOLE_CLASSINFO_METHODS_DIALOG, 8080, KVOLE_CLASSINFO_METHODS_LIST},
     {KVOLE_CLASSINFO_EVENTS_DIALOG, 8081, KVOLE_CLASSINFO_EVENTS_LIST},
     {KVOLE_CLASSINFO_PROPERTIES_DIALOG, 8082, KVOLE_CLASSINFO_PROPERTIES_LIST},
@@ -70,7 +70,7 @@ int32_t KvOleAddListText(const char* text, void* data) {
 
 int32_t KvOleFillClassInfoLists(HWND page, const char* clsid) {
   for (int32_t kind = 0; kind < kPages; ++kind) {
-    KVOLE_LISTCONTEXT context{GetDlgItem(page, kPageSpecs[kind].list), 0};
+    KVOLE_LISTCONTEXT context{GetDlgItem(page, kPageEntries[kind].list), 0};
     KVOLE_ENUMREQUEST request = list_request(kind, &context);
     const int32_t result = KVOLE_EnumClassTypeInfo(clsid, &request);
     if (result != 0) return result;
@@ -80,7 +80,7 @@ int32_t KvOleFillClassInfoLists(HWND page, const char* clsid) {
 
 int32_t KvOleFillClassInfoPage(HWND page, ITypeInfo* info, int32_t index) {
   if (index < 0 || index >= kPages) return -1;
-  KVOLE_LISTCONTEXT context{GetDlgItem(page, kPageSpecs[index].list), 0};
+  KVOLE_LISTCONTEXT context{GetDlgItem(page, kPageEntries[index].list), 0};
   KVOLE_ENUMREQUEST request = list_request(index, &context);
   return KVOLE_EnumCoClassTypeInfo(info, &request);
 }
@@ -109,11 +109,11 @@ int32_t KvOleShowClassInfoSheet(HWND owner, int32_t source, const char* clsid, I
   PROPSHEETPAGEA pages[kPages] = {};
   for (int i = 0; i < kPages; ++i) {
     specs[i] = KVOLE_CLASSINFO_PAGE{source, i, 0, info, clsid};
-    LoadStringA(instance, kPageSpecs[i].title, titles[i], sizeof titles[i]);
+    LoadStringA(instance, kPageEntries[i].title, titles[i], sizeof titles[i]);
     pages[i].dwSize = sizeof(PROPSHEETPAGEA);
     pages[i].dwFlags = PSP_USETITLE | PSP_HASHELP;
     pages[i].hInstance = instance;
-    pages[i].pszTemplate = MAKEINTRESOURCEA(kPageSpecs[i].dialog);
+    pages[i].pszTemplate = MAKEINTRESOURCEA(kPageEntries[i].dialog);
     pages[i].pszTitle = titles[i];
     pages[i].pfnDlgProc = KvOleClassInfoPageProc;
     pages[i].lParam = (LPARAM)&specs[i];

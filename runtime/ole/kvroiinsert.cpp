@@ -20,13 +20,13 @@ constexpr const char* kRuntimeLibrary = "kvvm70j.dll";
 constexpr const char* kHelpLibrary = "kvsys70j";
 constexpr UINT kCaption = 8041;
 
-struct PageSpec {
+struct PageEntry {
   uint32_t bit;
   WORD dialog;
   UINT title;
   DLGPROC proc;
 };
-const PageSpec kPages[] = {
+const PageEntry kPages[] = {
     {KVROI_PAGE_CREATE_NEW, 32242, 8038, KvCreateNewPageProc},
     {KVROI_PAGE_CREATE_FROM_FILE, 32244, 8039, KvCreateFromFilePageProc},
     {KVROI_PAGE_INSERT_CONTROL, 32243, 8040, KvInsertControlPageProc},
@@ -186,18 +186,18 @@ uint32_t KVAPI KVROI_UIInsertObject(KVROI_OLEUIINSERTOBJECT* r) {
   PROPSHEETPAGEA pages[3] = {};
   char titles[3][64] = {};
   UINT count = 0, file_index = 0, control_index = 0;
-  for (const PageSpec& spec : kPages) {
-    if (!(r->pages & spec.bit)) continue;
-    if (spec.bit == KVROI_PAGE_CREATE_FROM_FILE) file_index = count;
-    if (spec.bit == KVROI_PAGE_INSERT_CONTROL) control_index = count;
-    LoadStringA(instance, spec.title, titles[count], sizeof titles[count]);
+  for (const PageEntry& entry : kPages) {
+    if (!(r->pages & entry.bit)) continue;
+    if (entry.bit == KVROI_PAGE_CREATE_FROM_FILE) file_index = count;
+    if (entry.bit == KVROI_PAGE_INSERT_CONTROL) control_index = count;
+    LoadStringA(instance, entry.title, titles[count], sizeof titles[count]);
     PROPSHEETPAGEA& page = pages[count];
     page.dwSize = sizeof page;
     page.dwFlags = PSP_USETITLE | (r->help_owner != 0 ? PSP_HASHELP : 0);
     page.hInstance = instance;
-    page.pszTemplate = MAKEINTRESOURCEA(spec.dialog);
+    page.pszTemplate = MAKEINTRESOURCEA(entry.dialog);
     page.pszTitle = titles[count];
-    page.pfnDlgProc = spec.proc;
+    page.pfnDlgProc = entry.proc;
     page.lParam = (LPARAM)handle;
     ++count;
   }
