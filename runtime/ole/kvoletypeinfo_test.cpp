@@ -295,6 +295,17 @@ class EventDeclaration : public ClassTest {
     OB_CLASS_DEF* d = def(h);
     return d->proto_list[d->vtable[slot].proto].record;
   }
+  // Declares the events of the class's source interface in the script class.
+  int32_t declare_events(OB_CLASS_HNDL h, const char* clsid) {
+    KVOLE_EVENT_TARGET target{ctx_, h};
+    KVOLE_ENUMREQUEST request{};
+    request.kind = KVOLE_ENUM_DECLARE_EVENTS;
+    request.data = &target;
+    return KVOLE_EnumClassTypeInfo(clsid, &request);
+  }
+  const OB_PARAM_DESC* params_of(OB_CLASS_HNDL h, const OB_PROTOTYPE* p) {
+    return (const OB_PARAM_DESC*)OB_CONST_ADDR(group_of(h)->type_table->proto_args, p->params);
+  }
 };
 
 TEST_F(EventDeclaration, DeclaresTheSourceInterfacesFunctionsAsEvents) {
@@ -311,7 +322,7 @@ TEST_F(EventDeclaration, DeclaresTheSourceInterfacesFunctionsAsEvents) {
   ASSERT_NE(slot, OB_NO_INDEX);
   const OB_PROTOTYPE* p = proto_at(h, slot);
   ASSERT_EQ(OB_PROTO_PARMS(p->flags), 2);
-  const auto* params = (const OB_PARAM_DESC*)OB_CONST_ADDR(group_of(h)->type_table->proto_args, p->params);
+  const OB_PARAM_DESC* params = params_of(h, p);
   EXPECT_EQ(params[0].type, OT_LONG);
   EXPECT_EQ(OB_PARM_MODE(params[0].flags), OB_PASS_VALUE);
   EXPECT_EQ(params[1].type, OT_LONG);
@@ -327,11 +338,7 @@ TEST_F(EventDeclaration, DeclaresTheSourceInterfacesFunctionsAsEvents) {
 TEST_F(EventDeclaration, RenamesEventAndParameterNamesTheControlOwns) {
   ASSERT_EQ(KVROI_Init(), 0);
   const OB_CLASS_HNDL h = declare("u_custom", system("nonvisualobject"));
-  KVOLE_EVENT_TARGET target{ctx_, h};
-  KVOLE_ENUMREQUEST request{};
-  request.kind = KVOLE_ENUM_DECLARE_EVENTS;
-  request.data = &target;
-  EXPECT_EQ(KVOLE_EnumClassTypeInfo(kPanel, &request), 0);
+  EXPECT_EQ(declare_events(h, kPanel), 0);
   uint16_t slot = 0;
   ob_get_event_token_id(ctx_, h, "closed", &slot);
   EXPECT_NE(slot, OB_NO_INDEX);
@@ -341,7 +348,7 @@ TEST_F(EventDeclaration, RenamesEventAndParameterNamesTheControlOwns) {
   ASSERT_NE(slot, OB_NO_INDEX);
   const OB_PROTOTYPE* p = proto_at(h, slot);
   ASSERT_EQ(OB_PROTO_PARMS(p->flags), 2);
-  const auto* params = (const OB_PARAM_DESC*)OB_CONST_ADDR(group_of(h)->type_table->proto_args, p->params);
+  const OB_PARAM_DESC* params = params_of(h, p);
   auto name = [&](int i) { return (const char*)OB_CONST_ADDR(group_of(h)->type_table->proto_names, params[i].name); };
   EXPECT_EQ(strcasecmp(name(0), "OCX_x"), 0) << name(0);
   EXPECT_EQ(strcasecmp(name(1), "OCX_y"), 0) << name(1);
@@ -356,37 +363,33 @@ TEST_F(EventDeclaration, AnActiveXControlsEventsAreDeclaredInItsHoldersClass) {
   ASSERT_NO_FATAL_FAILURE(register_test_ctl());
   ASSERT_EQ(KVROI_Init(), 0);
   const OB_CLASS_HNDL h = declare("u_ocx", system("olecustomcontrol"));
-  KVOLE_EVENT_TARGET target{ctx_, h};
-  KVOLE_ENUMREQUEST request{};
-  request.kind = KVOLE_ENUM_DECLARE_EVENTS;
-  request.data = &target;
-  EXPECT_EQ(KVOLE_EnumClassTypeInfo(KVTESTCTL_CLSID_TEXT, &request), 0);
-  auto params_of = [&](const char* event, uint16_t count) -> const OB_PARAM_DESC* {
+  EXPECT_EQ(declare_events(h, KVTESTCTL_CLSID_TEXT), 0);
+  auto event_params = [&](const char* event, uint16_t count) -> const OB_PARAM_DESC* {
     uint16_t slot = OB_NO_INDEX;
     ob_get_event_token_id(ctx_, h, event, &slot);
     EXPECT_NE(slot, OB_NO_INDEX) << event;
     if (slot == OB_NO_INDEX) return nullptr;
     const OB_PROTOTYPE* p = proto_at(h, slot);
     EXPECT_EQ(OB_PROTO_PARMS(p->flags), count) << event;
-    return (const OB_PARAM_DESC*)OB_CONST_ADDR(group_of(h)->type_table->proto_args, p->params);
+    return params_of(h, p);
   };
   auto name = [&](const OB_PARAM_DESC& d) {
     return std::string((const char*)OB_CONST_ADDR(group_of(h)->type_table->proto_names, d.name));
   };
-  ASSERT_NE(nullptr, params_of("click", 0));
-  const OB_PARAM_DESC* change = params_of("change", 2);
+  ASSERT_NE(nullptr, event_params("click", 0));
+  const OB_PARAM_DESC* change = event_params("change", 2);
   ASSERT_NE(nullptr, change);
   EXPECT_EQ(change[0].type, OT_LONG);
   EXPECT_EQ(OB_PARM_MODE(change[0].flags), OB_PASS_REF);
   EXPECT_EQ(change[1].type, OT_STRING);
   EXPECT_EQ(OB_PARM_MODE(change[1].flags), OB_PASS_REF);
-  const OB_PARAM_DESC* pair = params_of("pair", 2);
+  const OB_PARAM_DESC* pair = event_params("pair", 2);
   ASSERT_NE(nullptr, pair);
   EXPECT_EQ(pair[0].type, OT_LONG);
   EXPECT_EQ(OB_PARM_MODE(pair[0].flags), OB_PASS_VALUE);
   EXPECT_EQ(strcasecmp(name(pair[0]).c_str(), "OCX_X"), 0) << name(pair[0]);
   EXPECT_EQ(strcasecmp(name(pair[1]).c_str(), "OCX_Y"), 0) << name(pair[1]);
-  const OB_PARAM_DESC* visible = params_of("ocx_visible", 1);
+  const OB_PARAM_DESC* visible = event_params("ocx_visible", 1);
   ASSERT_NE(nullptr, visible);
   EXPECT_EQ(visible[0].type, OT_BOOLEAN);
   uint16_t slot = 0;
