@@ -250,6 +250,19 @@ HKEY open_class_key(const char* clsid) {
   return key;
 }
 
+// The answer of the first of the library's locales the attempt takes
+// (attempt(id, lcid, &answer) true); KVOLE_E_TYPELIB_LOAD when none does.
+template <typename Attempt>
+int32_t first_library_locale(const ClassLibrary& library, Attempt attempt) {
+  GUID id;
+  if (FAILED(CLSIDFromString(kvole_text_to_wide(library.id).c_str(), &id))) return KVOLE_E_TYPELIB_LOAD;
+  for (LCID lcid : kLibraryLocales) {
+    int32_t answer = 0;
+    if (attempt(id, lcid, &answer)) return answer;
+  }
+  return KVOLE_E_TYPELIB_LOAD;
+}
+
 }  // namespace
 
 int32_t KVOLE_LoadRegTypeLibFromCLSIDText(const char* clsid, ITypeLib** out) {
@@ -258,20 +271,15 @@ int32_t KVOLE_LoadRegTypeLibFromCLSIDText(const char* clsid, ITypeLib** out) {
   if (key == nullptr) return KVOLE_E_NO_TYPELIB;
   ClassLibrary library;
   int32_t result = KVOLE_E_NO_TYPELIB;
-  if (class_library(key, &library)) {
-    result = KVOLE_E_TYPELIB_LOAD;
-    GUID id;
-    if (SUCCEEDED(CLSIDFromString(kvole_text_to_wide(library.id).c_str(), &id))) {
-      for (LCID lcid : kLibraryLocales) {
-        ITypeLib* lib = nullptr;
-        if (FAILED(LoadRegTypeLib(&id, library.major, library.minor, lcid, &lib)) || lib == nullptr) continue;
-        if (out != nullptr) *out = lib;
-        else lib->lpVtbl->Release(lib);
-        result = 0;
-        break;
-      }
-    }
-  }
+  if (class_library(key, &library))
+    result = first_library_locale(library, [&](const GUID& id, LCID lcid, int32_t* taken) {
+      ITypeLib* lib = nullptr;
+      if (FAILED(LoadRegTypeLib(&id, library.major, library.minor, lcid, &lib)) || lib == nullptr) return false;
+      if (out != nullptr) *out = lib;
+      else lib->lpVtbl->Release(lib);
+      *taken = 0;
+      return true;
+    });
   RegCloseKey(key);
   return result;
 }
@@ -284,19 +292,15 @@ int32_t KvOleGetTypeLibPath(const char* clsid, QMCPPSTRING* out) {
   ClassLibrary library;
   int32_t result = KVOLE_E_NO_TYPELIB;
   if (class_library(key, &library)) {
-    result = KVOLE_E_TYPELIB_LOAD;
-    GUID id;
-    if (SUCCEEDED(CLSIDFromString(kvole_text_to_wide(library.id).c_str(), &id))) {
-      for (LCID lcid : kLibraryLocales) {
-        BSTR path = nullptr;
-        const HRESULT hr = QueryPathOfRegTypeLib(&id, library.major, library.minor, lcid, &path);
-        const std::string text = SUCCEEDED(hr) && path != nullptr ? kvole_wide_to_text(path) : std::string();
-        SysFreeString(path);
-        if (FAILED(hr)) continue;
-        result = KvOleThreadTextSet(out, text.c_str()) == 0 ? 0 : KVROI_E_NO_MEMORY;
-        break;
-      }
-    }
+    result = first_library_locale(library, [&](const GUID& id, LCID lcid, int32_t* taken) {
+      BSTR path = nullptr;
+      const HRESULT hr = QueryPathOfRegTypeLib(&id, library.major, library.minor, lcid, &path);
+      const std::string text = SUCCEEDED(hr) && path != nullptr ? kvole_wide_to_text(path) : std::string();
+      SysFreeString(path);
+      if (FAILED(hr)) return false;
+      *taken = KvOleThreadTextSet(out, text.c_str()) == 0 ? 0 : KVROI_E_NO_MEMORY;
+      return true;
+    });
     if (result == KVOLE_E_TYPELIB_LOAD) {
       // The library's own key for the version as the class writes it.
       char explicit_key[600];
