@@ -9,6 +9,7 @@
 #include "oblookup.h"
 #include "obthis.h"
 #include "obtypes.h"
+#include "obvarinfo.h"
 
 /* Pending items grow by this many entries. */
 #define OB_ENUM_PENDING_GROWTH 10u
@@ -35,29 +36,12 @@ typedef struct OB_ENUM_INFO {
   int32_t value;
 } OB_ENUM_INFO;
 
-/* Information on one variable. */
-typedef struct OB_VAR_INFO {
-  uint16_t index;          /* entry index in its symbol table */
-  const char* name;
-  const char* type_name;
-  OT_DATA_NODE value;      /* a by-reference variable shows its target */
-  const char* enum_item;   /* name of the item an enumerated value holds, or 0 */
-  uint32_t access;         /* value flags bits 14-15 */
-  uint32_t scope1;         /* symbol byte bits 4-5 */
-  uint32_t scope2;         /* symbol byte bits 6-7 */
-  uint32_t properties;     /* OB_VARINFO_* */
-  uint8_t reserved1[8];
-  OB_LOOKSYM* symtab;      /* table that holds the variable */
-  void* watchpoint;        /* debugger watchpoint on the value item, or 0 */
-  uint8_t reserved2[8];
-  uint8_t reserved3[12];
-} OB_VAR_INFO;
 #pragma pack(pop)
 static_assert(sizeof(OB_ENUM_PENDING_ITEM) == 8, "pending item is 8 bytes");
 static_assert(sizeof(OB_ENUM_INFO) == 8, "pointer and value");
-static_assert(sizeof(OB_VAR_INFO) == 74, "variable information record");
 
-/* Property bits of a variable information record. */
+/* Bits of OB_VAR_INFO.flags in the records of variables (a field's record
+ * has RT_VAR_IS_FIELD, and RT_VAR_ARRAY for an array-capable value). */
 #define OB_VARINFO_CONST 0x01u     /* symbol bit 2 */
 #define OB_VARINFO_SYMBIT1 0x02u   /* symbol bit 1 */
 #define OB_VARINFO_NOTBIT0 0x04u   /* symbol bit 0 clear */

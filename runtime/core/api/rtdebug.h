@@ -9,6 +9,7 @@
 
 #include "obthis.h"
 #include "obtypes.h"
+#include "obvarinfo.h"
 #include "otvalue.h"
 
 struct SH_LIST;
@@ -68,18 +69,6 @@ static inline RT_DEBUG_STATE* rt_debug_state(const struct obThis* ctx) {
 /* Event id of a step stop. */
 #define RT_DBG_STEP_ID 0x7FFFFFFFu
 
-/* Bits of OB_VAR_INFO.flags. */
-#define RT_VAR_NOT_WATCHABLE 0x01u
-#define RT_VAR_FIELD_NOT_WATCHABLE 0x02u
-#define RT_VAR_IS_FIELD 0x80u
-#define RT_VAR_ARRAY 0x40u
-
-/* Reference kinds of a variable's entry (bits 6-7 of its flag byte). */
-#define RT_VAR_REF_DIRECT 0u
-#define RT_VAR_REF_GLOBAL 1u
-#define RT_VAR_REF_ARGUMENT 2u
-#define RT_VAR_REF_READONLY 3u
-
 /* Watchpoint kinds of rt_create_watchpoint: 0 a local variable (dropped
  * when its routine returns), 3 a field of an instance (its owner's
  * destruction is noticed). */
@@ -111,35 +100,6 @@ typedef struct RT_WATCHPOINT {
   uint32_t id;
 } RT_WATCHPOINT;
 
-/* What the development-support layer describes a variable or a field with
- * (74 bytes, the debugger's own record). The virtual machine reads the
- * value (under remote debugging the watched value itself), the flags, the
- * owner with the index, and the element marker and index. */
-typedef struct OB_VAR_INFO {
-  uint16_t index;               /* in its symbol table, or the field's index; 0xFFFF for none */
-  char* name;
-  char* type_name;              /* its type's or class's name */
-  OT_DATA_NODE value;           /* the current value item */
-  char* enum_item;              /* an enumeration's item the value holds, else 0 */
-  uint32_t access;              /* top two bits of the entry's descriptor */
-  uint32_t attribute;           /* bits 4 and 5 of the entry's flag byte */
-  uint32_t ref_kind;            /* top two bits of the flag byte: RT_VAR_REF_* */
-  uint32_t flags;               /* RT_VAR_* */
-  uint32_t field_words[2];      /* of a field entry, 0 for variables */
-  void* owner;                  /* a variable's symbol table entries, a field's instance (0 for class fields) */
-  struct RT_WATCHPOINT* watchpoint; /* the watchpoint that watches this value, or 0 */
-  uint32_t element;             /* 1: an array element is watched */
-  uint32_t element_index;       /* that element, counted from 0 */
-  uint8_t field_entry[12];      /* copied from a field entry, 0 for variables */
-} OB_VAR_INFO;
-#ifdef __cplusplus
-static_assert(sizeof(OB_VAR_INFO) == 74, "the variable information record is 74 bytes");
-static_assert(offsetof(OB_VAR_INFO, value) == 10 && offsetof(OB_VAR_INFO, enum_item) == 18 &&
-                  offsetof(OB_VAR_INFO, ref_kind) == 30 && offsetof(OB_VAR_INFO, flags) == 34 &&
-                  offsetof(OB_VAR_INFO, owner) == 46 && offsetof(OB_VAR_INFO, watchpoint) == 50 &&
-                  offsetof(OB_VAR_INFO, element) == 54 && offsetof(OB_VAR_INFO, field_entry) == 62,
-              "variable information layout");
-#endif
 #pragma pack(pop)
 
 /* The debugger's callbacks (the two words handed to rt_start_debug). */

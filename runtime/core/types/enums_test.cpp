@@ -7,6 +7,7 @@
 
 #include "ob_section_test.h"
 #include "core/api/obenum.h"
+#include "core/api/rtdebug.h"
 #include "core/api/obroutine.h"
 #include "core/api/obgroup.h"
 #include "core/api/obtypedef.h"
@@ -142,24 +143,26 @@ TEST_F(EnumsTest, SharedVariableInformation) {
   EXPECT_STREQ(+info[0].name, "gi_count");
   EXPECT_STREQ(+info[0].type_name, "long");
   EXPECT_EQ(+info[0].enum_item, nullptr);
-  EXPECT_EQ(+info[0].properties, OB_VARINFO_CONST | OB_VARINFO_ALWAYS);
+  EXPECT_EQ(+info[0].flags, OB_VARINFO_CONST | OB_VARINFO_ALWAYS);
   EXPECT_STREQ(+info[1].name, "ge_size");
   EXPECT_STREQ(+info[1].type_name, "size");
   EXPECT_STREQ(+info[1].enum_item, "large");
   EXPECT_EQ(+info[1].value.value, 3u);
-  EXPECT_EQ(+info[1].properties, OB_VARINFO_SYMBIT1 | OB_VARINFO_NOTBIT0 | OB_VARINFO_ALWAYS);
+  EXPECT_EQ(+info[1].flags, OB_VARINFO_SYMBIT1 | OB_VARINFO_NOTBIT0 | OB_VARINFO_ALWAYS);
   for (uint32_t i = 0; i < count; i++) {
     EXPECT_EQ(+info[i].access, 1u);
-    EXPECT_EQ(+info[i].scope1, 1u);
-    EXPECT_EQ(+info[i].scope2, 1u);
-    EXPECT_EQ(+info[i].symtab, ob_group_var_table(ctx_, group_));
+    EXPECT_EQ(+info[i].attribute, 1u);
+    EXPECT_EQ(+info[i].ref_kind, 1u);
+    EXPECT_EQ(+info[i].owner, ob_group_var_table(ctx_, group_)->lookup->entries);
   }
+  // The debugger reads the value a record describes from its owner.
+  EXPECT_EQ(rt_watchpoint_value_ptr(ctx_, &info[1]), &ob_group_var_table(ctx_, group_)->lookup->entries[sized].value);
   // Filled alone, a record keeps the entry's own access and scope bits.
   OB_VAR_INFO one;
   ob_fill_var_info(ctx_, &one, group_, ob_group_var_table(ctx_, group_), sized);
   EXPECT_EQ(+one.access, 1u);
-  EXPECT_EQ(+one.scope1, 3u);
-  EXPECT_EQ(+one.scope2, 0u);
+  EXPECT_EQ(+one.attribute, 3u);
+  EXPECT_EQ(+one.ref_kind, 0u);
   kvstg_fee(pool_, info);
 }
 

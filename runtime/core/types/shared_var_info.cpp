@@ -6,6 +6,7 @@
 #include "core/api/obglbsym.h"
 #include "core/api/obroutine.h"
 #include "core/api/otvalue.h"
+#include "core/api/rtdebug.h"
 #include "winnls.h"
 
 namespace {
@@ -29,16 +30,18 @@ OBEXPORT void OBAPI ob_fill_var_info(obThis* ctx, OB_VAR_INFO* info, OB_GROUP* g
   const OB_LOOKUP_ENTRY& entry = symtab->lookup->entries[index];
   uint16_t symbol = entry.attributes;
   info->index = index;
-  info->name = entry_name(symtab, entry);
-  info->type_name = ot_get_class_name(ctx, group, entry.value.type);
+  info->name = const_cast<char*>(entry_name(symtab, entry));
+  info->type_name = const_cast<char*>(ot_get_class_name(ctx, group, entry.value.type));
   info->access = (entry.value.flags >> 14) & 3u;
-  info->scope1 = (symbol >> 4) & 3u;
-  info->scope2 = (symbol >> 6) & 3u;
+  info->attribute = (symbol >> 4) & 3u;
+  info->ref_kind = (symbol >> 6) & 3u;
   bool constant = (symbol & 0x4u) != 0;
-  info->properties = (constant ? OB_VARINFO_CONST : 0) | ((symbol & 0x2u) ? OB_VARINFO_SYMBIT1 : 0) |
-                     ((symbol & 0x1u) ? 0 : OB_VARINFO_NOTBIT0) | OB_VARINFO_ALWAYS |
-                     ((entry.value.flags & 0x0200u) ? OB_VARINFO_DECLCLASS : 0);
-  info->symtab = symtab;
+  info->flags = (constant ? OB_VARINFO_CONST : 0) | ((symbol & 0x2u) ? OB_VARINFO_SYMBIT1 : 0) |
+                ((symbol & 0x1u) ? 0 : OB_VARINFO_NOTBIT0) | OB_VARINFO_ALWAYS |
+                ((entry.value.flags & 0x0200u) ? OB_VARINFO_DECLCLASS : 0);
+  // The entries that hold the value, as the debugger's value address reads
+  // them (the entry at the record's index).
+  info->owner = symtab->lookup->entries;
   // A by-reference variable shows the value it refers to.
   OB_GROUP* owner = group;
   const OT_DATA_NODE* value = &entry.value;
@@ -46,11 +49,12 @@ OBEXPORT void OBAPI ob_fill_var_info(obThis* ctx, OB_VAR_INFO* info, OB_GROUP* g
     const OT_DATA_NODE* target = ob_get_var(ctx, &owner, symtab, index);
     if (target) value = target;
   }
+  info->watchpoint = rt_find_watchpoint_for_item(ctx, value);
   info->value = *value;
   if (constant) ot_resolve_const_in_place(ctx, owner, &info->value);
   OB_GROUP* types = OB_CLASS_KIND(entry.value.type) == OB_KIND_SYSTEM ? ctx->system_group : group;
   if (ob_is_type_enum(ctx, types, entry.value.type))
-    info->enum_item = ob_get_enum_item_name(ctx, types, entry.value.type, (int16_t)info->value.value);
+    info->enum_item = const_cast<char*>(ob_get_enum_item_name(ctx, types, entry.value.type, (int16_t)info->value.value));
 }
 
 OBEXPORT OB_VAR_INFO* OBAPI ob_get_shared_var_info(obThis* ctx, uint16_t group_id, int include_undeclared,
@@ -77,7 +81,7 @@ OBEXPORT OB_VAR_INFO* OBAPI ob_get_shared_var_info(obThis* ctx, uint16_t group_i
     if (!wanted || name[0] == 0x01 || !lstrcmpiA(name, group_name)) continue;
     OB_VAR_INFO* info = &records[taken++];
     ob_fill_var_info(ctx, info, group, table, (uint16_t)i);
-    info->access = info->scope1 = info->scope2 = 1;
+    info->access = info->attribute = info->ref_kind = 1;
   }
   if (!taken) {
     kvstg_fee(pool, records);
