@@ -12,8 +12,8 @@
 #include "core/api/obref.h"
 #include "core/api/rtexec.h"
 #include "core/api/obglbsym.h"
-#include "core/api/obliblist.h"
 #include "core/api/obsearch.h"
+#include "devsupport/api/obdebug.h"
 #include "kvroi.h"
 #include "ole/api/kvoledispatcher.h"
 #include "ole/api/kvolehost.h"
@@ -133,28 +133,12 @@ int32_t KVAPI KVOLE_InvokeKVTimer(obThis* rt, OB_OBJECT* window, uint32_t, int32
 
 int32_t KVAPI KVOLE_ObGlobalRefInLib(obThis* rt, const char* library, const char* const* names, int32_t count) {
   if (rt == nullptr || library == nullptr || names == nullptr || count < 1) return 0;
-  // The library's record in the session, or one reached outside its list.
-  OB_LIBRARY_REC* rec = ob_liblist_find(rt, library, rt->liblist);
-  if (rec == nullptr) rec = ob_liblist_add(rt, rt->liblist, library, OB_LIB_OUTSIDE);
-  if (rec == nullptr) return 0;
-  for (int32_t i = 0; i < count; ++i) {
-    if (names[i] == nullptr) continue;
-    // Only the application's own entry (the name with the application
-    // suffix) declares it; the global search leaves applications out.
-    char* entry = ob_get_qualified_name(rt, names[i], OB_SYS_APPLICATION);
-    if (entry == nullptr) continue;
-    uint16_t group = OB_NO_GROUP, word6 = OB_NO_CLASS;
-    int32_t loaded = 1;
-    OB_SEARCH_REC search{entry, names[i], &group, &word6, OB_SYS_APPLICATION, OB_SRCH_CLASS, &loaded, OB_NO_INDEX};
-    ob_enum_lib_entries(
-        rt, rec,
-        [](obThis* ctx, const char* lib, const char* name, void* arg) {
-          return ob_global_srch_in_group(ctx, lib, name, static_cast<OB_SEARCH_REC*>(arg));
-        },
-        &search);
-    kvstg_fee(ob_pool(rt), entry);
-    if (group != OB_NO_GROUP && search.result != OB_NO_INDEX) return 1;
-  }
+  // Only the application's own entry (the name with the application suffix)
+  // declares it; the global search leaves applications out.
+  for (int32_t i = 0; i < count; ++i)
+    if (names[i] != nullptr &&
+        ob_global_reference_in_lib(rt, names[i], library, nullptr, OB_SYS_APPLICATION) != OB_NO_INDEX)
+      return 1;
   return 0;
 }
 

@@ -1,0 +1,278 @@
+// A debugger's queries against an assembled application: global names,
+// the fields of classes and of a live object with their values, the
+// classes of a group, a group's shared variables, and the locals of a
+// routine stopped at a breakpoint.
+#include "devsupport/api/obdebug.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+
+#include "core/api/obclass.h"
+#include "core/api/obglbsym.h"
+#include "core/api/obinst.h"
+#include "core/api/obliblist.h"
+#include "core/api/obroutine.h"
+#include "core/api/rtdebug.h"
+#include "core/debugger/debug_fixture.h"
+#include "kvstg.h"
+#include "pasm.h"
+#include "runtime_group.h"
+
+namespace {
+
+std::set<std::string> names_of(const OB_VAR_INFO* records, uint32_t count) {
+  std::set<std::string> names;
+  for (uint32_t i = 0; i < count; ++i) names.insert(records[i].name ? records[i].name : "");
+  return names;
+}
+
+class DebugQueriesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    library_ = scratch_.file("query.kvl");
+    const char* list[] = {library_.c_str(), ""};
+    ASSERT_EQ(1, ob_set_liblist(ctx(), list, 2));
+    ASSERT_TRUE(kvtest::open_runtime_group(ctx()));
+    std::string error;
+    asm_ = pasm_assemble(ctx(),
+                         "group \"" + library_ + "\" u_q.udo\n"
+                         "global long gl_total\n"
+                         "global u_base gu_base\n"
+                         "class u_base : nonvisualobject\n"
+                         "  field long il_base\n"
+                         "endclass\n"
+                         "class u_q : u_base\n"
+                         "  field long il_count\n"
+                         "  field string is_name\n"
+                         "endclass\n"
+                         "class u_holder : nonvisualobject\n"
+                         "  field u_q iu_q\n"
+                         "  field u_base iu_base\n"
+                         "  field long il_n\n"
+                         "endclass\n",
+                         &error);
+    ASSERT_TRUE(asm_.ok) << error;
+    // The entry's main class is declared among its global symbols, as the
+    // compiler declares it.
+    ASSERT_NE(ob_add_glbsym_class(ctx(), asm_.group, "u_q", OB_GLB_DECL, 0, asm_.group_id, asm_.classes["u_q"],
+                                  OB_SYS_USEROBJECT),
+              OB_NO_INDEX);
+    ASSERT_EQ(0, pasm_write_library(ctx(), asm_.group_id));
+  }
+  void TearDown() override {
+    for (void* p : results_) kvstg_fee(ctx()->pool, p);
+  }
+  obThis* ctx() { return session_.ctx(); }
+  OB_CLASS_HNDL cls(const char* name) { return OB_HNDL(asm_.group_id, asm_.classes[name]); }
+  template <class T>
+  T* kept(T* p) {
+    if (p) results_.push_back(p);
+    return p;
+  }
+
+  obtest::Scratch scratch_;
+  obtest::Session session_{kvtest::kRuntimeLibrary};
+  std::string library_;
+  obtest::Assembly asm_;
+  std::vector<void*> results_;
+};
+
+TEST_F(DebugQueriesTest, GlobalNamesGiveTheirClassOrNoClass) {
+  uint16_t group = 0;
+  OB_CLASS_HNDL h = ob_global_reference(ctx(), "NonVisualObject", &group);
+  EXPECT_EQ(kvtest::system_class(ctx(), "nonvisualobject"), OB_HNDL_CLASS(h)) << "found without regard to case";
+  EXPECT_EQ(ctx()->system_group_id, group);
+  EXPECT_EQ(group, OB_HNDL_GROUP(h));
+  h = ob_global_reference(ctx(), "u_nowhere", &group);
+  EXPECT_EQ(OB_NO_CLASS, OB_HNDL_CLASS(h));
+
+  // Below a class: the class itself and its descendants only.
+  struct Case {
+    const char* name;
+    const char* below;
+    bool found;
+  };
+  const Case cases[] = {{"u_q", "u_base", true}, {"u_q", "u_q", true}, {"u_q", "u_holder", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " below " + c.below);
+    h = ob_global_reference_of_class(ctx(), c.name, &group, cls(c.below));
+    EXPECT_EQ(OB_HNDL_CLASS(h), c.found ? asm_.classes[c.name] : (uint16_t)OB_NO_CLASS);
+  }
+
+  // In one library's entry of a kind: the class of that name in that entry.
+  uint16_t class_id = 7;
+  EXPECT_EQ(ob_global_reference_in_lib(ctx(), "u_q", library_.c_str(), &class_id, OB_SYS_USEROBJECT),
+            asm_.classes["u_q"]);
+  EXPECT_EQ(class_id, asm_.classes["u_q"]);
+  EXPECT_EQ(ob_global_reference_in_lib(ctx(), "u_q", library_.c_str(), &class_id, OB_SYS_WINDOW), OB_NO_INDEX)
+      << "no u_q.win entry";
+  EXPECT_EQ(class_id, OB_NO_INDEX);
+  EXPECT_EQ(ob_global_reference_in_lib(ctx(), "u_base", library_.c_str(), &class_id, OB_SYS_USEROBJECT),
+            OB_NO_INDEX)
+      << "no u_base.udo entry";
+}
+
+TEST_F(DebugQueriesTest, TheFieldsOfAClassAndTheKindsThatHaveNone) {
+  uint32_t count = 0;
+  OB_VAR_INFO* fields = kept(ob_get_class_field_info(ctx(), cls("u_q"), &count));
+  ASSERT_NE(nullptr, fields);
+  const std::set<std::string> names = names_of(fields, count);
+  for (const char* name : {"il_count", "is_name", "il_base"}) EXPECT_TRUE(names.count(name)) << name;
+  for (uint32_t i = 0; i < count; ++i) {
+    EXPECT_EQ(fields[i].owner, nullptr) << "a class's fields carry no values";
+    EXPECT_TRUE(fields[i].value.flags & OT_FLAG_NULL);
+  }
+  // Instance variables: the class's own, and an ancestor's unless its
+  // access level is 01.
+  struct Declared {
+    const char* cls;
+    const char* name;
+    uint16_t access;
+  };
+  const Declared declared[] = {{"u_base", "iv_shown", 0}, {"u_base", "iv_private", 1}, {"u_q", "iv_own", 1}};
+  for (const Declared& d : declared) {
+    int status = 0;
+    ASSERT_NE(ob_type_field_decl(ctx(), asm_.group, asm_.classes[d.cls], d.name,
+                                 (uint16_t)(OB_FIELD_ADD_FLAGS | OT_FLAG_INSTVAR | (d.access << 14)), 0, OT_LONG,
+                                 nullptr, nullptr, &status),
+              OB_NO_INDEX)
+        << d.name;
+  }
+  fields = kept(ob_get_instance_field_info(ctx(), cls("u_q"), &count));
+  EXPECT_EQ(names_of(fields, count), (std::set<std::string>{"iv_shown", "iv_own"}));
+
+  const uint16_t group = asm_.group_id;
+  struct Case {
+    const char* what;
+    OB_CLASS_HNDL cls;
+  };
+  const Case none[] = {{"a simple type (kind 0)", OB_HNDL(group, 2)},
+                       {"no class (kind 3)", OB_HNDL(group, OB_NO_CLASS)},
+                       {"a class id of no group", OB_HNDL(OB_NO_GROUP, asm_.classes["u_q"])}};
+  for (const Case& c : none) {
+    SCOPED_TRACE(c.what);
+    count = 7;
+    EXPECT_EQ(nullptr, ob_get_class_field_info(ctx(), c.cls, &count));
+    EXPECT_EQ(0u, count);
+    count = 7;
+    EXPECT_EQ(nullptr, ob_get_instance_field_info(ctx(), c.cls, &count));
+    EXPECT_EQ(0u, count);
+  }
+}
+
+TEST_F(DebugQueriesTest, AnObjectsFieldsShowTheirValuesAndWhereTheyLive) {
+  OB_OBJECT* object = ob_create_obinst(ctx(), cls("u_q"));
+  ASSERT_NE(object, nullptr);
+  OB_VAR_INFO* named = kept(ob_named_field_info(ctx(), object, "IL_COUNT"));
+  ASSERT_NE(named, nullptr) << "found in another case";
+  EXPECT_STREQ(named->name, "il_count");
+  EXPECT_STREQ(named->type_name, "long");
+  EXPECT_TRUE(named->flags & RT_VAR_IS_FIELD);
+  EXPECT_EQ(named->owner, object);
+  // The record leads the debugger to the field's own value item.
+  OT_DATA_NODE* item = rt_watchpoint_value_ptr(ctx(), named);
+  ASSERT_NE(item, nullptr);
+  item->value = 42;
+  item->flags &= static_cast<uint16_t>(~OT_FLAG_NULL);
+
+  uint32_t count = 0;
+  OB_VAR_INFO* fields = kept(ob_get_obinst_field_info(ctx(), object, &count, 0));
+  ASSERT_NE(fields, nullptr);
+  std::map<std::string, OB_VAR_INFO*> by_name;
+  for (uint32_t i = 0; i < count; ++i) by_name[fields[i].name] = &fields[i];
+  ASSERT_TRUE(by_name.count("il_count"));
+  EXPECT_EQ(by_name["il_count"]->value.value, 42u);
+  EXPECT_EQ(by_name["il_count"]->index, named->index);
+  ASSERT_TRUE(by_name.count("il_base"));
+  OT_DATA_NODE* base = rt_watchpoint_value_ptr(ctx(), by_name["il_base"]);
+  EXPECT_NE(base, nullptr);
+  EXPECT_NE(base, item) << "each field has its own slot";
+  EXPECT_EQ(ob_named_field_info(ctx(), object, "il_nowhere"), nullptr);
+  EXPECT_EQ(ob_get_obinst_group_hndl(ctx(), object), asm_.group_id);
+  ob_destroy_rtinst(ctx(), object);
+}
+
+TEST_F(DebugQueriesTest, FieldsWhoseTypeDescendsFromAClass) {
+  uint16_t* ids = nullptr;
+  uint32_t count = 0;
+  char** names = kept(ob_get_fields_of_class(ctx(), cls("u_holder"), cls("u_base"), &ids, &count));
+  kept(ids);
+  ASSERT_EQ(count, 1u) << "u_base itself does not strictly descend from u_base";
+  EXPECT_STREQ(names[0], "iu_q");
+  EXPECT_EQ(ids[0], asm_.classes["u_q"]);
+  count = 7;
+  EXPECT_EQ(ob_fetch_fields_of_class(ctx(), cls("u_holder"), cls("u_q"), 0, &ids, &count), nullptr);
+  EXPECT_EQ(count, 0u);
+}
+
+TEST_F(DebugQueriesTest, TheClassesOfAGroupThatFitAndItsSharedVariables) {
+  uint32_t count = 0;
+  OB_GROUP_CLASS* classes = kept(ob_get_classes_within_group(ctx(), asm_.group_id, cls("u_base"), &count));
+  std::set<std::string> names;
+  for (uint32_t i = 0; i < count; ++i) names.insert(reinterpret_cast<const char*>((uintptr_t)classes[i].name));
+  EXPECT_EQ(names, (std::set<std::string>{"u_base", "u_q"}));
+  EXPECT_EQ(ob_get_enums_within_group(ctx(), asm_.group_id, &count), nullptr);
+  EXPECT_EQ(count, 0u);
+
+  OB_VAR_INFO* shared = kept(ob_get_shared_vars_of_class(ctx(), asm_.group_id, 1, 1, cls("u_base"), &count));
+  EXPECT_EQ(names_of(shared, count), (std::set<std::string>{"gu_base"})) << "only the variable of a fitting type";
+  shared = kept(ob_get_shared_vars_of_class(ctx(), asm_.group_id, 1, 1, OB_HNDL(asm_.group_id, OT_LONG), &count));
+  EXPECT_EQ(names_of(shared, count), (std::set<std::string>{"gl_total"}));
+}
+
+TEST_F(DebugQueriesTest, WhatAValueItemHolds) {
+  OB_OBJECT* object = ob_create_obinst(ctx(), cls("u_q"));
+  ASSERT_NE(object, nullptr);
+  struct Case {
+    const char* what;
+    OT_DATA_NODE item;
+    int typedef_answer;
+  };
+  const uint16_t q = asm_.classes["u_q"];
+  const Case cases[] = {
+      {"an object", {(uint32_t)(uintptr_t)object, OT_WITH_STYLE(0, OT_STYLE_HEAP), q}, 1},
+      {"a null object", {0, (uint16_t)(OT_WITH_STYLE(0, OT_STYLE_HEAP) | OT_FLAG_NULL), q}, 0},
+      {"an array of objects", {(uint32_t)(uintptr_t)object, (uint16_t)(OT_WITH_STYLE(0, OT_STYLE_HEAP) | OT_FLAG_ARRAY), q}, 0},
+      {"a long", {3, OT_WITH_STYLE(0, OT_STYLE_U32), OT_LONG}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(ob_is_a_typedef(&c.item), c.typedef_answer);
+    EXPECT_EQ(ob_is_an_enum(ctx(), asm_.group_id, &c.item), 0);
+  }
+  ob_destroy_rtinst(ctx(), object);
+}
+
+// The locals of a routine stopped at a breakpoint.
+class DebugLocalsTest : public DebugTest {};
+
+TEST_F(DebugLocalsTest, TheRunningRoutinesLocalsWithTheirValues) {
+  start();
+  ASSERT_EQ(set_break("of_main", 12), 1);
+  bool asked = false;
+  on_event_ = [&](obThis* ctx) {
+    asked = true;
+    uint32_t count = 0;
+    OB_VAR_INFO* locals = ob_get_local_var_info(ctx, &count);
+    ASSERT_EQ(count, 1u);
+    EXPECT_STREQ(locals[0].name, "ll_x");
+    EXPECT_EQ(locals[0].value.value, 1u) << "line 10 set it";
+    EXPECT_EQ(rt_watchpoint_value_ptr(ctx, &locals[0]), first_local_item(ctx));
+    OB_VAR_INFO* named = ob_named_local_var_info(ctx, "LL_X");
+    ASSERT_NE(named, nullptr);
+    EXPECT_EQ(named->index, locals[0].index);
+    EXPECT_EQ(ob_named_local_var_info(ctx, "ll_nowhere"), nullptr);
+    kvstg_fee(ctx->pool, named);
+    kvstg_fee(ctx->pool, locals);
+  };
+  EXPECT_EQ(run_main(), RT_EXEC_RAN);
+  EXPECT_TRUE(asked);
+  uint32_t count = 7;
+  EXPECT_EQ(ob_get_local_var_info(ctx_, &count), nullptr) << "no routine runs";
+  EXPECT_EQ(count, 0u);
+}
+
+}  // namespace
