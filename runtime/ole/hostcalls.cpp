@@ -13,7 +13,6 @@
 #include "core/api/rtexec.h"
 #include "core/api/obglbsym.h"
 #include "core/api/obsearch.h"
-#include "devsupport/api/obdebug.h"
 #include "kvroi.h"
 #include "ole/api/kvoledispatcher.h"
 #include "ole/api/kvolehost.h"
@@ -137,7 +136,7 @@ int32_t KVAPI KVOLE_ObGlobalRefInLib(obThis* rt, const char* library, const char
   // declares it; the global search leaves applications out.
   for (int32_t i = 0; i < count; ++i)
     if (names[i] != nullptr &&
-        ob_global_reference_in_lib(rt, names[i], library, nullptr, OB_SYS_APPLICATION) != OB_NO_INDEX)
+        ob_class_srch_in_entry(rt, library, names[i], OB_SYS_APPLICATION) != OB_NO_INDEX)
       return 1;
   return 0;
 }

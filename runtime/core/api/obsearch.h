@@ -62,6 +62,12 @@ OBEXPORT uint16_t OBAPI ob_global_func_srch_in_lib(struct obThis* ctx, const cha
 OBEXPORT uint16_t OBAPI ob_global_srch_in_lib(struct obThis* ctx, OB_LIBRARY_REC* library, const char* name,
                                               uint16_t* group_id, uint16_t* word6, uint16_t system_class,
                                               uint16_t kind, int* loaded);
+/* The class id of the name in the library's entry of that kind (the name
+ * with the suffix of the system class id kind), 0xFFFF when the entry or
+ * its declaration is absent; a library outside the list is reached without
+ * joining it. */
+OBEXPORT uint16_t OBAPI ob_class_srch_in_entry(struct obThis* ctx, const char* library, const char* name,
+                                               uint16_t kind);
 /* Enumeration callbacks: 0 stops the enumeration. */
 OBEXPORT int OBAPI ob_global_srch_in_group(struct obThis* ctx, const char* library, const char* entry,
                                            OB_SEARCH_REC* rec);

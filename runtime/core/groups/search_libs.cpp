@@ -10,6 +10,7 @@
 #include "listwalk.h"
 #include "kvcrt.h"
 #include "core/api/obglbsym.h"
+#include "core/api/obliblist.h"
 #include "core/api/obgroup.h"
 #include "core/api/obmgr.h"
 #include "core/api/obsearch.h"
@@ -229,4 +230,19 @@ OBEXPORT int OBAPI ob_is_a_system_class(obThis* ctx, const char* name) {
   }
   sh_dbg_leave(ctx->trace, OB_TRACE_SEARCH, "ob_is_a_system_class");
   return found;
+}
+
+OBEXPORT uint16_t OBAPI ob_class_srch_in_entry(obThis* ctx, const char* library, const char* name, uint16_t kind) {
+  if (!library || !name) return OB_NO_INDEX;
+  // A library outside the list is reached without joining it.
+  OB_LIBRARY_REC* rec = ob_liblist_find(ctx, library, ctx->liblist);
+  if (!rec) rec = ob_liblist_add(ctx, ctx->liblist, library, OB_LIB_OUTSIDE);
+  char* entry = rec ? ob_get_qualified_name(ctx, name, kind) : nullptr;
+  if (!entry) return OB_NO_INDEX;
+  uint16_t group = OB_NO_GROUP, word6 = OB_NO_CLASS;
+  int32_t loaded = 1;
+  OB_SEARCH_REC search{entry, name, &group, &word6, OB_NO_CLASS, OB_SRCH_CLASS, &loaded, OB_NO_INDEX};
+  ob_enum_lib_entries(ctx, rec, srch_in_group_cb, &search);
+  kvstg_fee(ob_pool(ctx), entry);
+  return group != OB_NO_GROUP ? search.result : (uint16_t)OB_NO_INDEX;
 }

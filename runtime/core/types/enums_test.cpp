@@ -153,10 +153,12 @@ TEST_F(EnumsTest, SharedVariableInformation) {
     EXPECT_EQ(+info[i].access, 1u);
     EXPECT_EQ(+info[i].attribute, 1u);
     EXPECT_EQ(+info[i].ref_kind, 1u);
-    EXPECT_EQ(+info[i].owner, ob_group_var_table(ctx_, group_)->lookup->entries);
+    OB_LOOKUP_ENTRY* entries = ob_group_var_table(ctx_, group_)->lookup->entries;
+    EXPECT_EQ(+info[i].owner, static_cast<void*>(entries));
   }
   // The debugger reads the value a record describes from its owner.
-  EXPECT_EQ(rt_watchpoint_value_ptr(ctx_, &info[1]), &ob_group_var_table(ctx_, group_)->lookup->entries[sized].value);
+  OB_LOOKUP_ENTRY* entries = ob_group_var_table(ctx_, group_)->lookup->entries;
+  EXPECT_EQ(rt_watchpoint_value_ptr(ctx_, &info[1]), &entries[sized].value);
   // Filled alone, a record keeps the entry's own access and scope bits.
   OB_VAR_INFO one;
   ob_fill_var_info(ctx_, &one, group_, ob_group_var_table(ctx_, group_), sized);

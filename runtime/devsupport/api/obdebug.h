@@ -17,6 +17,27 @@
 struct OB_OBJECT;
 struct RT_WATCHPOINT;
 
+#pragma pack(push, 1)
+// One argument of a prototype.
+typedef struct OB_ARG_INFO {
+  char* name;
+  char* type_name;
+  uint32_t mode;    // 0 by value, 1 by reference, 2 variable list, 3 read-only
+  uint32_t array;   // 1 for an array argument
+  char* bounds;     // the array bounds text, or 0
+} OB_ARG_INFO;
+// One event of a class and the routine that implements it.
+typedef struct OB_EVENT_INFO {
+  char* name;          // without the leading "+"
+  char* system_event;  // the system event it is mapped to, empty for user events
+  uint16_t group_id;
+  uint16_t class_id;
+  uint16_t routine_id;
+} OB_EVENT_INFO;
+#pragma pack(pop)
+static_assert(sizeof(OB_ARG_INFO) == 20, "argument information record");
+static_assert(sizeof(OB_EVENT_INFO) == 14, "event information record");
+
 extern "C" {
 
 // --- global names ---
@@ -98,6 +119,31 @@ KVEXPORT OB_VAR_INFO* OBAPI ob_get_shared_vars_of_class(obThis* ctx, uint16_t gr
 KVEXPORT OB_VAR_INFO* OBAPI ob_named_global_var_info(obThis* ctx, const char* name);
 KVEXPORT OB_VAR_INFO* OBAPI ob_named_shared_var_info(obThis* ctx, uint16_t group_id, const char* name);
 KVEXPORT OB_VAR_INFO* OBAPI ob_named_local_var_info(obThis* ctx, const char* name);
+
+// --- prototypes (a routine: its class and its index in the class's
+// prototype list) ---
+// The prototype's name without a leading "+" (also in *name) and bit 0 of
+// its second flags word; null for an unknown routine.
+KVEXPORT char* OBAPI ob_get_proto_name_info(obThis* ctx, OB_CLASS_HNDL cls, uint16_t routine_id, char** name,
+                                            uint32_t* flag);
+// The argument records (null without arguments), the return type's name
+// (empty for none) and the access level (bits 12-13 of the flags).
+KVEXPORT OB_ARG_INFO* OBAPI ob_get_protoarg_info(obThis* ctx, OB_CLASS_HNDL cls, uint16_t routine_id,
+                                                 uint32_t* count, char** return_type, uint32_t* access);
+// As ob_get_protoarg_info, with the name, the library of an external
+// function (else 0), the flag, the event id (events only), whether it is an
+// event, and 1 when a class other than the asked one implements its slot.
+KVEXPORT OB_ARG_INFO* OBAPI ob_get_proto_info(obThis* ctx, OB_CLASS_HNDL cls, uint16_t routine_id,
+                                              uint32_t* count, char** name, char** return_type, uint32_t* access,
+                                              char** library, uint32_t* flag, uint32_t* event_id,
+                                              uint32_t* is_event, uint32_t* inherited);
+// Bit 3 of the prototype's second flags word.
+KVEXPORT int OBAPI ob_get_proto_is_external_event(obThis* ctx, OB_CLASS_HNDL cls, uint16_t routine_id);
+// 1 when the routine is an event whose slot another class implements with
+// a prototype text of its own; else 0.
+KVEXPORT int OBAPI ob_was_event_prototype_changed(obThis* ctx, OB_CLASS_HNDL cls, uint16_t routine_id);
+// The events of a class of kind 1 or 2 from its prototype list.
+KVEXPORT OB_EVENT_INFO* OBAPI ob_get_class_event_info(obThis* ctx, OB_CLASS_HNDL cls, uint32_t* count);
 
 // --- watchpoints ---
 // The watchpoint recorded in a record.

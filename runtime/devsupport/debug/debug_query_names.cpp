@@ -6,7 +6,6 @@
 #include "core/api/obconpool.h"
 #include "core/api/obglbsym.h"
 #include "core/api/obgroup.h"
-#include "core/api/obliblist.h"
 #include "core/api/obproto.h"
 #include "core/api/obsearch.h"
 #include "core/api/obtypedef.h"
@@ -17,15 +16,6 @@
 using dbgq::Bracket;
 using dbgq::kQueryCategory;
 
-namespace {
-
-// A library's record in the session, or one reached outside its list.
-OB_LIBRARY_REC* library_record(obThis* ctx, const char* library) {
-  OB_LIBRARY_REC* rec = ob_liblist_find(ctx, library, ctx->liblist);
-  return rec ? rec : ob_liblist_add(ctx, ctx->liblist, library, OB_LIB_OUTSIDE);
-}
-
-}  // namespace
 
 extern "C" {
 
@@ -58,24 +48,7 @@ KVEXPORT uint16_t OBAPI ob_global_reference_in_lib(obThis* ctx, const char* name
   Bracket bracket(ctx, "ob_global_reference_in_lib");
   if (ob_traced(ctx, kQueryCategory))
     _sh_dbg_out(kQueryCategory, "Name: %s, Lib: %s\n", name ? name : "", library ? library : "");
-  uint16_t found = OB_NO_INDEX;
-  OB_LIBRARY_REC* rec = name && library ? library_record(ctx, library) : nullptr;
-  char* entry = rec ? ob_get_qualified_name(ctx, name, kind) : nullptr;
-  if (entry) {
-    // Only the entry of that kind named so is searched: the global search
-    // leaves some kinds (applications) out.
-    uint16_t group = OB_NO_GROUP, word6 = OB_NO_CLASS;
-    int32_t loaded = 1;
-    OB_SEARCH_REC search{entry, name, &group, &word6, OB_NO_CLASS, OB_SRCH_CLASS, &loaded, OB_NO_INDEX};
-    ob_enum_lib_entries(
-        ctx, rec,
-        [](obThis* c, const char* lib, const char* e, void* arg) {
-          return ob_global_srch_in_group(c, lib, e, static_cast<OB_SEARCH_REC*>(arg));
-        },
-        &search);
-    kvstg_fee(ob_pool(ctx), entry);
-    if (group != OB_NO_GROUP) found = search.result;
-  }
+  const uint16_t found = ob_class_srch_in_entry(ctx, library, name, kind);
   if (class_id) *class_id = found;
   return found;
 }

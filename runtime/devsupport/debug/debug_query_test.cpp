@@ -47,6 +47,14 @@ class DebugQueriesTest : public ::testing::Test {
                          "class u_q : u_base\n"
                          "  field long il_count\n"
                          "  field string is_name\n"
+                         "  function long of_add(long al_a, ref string as_b)\n"
+                         "    push_const_long 1\n"
+                         "    return 1, 0\n"
+                         "  end\n"
+                         "  event long ue_done()\n"
+                         "    push_const_long 0\n"
+                         "    return 1, 0\n"
+                         "  end\n"
                          "endclass\n"
                          "class u_holder : nonvisualobject\n"
                          "  field u_q iu_q\n"
@@ -122,7 +130,7 @@ TEST_F(DebugQueriesTest, TheFieldsOfAClassAndTheKindsThatHaveNone) {
   const std::set<std::string> names = names_of(fields, count);
   for (const char* name : {"il_count", "is_name", "il_base"}) EXPECT_TRUE(names.count(name)) << name;
   for (uint32_t i = 0; i < count; ++i) {
-    EXPECT_EQ(fields[i].owner, nullptr) << "a class's fields carry no values";
+    EXPECT_EQ(+fields[i].owner, nullptr) << "a class's fields carry no values";
     EXPECT_TRUE(fields[i].value.flags & OT_FLAG_NULL);
   }
   // Instance variables: the class's own, and an ancestor's unless its
@@ -171,7 +179,7 @@ TEST_F(DebugQueriesTest, AnObjectsFieldsShowTheirValuesAndWhereTheyLive) {
   EXPECT_STREQ(named->name, "il_count");
   EXPECT_STREQ(named->type_name, "long");
   EXPECT_TRUE(named->flags & RT_VAR_IS_FIELD);
-  EXPECT_EQ(named->owner, object);
+  EXPECT_EQ(+named->owner, static_cast<void*>(object));
   // The record leads the debugger to the field's own value item.
   OT_DATA_NODE* item = rt_watchpoint_value_ptr(ctx(), named);
   ASSERT_NE(item, nullptr);
@@ -184,8 +192,8 @@ TEST_F(DebugQueriesTest, AnObjectsFieldsShowTheirValuesAndWhereTheyLive) {
   std::map<std::string, OB_VAR_INFO*> by_name;
   for (uint32_t i = 0; i < count; ++i) by_name[fields[i].name] = &fields[i];
   ASSERT_TRUE(by_name.count("il_count"));
-  EXPECT_EQ(by_name["il_count"]->value.value, 42u);
-  EXPECT_EQ(by_name["il_count"]->index, named->index);
+  EXPECT_EQ(+by_name["il_count"]->value.value, 42u);
+  EXPECT_EQ(+by_name["il_count"]->index, +named->index);
   ASSERT_TRUE(by_name.count("il_base"));
   OT_DATA_NODE* base = rt_watchpoint_value_ptr(ctx(), by_name["il_base"]);
   EXPECT_NE(base, nullptr);
@@ -246,6 +254,56 @@ TEST_F(DebugQueriesTest, WhatAValueItemHolds) {
   ob_destroy_rtinst(ctx(), object);
 }
 
+TEST_F(DebugQueriesTest, APrototypesPartsAndTheEventsOfAClass) {
+  const obtest::AsmRoutine* add = asm_.find("u_q.of_add");
+  const obtest::AsmRoutine* done = asm_.find("u_q.ue_done");
+  ASSERT_TRUE(add && done);
+  uint32_t count = 0, access = 9, flag = 9, event_id = 77, is_event = 9, inherited = 9;
+  char *name = nullptr, *ret = nullptr, *library = (char*)"x";
+  OB_ARG_INFO* args = kept(ob_get_proto_info(ctx(), cls("u_q"), add->proto, &count, &name, &ret, &access, &library,
+                                             &flag, &event_id, &is_event, &inherited));
+  ASSERT_EQ(count, 2u);
+  EXPECT_STREQ(name, "of_add");
+  EXPECT_STREQ(ret, "long");
+  EXPECT_EQ(library, nullptr) << "a script function has no library";
+  EXPECT_EQ(is_event, 0u);
+  EXPECT_EQ(event_id, 77u) << "set for events only";
+  EXPECT_EQ(inherited, 0u);
+  struct Arg {
+    const char* name;
+    const char* type;
+    uint32_t mode;
+  };
+  const Arg want[] = {{"al_a", "long", 0}, {"as_b", "string", 1}};
+  for (uint32_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(want[i].name);
+    EXPECT_STREQ(args[i].name, want[i].name);
+    EXPECT_STREQ(args[i].type_name, want[i].type);
+    EXPECT_EQ(+args[i].mode, want[i].mode);
+    EXPECT_EQ(+args[i].array, 0u);
+  }
+
+  EXPECT_EQ(ob_get_protoarg_info(ctx(), cls("u_q"), done->proto, &count, &ret, &access), nullptr);
+  EXPECT_EQ(count, 0u) << "an event without arguments";
+  EXPECT_STREQ(ret, "long");
+  EXPECT_STREQ(ob_get_proto_name_info(ctx(), cls("u_q"), done->proto, &name, &flag), "ue_done") << "no \"+\"";
+  EXPECT_STREQ(name, "ue_done");
+  kept(ob_get_proto_info(ctx(), cls("u_q"), done->proto, &count, &name, &ret, &access, &library, &flag,
+                         &event_id, &is_event, &inherited));
+  EXPECT_EQ(is_event, 1u);
+  EXPECT_EQ(ob_was_event_prototype_changed(ctx(), cls("u_q"), done->proto), 0) << "u_q implements it itself";
+  EXPECT_EQ(ob_get_proto_name_info(ctx(), cls("u_q"), 999, &name, &flag), nullptr);
+
+  OB_EVENT_INFO* events = kept(ob_get_class_event_info(ctx(), cls("u_q"), &count));
+  ASSERT_EQ(count, 1u);
+  EXPECT_STREQ(events[0].name, "ue_done");
+  EXPECT_STREQ(events[0].system_event, "") << "a user event";
+  EXPECT_EQ(+events[0].group_id, asm_.group_id);
+  EXPECT_EQ(+events[0].class_id, asm_.classes["u_q"]);
+  EXPECT_EQ(+events[0].routine_id, done->routine_id);
+  EXPECT_EQ(ob_get_class_event_info(ctx(), OB_HNDL(asm_.group_id, OT_LONG), &count), nullptr);
+}
+
 // The locals of a routine stopped at a breakpoint.
 class DebugLocalsTest : public DebugTest {};
 
@@ -259,11 +317,11 @@ TEST_F(DebugLocalsTest, TheRunningRoutinesLocalsWithTheirValues) {
     OB_VAR_INFO* locals = ob_get_local_var_info(ctx, &count);
     ASSERT_EQ(count, 1u);
     EXPECT_STREQ(locals[0].name, "ll_x");
-    EXPECT_EQ(locals[0].value.value, 1u) << "line 10 set it";
+    EXPECT_EQ(+locals[0].value.value, 1u) << "line 10 set it";
     EXPECT_EQ(rt_watchpoint_value_ptr(ctx, &locals[0]), first_local_item(ctx));
     OB_VAR_INFO* named = ob_named_local_var_info(ctx, "LL_X");
     ASSERT_NE(named, nullptr);
-    EXPECT_EQ(named->index, locals[0].index);
+    EXPECT_EQ(+named->index, +locals[0].index);
     EXPECT_EQ(ob_named_local_var_info(ctx, "ll_nowhere"), nullptr);
     kvstg_fee(ctx->pool, named);
     kvstg_fee(ctx->pool, locals);

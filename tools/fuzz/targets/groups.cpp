@@ -3,13 +3,11 @@
 // reads every section and checks the group's main class; the debug trace
 // asks for every dump, so a group that loads is dumped with its classes
 // and routine listings; a debugger then asks for the class of the entry's
-// name and the fields of every class of the group, and every class is
-// walked through reflection. The session, its loader and the group
-// sub-pools are released after each input.
-//
-// UNFINISHED: the debugger's further queries (objects, variables,
-// prototypes, enumerations) over the loaded group wait on their
-// implementation.
+// name, the fields, instance variables, events, prototypes and
+// enumeration items of every class of the group, its classes, enumerations
+// and shared variables, and every class is walked through reflection. The
+// session, its loader and the group sub-pools are released after each
+// input.
 #include "../fuzz_library.h"
 #include "../fuzz_reflection.h"
 #include "lmi.h"
@@ -26,16 +24,39 @@ namespace {
 
 const char kEntry[] = "u_demo.udo";
 
-// The debugger's queries over what loaded: the entry's class by name, the
-// fields of each class the group describes.
+// Frees a query's answer.
+void drop(obThis* ctx, void* answer) {
+  if (answer) kvstg_fee(ctx->pool, answer);
+}
+
+// The debugger's queries over what loaded: the entry's class by name, and
+// for each class the group describes its fields, events, prototypes and
+// enumeration items; the group's classes, enumerations and shared
+// variables.
 void query(obThis* ctx, OB_GROUP* group) {
   uint16_t found = 0;
-  ob_global_reference(ctx, "u_demo", &found);
+  const OB_CLASS_HNDL main = ob_global_reference(ctx, "u_demo", &found);
+  uint32_t count = 0;
+  drop(ctx, ob_get_classes_within_group(ctx, group->group_id, main, &count));
+  drop(ctx, ob_get_enums_within_group(ctx, group->group_id, &count));
+  drop(ctx, ob_get_shared_vars_of_class(ctx, group->group_id, 1, 1, main, &count));
   const OB_TYPE_DESCRIPT* d = group->type_table ? group->type_table->descript : nullptr;
   for (uint32_t i = 0; d && i < d->used; ++i) {
-    uint32_t count = 0;
-    if (OB_VAR_INFO* fields = ob_get_class_field_info(ctx, OB_HNDL(group->group_id, d->records[i].class_id), &count))
-      kvstg_fee(ctx->pool, fields);
+    const OB_CLASS_HNDL cls = OB_HNDL(group->group_id, d->records[i].class_id);
+    drop(ctx, ob_get_class_field_info(ctx, cls, &count));
+    drop(ctx, ob_get_instance_field_info(ctx, cls, &count));
+    drop(ctx, ob_get_class_event_info(ctx, cls, &count));
+    drop(ctx, ob_get_enum_info(ctx, cls, &count));
+    uint16_t* ids = nullptr;
+    drop(ctx, ob_get_fields_of_class(ctx, cls, main, &ids, &count));
+    drop(ctx, ids);
+    for (uint16_t routine = 0; routine < 4; ++routine) {
+      char *name = nullptr, *ret = nullptr, *library = nullptr;
+      uint32_t access = 0, flag = 0, event_id = 0, is_event = 0, inherited = 0;
+      drop(ctx, ob_get_proto_info(ctx, cls, routine, &count, &name, &ret, &access, &library, &flag, &event_id,
+                                  &is_event, &inherited));
+      ob_was_event_prototype_changed(ctx, cls, routine);
+    }
   }
 }
 
