@@ -5,11 +5,13 @@
 #include <string.h>
 
 #include <initializer_list>
+#include <string>
 
 #include "ole/api/kvolecontrol.h"
 #include "foundation/api/rtentry.h"
 #include "ole/api/kvroiapp.h"
 #include "ole/kvoleobject_local.h"
+#include "ole/server_local.h"
 #include "windows.h"
 
 namespace {
@@ -61,6 +63,29 @@ int32_t take_link(KVOLECONTROL* c) {
              : 0;
 }
 
+// A class whose registry entry has a "Control" key is an ActiveX control.
+bool registered_as_control(const CLSID* clsid) {
+  LPOLESTR text = nullptr;
+  if (FAILED(StringFromCLSID(clsid, &text)) || text == nullptr) return false;
+  const std::string key = "CLSID\\" + kvole_wide_to_text(text) + "\\Control";
+  CoTaskMemFree(text);
+  HKEY opened = nullptr;
+  if (RegOpenKeyExA(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS) return false;
+  RegCloseKey(opened);
+  return true;
+}
+
+// An ActiveX control made in the control's own storage, marked as one and
+// completed with its events connected.
+int32_t create_control(KVOLECONTROL* c, const CLSID* clsid) {
+  const int32_t code = make_own_storage(c);
+  if (code != 0) return code;
+  c->kind = 0;
+  c->ocx = 1;
+  const int32_t inserted = KVOLECONTROL_InsertOleControl(c, clsid);
+  return inserted != 0 ? inserted : KVOLECONTROL_ConnectObject(c, 1);
+}
+
 void message(UINT text, UINT caption) {
   char body[256] = "", title[128] = "";
   LoadStringA(rt_lib_instance(), text, body, sizeof body);
@@ -75,6 +100,13 @@ int32_t KvOleCreateByClass(KVOLECONTROL* c, const char* class_name) {
   if (name.text == nullptr) return kNoNameText;
   CLSID clsid{};
   if (FAILED(CLSIDFromProgID(name.get(), &clsid))) return kUnknownClass;
+  // A control class is inserted as an ActiveX control, whose events then
+  // reach the scripts; any other class is embedded.
+  if (registered_as_control(&clsid)) {
+    KVOLECONTROL_DesignMode(c);
+    QMCPPSTRING_Set(c, &c->source_file_name, "");
+    return create_control(c, &clsid);
+  }
   return KvOleCreateByClassId(c, &clsid);
 }
 

@@ -253,6 +253,44 @@ TEST_F(ControlScriptEvents, EventsRunTheirScriptsAndByReferenceValuesGoBack) {
   VariantClear(&last);
 }
 
+// A control inserted by its class name is an ActiveX control as one loaded
+// from its data is: marked so, saved with its control stream, its events
+// connected to the scripts.
+TEST_F(ControlScriptEvents, AControlInsertedByItsClassNameRunsTheEventScripts) {
+  server_->lpVtbl->Release(server_);
+  server_ = nullptr;
+  KvOleInsertClassRecord record{};
+  strcpy(record.class_name, KVTESTCTL_PROGID);
+  ASSERT_EQ(0, loaded<decltype(&KVROI_ControlInsertClass)>("KVROI_ControlInsertClass")(control_, &record));
+  ASSERT_NE(nullptr, control_->object);
+  EXPECT_NE(0u, control_->ocx);
+  ASSERT_NE(0u, control_->event_cookie) << "the control's events are connected";
+  ASSERT_EQ(S_OK, control_->object->lpVtbl->QueryInterface(control_->object, &IID_IDispatch,
+                                                           reinterpret_cast<void**>(&server_)));
+  EXPECT_EQ(S_OK, call(server_, KVTESTCTL_FIRE_PAIR, DISPATCH_METHOD, {long_value(4), long_value(5), long_value(2)},
+                       nullptr));
+  EXPECT_EQ(18, number(kSum));
+  EXPECT_EQ(2, number(kPairs));
+  // Its object data holds the control stream, so that it comes back as a
+  // control.
+  KVROI_BINARY block{};
+  ASSERT_EQ(0, loaded<decltype(&KVROI_ControlGetBinary)>("KVROI_ControlGetBinary")(control_, &block));
+  ASSERT_NE(nullptr, block.data);
+  std::vector<uint8_t> blob(block.size + 4);
+  memcpy(blob.data(), &block.size, 4);
+  memcpy(blob.data() + 4, block.data, block.size);
+  EXPECT_EQ(0, loaded<decltype(&KVROI_ControlFreeBinary)>("KVROI_ControlFreeBinary")(control_, &block));
+  server_->lpVtbl->Release(server_);
+  server_ = nullptr;
+  ASSERT_EQ(0, loaded<decltype(&KVROI_ControlSetBinary)>("KVROI_ControlSetBinary")(control_, blob.data()));
+  EXPECT_NE(0u, control_->ocx);
+  EXPECT_NE(0u, control_->event_cookie);
+  ASSERT_EQ(S_OK, control_->object->lpVtbl->QueryInterface(control_->object, &IID_IDispatch,
+                                                           reinterpret_cast<void**>(&server_)));
+  EXPECT_EQ(S_OK, call(server_, KVTESTCTL_FIRE_CLICK, DISPATCH_METHOD, {}, nullptr));
+  EXPECT_EQ(1, number(kClicks));
+}
+
 // The sink answers the script's value as its result, and a script that
 // fails as an exception.
 TEST_F(ControlScriptEvents, TheSinkAnswersTheScriptsValueOrItsFailure) {

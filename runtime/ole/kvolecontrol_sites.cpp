@@ -5,6 +5,7 @@
 #include "ole/api/kvoleambient.h"
 #include <initializer_list>
 
+#include <docobj.h>
 #include <oleauto.h>
 
 #include "ole/api/kvolecontrol.h"
@@ -594,9 +595,67 @@ HRESULT STDMETHODCALLTYPE extended_invoke(IDispatch* self, DISPID id, const IID*
 const IDispatchVtbl kExtended = {SITE_UNKNOWN(IDispatch), dispatch_count, dispatch_info, extended_names,
                                  extended_invoke};
 
-// UNFINISHED: the document site (active documents) comes with the active
-// document view; until then it answers IUnknown's three slots only.
-const IUnknownVtbl kUnknownSite = {site_query, site_addref, site_release};
+// ---- Document site (active documents) -------------------------------------
+
+// The view state the document saved with the control, from its start, with
+// a reference; null when the control keeps none.
+IStream* saved_view_state(KVOLECONTROL* c) {
+  IStream* state = c->document_stream;
+  if (state == nullptr) return nullptr;
+  const LARGE_INTEGER start{};
+  if (FAILED(state->lpVtbl->Seek(state, start, STREAM_SEEK_SET, nullptr))) return nullptr;
+  state->lpVtbl->AddRef(state);
+  return state;
+}
+
+// The document's view shown in the control: the one given (placed in the
+// control's in-place site, with the saved view state), else the one kept,
+// else a new one the document makes; kept, UI-active, at the control's
+// rectangle and shown.
+HRESULT STDMETHODCALLTYPE document_activate(IOleDocumentSite* self, IOleDocumentView* view) {
+  KVOLECONTROL* c = owner_of(self);
+  if (!c) return E_FAIL;
+  IStream* state = saved_view_state(c);
+  auto* site = reinterpret_cast<IOleInPlaceSite*>(&c->inplace_site);
+  HRESULT hr = S_OK;
+  if (view != nullptr) {
+    view->lpVtbl->AddRef(view);
+    view->lpVtbl->SetInPlaceSite(view, site);
+    if (state != nullptr) view->lpVtbl->ApplyViewState(view, state);
+  } else if (c->document_view != nullptr) {
+    view = c->document_view;
+    view->lpVtbl->AddRef(view);
+  } else {
+    IOleDocument* document = nullptr;
+    if (c->object == nullptr ||
+        FAILED(c->object->lpVtbl->QueryInterface(c->object, &IID_IOleDocument, reinterpret_cast<void**>(&document))) ||
+        document == nullptr) {
+      hr = E_FAIL;
+    } else {
+      if (FAILED(document->lpVtbl->CreateView(document, site, state, 0, &view)) || view == nullptr) {
+        view = nullptr;
+        hr = E_OUTOFMEMORY;
+      }
+      document->lpVtbl->Release(document);
+    }
+  }
+  if (state != nullptr) state->lpVtbl->Release(state);
+  if (FAILED(hr)) return hr;
+  // The control keeps the reference taken above.
+  if (c->document_view != view) {
+    if (c->document_view != nullptr) c->document_view->lpVtbl->Release(c->document_view);
+    c->document_view = view;
+  } else {
+    view->lpVtbl->Release(view);
+  }
+  view->lpVtbl->UIActivate(view, TRUE);
+  RECT r{};
+  KVOLECONTROL_SiteGetControlRect(c, 0, &r);
+  view->lpVtbl->SetRect(view, &r);
+  view->lpVtbl->Show(view, TRUE);
+  return S_OK;
+}
+const IOleDocumentSiteVtbl kDocumentSite = {SITE_UNKNOWN(IOleDocumentSite), document_activate};
 
 struct SiteTable {
   KvOleSiteObject KVOLECONTROL::*site;
@@ -605,7 +664,7 @@ struct SiteTable {
 const SiteTable kSites[] = {
     {&KVOLECONTROL::advise_sink, &kAdviseSink},
     {&KVOLECONTROL::client_site, &kClientSite},
-    {&KVOLECONTROL::document_site, &kUnknownSite},
+    {&KVOLECONTROL::document_site, &kDocumentSite},
     {&KVOLECONTROL::frame, &kFrame},
     {&KVOLECONTROL::ui_window, &kDocument},
     {&KVOLECONTROL::inplace_site, &kInPlaceSite},

@@ -695,7 +695,8 @@ TEST_F(SystemGroup, RoutinesStandAtTheirSlotsWithTheirBindings) {
                                        "tab",               "hprogressbar",    "vtrackbar",         "omcontrol",
                                        "omembeddedcontrol"};
   // A routine's name with its argument types, a type's short keyword read
-  // as the type it names: a class holds each form once.
+  // as the type it names: a class holds each form once, its events apart
+  // from its functions.
   auto form_of = [&](const std::vector<std::string>& r) {
     std::string form = r[3];
     for (size_t k = 5; k < r.size(); ++k) {
@@ -726,7 +727,7 @@ TEST_F(SystemGroup, RoutinesStandAtTheirSlotsWithTheirBindings) {
       ASSERT_LT(e.proto, def->header->protos);
       const OB_PROTOTYPE* p = def->proto_list[e.proto].record;
       EXPECT_EQ(p->slot, slot);
-      if (!declarable(r) || !forms[r[1]].insert(form_of(r)).second) {
+      if (!declarable(r) || !forms[r[1]].insert(std::string(kind) + " " + form_of(r)).second) {
         // A routine with a variable argument list or a type the group does
         // not hold cannot be declared yet, nor one with the name and
         // argument types of one before it in its class: a
@@ -789,9 +790,10 @@ TEST_F(SystemGroup, RoutinesStandAtTheirSlotsWithTheirBindings) {
       // tree views, the tab, and the OLE controls' common methods, whose
       // drag at 76 is the control's drag of slot 24, with the native
       // methods of the object they hold (the embedded control's five, the
-      // control's twelve).
+      // control's twelve) and their events (the embedded control's four,
+      // its save beside the save method, and the control's seventeen).
       {"window", 90}, {"menu", 7}, {"userobject", 9}, {"dropdownlistbox", 24}, {"listview", 67}, {"treeview", 58},
-      {"tab", 29}, {"omembeddedcontrol", 28}, {"omcontrol", 12},
+      {"tab", 29}, {"omembeddedcontrol", 32}, {"omcontrol", 29},
       // The OLE storage and stream and the pipeline: the routines that make
       // and release their native object and the compiled events; the
       // storage's thirteen methods (slots 23-35) and the stream's seventeen

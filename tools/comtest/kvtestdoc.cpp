@@ -2,6 +2,7 @@
 // control tests of embedded and linked objects. What it answers and its
 // modes are listed in kvtestdoc.h.
 #include "kvtestdoc.h"
+#include "kvtestdoc_viewstate.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -539,12 +540,13 @@ const IOleItemContainerVtbl kItemsTable = {COMKIT_UNKNOWN(IOleItemContainer), It
 
 // ---- active document: one view --------------------------------------------
 
-HRESULT STDMETHODCALLTYPE CreateView(IOleDocument* self, IOleInPlaceSite* site, IStream*, DWORD,
+HRESULT STDMETHODCALLTYPE CreateView(IOleDocument* self, IOleInPlaceSite* site, IStream* state, DWORD,
                                      IOleDocumentView** out) {
   Document* d = doc(self);
   if (!out) return E_POINTER;
   *out = nullptr;
   if (d->view_site && site) return E_FAIL;  // one view only
+  if (state) kvtestdoc_apply_view_state(state);
   if (site) {
     site->lpVtbl->AddRef(site);
     d->view_site = site;
@@ -624,8 +626,8 @@ HRESULT STDMETHODCALLTYPE ViewClose(IOleDocumentView* self, DWORD) {
   unref(d->view_site);
   return S_OK;
 }
-HRESULT STDMETHODCALLTYPE ViewSaveState(IOleDocumentView*, IStream*) { return S_OK; }
-HRESULT STDMETHODCALLTYPE ViewApplyState(IOleDocumentView*, IStream*) { return S_OK; }
+HRESULT STDMETHODCALLTYPE ViewSaveState(IOleDocumentView*, IStream* s) { return kvtestdoc_save_view_state(s); }
+HRESULT STDMETHODCALLTYPE ViewApplyState(IOleDocumentView*, IStream* s) { return kvtestdoc_apply_view_state(s); }
 HRESULT STDMETHODCALLTYPE ViewClone(IOleDocumentView*, IOleInPlaceSite*, IOleDocumentView** out) {
   *out = nullptr;
   return E_NOTIMPL;

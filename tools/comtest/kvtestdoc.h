@@ -5,7 +5,7 @@
 // IDataObject, IPersistStorage, IPersistFile (".kvd" files),
 // IOleItemContainer (the items of a ".kvd" file, named after "!" in a
 // link's display name), IOleDocument and IOleDocumentView (an active
-// document).
+// document, whose view saves and applies a state: kvtestdoc_viewstate.h).
 //
 // A ".kvd" file is text: the first line KVTESTDOC_FILE_HEADER, then one
 // item a line, "<name>=<text>". A document loaded from it holds the texts

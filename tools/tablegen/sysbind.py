@@ -1085,7 +1085,10 @@ def written_routines(lib):
     ancestry is not declared whole gets none yet. A routine with the name
     and argument types of one before it in the class's run (two exports
     serving one form) is a stand-in too: a class holds each prototype once,
-    and a script naming the form reaches the first."""
+    and a script naming the form reaches the first. An event and a function
+    are apart even with one name and argument list (an embedded control's
+    save event beside its save method): events are searched apart from
+    functions."""
     size = {}
     out = []
     for cls in lib.system.classes:
@@ -1097,7 +1100,7 @@ def written_routines(lib):
         out += [(cls, r.slot, r) for r in rows if r.slot < start and declarable(lib, r)]
         own, forms = {}, set()
         for r in rows:
-            form = (r.name, tuple(TYPE_ALIASES.get(a[1], a[1]) for a in r.args))
+            form = (r.kind, r.name, tuple(TYPE_ALIASES.get(a[1], a[1]) for a in r.args))
             if r.slot >= start and declarable(lib, r) and form not in forms:
                 own[r.slot] = r
                 forms.add(form)

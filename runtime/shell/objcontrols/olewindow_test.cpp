@@ -153,13 +153,6 @@ class OleWindows : public OpenedWindowTest {
     EXPECT_EQ(0, test_doc_live_objects());
     OpenedWindowTest::TearDown();
   }
-  static void pump() {
-    MSG m;
-    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&m);
-      DispatchMessageA(&m);
-    }
-  }
   // An OLE control of the class at x, y (layout units), 800 by 400.
   OB_OBJECT* add_ole(uint32_t class_id, int16_t x, int16_t y, int16_t tab = 0) {
     OB_OBJECT* o = add(class_id, x, y, tab);

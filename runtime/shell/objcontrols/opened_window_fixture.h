@@ -53,6 +53,14 @@ class OpenedWindowTest : public ControlObjects {
     // The window owns its object now.
     objects_.erase(std::remove(objects_.begin(), objects_.end(), window_), objects_.end());
   }
+  // Every message waiting for the thread's windows, handled.
+  static void pump() {
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&m);
+      DispatchMessageA(&m);
+    }
+  }
   HWND window() {
     const FN_CTLDATA* rec = window_ ? FN_CtlFromObj(C, window_) : nullptr;
     return rec ? rec->window : nullptr;
