@@ -82,12 +82,12 @@ bool take_libraries(KV_Component* f, const char* list, const std::string* direct
     if (directory && entry[0] == '$') entry = *directory + entry.substr(1);
     char* copy = entry.size() <= KV_COMPONENT_PATH_MAX ? strdup(entry.c_str()) : nullptr;
     auto* grown = copy ? static_cast<char**>(realloc(f->libraries, (f->library_count + 1) * sizeof(char*))) : nullptr;
+    if (grown) f->libraries = grown;
     if (!grown || !library_exists(copy)) {
       free(copy);
       free_libraries(f);
       return false;
     }
-    f->libraries = grown;
     f->libraries[f->library_count++] = copy;
   }
   return f->library_count > 0;
