@@ -11,7 +11,8 @@
 #include "component_local.h"
 
 extern "C" int kv_fuzz_one(const uint8_t* data, size_t size) {
-  const std::string name(reinterpret_cast<const char*>(data), strnlen(reinterpret_cast<const char*>(data), size));
+  const std::string name =
+      size ? std::string(reinterpret_cast<const char*>(data), strnlen(reinterpret_cast<const char*>(data), size)) : "";
   const size_t mark = name.find("__");
   const std::string text = mark == std::string::npos ? name : name.substr(mark + 2);
   char* decoded = kvcomp_decode_signature(text.c_str());
