@@ -1,0 +1,520 @@
+// The component host's definition of a component: member names decoded and
+// looked up in a class assembled for the test, the three component events,
+// the repository properties read through the support library's stand-in,
+// and the context object's keyword service.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <unknwn.h>
+
+#include "component_local.h"
+#include "core/api/obcall.h"
+#include "core/api/oboverload.h"
+#include "kvresultset.h"
+#include "core/api/fnsysevt.h"
+#include "core/api/obevent.h"
+#include "core/api/obinst.h"
+#include "core/api/otvalue.h"
+#include "kvsysslots.h"
+#include "ole/api/kvcontextsvc.h"
+#include "pasm.h"
+#include "runtime_group.h"
+
+namespace {
+
+TEST(MemberSignatures, EncodedSignaturesDecodeToTheObjectManagersForm) {
+  struct Case {
+    const char* encoded;
+    const char* decoded;
+  } cases[] = {
+      {"L_A__", "L[]"},
+      {"L_A1_10__", "L[1,10]"},
+      {"Cpkg__Cname", "Cpkg.name"},
+      {"LLL__N", "LLL"},      // the method marker is no part of it
+      {"L_L", "L["},          // "_" and the letter after it open the bounds
+      {"L_L__N", "L["},
+      {"SCu_x__CL", "SCu_x.L"},  // a class name is copied up to its "__C"
+      {"S_A2_3_4__L", "S[2,3,4]L"},
+      {"__N", ""},
+      {"_N", "["},
+      {"C", "C"},
+      {"_", "["},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    char* got = kvcomp_decode_signature(c.encoded);
+    ASSERT_NE(got, nullptr);
+    EXPECT_STREQ(got, c.decoded) << c.encoded;
+    EXPECT_LE(strlen(got), strlen(c.encoded)) << c.encoded;
+    free(got);
+  }
+  EXPECT_TRUE(kvcomp_ends_in_marker("of_get__N"));
+  EXPECT_TRUE(kvcomp_ends_in_marker("__N"));
+  EXPECT_FALSE(kvcomp_ends_in_marker("_N"));
+  EXPECT_FALSE(kvcomp_ends_in_marker("of_get__n"));
+}
+
+// A factory made and freed with the test.
+struct Factory {
+  KV_Component f;
+  Factory() { EXPECT_TRUE(kvcomp_factory_init(&f)); }
+  ~Factory() { kvcomp_factory_free(&f); }
+};
+
+// The component class u_calc : nonvisualobject, assembled into a session
+// over the runtime library's system classes.
+class Members : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(session_.opened());
+    ctx_ = session_.ctx();
+    assembly_ = pasm_assemble(ctx_,
+                                      "group \"" + scratch_.file("calc.kvl") +
+                                          "\" \"u_calc.udo\"\n"
+                                          "class u_calc : nonvisualobject\n"
+                                          "  field long total\n"
+                                          "  field string label\n"
+                                          "  function long of_add(long al_a, long al_b)\n"
+                                          "    push_const_long 0\n"
+                                          "    return 1, 0\n"
+                                          "  end\n"
+                                          "  function long of_get()\n"
+                                          "    push_const_long 0\n"
+                                          "    return 1, 0\n"
+                                          "  end\n"
+                                          "  function long of_rename(ref string as_text, readonly string as_old)\n"
+                                          "    push_const_long 0\n"
+                                          "    return 1, 0\n"
+                                          "  end\n"
+                                          "  event long ue_activate() system kvm_component_activate\n"
+                                          "    push_const_long 0\n"
+                                          "    return 1, 0\n"
+                                          "  end\n"
+                                          "  event long ue_pooled() system kvm_component_canbepooled\n"
+                                          "    push_const_long 1\n"
+                                          "    return 1, 0\n"
+                                          "  end\n"
+                                          "  event long ue_done()\n"
+                                          "    push_const_long 0\n"
+                                          "    return 1, 0\n"
+                                          "  end\n"
+                                          "endclass\n",
+                                      &error_);
+    ASSERT_TRUE(assembly_.ok) << error_;
+    instance_ = ob_create_obinst(ctx_, OB_HNDL(assembly_.group_id, assembly_.classes.at("u_calc")));
+    ASSERT_NE(instance_, nullptr);
+  }
+  void TearDown() override {
+    if (instance_) ob_destroy_obinst(ctx_, instance_);
+  }
+
+  OB_RUNTIME_CLASS* runtime_class() { return ob_get_obinst_runtime_class(instance_); }
+  // The slot the routine of that name has (the one so named).
+  uint16_t slot_by_name(const char* name) {
+    uint16_t slot = 0xFFFF, proto = 0;
+    EXPECT_EQ(ob_find_routine_by_name(ctx_, instance_, name, &slot, &proto), 0) << name;
+    return slot;
+  }
+
+  obtest::Scratch scratch_;
+  obtest::RuntimeGroupSession session_{kvtest::kRuntimeLibrary};
+  obThis* ctx_ = nullptr;
+  obtest::Assembly assembly_;
+  std::string error_;
+  OB_OBJECT* instance_ = nullptr;
+};
+
+TEST_F(Members, MethodNamesFindTheirRoutines) {
+  Factory factory;
+  struct Case {
+    const char* name;
+    bool found;
+    uint32_t args;
+  } cases[] = {
+      {"of_get__N", true, 0},       // by name alone, the marker cut
+      {"of_get", true, 0},
+      {"of_add__LLL__N", true, 2},  // by the decoded signature
+      {"of_add__LLL", true, 2},
+      {"of_add__L_L__N", false, 0}, // decodes to "L[": no such signature
+      {"of_add__LLS__N", false, 0}, // the name with another signature
+      {"+ue_done", true, 0},        // the form an event routine is found under
+      {"of_none", false, 0},
+      {"of_none__LL__N", false, 0},
+  };
+  for (const Case& c : cases) {
+    KV_MEMBER_DESC* d = nullptr;
+    const int32_t result = kvcomp_find_method(&factory.f, c.name, ctx_, instance_, &d);
+    EXPECT_EQ(result == 0, c.found) << c.name << " " << result;
+    if (!c.found) {
+      EXPECT_LT(result, 0) << c.name;
+      EXPECT_EQ(d, nullptr) << c.name;
+      continue;
+    }
+    ASSERT_NE(d, nullptr) << c.name;
+    EXPECT_STREQ(d->name, c.name);
+    EXPECT_EQ(d->arg_count, c.args) << c.name;
+    EXPECT_EQ(d->class_group, assembly_.group_id) << c.name;
+  }
+  KV_MEMBER_DESC* add = nullptr;
+  ASSERT_EQ(kvcomp_find_method(&factory.f, "of_add__LLL__N", ctx_, instance_, &add), 0);
+  EXPECT_EQ(add->routine_id, slot_by_name("of_add"));
+  EXPECT_EQ(add->return_type, OT_LONG);
+  for (uint32_t i = 0; i < 2; i++) {
+    EXPECT_EQ(add->args[i].type, OT_LONG);
+    EXPECT_EQ(add->args[i].value, 0u);
+    // A type that is no enumeration and not auto-instantiated: held by
+    // pointer, passed by value.
+    EXPECT_EQ(add->args[i].flags, 0x0C00u);
+  }
+  KV_MEMBER_DESC* get = nullptr;
+  ASSERT_EQ(kvcomp_find_method(&factory.f, "of_get__N", ctx_, instance_, &get), 0);
+  EXPECT_NE(get->routine_id, add->routine_id);
+}
+
+TEST_F(Members, ParametersTakeTheirPassingMode) {
+  Factory factory;
+  KV_MEMBER_DESC* d = nullptr;
+  ASSERT_EQ(kvcomp_find_method(&factory.f, "of_rename", ctx_, instance_, &d), 0);
+  ASSERT_EQ(d->arg_count, 2u);
+  EXPECT_EQ(d->args[0].type, OT_STRING);
+  EXPECT_EQ(d->args[0].flags, 0x0C00u | OT_FLAG_BYREF);    // by reference
+  EXPECT_EQ(d->args[1].flags, 0x0C00u | OT_FLAG_REFMASK);  // read-only
+}
+
+TEST_F(Members, TheMethodTableKeepsItsDescriptorsUnlessLiveEdit) {
+  struct Case {
+    uint32_t live_edit;
+    DWORD entries;  // after two different names
+    bool same;      // the second lookup of a name answers the first descriptor
+  } cases[] = {{0, 2, true}, {1, 1, false}};
+  // The first descriptor is marked; a rebuilt one does not carry the mark
+  // (its memory may be the same).
+  constexpr uint16_t kMark = 0x7777;
+  for (const Case& c : cases) {
+    Factory factory;
+    factory.f.live_edit = c.live_edit;
+    KV_MEMBER_DESC *first = nullptr, *other = nullptr, *again = nullptr;
+    ASSERT_EQ(kvcomp_find_method(&factory.f, "of_get__N", ctx_, instance_, &first), 0);
+    const SH_HASH* table = factory.f.methods;
+    ASSERT_EQ(kvcomp_find_method(&factory.f, "of_add__LLL__N", ctx_, instance_, &other), 0);
+    EXPECT_EQ(factory.f.methods->count, c.entries) << c.live_edit;
+    other->field_index = kMark;
+    ASSERT_EQ(kvcomp_find_method(&factory.f, "of_add__LLL__N", ctx_, instance_, &again), 0);
+    EXPECT_EQ(again->field_index == kMark, c.same) << c.live_edit;
+    if (c.same) {
+      EXPECT_EQ(factory.f.methods, table);
+    }
+  }
+}
+
+TEST_F(Members, PropertyNamesFindTheirFields) {
+  Factory factory;
+  KV_MEMBER_DESC *total = nullptr, *label = nullptr, *none = nullptr;
+  ASSERT_EQ(kvcomp_find_property(&factory.f, "total", ctx_, instance_, &total), 0);
+  ASSERT_EQ(kvcomp_find_property(&factory.f, "label", ctx_, instance_, &label), 0);
+  EXPECT_EQ(kvcomp_find_property(&factory.f, "nosuch", ctx_, instance_, &none), E_FAIL);
+  EXPECT_EQ(none, nullptr);
+  EXPECT_EQ(total->arg_count, 1u);
+  EXPECT_EQ(total->args[0].type, OT_LONG);
+  EXPECT_EQ(label->args[0].type, OT_STRING);
+  EXPECT_EQ(label->field_index, total->field_index + 1);
+  // The index is the field's own: reading the instance's field of that
+  // index reads total.
+  ASSERT_NE(ob_instance_lv(ctx_, instance_, total->field_index), nullptr);
+  ob_instance_lv(ctx_, instance_, total->field_index)->value = 42;
+  OT_DATA_NODE read{};
+  ob_get_field(ctx_, instance_, total->field_index, &read);
+  EXPECT_EQ(read.value, 42u);
+  EXPECT_EQ(read.type, OT_LONG);
+  // Live edit builds the table again for every lookup.
+  factory.f.live_edit = 1;
+  KV_MEMBER_DESC* again = nullptr;
+  ASSERT_EQ(kvcomp_find_property(&factory.f, "total", ctx_, instance_, &again), 0);
+  EXPECT_EQ(again->field_index, total->field_index);
+}
+
+TEST_F(Members, ComponentEventsAreLookedUpOnceAndKept) {
+  Factory factory;
+  OB_RUNTIME_CLASS* rc = runtime_class();
+  KV_MEMBER_DESC* d = nullptr;
+  ASSERT_EQ(kvcomp_find_event(&factory.f, KV_EVENT_ACTIVATE, ctx_, rc, &d), 0);
+  const uint16_t expected = ob_get_event_id_from_token(ctx_, OB_HNDL(assembly_.group_id, rc->class_id),
+                                                       static_cast<uint16_t>(FN_SysEvtSrch("kvm_component_activate")));
+  EXPECT_NE(expected, KV_NO_ROUTINE);
+  EXPECT_EQ(d->routine_id, expected);
+  EXPECT_EQ(d->arg_count, 0u);
+  KV_MEMBER_DESC* again = nullptr;
+  ASSERT_EQ(kvcomp_find_event(&factory.f, KV_EVENT_ACTIVATE, ctx_, rc, &again), 0);
+  EXPECT_EQ(again, d);
+  // A class without the deactivate event: a descriptor of no routine is
+  // kept, and every lookup fails.
+  EXPECT_EQ(kvcomp_find_event(&factory.f, KV_EVENT_DEACTIVATE, ctx_, rc, &d), E_FAIL);
+  EXPECT_EQ(d, nullptr);
+  ASSERT_NE(factory.f.deactivate_event, nullptr);
+  EXPECT_EQ(factory.f.deactivate_event->routine_id, KV_NO_ROUTINE);
+  KV_MEMBER_DESC* kept = factory.f.deactivate_event;
+  EXPECT_EQ(kvcomp_find_event(&factory.f, KV_EVENT_DEACTIVATE, ctx_, rc, &d), E_FAIL);
+  EXPECT_EQ(factory.f.deactivate_event, kept);
+  // 888 under live edit fails without touching the cache.
+  factory.f.live_edit = 1;
+  EXPECT_EQ(kvcomp_find_event(&factory.f, KV_EVENT_CANBEPOOLED, ctx_, rc, &d), E_FAIL);
+  EXPECT_EQ(factory.f.canbepooled_event, nullptr);
+  factory.f.live_edit = 0;
+  ASSERT_EQ(kvcomp_find_event(&factory.f, KV_EVENT_CANBEPOOLED, ctx_, rc, &d), 0);
+  EXPECT_NE(d->routine_id, KV_NO_ROUTINE);
+  EXPECT_EQ(kvcomp_find_event(&factory.f, 999, ctx_, rc, &d), E_FAIL);
+}
+
+// The support library's stand-in, loaded once for the program, and the
+// dispatch library's, whose journal holds the host's log lines.
+struct Server {
+  void(KVAPI* set_properties)(const char*, const char*) = nullptr;
+  const char*(KVAPI* journal)() = nullptr;
+  void(KVAPI* set_in_server)(int) = nullptr;
+  Server() {
+    HMODULE kvost = LoadLibraryA(KV_KVOST_LIBRARY);
+    HMODULE dispatch = LoadLibraryA(KV_ODISPATCH_LIBRARY);
+    if (kvost)
+      set_properties = reinterpret_cast<decltype(set_properties)>(
+          reinterpret_cast<void*>(GetProcAddress(kvost, "kvost_set_properties")));
+    if (dispatch) {
+      journal =
+          reinterpret_cast<decltype(journal)>(reinterpret_cast<void*>(GetProcAddress(dispatch, "odispatch_journal")));
+      set_in_server = reinterpret_cast<decltype(set_in_server)>(
+          reinterpret_cast<void*>(GetProcAddress(dispatch, "odispatch_set_in_server")));
+      // The rest of the program does not run inside the server.
+      if (set_in_server) set_in_server(0);
+    }
+  }
+};
+Server& server() {
+  static Server s;
+  return s;
+}
+
+class Definitions : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(server().set_properties, nullptr);
+    ASSERT_NE(server().journal, nullptr);
+    server().journal();
+    // Relative library names are found in the current directory.
+    char old[MAX_PATH];
+    ASSERT_NE(GetCurrentDirectoryA(sizeof old, old), 0u);
+    old_dir_ = old;
+    ASSERT_TRUE(SetCurrentDirectoryA(scratch_.file("").c_str()));
+  }
+  void TearDown() override {
+    SetCurrentDirectoryA(old_dir_.c_str());
+    unsetenv("OSTREL");
+  }
+  void touch(const std::string& path) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path) << "x";
+  }
+  std::string log() { return server().journal(); }
+
+  obtest::Scratch scratch_;
+  std::string old_dir_;
+};
+
+constexpr const char* kApp = "com.tamrel.ostrel.component.kv.appname=calc\n";
+constexpr const char* kClass = "com.tamrel.ostrel.component.kv.class=u_calc\n";
+const std::string kBase = std::string(kApp) + kClass;
+
+TEST_F(Definitions, PropertiesFillTheFactory) {
+  touch(scratch_.file("a.kvl"));
+  touch(scratch_.file("b.kvl"));
+  struct Case {
+    const char* what;
+    std::string properties;
+    uint32_t machine_code, live_edit, debug;
+  } cases[] = {
+      {"keys in capitals", "COM.TAMREL.OSTREL.COMPONENT.KV.APPNAME=calc\nCom.Tamrel.Ostrel.Component.KV.Class=u_calc\n"
+                           "COM.TAMREL.OSTREL.COMPONENT.KV.LIBRARYLIST=a.kvl\n",
+       0, 0, 0},
+      {"machine code TRUE", kBase + "com.tamrel.ostrel.component.kv.librarylist=a.kvl\n"
+                                    "com.tamrel.ostrel.component.kv.machinecode=TRUE\n",
+       1, 0, 0},
+      {"machine code yes", kBase + "com.tamrel.ostrel.component.kv.librarylist=a.kvl\n"
+                                   "com.tamrel.ostrel.component.kv.machinecode=yes\n",
+       0, 0, 0},
+      {"live edit and the server's debug key", kBase + "com.tamrel.ostrel.component.kv.librarylist=a.kvl\n"
+                                                       "com.tamrel.ostrel.component.kv.live_edit=true\n"
+                                                       "com.tamrel.ostrel.component.kv.debug=false\n"
+                                                       "com.tamrel.ostrel.component.debug=true\n",
+       0, 1, 1},
+      {"the server's key only switches on", kBase + "com.tamrel.ostrel.component.kv.librarylist=a.kvl\n"
+                                                    "com.tamrel.ostrel.component.kv.debug=true\n"
+                                                    "com.tamrel.ostrel.component.debug=false\n",
+       0, 0, 1},
+      {"the later debug key decides", kBase + "com.tamrel.ostrel.component.kv.librarylist=a.kvl\n"
+                                              "com.tamrel.ostrel.component.debug=true\n"
+                                              "com.tamrel.ostrel.component.kv.debug=false\n",
+       0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    server().set_properties("Sales/Orders", c.properties.c_str());
+    Factory factory;
+    ASSERT_EQ(kvcomp_read_definition(&factory.f, "Sales/Orders"), 0) << c.what;
+    EXPECT_STREQ(factory.f.app_name, "calc") << c.what;
+    EXPECT_STREQ(factory.f.class_name, "u_calc") << c.what;
+    ASSERT_EQ(factory.f.library_count, 1u) << c.what;
+    EXPECT_STREQ(factory.f.libraries[0], "a.kvl") << c.what;
+    EXPECT_EQ(factory.f.machine_code, c.machine_code) << c.what;
+    EXPECT_EQ(factory.f.live_edit, c.live_edit) << c.what;
+    EXPECT_EQ(factory.f.debug, c.debug) << c.what;
+    EXPECT_STREQ(factory.f.package_name, "Sales") << c.what;
+    EXPECT_STREQ(factory.f.component_name, "Orders") << c.what;
+  }
+  EXPECT_EQ(log(), "");
+}
+
+TEST_F(Definitions, LibraryListsAreSplitExpandedAndChecked) {
+  touch(scratch_.file("a.kvl"));
+  touch(scratch_.file("b.kvl"));
+  const std::string root = scratch_.file("srv");
+  touch(root + "/Repository/Component/Sales/Orders/C3/orders.kvl");
+  const std::string expanded = root + "\\Repository\\Component\\Sales\\Orders\\C3\\orders.kvl";
+  const std::string long_name(600, 'x');
+  struct Case {
+    const char* what;
+    const char* name;
+    std::string extra;  // list and cookie lines
+    int32_t result;
+    std::vector<std::string> libraries;
+  } cases[] = {
+      {"empty pieces skipped", "Sales/Orders", "com.tamrel.ostrel.component.kv.librarylist=;;a.kvl;\n", 0, {"a.kvl"}},
+      {"in order", "Sales/Orders", "com.tamrel.ostrel.component.kv.librarylist=b.kvl;a.kvl\n", 0, {"b.kvl", "a.kvl"}},
+      {"$ below the deployment directory", "Sales/Orders",
+       "com.tamrel.ostrel.component.kv.librarylist=$orders.kvl;a.kvl\ncom.tamrel.ostrel.component.kv.cookie=3\n", 0,
+       {expanded, "a.kvl"}},
+      {"$ kept without a cookie", "Sales/Orders", "com.tamrel.ostrel.component.kv.librarylist=$a.kvl\n", 1, {}},
+      {"a library that does not exist", "Sales/Orders", "com.tamrel.ostrel.component.kv.librarylist=a.kvl;c.kvl\n",
+       1, {}},
+      {"an empty list", "Sales/Orders", "com.tamrel.ostrel.component.kv.librarylist=\n", 1, {}},
+      {"a name leading out of the repository", "Sales/../Orders",
+       "com.tamrel.ostrel.component.kv.librarylist=a.kvl\ncom.tamrel.ostrel.component.kv.cookie=3\n", 1, {}},
+      {"a deployment directory over 511 bytes", nullptr,
+       "com.tamrel.ostrel.component.kv.librarylist=a.kvl\ncom.tamrel.ostrel.component.kv.cookie=0\n", 1, {}},
+      {"a library entry over 511 bytes", "Sales/Orders",
+       "com.tamrel.ostrel.component.kv.librarylist=" + long_name + "\n", 1, {}},
+  };
+  setenv("OSTREL", root.c_str(), 1);
+  for (const Case& c : cases) {
+    const std::string name = c.name ? c.name : "Sales/" + long_name;
+    server().set_properties(name.c_str(), (kBase + c.extra).c_str());
+    Factory factory;
+    EXPECT_EQ(kvcomp_read_definition(&factory.f, name.c_str()), c.result) << c.what;
+    ASSERT_EQ(factory.f.library_count, c.libraries.size()) << c.what;
+    for (size_t i = 0; i < c.libraries.size(); i++) EXPECT_EQ(factory.f.libraries[i], c.libraries[i]) << c.what;
+    const std::string expected_log =
+        c.result ? "OstLog(1,KV Unable to get component class, application name or librarylist from repository for " +
+                       name.substr(0, 511 - 90) + "\n);"
+                 : "";
+    if (c.name) {
+      EXPECT_EQ(log(), expected_log) << c.what;
+    } else {
+      // The line is cut to 511 characters.
+      const std::string line = log();
+      EXPECT_EQ(line.size(), std::string("OstLog(1,").size() + 511 + std::string("\n);").size());
+    }
+  }
+}
+
+TEST_F(Definitions, ARepositoryErrorOrAMissingPropertyIsLogged) {
+  touch(scratch_.file("a.kvl"));
+  Factory factory;
+  EXPECT_EQ(kvcomp_read_definition(&factory.f, "Sales/Unknown"), 1);
+  EXPECT_EQ(log(), "OstLog(1,KV Unable to get component information from repository for Sales/Unknown\n);");
+  server().set_properties("Sales/NoClass", (std::string(kApp) + "com.tamrel.ostrel.component.kv.librarylist=a.kvl\n").c_str());
+  EXPECT_EQ(kvcomp_read_definition(&factory.f, "Sales/NoClass"), 1);
+  EXPECT_EQ(log(),
+            "OstLog(1,KV Unable to get component class, application name or librarylist from repository for "
+            "Sales/NoClass\n);");
+  // A name without "/": the whole name is the package.
+  server().set_properties("Orders", (kBase + "com.tamrel.ostrel.component.kv.librarylist=a.kvl\n").c_str());
+  ASSERT_EQ(kvcomp_read_definition(&factory.f, "Orders"), 0);
+  EXPECT_STREQ(factory.f.package_name, "Orders");
+  EXPECT_STREQ(factory.f.component_name, "");
+  // A name whose only "/" is its first character has none either.
+  server().set_properties("/Orders", (kBase + "com.tamrel.ostrel.component.kv.librarylist=a.kvl\n").c_str());
+  ASSERT_EQ(kvcomp_read_definition(&factory.f, "/Orders"), 0);
+  EXPECT_STREQ(factory.f.package_name, "/Orders");
+  EXPECT_STREQ(factory.f.component_name, "");
+}
+
+// The context object in a session of the runtime's system classes.
+class Contexts : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(session_.opened()); }
+  obtest::RuntimeGroupSession session_{kvtest::kRuntimeLibrary};
+};
+
+TEST_F(Contexts, TheKeywordServiceAnswersTheComponentsProperties) {
+  obThis* ctx = session_.ctx();
+  Factory factory;
+  KV_PROPERTY_PAIR pairs[] = {{strdup("Region"), strdup("north")},
+                              {strdup("region"), strdup("south")},
+                              {strdup("com.tamrel.ostrel.component.kv.class"), strdup("u_calc")}};
+  factory.f.pairs = static_cast<KV_PROPERTY_PAIR*>(malloc(sizeof pairs));
+  memcpy(factory.f.pairs, pairs, sizeof pairs);
+  factory.f.pair_count = 3;
+  KvComponentContext* context = kvcomp_context_new(&factory.f, ctx);
+  ASSERT_NE(context, nullptr);
+  KvServiceProvider* provider = kvole_session_provider(ctx);
+  ASSERT_EQ(reinterpret_cast<void*>(provider), reinterpret_cast<void*>(context));
+  // Ours and the session's.
+  EXPECT_EQ(kvcomp_context_add_ref(context), 3u);
+  EXPECT_EQ(kvcomp_context_release(context), 2u);
+  void* unknown = nullptr;
+  EXPECT_EQ(provider->vtbl->QueryInterface(provider, &IID_IUnknown, &unknown), S_OK);
+  EXPECT_EQ(unknown, context);
+  kvcomp_context_release(context);
+  EXPECT_EQ(provider->vtbl->QueryInterface(provider, &IID_IResultSet, &unknown), E_NOINTERFACE);
+  EXPECT_EQ(unknown, nullptr);
+
+  OB_OBJECT* keywords = nullptr;
+  EXPECT_EQ(provider->vtbl->GetService(provider, ctx, "Keywords", nullptr, &keywords), E_FAIL);
+  EXPECT_EQ(keywords, nullptr);
+  ASSERT_EQ(provider->vtbl->GetService(provider, ctx, "keyword", nullptr, &keywords), S_OK);
+  ASSERT_NE(keywords, nullptr);
+  OT_DATA_NODE handle{};
+  ob_get_field(ctx, keywords, KV_SYSFIELD_CONTEXTKEYWORD_HANDLE, &handle);
+  EXPECT_EQ(handle.type, 10);
+  auto* keyword = reinterpret_cast<KvKeywordProvider*>(static_cast<uintptr_t>(handle.value));
+  ASSERT_NE(keyword, nullptr);
+  // The object made holds a reference of its own.
+  EXPECT_EQ(keyword->vtbl->AddRef(keyword), 4u);
+  keyword->vtbl->Release(keyword);
+  struct Case {
+    const char* name;
+    HRESULT result;
+    const char* value;
+  } cases[] = {{"REGION", S_OK, "north"}, {"com.tamrel.ostrel.component.kv.class", S_OK, "u_calc"},
+               {"nothing", E_FAIL, nullptr}};
+  for (const Case& c : cases) {
+    OB_NARRAY* values = nullptr;
+    EXPECT_EQ(keyword->vtbl->GetContextKeywords(keyword, ctx, c.name, &values), c.result) << c.name;
+    if (!c.value) {
+      EXPECT_EQ(values, nullptr);
+      continue;
+    }
+    ASSERT_NE(values, nullptr);
+    OT_DATA_NODE* element = ot_array_index(ctx, values, 0);
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(element->type, OT_STRING);
+    EXPECT_STREQ(reinterpret_cast<const char*>(static_cast<uintptr_t>(element->value)), c.value);
+    ob_free_array_value(ctx, values);
+  }
+  ob_destroy_obinst(ctx, keywords);
+  kvcomp_context_release(context);
+}
+
+}  // namespace
