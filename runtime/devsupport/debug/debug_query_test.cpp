@@ -305,7 +305,19 @@ TEST_F(DebugQueriesTest, APrototypesPartsAndTheEventsOfAClass) {
 }
 
 // The locals of a routine stopped at a breakpoint.
-class DebugLocalsTest : public DebugTest {};
+class DebugLocalsTest : public DebugTest {
+ protected:
+  std::string more_classes() const override {
+    return "class u_args : nonvisualobject\n"
+           "  function long of_args(long al_in, long al_two)\n"
+           "    local long ll_y\n"
+           "    .line 70\n"
+           "    push_local_var al_in\n"
+           "    return 1, 0\n"
+           "  end\n"
+           "endclass\n";
+  }
+};
 
 TEST_F(DebugLocalsTest, TheRunningRoutinesLocalsWithTheirValues) {
   start();
@@ -331,6 +343,25 @@ TEST_F(DebugLocalsTest, TheRunningRoutinesLocalsWithTheirValues) {
   uint32_t count = 7;
   EXPECT_EQ(ob_get_local_var_info(ctx_, &count), nullptr) << "no routine runs";
   EXPECT_EQ(count, 0u);
+}
+
+TEST_F(DebugLocalsTest, ArgumentsAreNoLocals) {
+  start();
+  const obtest::AsmRoutine* r = asm_.find("u_args.of_args");
+  ASSERT_NE(r, nullptr);
+  ASSERT_EQ(rt_breakpoint(ctx_, 1, OB_HNDL(asm_.group_id, r->class_id), r->symbol, 70, nullptr, 0, 1), 1);
+  std::vector<std::string> names;
+  on_event_ = [&](obThis* ctx) {
+    uint32_t count = 0;
+    OB_VAR_INFO* locals = ob_get_local_var_info(ctx, &count);
+    for (uint32_t i = 0; i < count; ++i) names.push_back(locals[i].name);
+    EXPECT_EQ(ob_named_local_var_info(ctx, "al_in"), nullptr);
+    if (locals) kvstg_fee(ctx->pool, locals);
+  };
+  OT_DATA_NODE in{5, OT_WITH_STYLE(0, OT_STYLE_U32), OT_LONG};
+  OT_DATA_NODE two{2, OT_WITH_STYLE(0, OT_STYLE_U32), OT_LONG};
+  EXPECT_EQ(run("u_args.of_args", nullptr, {in, two}), RT_EXEC_RAN);
+  EXPECT_EQ(names, (std::vector<std::string>{"ll_y"}));
 }
 
 }  // namespace

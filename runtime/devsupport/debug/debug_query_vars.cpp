@@ -5,6 +5,7 @@
 
 #include "core/api/obgroup.h"
 #include "core/api/obinvoke.h"
+#include "core/api/obproto.h"
 #include "core/api/obroutine.h"
 #include "core/api/obroutlist.h"
 #include "core/api/obsearch.h"
@@ -17,14 +18,26 @@ using dbgq::Bracket;
 
 namespace {
 
-// The running routine's local table, the values its instance holds and the
-// group of its class; empty outside a routine.
+// The running routine's local table, the values its instance holds, the
+// group of its class and how many of the entries (the first) are its
+// arguments; empty outside a routine.
 struct RunningLocals {
   OB_GROUP* group = nullptr;
   OB_LOOKSYM* table = nullptr;
   OB_LOCALS values{nullptr, 0};
   uint32_t count = 0;
+  uint32_t arguments = 0;
 };
+
+// The number of arguments the routine's prototype declares.
+uint32_t declared_arguments(obThis* ctx, const OB_ROUTINE_FRAME* frame) {
+  OB_GROUP* group = ob_group_find(ctx, frame->group_id);
+  OB_CLASS_DEF* def = group ? ob_get_class_entry(ctx, &group, frame->class_id) : nullptr;
+  const OB_ROUTINE_HEADER* header = frame->routine->header;
+  if (!def || !def->header || !def->proto_list || !header || header->proto >= def->header->protos) return 0;
+  const OB_PROTOTYPE* rec = def->proto_list[header->proto].record;
+  return rec ? OB_PROTO_PARMS(rec->flags) : 0;
+}
 
 RunningLocals running_locals(obThis* ctx) {
   RunningLocals r;
@@ -36,12 +49,14 @@ RunningLocals running_locals(obThis* ctx) {
   const OB_LOOKUP* lookup = r.table->lookup;
   r.count = lookup->count < lookup->capacity ? lookup->count : lookup->capacity;
   if (r.count > r.values.count) r.count = r.values.count;
+  r.arguments = declared_arguments(ctx, frame);
   return r;
 }
 
-// A local the debugger shows: in use, no reference to a global variable,
-// not hidden.
+// A local the debugger shows: no argument, in use, no reference to a global
+// variable (hidden names are left out when the record is filled).
 bool shown_local(const RunningLocals& r, uint32_t i) {
+  if (i < r.arguments) return false;
   const OB_LOOKUP_ENTRY& e = r.table->lookup->entries[i];
   if (!(e.value.flags & OT_FLAG_INUSE) || OB_VAR_KIND(e.value.flags) == OB_VAR_GLOBALREF) return false;
   return true;
