@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "cfb_listing_test.h"
-#include "filled_metafile_test.h"
+#include "filled_metafile.h"
 #include "globalmem.h"
 #include "hostfile.h"
 #include "ole2.h"
@@ -31,17 +31,7 @@ struct Source {
 Source* of(IDataObject* f) { return reinterpret_cast<Source*>(f); }
 
 // The filled metafile as a picture of 2540 x 1270 HIMETRIC.
-HGLOBAL picture_of(COLORREF colour) {
-  HMETAFILE mf = filled_metafile_handle(colour);
-  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sizeof(METAFILEPICT));
-  auto* pict = static_cast<METAFILEPICT*>(GlobalLock(block));
-  pict->mm = MM_ANISOTROPIC;
-  pict->xExt = 2540;
-  pict->yExt = 1270;
-  pict->hMF = mf;
-  GlobalUnlock(block);
-  return block;
-}
+HGLOBAL picture_of(COLORREF colour) { return filled_picture(colour, 2540, 1270); }
 
 HRESULT STDMETHODCALLTYPE d_qi(IDataObject* f, const IID*, void** out) {
   *out = f;

@@ -42,7 +42,9 @@ TEST_F(Insertion, AnObjectInsertedByClassSavesToABlobAndLoadsBackEqual) {
   EXPECT_EQ(static_cast<uint32_t>(KVOLECONTROL_EMBEDDED), c->kind);
   const std::string listing = round_trip();
   if (listing.find("No module") == std::string::npos) {
-    EXPECT_EQ(std::string(kDocClass) + "\n['" KVTESTDOC_STREAM "']\n", listing);
+    // The object's text, and the presentation its cache keeps for the
+    // content the insertion asked to draw.
+    EXPECT_EQ(std::string(kDocClass) + "\n['\\x02OlePres000', '" KVTESTDOC_STREAM "']\n", listing);
   }
   ASSERT_NE(nullptr, other->object);
   EXPECT_EQ(text_of(c), text_of(other));
