@@ -4,11 +4,18 @@
 // an accepted structure handed in later inserts its choice.
 #include "oleobject_fixture.h"
 
+#include <sys/stat.h>
+
 #include <commctrl.h>
 
+#include <string>
+
 #include "dialog_driver.h"
+#include "filled_metafile.h"
+#include "kvplat_screenshot.h"
 #include "ole/api/kvroicontrol.h"
 #include "ole/api/kvroiinsert.h"
+#include "ole/api/kvroipictures.h"
 #include "ole/kvoleobject_local.h"
 #include "testdoc_server.h"
 
@@ -52,6 +59,77 @@ TEST_F(DialogInsertion, TheClassChosenInTheDialogBecomesTheObject) {
   char name[64] = "";
   EXPECT_EQ(0, KVOLECONTROL_UserClassName(c, name, sizeof name));
   EXPECT_STREQ(KVTESTDOC_USER_TYPE, name);
+}
+
+// The icon aspect's picture the object's cache holds, as a metafile
+// picture block (the caller frees it), or null.
+HGLOBAL cached_icon(KVOLECONTROL* control) {
+  IDataObject* data = nullptr;
+  if (FAILED(control->object->lpVtbl->QueryInterface(control->object, &IID_IDataObject,
+                                                     reinterpret_cast<void**>(&data))))
+    return nullptr;
+  FORMATETC icon = {CF_METAFILEPICT, nullptr, DVASPECT_ICON, -1, TYMED_MFPICT};
+  STGMEDIUM medium{};
+  const HRESULT hr = data->lpVtbl->GetData(data, &icon, &medium);
+  data->lpVtbl->Release(data);
+  return SUCCEEDED(hr) ? medium.hGlobal : nullptr;
+}
+
+// Display as icon checked on the create-new page: the icon picture the
+// page fetched for the class is what the object's cache shows for the
+// icon aspect, which the control now draws.
+TEST_F(DialogInsertion, AnIconChosenInTheDialogIsTheObjectsIconAspect) {
+  kvtest::DialogDriver driver(IDOK, [](HWND sheet, LONG_PTR* value) {
+    HWND page = (HWND)SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0);
+    SendDlgItemMessageA(page, 2104, BM_SETCHECK, BST_CHECKED, 0);
+    SendMessageA(page, WM_COMMAND, MAKEWPARAM(2104, BN_CLICKED), (LPARAM)GetDlgItem(page, 2104));
+    return choose(sheet, KVTESTDOC_USER_TYPE "\t", value);
+  });
+  KvOleInsertRecord record{};
+  ASSERT_EQ(0, KVOLECONTROL_Insert(c, &record));
+  ASSERT_NE(nullptr, c->object);
+  EXPECT_EQ(0u, uint32_t{record.content});
+  EXPECT_EQ(static_cast<DWORD>(DVASPECT_ICON), c->format.dwAspect);
+  HGLOBAL picture = cached_icon(c);
+  ASSERT_NE(nullptr, picture) << "the cache holds the dialog's picture";
+  const auto* pict = static_cast<const METAFILEPICT*>(GlobalLock(picture));
+  EXPECT_GT(pict->xExt, 0);
+  EXPECT_GT(GetMetaFileBitsEx(pict->hMF, 0, nullptr), 0u);
+  GlobalUnlock(picture);
+  KvFreeIconPicture(picture);
+}
+
+// An accepted structure with an icon picture: the control draws that
+// picture (a PNG of the drawing is left in the test output), and the
+// picture, the caller's, is freed.
+TEST_F(DialogInsertion, TheChosenIconPictureIsWhatTheControlDraws) {
+  KVROI_OLEUIINSERTOBJECT choice{};
+  choice.file_name = choice.file_buffer;
+  choice.file_capacity = KVROI_INSERT_FILE_CHARS;
+  choice.create_new = 1;
+  choice.display_as_icon = 1;
+  choice.clsid = CLSID KVTESTDOC_CLSID_INIT;
+  choice.icon_picture = filled_picture(RGB(200, 0, 0));
+  ASSERT_EQ(0, KVOLECONTROL_SetDisplayType(c, KVOLECONTROL_ICON));
+  ASSERT_EQ(0, KVOLECONTROL_InsertFromDialogResult(c, &choice, nullptr));
+  ASSERT_NE(nullptr, c->object);
+  EXPECT_EQ(static_cast<DWORD>(DVASPECT_ICON), c->format.dwAspect);
+  EXPECT_EQ(0u, GlobalSize(choice.icon_picture)) << "the picture is freed";
+  HWND shown = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 120, 120, nullptr, nullptr, nullptr,
+                               nullptr);
+  ASSERT_NE(nullptr, shown);
+  HDC dc = GetDC(shown);
+  RECT all = {0, 0, 120, 120};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  const RECT place = {10, 10, 110, 110};
+  EXPECT_EQ(0, KVOLECONTROL_Draw(c, dc, &place));
+  EXPECT_EQ(RGB(200, 0, 0), GetPixel(dc, 60, 60));
+  EXPECT_EQ(RGB(255, 255, 255), GetPixel(dc, 5, 5));
+  ReleaseDC(shown, dc);
+  const std::string dir = KV_BIN_DIR "/../test-output";
+  mkdir(dir.c_str(), 0755);
+  EXPECT_TRUE(kvplat_screenshot(shown, (dir + "/ole_dialog_icon_aspect.png").c_str()));
+  DestroyWindow(shown);
 }
 
 TEST_F(DialogInsertion, ACancelledDialogLeavesTheControlEmpty) {
