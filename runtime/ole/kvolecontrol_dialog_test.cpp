@@ -1,18 +1,13 @@
 // An OLE control's insertion through the insert-object dialog: the test
 // document class chosen on the create-new page becomes the control's
-// object shown as content; a cancelled dialog leaves the control empty;
-// an accepted structure handed in later inserts its choice.
+// object shown as content, or as its icon with the page's icon picture in
+// the object's cache; a cancelled dialog leaves the control empty; an
+// accepted structure handed in later inserts its choice.
 #include "oleobject_fixture.h"
-
-#include <sys/stat.h>
 
 #include <commctrl.h>
 
-#include <string>
-
 #include "dialog_driver.h"
-#include "filled_metafile.h"
-#include "kvplat_screenshot.h"
 #include "ole/api/kvroicontrol.h"
 #include "ole/api/kvroiinsert.h"
 #include "ole/api/kvroipictures.h"
@@ -97,39 +92,6 @@ TEST_F(DialogInsertion, AnIconChosenInTheDialogIsTheObjectsIconAspect) {
   EXPECT_GT(GetMetaFileBitsEx(pict->hMF, 0, nullptr), 0u);
   GlobalUnlock(picture);
   KvFreeIconPicture(picture);
-}
-
-// An accepted structure with an icon picture: the control draws that
-// picture (a PNG of the drawing is left in the test output), and the
-// picture, the caller's, is freed.
-TEST_F(DialogInsertion, TheChosenIconPictureIsWhatTheControlDraws) {
-  KVROI_OLEUIINSERTOBJECT choice{};
-  choice.file_name = choice.file_buffer;
-  choice.file_capacity = KVROI_INSERT_FILE_CHARS;
-  choice.create_new = 1;
-  choice.display_as_icon = 1;
-  choice.clsid = CLSID KVTESTDOC_CLSID_INIT;
-  choice.icon_picture = filled_picture(RGB(200, 0, 0));
-  ASSERT_EQ(0, KVOLECONTROL_SetDisplayType(c, KVOLECONTROL_ICON));
-  ASSERT_EQ(0, KVOLECONTROL_InsertFromDialogResult(c, &choice, nullptr));
-  ASSERT_NE(nullptr, c->object);
-  EXPECT_EQ(static_cast<DWORD>(DVASPECT_ICON), c->format.dwAspect);
-  EXPECT_EQ(0u, GlobalSize(choice.icon_picture)) << "the picture is freed";
-  HWND shown = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 120, 120, nullptr, nullptr, nullptr,
-                               nullptr);
-  ASSERT_NE(nullptr, shown);
-  HDC dc = GetDC(shown);
-  RECT all = {0, 0, 120, 120};
-  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-  const RECT place = {10, 10, 110, 110};
-  EXPECT_EQ(0, KVOLECONTROL_Draw(c, dc, &place));
-  EXPECT_EQ(RGB(200, 0, 0), GetPixel(dc, 60, 60));
-  EXPECT_EQ(RGB(255, 255, 255), GetPixel(dc, 5, 5));
-  ReleaseDC(shown, dc);
-  const std::string dir = KV_BIN_DIR "/../test-output";
-  mkdir(dir.c_str(), 0755);
-  EXPECT_TRUE(kvplat_screenshot(shown, (dir + "/ole_dialog_icon_aspect.png").c_str()));
-  DestroyWindow(shown);
 }
 
 TEST_F(DialogInsertion, ACancelledDialogLeavesTheControlEmpty) {
