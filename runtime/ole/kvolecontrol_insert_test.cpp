@@ -202,6 +202,30 @@ void put_on_clipboard(std::initializer_list<const char*> formats) {
   CloseClipboard();
 }
 
+// A picture alone on the clipboard (a DIB another program put there)
+// pastes as a static picture object that the control draws.
+TEST_F(Insertion, ADibOnTheClipboardPastesAsAStaticPicture) {
+  const BITMAPINFOHEADER header = {sizeof header, 2, 2, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  const DWORD green = 0x0000A000;  // B, G, R, 0 in memory
+  HGLOBAL dib = GlobalAlloc(GMEM_MOVEABLE, sizeof header + 4 * sizeof green);
+  auto* bytes = static_cast<uint8_t*>(GlobalLock(dib));
+  memcpy(bytes, &header, sizeof header);
+  for (int k = 0; k < 4; ++k) memcpy(bytes + sizeof header + 4 * k, &green, sizeof green);
+  GlobalUnlock(dib);
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  SetClipboardData(CF_DIB, dib);
+  CloseClipboard();
+  ASSERT_EQ(0, KVROI_ControlClipboardPaste(other));
+  ASSERT_NE(nullptr, other->object);
+  CLSID clsid{};
+  ASSERT_EQ(S_OK, other->object->lpVtbl->GetUserClassID(other->object, &clsid));
+  const CLSID kStaticDib = {0x00000316, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+  EXPECT_EQ(0, memcmp(&clsid, &kStaticDib, sizeof clsid));
+  EXPECT_EQ(RGB(0, 0xA0, 0), drawn_middle(other));
+  ASSERT_NO_FATAL_FAILURE(put_on_clipboard({}));
+}
+
 TEST_F(Insertion, ThePasteQueriesFollowTheContentsAllowed) {
   struct Answers {
     int32_t paste, link, special;
