@@ -1,6 +1,7 @@
 // The presentation cache: an entry per format and aspect asked for, filled
 // from the running object's data, from data set on it or from its
-// storage's "\2OlePres00n" streams, drawn through IViewObject2 and given
+// storage's "\2OlePres00n" streams, drawn through IViewObject2 (a metafile
+// picture, else a DIB, else a bitmap of the aspect) and given
 // back through IDataObject. A blank entry of a running object is filled at
 // its first draw; later draws use what is cached until the cache is told of
 // new data.
@@ -98,15 +99,22 @@ ULONG own_release(Cache* c) {
 // The format an entry keeps: a null format (the drawing of the aspect) is
 // kept as a metafile picture.
 CLIPFORMAT kept_format(CLIPFORMAT f) { return f == 0 ? static_cast<CLIPFORMAT>(CF_METAFILEPICT) : f; }
-DWORD medium_of(CLIPFORMAT f) { return f == CF_METAFILEPICT ? TYMED_MFPICT : TYMED_HGLOBAL; }
+DWORD medium_of(CLIPFORMAT f) {
+  return f == CF_METAFILEPICT ? TYMED_MFPICT : f == CF_BITMAP ? TYMED_GDI : TYMED_HGLOBAL;
+}
 
 Entry* find(Cache* c, CLIPFORMAT format, DWORD aspect) {
   for (Entry& e : c->entries)
     if (e.format.cfFormat == kept_format(format) && e.format.dwAspect == aspect) return &e;
   return nullptr;
 }
-// The entry a draw of the aspect uses: its metafile picture.
-Entry* drawing(Cache* c, DWORD aspect) { return find(c, CF_METAFILEPICT, aspect); }
+// The entry a draw of the aspect uses: its metafile picture, else its DIB,
+// else its bitmap.
+Entry* drawing(Cache* c, DWORD aspect) {
+  for (CLIPFORMAT f : {CLIPFORMAT{CF_METAFILEPICT}, CLIPFORMAT{CF_DIB}, CLIPFORMAT{CF_BITMAP}})
+    if (Entry* e = find(c, f, aspect)) return e;
+  return nullptr;
+}
 
 void tell_view(Cache* c, DWORD aspect) {
   if (c->view_sink && (c->view_aspects & aspect)) c->view_sink->lpVtbl->OnViewChange(c->view_sink, aspect, -1);

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "cfb_listing_test.h"
-#include "filled_metafile_test.h"
+#include "filled_metafile.h"
 #include "globalmem.h"
 #include "hostfile.h"
 #include "ole2.h"
@@ -31,17 +31,7 @@ struct Source {
 Source* of(IDataObject* f) { return reinterpret_cast<Source*>(f); }
 
 // The filled metafile as a picture of 2540 x 1270 HIMETRIC.
-HGLOBAL picture_of(COLORREF colour) {
-  HMETAFILE mf = filled_metafile_handle(colour);
-  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sizeof(METAFILEPICT));
-  auto* pict = static_cast<METAFILEPICT*>(GlobalLock(block));
-  pict->mm = MM_ANISOTROPIC;
-  pict->xExt = 2540;
-  pict->yExt = 1270;
-  pict->hMF = mf;
-  GlobalUnlock(block);
-  return block;
-}
+HGLOBAL picture_of(COLORREF colour) { return filled_picture(colour, 2540, 1270); }
 
 HRESULT STDMETHODCALLTYPE d_qi(IDataObject* f, const IID*, void** out) {
   *out = f;
@@ -392,6 +382,149 @@ TEST_F(DataCache, APictureAloneMakesAStaticObjectThatDrawsAndNeverRuns) {
   object->lpVtbl->Release(object);
   storage->lpVtbl->Release(storage);
   bytes->lpVtbl->Release(bytes);
+}
+
+// A new compound file in memory, let go with the holder.
+struct MemoryStorage {
+  ILockBytes* bytes = nullptr;
+  IStorage* storage = nullptr;
+  MemoryStorage() {
+    if (SUCCEEDED(CreateILockBytesOnHGlobal(nullptr, TRUE, &bytes)))
+      StgCreateDocfileOnILockBytes(bytes, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, &storage);
+  }
+  ~MemoryStorage() {
+    if (storage) storage->lpVtbl->Release(storage);
+    if (bytes) bytes->lpVtbl->Release(bytes);
+  }
+};
+
+// A data object offering one picture only: a DIB (TYMED_HGLOBAL) or a
+// bitmap (TYMED_GDI) of 4 x 4 pixels of one colour, or DIB bytes whose
+// header claims more than they hold.
+struct Picture {
+  IDataObject iface;
+  CLIPFORMAT format = CF_DIB;
+  COLORREF colour = RGB(0, 160, 0);
+  bool damaged = false;
+};
+Picture* offered_picture(IDataObject* f) { return reinterpret_cast<Picture*>(f); }
+std::vector<BYTE> packed_dib(COLORREF colour, LONG side) {
+  std::vector<BYTE> out(sizeof(BITMAPINFOHEADER) + static_cast<size_t>(side) * side * 4);
+  const BITMAPINFOHEADER h = {sizeof h, side, side, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  memcpy(out.data(), &h, sizeof h);
+  for (size_t k = sizeof h; k + 4 <= out.size(); k += 4) {
+    out[k] = GetBValue(colour);
+    out[k + 1] = GetGValue(colour);
+    out[k + 2] = GetRValue(colour);
+  }
+  return out;
+}
+HRESULT STDMETHODCALLTYPE p_query(IDataObject* f, FORMATETC* format) {
+  const Picture* p = offered_picture(f);
+  const DWORD tymed = p->format == CF_BITMAP ? TYMED_GDI : TYMED_HGLOBAL;
+  return format->cfFormat == p->format && (format->tymed & tymed) ? S_OK : DV_E_FORMATETC;
+}
+HRESULT STDMETHODCALLTYPE p_get(IDataObject* f, FORMATETC* format, STGMEDIUM* medium) {
+  const Picture* p = offered_picture(f);
+  *medium = STGMEDIUM{};
+  if (p_query(f, format) != S_OK) return DV_E_FORMATETC;
+  std::vector<BYTE> dib = packed_dib(p->colour, 4);
+  if (p->damaged) dib.resize(dib.size() - 8);
+  if (p->format == CF_BITMAP) {
+    HDC screen = GetDC(nullptr);
+    medium->hBitmap = CreateDIBitmap(screen, reinterpret_cast<BITMAPINFOHEADER*>(dib.data()), CBM_INIT,
+                                     dib.data() + sizeof(BITMAPINFOHEADER),
+                                     reinterpret_cast<BITMAPINFO*>(dib.data()), DIB_RGB_COLORS);
+    ReleaseDC(nullptr, screen);
+    medium->tymed = TYMED_GDI;
+    return S_OK;
+  }
+  medium->hGlobal = GlobalAlloc(GMEM_MOVEABLE, dib.size());
+  memcpy(GlobalLock(medium->hGlobal), dib.data(), dib.size());
+  GlobalUnlock(medium->hGlobal);
+  medium->tymed = TYMED_HGLOBAL;
+  return S_OK;
+}
+const IDataObjectVtbl kPicture = {d_qi,    d_ref, d_ref,  p_get, d_here,  p_query,
+                                  d_canon, d_set, d_enum, d_adv, d_unadv, d_enumadv};
+
+// A DIB or a bitmap alone makes a static DIB object: it draws the picture
+// stretched over the rectangle, gives it back as a DIB of its size at
+// 96 dpi, and draws it again loaded from its storage. DIB bytes shorter
+// than their header says make nothing.
+TEST_F(DataCache, ADibOrABitmapAloneMakesAStaticDibObject) {
+  const CLSID kStaticDib = {0x00000316, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+  for (CLIPFORMAT format : {CLIPFORMAT{CF_DIB}, CLIPFORMAT{CF_BITMAP}}) {
+    SCOPED_TRACE(format);
+    Picture picture{{&kPicture}, format};
+    EXPECT_EQ(OLE_S_STATIC, OleQueryCreateFromData(&picture.iface));
+    MemoryStorage memory;
+    IStorage* storage = memory.storage;
+    ASSERT_NE(nullptr, storage);
+    IOleObject* object = nullptr;
+    ASSERT_EQ(OLE_S_STATIC, OleCreateFromData(&picture.iface, &IID_IOleObject, OLERENDER_DRAW, nullptr, nullptr,
+                                              storage, reinterpret_cast<void**>(&object)));
+    CLSID clsid{};
+    ASSERT_EQ(S_OK, ReadClassStg(storage, &clsid));
+    EXPECT_EQ(0, memcmp(&clsid, &kStaticDib, sizeof clsid));
+    Canvas canvas;
+    RECT bounds = {10, 10, 30, 30};
+    ASSERT_EQ(S_OK, OleDraw(reinterpret_cast<IUnknown*>(object), DVASPECT_CONTENT, canvas.dc(), &bounds));
+    EXPECT_EQ(RGB(0, 160, 0), canvas.pixel(10, 10));
+    EXPECT_EQ(RGB(0, 160, 0), canvas.pixel(29, 29)) << "stretched over the whole rectangle";
+    EXPECT_EQ(RGB(255, 255, 255), canvas.pixel(30, 30));
+    IDataObject* data = nullptr;
+    ASSERT_EQ(S_OK, object->lpVtbl->QueryInterface(object, &IID_IDataObject, reinterpret_cast<void**>(&data)));
+    FORMATETC dib = {CF_DIB, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+    STGMEDIUM medium{};
+    ASSERT_EQ(S_OK, data->lpVtbl->GetData(data, &dib, &medium));
+    EXPECT_EQ(packed_dib(RGB(0, 160, 0), 4).size(), GlobalSize(medium.hGlobal));
+    ReleaseStgMedium(&medium);
+    IViewObject2* view = nullptr;
+    ASSERT_EQ(S_OK, object->lpVtbl->QueryInterface(object, &IID_IViewObject2, reinterpret_cast<void**>(&view)));
+    SIZEL extent{};
+    EXPECT_EQ(S_OK, view->lpVtbl->GetExtent(view, DVASPECT_CONTENT, -1, nullptr, &extent));
+    EXPECT_EQ(4 * 2540 / 96, extent.cx);
+    view->lpVtbl->Release(view);
+    data->lpVtbl->Release(data);
+    EXPECT_EQ(0u, object->lpVtbl->Release(object));
+    Canvas again;
+    ASSERT_EQ(S_OK, OleLoad(storage, &IID_IOleObject, nullptr, reinterpret_cast<void**>(&object)));
+    ASSERT_EQ(S_OK, OleDraw(reinterpret_cast<IUnknown*>(object), DVASPECT_CONTENT, again.dc(), &bounds));
+    EXPECT_EQ(RGB(0, 160, 0), again.pixel());
+    object->lpVtbl->Release(object);
+  }
+  Picture damaged{{&kPicture}, CF_DIB};
+  damaged.damaged = true;
+  MemoryStorage memory;
+  void* out = &out;
+  EXPECT_EQ(OLE_E_STATIC, OleCreateFromData(&damaged.iface, &IID_IOleObject, OLERENDER_DRAW, nullptr, nullptr,
+                                            memory.storage, &out));
+  EXPECT_EQ(nullptr, out);
+}
+
+// The cache draws a DIB entry when the aspect has no metafile picture, and
+// refuses to draw one whose bytes do not hold what their header says.
+TEST_F(DataCache, ADibEntryIsDrawnStretchedAndADamagedOneIsRefused) {
+  FORMATETC dib = {CF_DIB, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+  DWORD connection = 0;
+  ASSERT_EQ(S_OK, cache_->lpVtbl->Cache(cache_, &dib, ADVF_NODATA, &connection));
+  const std::vector<BYTE> bits = packed_dib(RGB(0, 0, 200), 2);
+  STGMEDIUM medium{};
+  medium.tymed = TYMED_HGLOBAL;
+  medium.hGlobal = GlobalAlloc(GMEM_MOVEABLE, bits.size());
+  memcpy(GlobalLock(medium.hGlobal), bits.data(), bits.size());
+  GlobalUnlock(medium.hGlobal);
+  ASSERT_EQ(S_OK, cache_->lpVtbl->SetData(cache_, &dib, &medium, TRUE));
+  ASSERT_EQ(S_OK, canvas_.draw(view_));
+  EXPECT_EQ(RGB(0, 0, 200), canvas_.pixel());
+  // Bytes cut short are no DIB.
+  medium.tymed = TYMED_HGLOBAL;
+  medium.hGlobal = GlobalAlloc(GMEM_MOVEABLE, bits.size() - 4);
+  memcpy(GlobalLock(medium.hGlobal), bits.data(), bits.size() - 4);
+  GlobalUnlock(medium.hGlobal);
+  EXPECT_EQ(DV_E_STGMEDIUM, cache_->lpVtbl->SetData(cache_, &dib, &medium, FALSE));
+  ReleaseStgMedium(&medium);
 }
 
 }  // namespace

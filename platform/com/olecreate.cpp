@@ -58,30 +58,48 @@ bool offers(IDataObject* data, const char* format_name, DWORD tymed) {
   return data->lpVtbl->QueryGetData(data, &f) == S_OK;
 }
 
-// The class of a static object made of a metafile picture:
-// {00000315-0000-0000-C000-000000000046}.
+// The classes of static objects: of a metafile picture
+// {00000315-0000-0000-C000-000000000046}, of a DIB {00000316-...}.
 const CLSID kStaticMetafile = {0x00000315, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+const CLSID kStaticDib = {0x00000316, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 
-// Data without an object's storage but with a metafile picture makes a
-// static object: the picture stored as its presentation, drawn by the
-// default handler, which never runs. OLE_S_STATIC on success.
+// The picture a static object is made of: the data's metafile picture,
+// else its DIB, else its bitmap (kept as a DIB); false when it offers none
+// that reads.
+bool static_picture(IDataObject* data, olepres::Presentation& picture, const CLSID** clsid) {
+  const struct {
+    CLIPFORMAT format;
+    DWORD tymed;
+    const CLSID* clsid;
+  } offers[] = {{CF_METAFILEPICT, TYMED_MFPICT, &kStaticMetafile},
+                {CF_DIB, TYMED_HGLOBAL, &kStaticDib},
+                {CF_BITMAP, TYMED_GDI, &kStaticDib}};
+  for (const auto& o : offers) {
+    FORMATETC f = {o.format, nullptr, DVASPECT_CONTENT, -1, o.tymed};
+    STGMEDIUM medium{};
+    if (FAILED(data->lpVtbl->GetData(data, &f, &medium))) continue;
+    const HRESULT hr = olepres::from_medium(o.format, medium, picture);
+    ReleaseStgMedium(&medium);
+    if (FAILED(hr)) continue;
+    if (o.format == CF_BITMAP) picture.format = CF_DIB;
+    *clsid = o.clsid;
+    return true;
+  }
+  return false;
+}
+
+// Data without an object's storage but with a picture makes a static
+// object: the picture stored as its presentation, drawn by the default
+// handler, which never runs. OLE_S_STATIC on success; data with no
+// picture (OLE 1 "Native" data among it) answers OLE_E_STATIC.
 HRESULT create_static(IDataObject* data, const IID* riid, IOleClientSite* site, IStorage* storage, LPVOID* out) {
-  // UNFINISHED: a static object of a bitmap or DIB waits on the drawing of
-  // bitmap presentations (the cache draws metafiles only), and an OLE 1
-  // object offered as "Native" with "OwnerLink" on a reader of those
-  // formats; such data answers OLE_E_STATIC.
-  FORMATETC f = {CF_METAFILEPICT, nullptr, DVASPECT_CONTENT, -1, TYMED_MFPICT};
-  STGMEDIUM medium{};
-  if (FAILED(data->lpVtbl->GetData(data, &f, &medium))) return OLE_E_STATIC;
   olepres::Presentation picture;
-  HRESULT hr = olepres::from_medium(CF_METAFILEPICT, medium, picture);
-  ReleaseStgMedium(&medium);
-  if (FAILED(hr)) return OLE_E_STATIC;
-  hr = WriteClassStg(storage, &kStaticMetafile);
+  const CLSID* clsid = nullptr;
+  if (!static_picture(data, picture, &clsid)) return OLE_E_STATIC;
+  HRESULT hr = WriteClassStg(storage, clsid);
   if (SUCCEEDED(hr)) hr = olepres::write(storage, olepres::kFirstStream, picture);
   IUnknown* object = nullptr;
-  if (SUCCEEDED(hr))
-    hr = OleCreateDefaultHandler(&kStaticMetafile, nullptr, &IID_IUnknown, reinterpret_cast<void**>(&object));
+  if (SUCCEEDED(hr)) hr = OleCreateDefaultHandler(clsid, nullptr, &IID_IUnknown, reinterpret_cast<void**>(&object));
   if (SUCCEEDED(hr)) hr = finish(object, riid, OLERENDER_NONE, nullptr, site, storage, true, out);
   if (object) object->lpVtbl->Release(object);
   return FAILED(hr) ? hr : OLE_S_STATIC;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "com_test_registry.h"
-#include "filled_metafile_test.h"
+#include "filled_metafile.h"
 #include "globalmem.h"
 #include "ole2.h"
 #include "olepres_local.h"

@@ -1,11 +1,13 @@
 // The presentation streams of an embedded object's storage and the drawing
-// of a metafile presentation.
+// of a metafile, DIB or bitmap presentation.
 #include "olepres_local.h"
 
 #include <string.h>
 
 #include "globalmem.h"
+#include "kvplat_dib.h"
 #include "wingdi.h"
+#include "winuser.h"
 
 namespace olepres {
 
@@ -22,6 +24,60 @@ void put(std::vector<BYTE>& out, DWORD v) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<BYTE>(v >> (8 * i)));
 }
 DWORD get(const BYTE* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<DWORD>(p[3]) << 24); }
+
+bool is_dib(CLIPFORMAT format) { return format == CF_DIB || format == CF_BITMAP; }
+
+// A packed DIB's parts: its header (with masks and colours) and its pixels,
+// both inside the bytes; its size in pixels. False for bytes that are no
+// DIB GDI draws.
+struct DibParts {
+  DWORD head = 0, bits = 0;
+  LONG width = 0, height = 0;
+};
+bool dib_parts(const std::vector<BYTE>& d, DibParts* out) {
+  if (d.size() > 0xFFFFFFFFu) return false;
+  out->head = kvplat_dib_size(d.data(), static_cast<DWORD>(d.size()), DIB_RGB_COLORS, &out->bits);
+  if (!out->head || out->bits > d.size() - out->head) return false;
+  if (get(d.data()) == sizeof(BITMAPCOREHEADER)) {
+    out->width = d[4] | (d[5] << 8);
+    out->height = d[6] | (d[7] << 8);
+  } else {
+    out->width = static_cast<LONG>(get(&d[4]));
+    out->height = static_cast<LONG>(get(&d[8]));
+  }
+  if (out->height < 0) out->height = -out->height;
+  return out->width > 0 && out->height > 0;
+}
+
+// The HIMETRIC size of a DIB: by its resolution where it gives one, else
+// at 96 dots per inch.
+SIZEL dib_extent(const std::vector<BYTE>& d, const DibParts& parts) {
+  LONG x_ppm = 0, y_ppm = 0;
+  if (get(d.data()) >= sizeof(BITMAPINFOHEADER)) {
+    x_ppm = static_cast<LONG>(get(&d[24]));
+    y_ppm = static_cast<LONG>(get(&d[28]));
+  }
+  auto size = [](LONG pixels, LONG ppm) {
+    return static_cast<LONG>(ppm > 0 ? static_cast<long long>(pixels) * 100000 / ppm
+                                     : static_cast<long long>(pixels) * 2540 / 96);
+  };
+  return {size(parts.width, x_ppm), size(parts.height, y_ppm)};
+}
+
+// The bitmap's pixels as a packed 32-bit DIB.
+HRESULT dib_of_bitmap(HBITMAP bitmap, std::vector<BYTE>& out) {
+  BITMAP b{};
+  if (!bitmap || !GetObjectA(bitmap, sizeof b, &b) || b.bmWidth <= 0 || b.bmHeight <= 0) return DV_E_STGMEDIUM;
+  const BITMAPINFOHEADER header = {sizeof(BITMAPINFOHEADER), b.bmWidth, b.bmHeight, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  const size_t pixels = static_cast<size_t>(b.bmWidth) * static_cast<size_t>(b.bmHeight) * 4;
+  out.assign(sizeof header + pixels, 0);
+  memcpy(out.data(), &header, sizeof header);
+  HDC screen = GetDC(nullptr);
+  const int lines = GetDIBits(screen, bitmap, 0, static_cast<UINT>(b.bmHeight), out.data() + sizeof header,
+                              reinterpret_cast<BITMAPINFO*>(out.data()), DIB_RGB_COLORS);
+  ReleaseDC(nullptr, screen);
+  return lines == b.bmHeight ? S_OK : DV_E_STGMEDIUM;
+}
 
 }  // namespace
 
@@ -86,6 +142,19 @@ HRESULT read(IStorage* storage, const OLECHAR* name, Presentation& out) {
 }
 
 HRESULT draw(const Presentation& p, HDC dc, const RECT& bounds) {
+  if (is_dib(p.format)) {
+    // The picture stretched over the rectangle.
+    DibParts parts;
+    if (p.data.empty()) return OLE_E_BLANK;
+    if (!dib_parts(p.data, &parts)) return VIEW_E_DRAW;
+    const int saved = SaveDC(dc);
+    SetStretchBltMode(dc, COLORONCOLOR);
+    const int lines = StretchDIBits(dc, bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top,
+                                    0, 0, parts.width, parts.height, p.data.data() + parts.head,
+                                    reinterpret_cast<const BITMAPINFO*>(p.data.data()), DIB_RGB_COLORS, SRCCOPY);
+    RestoreDC(dc, saved);
+    return lines > 0 ? S_OK : VIEW_E_DRAW;
+  }
   if (p.format != CF_METAFILEPICT || p.data.empty()) return OLE_E_BLANK;
   HMETAFILE mf = SetMetaFileBitsEx(static_cast<UINT>(p.data.size()), p.data.data());
   if (!mf) return VIEW_E_DRAW;
@@ -116,12 +185,25 @@ HRESULT from_medium(CLIPFORMAT format, const STGMEDIUM& medium, Presentation& ou
     GlobalUnlock(medium.hGlobal);
     return size ? S_OK : DV_E_STGMEDIUM;
   }
+  if (format == CF_BITMAP) {
+    // A bitmap is kept as the DIB of its pixels.
+    if (medium.tymed != TYMED_GDI || !medium.hBitmap) return DV_E_TYMED;
+    HRESULT hr = dib_of_bitmap(medium.hBitmap, out.data);
+    DibParts parts;
+    if (SUCCEEDED(hr) && dib_parts(out.data, &parts)) out.extent = dib_extent(out.data, parts);
+    return hr;
+  }
   if (medium.tymed != TYMED_HGLOBAL || !medium.hGlobal) return DV_E_TYMED;
   const SIZE_T size = GlobalSize(medium.hGlobal);
   const void* bytes = GlobalLock(medium.hGlobal);
   if (!bytes && size) return DV_E_STGMEDIUM;
   out.data.assign(static_cast<const BYTE*>(bytes), static_cast<const BYTE*>(bytes) + size);
   GlobalUnlock(medium.hGlobal);
+  if (format == CF_DIB) {
+    DibParts parts;
+    if (!dib_parts(out.data, &parts)) return DV_E_STGMEDIUM;
+    out.extent = dib_extent(out.data, parts);
+  }
   return S_OK;
 }
 
@@ -143,6 +225,19 @@ HRESULT to_medium(const Presentation& p, STGMEDIUM& out) {
     GlobalUnlock(block);
     out.tymed = TYMED_MFPICT;
     out.hGlobal = block;
+    return S_OK;
+  }
+  if (p.format == CF_BITMAP) {
+    DibParts parts;
+    if (!dib_parts(p.data, &parts)) return DV_E_STGMEDIUM;
+    HDC screen = GetDC(nullptr);
+    HBITMAP bitmap =
+        CreateDIBitmap(screen, reinterpret_cast<const BITMAPINFOHEADER*>(p.data.data()), CBM_INIT,
+                       p.data.data() + parts.head, reinterpret_cast<const BITMAPINFO*>(p.data.data()), DIB_RGB_COLORS);
+    ReleaseDC(nullptr, screen);
+    if (!bitmap) return DV_E_STGMEDIUM;
+    out.tymed = TYMED_GDI;
+    out.hBitmap = bitmap;
     return S_OK;
   }
   HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, p.data.size());

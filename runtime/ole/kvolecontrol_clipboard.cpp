@@ -85,7 +85,9 @@ int32_t paste(KVOLECONTROL* c, bool link) {
   KVOLECONTROL_Close(c, 1, &done);
   IDataObject* data = nullptr;
   if (FAILED(OleGetClipboard(&data)) || data == nullptr) return kNoClipboard;
-  if ((link ? OleQueryLinkFromData(data) : OleQueryCreateFromData(data)) != S_OK) {
+  // Data holding a picture alone embeds as a static object (OLE_S_STATIC).
+  const HRESULT offered = link ? OleQueryLinkFromData(data) : OleQueryCreateFromData(data);
+  if (offered != S_OK && (link || offered != OLE_S_STATIC)) {
     data->lpVtbl->Release(data);
     return kNothingToPaste;
   }

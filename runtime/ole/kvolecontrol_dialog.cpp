@@ -30,6 +30,17 @@ void prepare(KVROI_OLEUIINSERTOBJECT* s, HWND owner, HWND help_owner) {
   s->help_owner = (uint32_t)(uintptr_t)help_owner;
 }
 
+// The storage the control's data goes into, of the control's own: a
+// sub-storage of its storage object, or a temporary compound file.
+int32_t own_storage(KVOLECONTROL* c) {
+  IStorage* parent = nullptr;
+  const int32_t asked = KVOLECONTROL_GetStorageInterface(c, &parent);
+  const int32_t code =
+      asked < 0 && asked != KVOLE_E_NO_STORAGE_OBJECT ? asked : KVOLECONTROL_CreateObjectStorage(c, parent);
+  if (parent != nullptr) parent->lpVtbl->Release(parent);
+  return code;
+}
+
 // 0 accepted, 1 cancelled, -6004 another answer.
 int32_t run(KVROI_OLEUIINSERTOBJECT* s) {
   if (s->owner != nullptr) UpdateWindow(s->owner);
@@ -88,15 +99,22 @@ int32_t KvOleCreateFromDialog(KVOLECONTROL* c, const KVROI_OLEUIINSERTOBJECT* s)
     code = KvOleCreateFromFile(c, file, nullptr, s->link != 0);
   } else if (s->insert_control) {
     QMCPPSTRING_Set(c, &c->source_file_name, "");
-    c->ocx = 1;
-    code = KVOLECONTROL_InsertOleControl(c, &s->clsid);
+    code = own_storage(c);
+    if (code == 0) {
+      c->ocx = 1;
+      code = KVOLECONTROL_InsertOleControl(c, &s->clsid);
+    }
   } else {
     code = KvOleCreateByClassId(c, &s->clsid);
   }
-  // UNFINISHED: the chosen icon picture is not yet put into the object's
-  // cache as its icon aspect (that switch waits on the icon-aspect road of
-  // the object cache); the control draws the class's own icon meanwhile,
-  // and the picture is freed here.
+  // An object accepted to show as an icon draws the icon aspect with the
+  // picture the dialog chose, which its cache keeps as its own copy; the
+  // picture (the caller's) goes here in every case.
+  if (code == 0 && s->icon_picture != nullptr && c->object != nullptr) {
+    DWORD aspect = c->format.dwAspect;
+    KvSwitchDisplayAspect(c->object, &aspect, DVASPECT_ICON, s->icon_picture, FALSE, FALSE, nullptr, nullptr);
+    c->format.dwAspect = aspect;
+  }
   KvFreeIconPicture(s->icon_picture);
   return code;
 }

@@ -1,7 +1,8 @@
 // An OLE control's insertion through the insert-object dialog: the test
 // document class chosen on the create-new page becomes the control's
-// object shown as content; a cancelled dialog leaves the control empty;
-// an accepted structure handed in later inserts its choice.
+// object shown as content, or as its icon with the page's icon picture in
+// the object's cache; a cancelled dialog leaves the control empty; an
+// accepted structure handed in later inserts its choice.
 #include "oleobject_fixture.h"
 
 #include <commctrl.h>
@@ -9,6 +10,7 @@
 #include "dialog_driver.h"
 #include "ole/api/kvroicontrol.h"
 #include "ole/api/kvroiinsert.h"
+#include "ole/api/kvroipictures.h"
 #include "ole/kvoleobject_local.h"
 #include "testdoc_server.h"
 
@@ -52,6 +54,44 @@ TEST_F(DialogInsertion, TheClassChosenInTheDialogBecomesTheObject) {
   char name[64] = "";
   EXPECT_EQ(0, KVOLECONTROL_UserClassName(c, name, sizeof name));
   EXPECT_STREQ(KVTESTDOC_USER_TYPE, name);
+}
+
+// The icon aspect's picture the object's cache holds, as a metafile
+// picture block (the caller frees it), or null.
+HGLOBAL cached_icon(KVOLECONTROL* control) {
+  IDataObject* data = nullptr;
+  if (FAILED(control->object->lpVtbl->QueryInterface(control->object, &IID_IDataObject,
+                                                     reinterpret_cast<void**>(&data))))
+    return nullptr;
+  FORMATETC icon = {CF_METAFILEPICT, nullptr, DVASPECT_ICON, -1, TYMED_MFPICT};
+  STGMEDIUM medium{};
+  const HRESULT hr = data->lpVtbl->GetData(data, &icon, &medium);
+  data->lpVtbl->Release(data);
+  return SUCCEEDED(hr) ? medium.hGlobal : nullptr;
+}
+
+// Display as icon checked on the create-new page: the icon picture the
+// page fetched for the class is what the object's cache shows for the
+// icon aspect, which the control now draws.
+TEST_F(DialogInsertion, AnIconChosenInTheDialogIsTheObjectsIconAspect) {
+  kvtest::DialogDriver driver(IDOK, [](HWND sheet, LONG_PTR* value) {
+    HWND page = (HWND)SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0);
+    SendDlgItemMessageA(page, 2104, BM_SETCHECK, BST_CHECKED, 0);
+    SendMessageA(page, WM_COMMAND, MAKEWPARAM(2104, BN_CLICKED), (LPARAM)GetDlgItem(page, 2104));
+    return choose(sheet, KVTESTDOC_USER_TYPE "\t", value);
+  });
+  KvOleInsertRecord record{};
+  ASSERT_EQ(0, KVOLECONTROL_Insert(c, &record));
+  ASSERT_NE(nullptr, c->object);
+  EXPECT_EQ(0u, uint32_t{record.content});
+  EXPECT_EQ(static_cast<DWORD>(DVASPECT_ICON), c->format.dwAspect);
+  HGLOBAL picture = cached_icon(c);
+  ASSERT_NE(nullptr, picture) << "the cache holds the dialog's picture";
+  const auto* pict = static_cast<const METAFILEPICT*>(GlobalLock(picture));
+  EXPECT_GT(pict->xExt, 0);
+  EXPECT_GT(GetMetaFileBitsEx(pict->hMF, 0, nullptr), 0u);
+  GlobalUnlock(picture);
+  KvFreeIconPicture(picture);
 }
 
 TEST_F(DialogInsertion, ACancelledDialogLeavesTheControlEmpty) {

@@ -1,15 +1,22 @@
-// Objects of the test document server inserted into a control by class and
-// from a ".kvd" file, saved to a blob that an independent reader opens,
-// loaded into another control and equal; the refusals of the insertion.
+// Objects of the test document server inserted into a control by class,
+// from a ".kvd" file and from a dialog choice with an icon picture, saved to
+// a blob that an independent reader opens, loaded into another control and
+// equal; the refusals of the insertion.
 #include "kvolecontrol_docfixture.h"
+
+#include <sys/stat.h>
 
 #include <fstream>
 #include <initializer_list>
 
 #include "command_output.h"
 #include "dialog_driver.h"
+#include "filled_metafile.h"
+#include "kvplat_screenshot.h"
 #include "ob_session.h"
 #include "ole/api/kvroicontrol.h"
+#include "ole/api/kvroiinsert.h"
+#include "ole/kvoleobject_local.h"
 #include "testdoc_server.h"
 
 namespace {
@@ -42,13 +49,79 @@ TEST_F(Insertion, AnObjectInsertedByClassSavesToABlobAndLoadsBackEqual) {
   EXPECT_EQ(static_cast<uint32_t>(KVOLECONTROL_EMBEDDED), c->kind);
   const std::string listing = round_trip();
   if (listing.find("No module") == std::string::npos) {
-    EXPECT_EQ(std::string(kDocClass) + "\n['" KVTESTDOC_STREAM "']\n", listing);
+    // The object's text, and the presentation its cache keeps for the
+    // content the insertion asked to draw.
+    EXPECT_EQ(std::string(kDocClass) + "\n['\\x02OlePres000', '" KVTESTDOC_STREAM "']\n", listing);
   }
   ASSERT_NE(nullptr, other->object);
   EXPECT_EQ(text_of(c), text_of(other));
   char name[64] = "";
   EXPECT_EQ(0, KVOLECONTROL_UserClassName(other, name, sizeof name));
   EXPECT_STREQ(KVTESTDOC_USER_TYPE, name);
+}
+
+// The colour at the middle of the control drawn into a white window, with
+// a margin of 10 pixels left white; with a name, a PNG of the window in the
+// test output.
+COLORREF drawn_middle(KVOLECONTROL* control, const char* png = nullptr) {
+  HWND shown = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 120, 120, nullptr, nullptr, nullptr,
+                               nullptr);
+  if (shown == nullptr) return CLR_INVALID;
+  HDC dc = GetDC(shown);
+  RECT all = {0, 0, 120, 120};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  const RECT place = {10, 10, 110, 110};
+  EXPECT_EQ(0, KVOLECONTROL_Draw(control, dc, &place));
+  const COLORREF middle = GetPixel(dc, 60, 60);
+  EXPECT_EQ(RGB(255, 255, 255), GetPixel(dc, 5, 5)) << "drawn inside the place only";
+  ReleaseDC(shown, dc);
+  if (png != nullptr) {
+    const std::string out = KV_BIN_DIR "/../test-output";
+    mkdir(out.c_str(), 0755);
+    EXPECT_TRUE(kvplat_screenshot(shown, (out + "/" + png).c_str()));
+  }
+  DestroyWindow(shown);
+  return middle;
+}
+
+// An accepted choice with an icon picture: the control draws that picture
+// (a PNG of the drawing is left in the test output) and the picture, the
+// caller's, is freed. The object keeps it in its storage (a presentation
+// of the icon aspect, as an independent reader sees it), and the control
+// it is loaded into draws it too.
+TEST_F(Insertion, TheChosenIconPictureIsDrawnAndGoesWithTheObjectThroughTheBlob) {
+  KVROI_OLEUIINSERTOBJECT choice{};
+  choice.file_name = choice.file_buffer;
+  choice.file_capacity = KVROI_INSERT_FILE_CHARS;
+  choice.create_new = 1;
+  choice.display_as_icon = 1;
+  choice.clsid = CLSID KVTESTDOC_CLSID_INIT;
+  choice.icon_picture = filled_picture(RGB(200, 0, 0));
+  ASSERT_EQ(0, KVOLECONTROL_SetDisplayType(c, KVOLECONTROL_ICON));
+  ASSERT_EQ(0, KVOLECONTROL_InsertFromDialogResult(c, &choice, nullptr));
+  ASSERT_NE(nullptr, c->object);
+  EXPECT_EQ(static_cast<DWORD>(DVASPECT_ICON), c->format.dwAspect);
+  EXPECT_EQ(0u, GlobalSize(choice.icon_picture)) << "the picture is freed";
+  EXPECT_EQ(RGB(200, 0, 0), drawn_middle(c, "ole_dialog_icon_aspect.png"));
+  ASSERT_EQ(0, KVOLECONTROL_SetDisplayType(other, KVOLECONTROL_ICON));
+  void* blob = nullptr;
+  ASSERT_EQ(0, KvOleSaveToBlob(c, session.ctx(), &blob));
+  uint32_t size = 0;
+  memcpy(&size, blob, 4);
+  const std::string file = dir + "/icon.cfb";
+  std::ofstream(file, std::ios::binary).write(static_cast<const char*>(blob) + 4, size);
+  ASSERT_EQ(0, KvOleLoadFromBlob(other, blob));
+  ASSERT_NE(nullptr, other->object);
+  EXPECT_EQ(RGB(200, 0, 0), drawn_middle(other));
+  // Each presentation stream: its clipboard format and aspect.
+  const std::string listing = kvtest::CommandOutput(
+      "/usr/bin/python3 -c \"import olefile,struct,sys\no=olefile.OleFileIO(sys.argv[1])\n"
+      "for e in sorted(o.listdir()):\n  if e[0].startswith('\\x02OlePres'):\n"
+      "    b=o.openstream(e).read(); print(e[0][1:], struct.unpack('<I',b[4:8])[0], struct.unpack('<I',b[12:16])[0])\" '" +
+      file + "' 2>&1");
+  if (listing.find("No module") == std::string::npos) {
+    EXPECT_EQ("OlePres000 3 1\nOlePres001 3 4\n", listing) << "the content, then the icon";
+  }
 }
 
 TEST_F(Insertion, AnObjectInsertedFromAFileKeepsItsTextThroughTheBlob) {
@@ -127,6 +200,30 @@ void put_on_clipboard(std::initializer_list<const char*> formats) {
     SetClipboardData(format, data);
   }
   CloseClipboard();
+}
+
+// A picture alone on the clipboard (a DIB another program put there)
+// pastes as a static picture object that the control draws.
+TEST_F(Insertion, ADibOnTheClipboardPastesAsAStaticPicture) {
+  const BITMAPINFOHEADER header = {sizeof header, 2, 2, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  const DWORD green = 0x0000A000;  // B, G, R, 0 in memory
+  HGLOBAL dib = GlobalAlloc(GMEM_MOVEABLE, sizeof header + 4 * sizeof green);
+  auto* bytes = static_cast<uint8_t*>(GlobalLock(dib));
+  memcpy(bytes, &header, sizeof header);
+  for (int k = 0; k < 4; ++k) memcpy(bytes + sizeof header + 4 * k, &green, sizeof green);
+  GlobalUnlock(dib);
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  SetClipboardData(CF_DIB, dib);
+  CloseClipboard();
+  ASSERT_EQ(0, KVROI_ControlClipboardPaste(other));
+  ASSERT_NE(nullptr, other->object);
+  CLSID clsid{};
+  ASSERT_EQ(S_OK, other->object->lpVtbl->GetUserClassID(other->object, &clsid));
+  const CLSID kStaticDib = {0x00000316, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+  EXPECT_EQ(0, memcmp(&clsid, &kStaticDib, sizeof clsid));
+  EXPECT_EQ(RGB(0, 0xA0, 0), drawn_middle(other));
+  ASSERT_NO_FATAL_FAILURE(put_on_clipboard({}));
 }
 
 TEST_F(Insertion, ThePasteQueriesFollowTheContentsAllowed) {

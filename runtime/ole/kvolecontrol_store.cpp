@@ -3,6 +3,7 @@
 // new name, the paste queries, and the small settings of the object side.
 #include <string.h>
 
+#include "core/api/obsearch.h"
 #include "ole/api/kvoleclassinfo.h"
 #include "ole/api/kvoletypeinfo.h"
 #include "ole/api/kvroiapp.h"
@@ -10,6 +11,7 @@
 #include "ole/api/kvroiinsert.h"
 #include "ole/kvolecontrol_local.h"
 #include "ole/kvoleobject_local.h"
+#include "ole/server_local.h"
 #include "windows.h"
 
 namespace {
@@ -93,13 +95,36 @@ int32_t KVOLECONTROL_InsertClass(KVOLECONTROL* c, const KvOleInsertClassRecord* 
   return fill(c, false, r->storage, r->storage_name, [&] { return KvOleCreateByClass(c, r->class_name); });
 }
 
-int32_t KVOLECONTROL_InsertFromDialogResult(KVOLECONTROL* c, void* result, const char*) {
+namespace {
+
+// The events of the class (its default source interface in its type
+// library) declared in the script class of that name in the control's
+// session. A class without type library, or a name that is no class of the
+// session, declares nothing; the insertion stands either way.
+void declare_class_events(KVOLECONTROL* c, const CLSID& clsid, const char* script_class) {
+  if (script_class == nullptr || *script_class == '\0' || c->session == nullptr) return;
+  int enumeration = 0;
+  const OB_CLASS_HNDL cls = ob_get_class_from_name(c->session, script_class, &enumeration);
+  if (cls == OB_NO_HANDLE || enumeration != 0 || OB_CLASS_KIND(OB_HNDL_CLASS(cls)) == OB_KIND_TYPE) return;
+  LPOLESTR text = nullptr;
+  if (FAILED(StringFromCLSID(&clsid, &text)) || text == nullptr) return;
+  KVOLE_EVENT_TARGET target{c->session, cls};
+  KVOLE_ENUMREQUEST request{};
+  request.kind = KVOLE_ENUM_DECLARE_EVENTS;
+  request.data = &target;
+  KVOLE_EnumClassTypeInfo(kvole_wide_to_text(text).c_str(), &request);
+  CoTaskMemFree(text);
+}
+
+}  // namespace
+
+int32_t KVOLECONTROL_InsertFromDialogResult(KVOLECONTROL* c, void* result, const char* script_class) {
   if (result == nullptr) return KVOLE_E_NO_ARGUMENT;
   const auto* choice = static_cast<const KVROI_OLEUIINSERTOBJECT*>(result);
-  // UNFINISHED: the chosen class's events are not yet declared in the
-  // named script class (the type-information walk of kind 6 with the
-  // control's session waits on a way from the class name to its handle).
-  return fill(c, true, 0, nullptr, [&] { return KvOleCreateFromDialog(c, choice); });
+  const CLSID chosen = choice->clsid;
+  const int32_t code = fill(c, true, 0, nullptr, [&] { return KvOleCreateFromDialog(c, choice); });
+  if (code == 0) declare_class_events(c, chosen, script_class);
+  return code;
 }
 
 int32_t KVOLECONTROL_Open(KVOLECONTROL* c, const KvOleOpenRecord* r) {

@@ -84,12 +84,24 @@ struct Document : comkit::Embedded {
   HOLEMENU menu_descriptor = nullptr;
   BORDERWIDTHS tool_space = {0, 0, 0, 0};
   HWND open_window = nullptr;
+  // The platform's data cache, held as part of the document: it answers
+  // IOleCache, keeps the presentations a container caches (the icon
+  // aspect among them), draws them and keeps them in the storage.
+  IUnknown* cache = nullptr;
 
   Document();
   ~Document() override {
     deactivate(true);
     close_window();
     unref(view_site);
+    unref(cache);
+  }
+  // The cache's interface `iid` (counted on the document), or null.
+  template <class I>
+  I* cached(const IID& iid) const {
+    void* out = nullptr;
+    if (!cache || FAILED(cache->lpVtbl->QueryInterface(cache, &iid, &out))) return nullptr;
+    return static_cast<I*>(out);
   }
   void* face(const IID* iid) override;
 
@@ -385,7 +397,14 @@ void Document::resize_border(IOleInPlaceUIWindow* window, BOOL frame) {
 
 CLIPFORMAT embed_source() { return static_cast<CLIPFORMAT>(RegisterClipboardFormatA("Embed Source")); }
 
+// The icon aspect is what the cache holds.
 bool Document::offered(const FORMATETC* f) const {
+  if (f && f->dwAspect == DVASPECT_ICON) {
+    IDataObject* held = cached<IDataObject>(IID_IDataObject);
+    const bool found = held && held->lpVtbl->QueryGetData(held, const_cast<FORMATETC*>(f)) == S_OK;
+    unref(held);
+    return found;
+  }
   if (!f || f->dwAspect != DVASPECT_CONTENT) return false;
   return (f->cfFormat == CF_TEXT && (f->tymed & TYMED_HGLOBAL)) ||
          (f->cfFormat == CF_METAFILEPICT && (f->tymed & TYMED_MFPICT)) ||
@@ -435,6 +454,12 @@ HRESULT metafile_medium(Document* d, STGMEDIUM* medium) {
   return S_OK;
 }
 HRESULT Document::get_data(const FORMATETC* format, STGMEDIUM* medium) {
+  if (format->dwAspect == DVASPECT_ICON) {
+    IDataObject* held = cached<IDataObject>(IID_IDataObject);
+    const HRESULT hr = held ? held->lpVtbl->GetData(held, const_cast<FORMATETC*>(format), medium) : OLE_E_BLANK;
+    unref(held);
+    return hr;
+  }
   if (format->cfFormat == CF_TEXT) return comkit::text_medium(comkit::narrow(text), medium);
   if (format->cfFormat == embed_source()) return embed_source_medium(this, medium);
   return metafile_medium(this, medium);
@@ -461,6 +486,75 @@ HRESULT Document::read(IStream* s) {
   return S_OK;
 }
 HRESULT Document::write(IStream* s) { return comkit::write_all(s, text.data(), (ULONG)(text.size() * sizeof(char16_t))); }
+
+// ---- the cache's part: the icon aspect drawn, presentations stored -------
+
+HRESULT STDMETHODCALLTYPE DocDraw(IViewObject2* self, DWORD aspect, LONG index, void* info, DVTARGETDEVICE* device,
+                                  HDC target, HDC dc, const RECTL* bounds, const RECTL* window_bounds,
+                                  BOOL(STDMETHODCALLTYPE* go_on)(ULONG_PTR), ULONG_PTR go_on_value) {
+  if (aspect != DVASPECT_ICON)
+    return comkit::Draw(self, aspect, index, info, device, target, dc, bounds, window_bounds, go_on, go_on_value);
+  IViewObject2* held = doc(self)->cached<IViewObject2>(IID_IViewObject2);
+  if (!held) return OLE_E_BLANK;
+  const HRESULT hr =
+      held->lpVtbl->Draw(held, aspect, index, info, device, target, dc, bounds, window_bounds, go_on, go_on_value);
+  unref(held);
+  return hr;
+}
+HRESULT STDMETHODCALLTYPE DocViewExtent(IViewObject2* self, DWORD aspect, LONG index, DVTARGETDEVICE* device,
+                                        SIZEL* size) {
+  if (aspect != DVASPECT_ICON) return comkit::ViewExtent(self, aspect, index, device, size);
+  IViewObject2* held = doc(self)->cached<IViewObject2>(IID_IViewObject2);
+  if (!held) return OLE_E_BLANK;
+  const HRESULT hr = held->lpVtbl->GetExtent(held, aspect, index, device, size);
+  unref(held);
+  return hr;
+}
+const IViewObject2Vtbl kDocViewTable = {COMKIT_UNKNOWN(IViewObject2), DocDraw,           comkit::GetColorSet,
+                                        comkit::Freeze,               comkit::Unfreeze, comkit::SetAdvise,
+                                        comkit::GetAdvise,            DocViewExtent};
+
+// The text's stream and the cache's presentation streams, in one storage.
+template <typename Step>
+HRESULT with_cache(IPersistStorage* self, Step step) {
+  IPersistStorage* held = doc(self)->cached<IPersistStorage>(IID_IPersistStorage);
+  const HRESULT hr = held ? step(held) : S_OK;
+  unref(held);
+  return hr;
+}
+HRESULT STDMETHODCALLTYPE DocDirty(IPersistStorage* self) {
+  if (comkit::StorageDirty(self) == S_OK) return S_OK;
+  IPersistStorage* held = doc(self)->cached<IPersistStorage>(IID_IPersistStorage);
+  const bool changed = held && held->lpVtbl->IsDirty(held) == S_OK;
+  unref(held);
+  return changed ? S_OK : S_FALSE;
+}
+HRESULT STDMETHODCALLTYPE DocInitNew(IPersistStorage* self, IStorage* stg) {
+  const HRESULT hr = comkit::StorageInitNew(self, stg);
+  if (FAILED(hr)) return hr;
+  return with_cache(self, [&](IPersistStorage* p) { return p->lpVtbl->InitNew(p, stg); });
+}
+HRESULT STDMETHODCALLTYPE DocLoad(IPersistStorage* self, IStorage* stg) {
+  const HRESULT hr = comkit::StorageLoad(self, stg);
+  if (FAILED(hr)) return hr;
+  return with_cache(self, [&](IPersistStorage* p) { return p->lpVtbl->Load(p, stg); });
+}
+HRESULT STDMETHODCALLTYPE DocSave(IPersistStorage* self, IStorage* stg, BOOL same) {
+  const HRESULT hr = comkit::StorageSave(self, stg, same);
+  if (FAILED(hr)) return hr;
+  return with_cache(self, [&](IPersistStorage* p) { return p->lpVtbl->Save(p, stg, same); });
+}
+HRESULT STDMETHODCALLTYPE DocSaveCompleted(IPersistStorage* self, IStorage* stg) {
+  comkit::StorageSaveCompleted(self, stg);
+  return with_cache(self, [&](IPersistStorage* p) { return p->lpVtbl->SaveCompleted(p, stg); });
+}
+HRESULT STDMETHODCALLTYPE DocHandsOff(IPersistStorage* self) {
+  return with_cache(self, [&](IPersistStorage* p) { return p->lpVtbl->HandsOffStorage(p); });
+}
+const IPersistStorageVtbl kDocStorageTable = {COMKIT_UNKNOWN(IPersistStorage), comkit::StorageClass,
+                                              DocDirty,                        DocInitNew,
+                                              DocLoad,                         DocSave,
+                                              DocSaveCompleted,                DocHandsOff};
 
 // ---- ".kvd" files and their items -----------------------------------------
 
@@ -642,6 +736,10 @@ Document::Document() : Embedded(&g_objects, SIZE{KVTESTDOC_EXTENT_CX, KVTESTDOC_
   comkit::attach(items, &kItemsTable, this);
   comkit::attach(document, &kDocumentTable, this);
   comkit::attach(doc_view, &kViewTableDoc, this);
+  comkit::attach(view, &kDocViewTable, this);
+  comkit::attach(storage, &kDocStorageTable, this);
+  CreateDataCache(reinterpret_cast<IUnknown*>(&object.iface), &kDocument, &IID_IUnknown,
+                  reinterpret_cast<void**>(&cache));
 }
 
 void* Document::face(const IID* iid) {
@@ -650,6 +748,12 @@ void* Document::face(const IID* iid) {
     return &items;
   if (same(iid, IID_IOleDocument)) return &document;
   if (same(iid, IID_IOleDocumentView)) return &doc_view;
+  if (same(iid, IID_IOleCache) || same(iid, IID_IOleCache2) || same(iid, IID_IOleCacheControl)) {
+    // The cache's own face; query() counts it on the document.
+    IUnknown* held = cached<IUnknown>(*iid);
+    if (held) release();
+    return held;
+  }
   return Embedded::face(iid);
 }
 

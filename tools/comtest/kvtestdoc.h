@@ -5,7 +5,11 @@
 // IDataObject, IPersistStorage, IPersistFile (".kvd" files),
 // IOleItemContainer (the items of a ".kvd" file, named after "!" in a
 // link's display name), IOleDocument and IOleDocumentView (an active
-// document, whose view saves and applies a state: kvtestdoc_viewstate.h).
+// document, whose view saves and applies a state: kvtestdoc_viewstate.h),
+// and IOleCache, IOleCache2 and IOleCacheControl of the platform's data
+// cache, which it holds as part of itself: what a container caches there
+// is drawn for the icon aspect, given as the icon aspect's data and kept in
+// the object's storage beside its text.
 //
 // A ".kvd" file is text: the first line KVTESTDOC_FILE_HEADER, then one
 // item a line, "<name>=<text>". A document loaded from it holds the texts

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "command_output.h"
+#include "filled_metafile.h"
 #include "objbase.h"
 // After objbase.h: the monikers build on its types.
 #include "moniker.h"
@@ -91,6 +92,19 @@ class TestDoc : public ::testing::Test {
       out.push_back(text);
     }
     return out;
+  }
+
+  // A new document loaded from the storage, or null.
+  static IOleObject* loaded_from(IStorage* stg) {
+    IOleObject* copy = nullptr;
+    if (CoCreateInstance(&kDocument, nullptr, CLSCTX_INPROC_SERVER, &IID_IOleObject,
+                         reinterpret_cast<void**>(&copy)) != S_OK)
+      return nullptr;
+    IPersistStorage* ps = query<IPersistStorage>(reinterpret_cast<IUnknown*>(copy), IID_IPersistStorage);
+    const HRESULT hr = ps ? ps->lpVtbl->Load(ps, stg) : E_NOINTERFACE;
+    unref(ps);
+    if (hr != S_OK) unref(copy);
+    return copy;
   }
 
   Container* container = nullptr;
@@ -308,11 +322,9 @@ TEST_F(TestDoc, KeepsItsTextInAStorage) {
   EXPECT_EQ(S_OK, ps->lpVtbl->IsDirty(ps));
   ASSERT_EQ(S_OK, ps->lpVtbl->Save(ps, stg, TRUE));
   unref(ps);
-  IOleObject* copy = nullptr;
-  ASSERT_EQ(S_OK, CoCreateInstance(&kDocument, nullptr, CLSCTX_INPROC_SERVER, &IID_IOleObject,
-                                   reinterpret_cast<void**>(&copy)));
+  IOleObject* copy = loaded_from(stg);
+  ASSERT_TRUE(copy);
   ps = query<IPersistStorage>(reinterpret_cast<IUnknown*>(copy), IID_IPersistStorage);
-  ASSERT_EQ(S_OK, ps->lpVtbl->Load(ps, stg));
   EXPECT_EQ(S_FALSE, ps->lpVtbl->IsDirty(ps));
   unref(ps);
   EXPECT_EQ(text_of(reinterpret_cast<IUnknown*>(copy)), "Saved");
@@ -329,6 +341,74 @@ TEST_F(TestDoc, KeepsItsTextInAStorage) {
   EXPECT_EQ(STG_E_INVALIDHEADER, ps->lpVtbl->Load(ps, stg));
   unref(ps);
   EXPECT_EQ(text_of(unknown()), "Saved");
+  unref(stg);
+}
+
+// ---- the data cache ----------------------------------------------------------------
+
+// The colour at the middle of the aspect drawn into a 40 x 40 bitmap
+// (white first); 0xFFFFFFFF when the drawing fails.
+COLORREF drawn(IUnknown* object, DWORD aspect) {
+  IViewObject2* view = query<IViewObject2>(object, IID_IViewObject2);
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, 40, 40);
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  PatBlt(dc, 0, 0, 40, 40, WHITENESS);
+  const RECTL bounds = {0, 0, 40, 40};
+  const HRESULT hr = view ? view->lpVtbl->Draw(view, aspect, -1, nullptr, nullptr, nullptr, dc, &bounds, nullptr,
+                                               nullptr, 0)
+                          : E_NOINTERFACE;
+  const COLORREF middle = GetPixel(dc, 20, 20);
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  unref(view);
+  return hr == S_OK ? middle : 0xFFFFFFFFu;
+}
+
+// The document holds the platform's cache as part of itself: the cache
+// answers for the document's identity, keeps the icon aspect it is given,
+// draws and delivers it, and goes into the storage with the text.
+TEST_F(TestDoc, KeepsTheIconAspectInItsDataCache) {
+  IOleCache* cache = query<IOleCache>(unknown(), IID_IOleCache);
+  ASSERT_TRUE(cache);
+  IUnknown* identity = query<IUnknown>(reinterpret_cast<IUnknown*>(cache), IID_IUnknown);
+  IUnknown* own = query<IUnknown>(unknown(), IID_IUnknown);
+  EXPECT_EQ(identity, own) << "the cache's interfaces belong to the document";
+  unref(identity);
+  unref(own);
+  EXPECT_EQ(0xFFFFFFFFu, drawn(unknown(), DVASPECT_ICON)) << "nothing cached for the icon aspect yet";
+  FORMATETC icon = {CF_METAFILEPICT, nullptr, DVASPECT_ICON, -1, TYMED_MFPICT};
+  DWORD connection = 0;
+  ASSERT_EQ(S_OK, cache->lpVtbl->Cache(cache, &icon, ADVF_NODATA, &connection));
+  STGMEDIUM m = {TYMED_MFPICT, {filled_picture(RGB(255, 0, 0))}, nullptr};
+  ASSERT_EQ(S_OK, cache->lpVtbl->SetData(cache, &icon, &m, TRUE));
+  unref(cache);
+  EXPECT_EQ(RGB(255, 0, 0), drawn(unknown(), DVASPECT_ICON));
+  EXPECT_EQ(KVTESTDOC_FILL, drawn(unknown(), DVASPECT_CONTENT)) << "the content is still its own drawing";
+  IDataObject* data = query<IDataObject>(unknown(), IID_IDataObject);
+  EXPECT_EQ(S_OK, data->lpVtbl->QueryGetData(data, &icon));
+  STGMEDIUM got{};
+  ASSERT_EQ(S_OK, data->lpVtbl->GetData(data, &icon, &got));
+  EXPECT_EQ(got.tymed, (DWORD)TYMED_MFPICT);
+  ReleaseStgMedium(&got);
+  unref(data);
+  // Saved and loaded into another document, the icon comes along.
+  IStorage* stg = nullptr;
+  ASSERT_EQ(S_OK, StgCreateDocfile(nullptr, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE |
+                                                STGM_DELETEONRELEASE, 0, &stg));
+  IPersistStorage* ps = query<IPersistStorage>(unknown(), IID_IPersistStorage);
+  EXPECT_EQ(S_OK, ps->lpVtbl->IsDirty(ps)) << "the cache changed";
+  ASSERT_EQ(S_OK, ps->lpVtbl->Save(ps, stg, FALSE));
+  EXPECT_EQ(S_OK, ps->lpVtbl->SaveCompleted(ps, nullptr));
+  EXPECT_EQ(S_FALSE, ps->lpVtbl->IsDirty(ps));
+  unref(ps);
+  IOleObject* copy = loaded_from(stg);
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(RGB(255, 0, 0), drawn(reinterpret_cast<IUnknown*>(copy), DVASPECT_ICON));
+  unref(copy);
   unref(stg);
 }
 
