@@ -43,9 +43,11 @@ struct Wide {
 IOleClientSite* site(KVOLECONTROL* c) { return KVOLECONTROL_ClientSite(c); }
 void** object_out(KVOLECONTROL* c) { return reinterpret_cast<void**>(&c->object); }
 
+}  // namespace
+
 // The control's own storage: a sub-storage of its parent storage object
 // under its storage name, or a temporary compound file.
-int32_t make_own_storage(KVOLECONTROL* c) {
+int32_t KvOleMakeOwnStorage(KVOLECONTROL* c) {
   IStorage* parent = nullptr;
   const int32_t asked = KVOLECONTROL_GetStorageInterface(c, &parent);
   if (asked < 0 && asked != kNoParentStorage) return asked;
@@ -53,6 +55,8 @@ int32_t make_own_storage(KVOLECONTROL* c) {
   if (parent != nullptr) parent->lpVtbl->Release(parent);
   return code;
 }
+
+namespace {
 
 void drop_storage(KVOLECONTROL* c) { KVOLECONTROL_SetStorage(c, nullptr); }
 
@@ -78,7 +82,7 @@ bool registered_as_control(const CLSID* clsid) {
 // An ActiveX control made in the control's own storage, marked as one and
 // completed with its events connected.
 int32_t create_control(KVOLECONTROL* c, const CLSID* clsid) {
-  const int32_t code = make_own_storage(c);
+  const int32_t code = KvOleMakeOwnStorage(c);
   if (code != 0) return code;
   c->kind = 0;
   c->ocx = 1;
@@ -113,7 +117,7 @@ int32_t KvOleCreateByClass(KVOLECONTROL* c, const char* class_name) {
 int32_t KvOleCreateByClassId(KVOLECONTROL* c, const CLSID* clsid) {
   KVOLECONTROL_DesignMode(c);
   QMCPPSTRING_Set(c, &c->source_file_name, "");
-  const int32_t code = make_own_storage(c);
+  const int32_t code = KvOleMakeOwnStorage(c);
   if (code != 0) return code;
   c->kind = 0;
   if (FAILED(OleCreate(clsid, &IID_IOleObject, OLERENDER_DRAW, &c->format, site(c), c->storage, object_out(c)))) {
@@ -126,7 +130,7 @@ int32_t KvOleCreateByClassId(KVOLECONTROL* c, const CLSID* clsid) {
 int32_t KvOleCreateFromFile(KVOLECONTROL* c, const char* file, const char* item, int32_t link) {
   if (file == nullptr || *file == 0) return kNoFileName;
   if (QMCPPSTRING_Set(c, &c->source_file_name, file) != 0) return kNoSourceName;
-  int32_t code = make_own_storage(c);
+  int32_t code = KvOleMakeOwnStorage(c);
   if (code != 0) return code;
   Wide path(c, file);
   if (path.text == nullptr) return kNoNameText;
@@ -339,7 +343,7 @@ int32_t KvOleOpenSubStorage(KVOLECONTROL* c) {
 int32_t KvOleCreateFromData(KVOLECONTROL* c, IDataObject* data, int32_t link) {
   KVOLECONTROL_DesignMode(c);
   c->kind = link ? 1 : 0;
-  int32_t code = make_own_storage(c);
+  int32_t code = KvOleMakeOwnStorage(c);
   if (code != 0) return code;
   const HRESULT hr =
       link ? OleCreateLinkFromData(data, &IID_IOleObject, OLERENDER_DRAW, nullptr, site(c), c->storage, object_out(c))

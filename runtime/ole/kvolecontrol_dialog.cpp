@@ -30,17 +30,6 @@ void prepare(KVROI_OLEUIINSERTOBJECT* s, HWND owner, HWND help_owner) {
   s->help_owner = (uint32_t)(uintptr_t)help_owner;
 }
 
-// The storage the control's data goes into, of the control's own: a
-// sub-storage of its storage object, or a temporary compound file.
-int32_t own_storage(KVOLECONTROL* c) {
-  IStorage* parent = nullptr;
-  const int32_t asked = KVOLECONTROL_GetStorageInterface(c, &parent);
-  const int32_t code =
-      asked < 0 && asked != KVOLE_E_NO_STORAGE_OBJECT ? asked : KVOLECONTROL_CreateObjectStorage(c, parent);
-  if (parent != nullptr) parent->lpVtbl->Release(parent);
-  return code;
-}
-
 // 0 accepted, 1 cancelled, -6004 another answer.
 int32_t run(KVROI_OLEUIINSERTOBJECT* s) {
   if (s->owner != nullptr) UpdateWindow(s->owner);
@@ -99,7 +88,7 @@ int32_t KvOleCreateFromDialog(KVOLECONTROL* c, const KVROI_OLEUIINSERTOBJECT* s)
     code = KvOleCreateFromFile(c, file, nullptr, s->link != 0);
   } else if (s->insert_control) {
     QMCPPSTRING_Set(c, &c->source_file_name, "");
-    code = own_storage(c);
+    code = KvOleMakeOwnStorage(c);
     if (code == 0) {
       c->ocx = 1;
       code = KVOLECONTROL_InsertOleControl(c, &s->clsid);

@@ -61,6 +61,9 @@ int32_t KVOLECONTROL_IsSelected(const KVOLECONTROL* c);
 
 // Creation and loading of the object (0 or a code).
 int32_t KvOleCreateByClass(KVOLECONTROL* c, const char* class_name);
+// The control's own storage: a sub-storage of its parent storage object
+// under its storage name, or a temporary compound file. 0 or the failure.
+int32_t KvOleMakeOwnStorage(KVOLECONTROL* c);
 int32_t KvOleCreateByClassId(KVOLECONTROL* c, const CLSID* clsid);
 // From an accepted insert-object dialog (a KVROI_OLEUIINSERTOBJECT).
 int32_t KvOleCreateFromDialog(KVOLECONTROL* c, const struct KVROI_OLEUIINSERTOBJECT* choice);
