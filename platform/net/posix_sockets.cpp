@@ -130,7 +130,14 @@ int open_socket(int family, int type, int protocol) {
   return fd < 0 ? fail_errno() : fd;
 }
 
-int close_socket(int fd) { return close(fd) == 0 ? 0 : fail_errno(); }
+int close_socket(int fd) {
+  // Closing a listening socket ends the accepts blocked on it, as on
+  // Windows; the host needs the socket shut down for that.
+  int listening = 0;
+  socklen_t n = sizeof listening;
+  if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &n) == 0 && listening) shutdown(fd, SHUT_RDWR);
+  return close(fd) == 0 ? 0 : fail_errno();
+}
 
 int bind_socket(int fd, const void* address, int length) {
   // Windows binds a port whose earlier connections linger in TIME_WAIT.

@@ -1,0 +1,264 @@
+// What the transports' tests share: an owner that records the reports of
+// its driver object, a receive sink that keeps what arrives, a stepped
+// clock, and the Python frame peer of tools/dobpeer as a child process.
+#ifndef KV_DOB_TRANSPORTS_TRANSPORT_TEST_SUPPORT_H
+#define KV_DOB_TRANSPORTS_TRANSPORT_TEST_SUPPORT_H
+
+#include <signal.h>
+#include <spawn.h>
+#include <stdarg.h>
+#include <stdio.h>
+#include <string.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "dob/api/smi.h"
+#include "winsock_texts.h"
+
+extern char** environ;
+
+namespace transporttest {
+
+// Spins (no sleep) until the condition holds; false when it never did.
+template <class Condition>
+bool Eventually(Condition condition, int rounds = 4000000) {
+  for (int i = 0; i < rounds; ++i) {
+    if (condition()) return true;
+    std::this_thread::yield();
+  }
+  return condition();
+}
+
+// One report: the driver's id and the text it was formatted to.
+struct Report {
+  int32_t id;
+  std::string text;
+};
+
+// The owner of a driver object: properties from a map, every report kept
+// with its text filled in as the service manager fills it.
+class Owner : public SMI_CONNECTION {
+ public:
+  Owner() { trace_ = smi_new_trace(); }
+  virtual ~Owner() { trace_->Release(); }
+  void SetDriverObject(SMI_DRIVER_OBJECT* o) { driver_ = o; }
+  void Set(const std::string& name, const std::string& value) { properties_[name] = value; }
+  std::vector<Report> Reports() {
+    std::lock_guard<std::mutex> g(mutex_);
+    return reports_;
+  }
+  bool HasReport(int32_t id, const std::string& part = "") {
+    for (const Report& r : Reports()) {
+      if (r.id == id && r.text.find(part) != std::string::npos) return true;
+    }
+    return false;
+  }
+  long references() const { return references_; }
+
+  int32_t QueryInterface(const void*, void** out) override {
+    *out = nullptr;
+    return static_cast<int32_t>(E_NOINTERFACE);
+  }
+  uint32_t AddRef() override { return static_cast<uint32_t>(++references_); }
+  uint32_t Release() override { return static_cast<uint32_t>(--references_); }
+  void DeletingDestructor(uint32_t) override {}
+  SMI_TRACE* GetTrace() override { return trace_; }
+  SMI_STATISTICS* GetStatistics() override { return nullptr; }
+  const char* GetProperty(const char* name, const char* defaultValue) override {
+    auto it = properties_.find(name);
+    return it == properties_.end() ? defaultValue : it->second.c_str();
+  }
+  int32_t GetLongProperty(const char*, int32_t d) override { return d; }
+  void SetTransportError(int32_t kind, ...) override {
+    va_list args;
+    va_start(args, kind);
+    char format[160] = "";
+    char text[512] = "";
+    if (kind == 2) {
+      snprintf(text, sizeof text, "%s", va_arg(args, const char*));
+    } else if (kind > 5 && driver_ && driver_->GetErrorText(kind, format, sizeof format)) {
+      vsnprintf(text, sizeof text, format, args);
+    }
+    va_end(args);
+    std::lock_guard<std::mutex> g(mutex_);
+    reports_.push_back({kind, text});
+  }
+  int32_t SetProperty(const char*, const char*) override { return 0; }
+  int32_t SetCompoundProperty(const char*, const char*) override { return 0; }
+  int32_t SetTraceOptions(const char*) override { return 0; }
+  const char* GetTraceOptions() override { return ""; }
+  void SetError(int32_t, ...) override {}
+  void SetErrorV(int32_t, va_list) override {}
+  const char* GetErrorText() override { return ""; }
+  int32_t GetErrorCode() override { return 0; }
+  int32_t GetErrorNumber() override { return 0; }
+  uint32_t GetId() override { return 1; }
+  void Lock() override {}
+  void Unlock() override {}
+  // The connection slots a driver does not call.
+  SMIMSG* CreateMessage() override { return nullptr; }
+  int32_t Send(SMIMSG*, int32_t) override { return 0; }
+  int32_t WaitForReply(uint32_t, SMIMSG**) override { return 0; }
+  int32_t SetReplyQueue(SMI_REPLY_QUEUE*) override { return 0; }
+  int32_t GetReplyQueue(SMI_REPLY_QUEUE**) override { return 0; }
+  int32_t Disconnect() override { return 0; }
+  int32_t WaitForDisconnect() override { return 0; }
+  int32_t Close() override { return 0; }
+  int32_t ForceDisconnect(const char*) override { return 0; }
+  int32_t Connect() override { return 0; }
+  int32_t SetService(uint8_t, SMI_SERVICE_INSTANCE*) override { return 0; }
+  int32_t GetService(uint8_t, SMI_SERVICE_INSTANCE**) override { return 0; }
+  int32_t GetListener(SMI_LISTENER**) override { return 0; }
+  int32_t GetOwner(void**) override { return 0; }
+  void Init(void*, SMI_ERROR_INFO*, SMI_PROPERTY_LIST*, SMI_TRACE*) override {}
+  void SetTransport(SMI_TRANSPORT*) override {}
+  void SetTrace(SMI_TRACE*) override {}
+  void SetErrorRecord(const RT_ERROR_STRUCT*) override {}
+  void GetErrorRecord(RT_ERROR_STRUCT*) override {}
+  void AddObject(IUnknown*) override {}
+  void RemoveObject(IUnknown*) override {}
+  void ReleaseObjects() override {}
+  int32_t AttachTransport(SMI_TRANSPORT*, SMI_LISTENER*) override { return 0; }
+  void StopAccepting() override {}
+  int32_t IsAccepting() override { return 1; }
+  int32_t HandleIncoming(SMIMSG*) override { return 0; }
+  void ConnectionLost() override {}
+  int32_t DeliverReply(SMIMSG*, int32_t, int32_t) override { return 0; }
+  int32_t CheckIdle(int32_t, int32_t*) override { return 0; }
+
+ private:
+  std::atomic<long> references_{1};
+  SMI_TRACE* trace_ = nullptr;
+  SMI_DRIVER_OBJECT* driver_ = nullptr;
+  std::map<std::string, std::string> properties_;
+  std::mutex mutex_;
+  std::vector<Report> reports_;
+};
+
+// The bytes of a message as they travel; of a received one, the bytes that
+// arrived (an image shorter than a routing header has none).
+inline std::string Bytes(SMIMSG* m, bool received = false) {
+  DataIter* it = m->GetBlobIterator();
+  std::string s(reinterpret_cast<const char*>(shmi_DataIter_GetBlockPointer(it)),
+                received ? m->received : m->GetSize());
+  shmi_DataIter_Release(it);
+  return s;
+}
+
+// A receive sink that keeps the bytes of every message; optionally it
+// sends each one back over the transport it was given (an echo).
+class Sink : public SMI_RECEIVE_SINK {
+ public:
+  SMIMSG* CreateMessage(uint32_t initialSize) override {
+    ++created;
+    return smi_new_message(initialSize);
+  }
+  int32_t MessageReceived(SMIMSG* m) override {
+    {
+      std::lock_guard<std::mutex> g(mutex_);
+      messages_.push_back(Bytes(m, true));
+    }
+    if (echo) echo->Send(m);
+    ++received;
+    return answer;
+  }
+  void ConnectionLost() override { ++lost; }
+  std::vector<std::string> Messages() {
+    std::lock_guard<std::mutex> g(mutex_);
+    return messages_;
+  }
+  std::atomic<int> created{0}, received{0}, lost{0};
+  std::atomic<int32_t> answer{0};
+  SMI_TRANSPORT* echo = nullptr;
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::string> messages_;
+};
+
+// The layer's clock, moved only by Advance.
+class SteppedClock {
+ public:
+  SteppedClock() {
+    now_ = 1000;
+    smi_set_time_source(&source_);
+  }
+  ~SteppedClock() { smi_set_time_source(nullptr); }
+  static void Advance(uint32_t ms) { now_ += ms; }
+
+ private:
+  static uint32_t Now() { return now_; }
+  static uint32_t Wait(HANDLE event, uint32_t ms) { return WaitForSingleObject(event, ms); }
+  static inline std::atomic<uint32_t> now_{0};
+  SMI_TIME_SOURCE source_{Now, Wait};
+};
+
+// tools/dobpeer/frames.py as a child process; its output lines.
+class FramePeer {
+ public:
+  bool Start(const std::vector<std::string>& args) {
+    int out[2];
+    if (pipe(out) != 0) return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    std::vector<std::string> words = {"/usr/bin/python3", std::string(KV_TOOLS_DIR) + "/dobpeer/frames.py"};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(&w[0]);
+    argv.push_back(nullptr);
+    const int rc = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    if (rc != 0) {
+      close(out[0]);
+      return false;
+    }
+    output_ = fdopen(out[0], "r");
+    return output_ != nullptr;
+  }
+  // The port a listening peer printed first.
+  int Port() {
+    const std::string line = Line();
+    return line.rfind("port ", 0) == 0 ? atoi(line.c_str() + 5) : 0;
+  }
+  std::string Line() {
+    char buf[512];
+    if (!output_ || !fgets(buf, sizeof buf, output_)) return "";
+    std::string s(buf);
+    while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+    return s;
+  }
+  // The remaining lines up to "done" (or the end).
+  std::vector<std::string> Rest() {
+    std::vector<std::string> lines;
+    for (std::string l = Line(); !l.empty(); l = Line()) {
+      if (l == "done") break;
+      lines.push_back(l);
+    }
+    return lines;
+  }
+  ~FramePeer() {
+    if (output_) fclose(output_);
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+
+ private:
+  pid_t pid_ = -1;
+  FILE* output_ = nullptr;
+};
+
+}  // namespace transporttest
+
+#endif
