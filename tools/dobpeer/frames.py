@@ -150,6 +150,15 @@ def close_at_once(sock, args):
     say("closed")
 
 
+def ping(sock, args):
+    """Sends a data frame with args[0] and reports the frame that comes
+    back; then disconnects."""
+    sock.sendall(data_frame(args[0].encode()))
+    frame = read_frame(sock)
+    say("echo", frame[1].decode() if frame and not is_control(frame[0]) else "none")
+    disconnect_first(sock, args)
+
+
 def request(sock, args):
     """Sends a request of the service manager (service id args[0], sequence
     number 7, body args[1]) and reports the reply: its service id and flags,
@@ -187,6 +196,7 @@ SCENARIOS = {
     "oversized": oversized,
     "stalled": stalled,
     "close": close_at_once,
+    "ping": ping,
     "request": request,
 }
 
