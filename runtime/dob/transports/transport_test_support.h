@@ -1,16 +1,12 @@
-// What the transports' tests share: an owner that records the reports of
-// its driver object, a receive sink that keeps what arrives, a stepped
-// clock, and the Python frame peer of tools/dobpeer as a child process.
+// What the transports' tests and fuzz targets share: an owner that records
+// the reports of its driver object, a receive sink that keeps what arrives,
+// and a stepped clock.
 #ifndef KV_DOB_TRANSPORTS_TRANSPORT_TEST_SUPPORT_H
 #define KV_DOB_TRANSPORTS_TRANSPORT_TEST_SUPPORT_H
 
-#include <signal.h>
-#include <spawn.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <string.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <map>
@@ -21,8 +17,6 @@
 
 #include "dob/api/smi.h"
 #include "winsock_texts.h"
-
-extern char** environ;
 
 namespace transporttest {
 
@@ -198,65 +192,6 @@ class SteppedClock {
   static uint32_t Wait(HANDLE event, uint32_t ms) { return WaitForSingleObject(event, ms); }
   static inline std::atomic<uint32_t> now_{0};
   SMI_TIME_SOURCE source_{Now, Wait};
-};
-
-// tools/dobpeer/frames.py as a child process; its output lines.
-class FramePeer {
- public:
-  bool Start(const std::vector<std::string>& args) {
-    int out[2];
-    if (pipe(out) != 0) return false;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::vector<std::string> words = {"/usr/bin/python3", std::string(KV_TOOLS_DIR) + "/dobpeer/frames.py"};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(&w[0]);
-    argv.push_back(nullptr);
-    const int rc = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    if (rc != 0) {
-      close(out[0]);
-      return false;
-    }
-    output_ = fdopen(out[0], "r");
-    return output_ != nullptr;
-  }
-  // The port a listening peer printed first.
-  int Port() {
-    const std::string line = Line();
-    return line.rfind("port ", 0) == 0 ? atoi(line.c_str() + 5) : 0;
-  }
-  std::string Line() {
-    char buf[512];
-    if (!output_ || !fgets(buf, sizeof buf, output_)) return "";
-    std::string s(buf);
-    while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
-    return s;
-  }
-  // The remaining lines up to "done" (or the end).
-  std::vector<std::string> Rest() {
-    std::vector<std::string> lines;
-    for (std::string l = Line(); !l.empty(); l = Line()) {
-      if (l == "done") break;
-      lines.push_back(l);
-    }
-    return lines;
-  }
-  ~FramePeer() {
-    if (output_) fclose(output_);
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-
- private:
-  pid_t pid_ = -1;
-  FILE* output_ = nullptr;
 };
 
 }  // namespace transporttest

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "frame_peer.h"
 #include "transport_test_support.h"
 
 using transporttest::Eventually;

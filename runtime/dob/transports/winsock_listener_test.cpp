@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "frame_peer.h"
 #include "transport_test_support.h"
 #include "winsock_connection.h"
 
