@@ -62,13 +62,17 @@ class FramePeer {
     }
     return lines;
   }
-  ~FramePeer() {
+  // Ends the peer (its connection closes with it).
+  void Stop() {
     if (output_) fclose(output_);
+    output_ = nullptr;
     if (pid_ > 0) {
       kill(pid_, SIGTERM);
       waitpid(pid_, nullptr, 0);
     }
+    pid_ = -1;
   }
+  ~FramePeer() { Stop(); }
 
  private:
   pid_t pid_ = -1;

@@ -23,8 +23,12 @@ struct Client {
     owner.SetDriverObject(connection);
     connection->SetReceiveSink(&sink);
   }
+  // The owner outlives the connection: a reader thread still running holds
+  // the connection until the peer has gone.
   ~Client() {
     if (connection) connection->Release();
+    peer.Stop();
+    Eventually([&] { return owner.references() == 1; });
   }
   Owner owner;
   Sink sink;

@@ -74,17 +74,20 @@ class WinsockListener : public ::testing::Test {
   void TearDown() override {
     listener_->StopListening();
     listener_->Release();
+    // The accepted connections hold the owner until their readers end.
+    acceptor_.reset();
+    EXPECT_TRUE(Eventually([&] { return owner_.references() == 1; }));
     WSACleanup();
   }
   void Listen(const std::string& port) {
     port_ = port;
     info_ = {10, "127.0.0.1", port_.c_str()};
-    listener_->SetAcceptSink(&acceptor_);
+    listener_->SetAcceptSink(acceptor_.get());
     listener_->Listen(&info_);
   }
 
   Owner owner_;
-  Acceptor acceptor_;
+  std::unique_ptr<Acceptor> acceptor_ = std::make_unique<Acceptor>();
   DKV_WINSOCK_LISTENER* listener_ = nullptr;
   std::string port_;
   SMI_CONNECT_INFO info_{};
@@ -96,7 +99,7 @@ TEST_F(WinsockListener, NeedsAHandlerAndAServiceName) {
   EXPECT_TRUE(owner_.HasReport(9964));
   listener_->SetAcceptSink(nullptr);
   EXPECT_EQ(2u, owner_.Reports().size());
-  listener_->SetAcceptSink(&acceptor_);
+  listener_->SetAcceptSink(acceptor_.get());
   SMI_CONNECT_INFO noService{10, "127.0.0.1", nullptr};
   listener_->Listen(&noService);
   EXPECT_TRUE(owner_.HasReport(9971));
@@ -139,14 +142,14 @@ TEST_F(WinsockListener, EachConnectionHasAReaderUnlessThreadPoolingIsExactlyOne)
 }
 
 TEST_F(WinsockListener, ARefusedConnectionIsClosedAndReported) {
-  acceptor_.refuse = true;
+  acceptor_->refuse = true;
   Listen(FreePort());
   FramePeer peer;
   ASSERT_TRUE(peer.Start({"connect", port_, "close"}));
   EXPECT_EQ((std::vector<std::string>{"closed"}), peer.Rest());
   ASSERT_TRUE(Eventually([&] { return owner_.HasReport(9961); }));
-  EXPECT_EQ(1, acceptor_.offered.load());
-  EXPECT_EQ(0, acceptor_.Received());
+  EXPECT_EQ(1, acceptor_->offered.load());
+  EXPECT_EQ(0, acceptor_->Received());
 }
 
 TEST_F(WinsockListener, SixtyFiveClientsAreWatchedByTwoWatchers) {
