@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include <winsock.h>
+
 #include "dob/api/smi.h"
 #include "winsock_texts.h"
 
@@ -28,6 +30,19 @@ bool Eventually(Condition condition, int rounds = 4000000) {
     std::this_thread::yield();
   }
   return condition();
+}
+
+// A loopback port that is free now.
+inline std::string FreePort() {
+  SOCKET s = ws_socket(AF_INET, SOCK_STREAM, 0);
+  SOCKADDR_IN a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = ws_htonl(INADDR_LOOPBACK);
+  ws_bind(s, reinterpret_cast<SOCKADDR*>(&a), sizeof a);
+  int n = sizeof a;
+  ws_getsockname(s, reinterpret_cast<SOCKADDR*>(&a), &n);
+  closesocket(s);
+  return std::to_string(ws_ntohs(a.sin_port));
 }
 
 // One report: the driver's id and the text it was formatted to.

@@ -11,6 +11,7 @@
 
 using transporttest::Eventually;
 using transporttest::FramePeer;
+using transporttest::FreePort;
 using transporttest::Owner;
 using transporttest::Sink;
 
@@ -49,18 +50,6 @@ class Acceptor : public SMI_ACCEPT_SINK {
   std::vector<std::unique_ptr<Sink>> sinks_;
 };
 
-// A port that is free now.
-std::string FreePort() {
-  SOCKET s = ws_socket(AF_INET, SOCK_STREAM, 0);
-  SOCKADDR_IN a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = ws_htonl(INADDR_LOOPBACK);
-  ws_bind(s, reinterpret_cast<SOCKADDR*>(&a), sizeof a);
-  int n = sizeof a;
-  ws_getsockname(s, reinterpret_cast<SOCKADDR*>(&a), &n);
-  closesocket(s);
-  return std::to_string(ws_ntohs(a.sin_port));
-}
 
 class WinsockListener : public ::testing::Test {
  protected:
