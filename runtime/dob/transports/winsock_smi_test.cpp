@@ -14,11 +14,10 @@ namespace {
 
 constexpr uint8_t kEchoService = 9;
 
-// Answers each request with its body, or, for the body "fail", with a
-// failure that the connection turns into an error reply.
-class EchoInstance final : public SMI_SERVICE_INSTANCE {
+// The counted first slots of a service and its instances.
+template <class Interface>
+class Counted : public Interface {
  public:
-  explicit EchoInstance(SMI_CONNECTION* c) : connection_(c) {}
   int32_t QueryInterface(const void*, void** out) override {
     *out = nullptr;
     return static_cast<int32_t>(E_NOINTERFACE);
@@ -26,12 +25,23 @@ class EchoInstance final : public SMI_SERVICE_INSTANCE {
   uint32_t AddRef() override { return static_cast<uint32_t>(InterlockedIncrement(&references_)); }
   uint32_t Release() override {
     const long n = InterlockedDecrement(&references_);
-    if (n == 0) delete this;
+    if (n == 0) this->DeletingDestructor(1);
     return static_cast<uint32_t>(n);
   }
   void DeletingDestructor(uint32_t flags) override {
     if (flags & 1) delete this;
   }
+  virtual ~Counted() = default;
+
+ private:
+  volatile long references_ = 1;
+};
+
+// Answers each request with its body, or, for the body "fail", with a
+// failure that the connection turns into an error reply.
+class EchoInstance final : public Counted<SMI_SERVICE_INSTANCE> {
+ public:
+  explicit EchoInstance(SMI_CONNECTION* c) : connection_(c) {}
   int32_t HandleRequest(SMIMSG* request) override {
     uint32_t number = 0;
     request->GetSequenceNumber(&number);
@@ -57,32 +67,15 @@ class EchoInstance final : public SMI_SERVICE_INSTANCE {
   void SetTrace(SMI_TRACE*) override {}
 
  private:
-  volatile long references_ = 1;
   SMI_CONNECTION* connection_;
 };
 
-class EchoService final : public SMI_SERVICE {
+class EchoService final : public Counted<SMI_SERVICE> {
  public:
-  int32_t QueryInterface(const void*, void** out) override {
-    *out = nullptr;
-    return static_cast<int32_t>(E_NOINTERFACE);
-  }
-  uint32_t AddRef() override { return static_cast<uint32_t>(InterlockedIncrement(&references_)); }
-  uint32_t Release() override {
-    const long n = InterlockedDecrement(&references_);
-    if (n == 0) delete this;
-    return static_cast<uint32_t>(n);
-  }
-  void DeletingDestructor(uint32_t flags) override {
-    if (flags & 1) delete this;
-  }
   int32_t CreateInstance(SMI_CONNECTION* c, SMI_SERVICE_INSTANCE** out) override {
     *out = new EchoInstance(c);
     return 0;
   }
-
- private:
-  volatile long references_ = 1;
 };
 
 SMI_SERVICE_MANAGER* Manager() {
