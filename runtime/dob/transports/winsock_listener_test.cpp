@@ -185,3 +185,64 @@ TEST_F(WinsockListener, SixtyFiveClientsAreWatchedByTwoWatchers) {
 }
 
 }  // namespace
+
+namespace {
+
+SOCKET ConnectRaw(const char* address, const std::string& port) {
+  SOCKADDR_IN a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = ws_inet_addr(address);
+  a.sin_port = ws_htons(static_cast<u_short>(atoi(port.c_str())));
+  SOCKET s = ws_socket(AF_INET, SOCK_STREAM, 0);
+  if (ws_connect(s, reinterpret_cast<SOCKADDR*>(&a), sizeof a) != 0) {
+    closesocket(s);
+    return INVALID_SOCKET;
+  }
+  return s;
+}
+
+TEST_F(WinsockListener, BindsToItsLocationOnly) {
+  port_ = FreePort();
+  info_ = {10, "127.0.0.2", port_.c_str()};
+  listener_->SetAcceptSink(acceptor_.get());
+  listener_->Listen(&info_);
+  ASSERT_TRUE(owner_.Reports().empty());
+  SOCKET other = ConnectRaw("127.0.0.1", port_);
+  EXPECT_EQ(INVALID_SOCKET, other);
+  SOCKET own = ConnectRaw("127.0.0.2", port_);
+  EXPECT_NE(INVALID_SOCKET, own);
+  ASSERT_TRUE(Eventually([&] { return acceptor_->offered == 1; }));
+  closesocket(own);
+}
+
+TEST_F(WinsockListener, AnAcceptedConnectionMustSendItsFirstFrameInTime) {
+  transporttest::SteppedClock clock;
+  owner_.Set("TimeOut", "2");
+  for (const char* pooling : {"0", "1"}) {
+    owner_.Set("ThreadPooling", pooling);
+    Listen(FreePort());
+    SOCKET s = ConnectRaw("127.0.0.1", port_);
+    ASSERT_NE(INVALID_SOCKET, s);
+    const int before = acceptor_->offered;
+    ASSERT_TRUE(Eventually([&] { return acceptor_->offered == before + 1; }));
+    // Silent: after two seconds of the layer's clock the server closes.
+    u_long on = 1;
+    ioctlsocket(s, FIONBIO, &on);
+    char b;
+    int r = -1;
+    EXPECT_TRUE(Eventually(
+        [&] {
+          r = ws_recv(s, &b, 1, 0);
+          if (r == 0) return true;
+          clock.Advance(100);
+          return false;
+        },
+        200000))
+        << pooling;
+    EXPECT_TRUE(owner_.HasReport(9959, "WSAETIMEDOUT")) << pooling;
+    closesocket(s);
+    listener_->StopListening();
+  }
+}
+
+}  // namespace
