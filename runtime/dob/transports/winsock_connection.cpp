@@ -43,6 +43,8 @@ enum Site : int32_t {
 };
 
 constexpr uint32_t kPollSliceMs = 20;
+// Bodies up to this length are sent in one piece with their header.
+constexpr uint32_t kShortBody = 1460;
 constexpr int kDrainPiece = 1460;
 
 bool passed(uint32_t now, uint32_t deadline) { return static_cast<int32_t>(now - deadline) >= 0; }
@@ -202,47 +204,46 @@ int32_t DKV_WINSOCK_CONNECTION::Connect(const SMI_CONNECT_INFO* info) {
   return 0;
 }
 
-int32_t DKV_WINSOCK_CONNECTION::WriteHeader(SMIMSG* message, bool control) {
-  outgoing_ = control ? WinsockHeader{kWinsockProtocol, 0, kWinsockControlCode, 0}
-                      : WinsockHeader{kWinsockProtocol, message->GetSize(), 0, 0};
-  uint8_t bytes[kWinsockHeaderSize];
-  winsock_encode_header(outgoing_, bytes);
+int32_t DKV_WINSOCK_CONNECTION::SendBytes(const char* p, uint32_t n, int32_t site) {
   uint32_t sent = 0;
-  while (sent < kWinsockHeaderSize) {
-    const int n = ws_send(socket_, reinterpret_cast<char*>(bytes) + sent, static_cast<int>(kWinsockHeaderSize - sent), 0);
-    if (n <= 0) {
-      ReportWsa(9958, WSAGetLastError(), kSiteWriteHeader);
+  while (sent < n) {
+    uint32_t chunk = n - sent;
+    if (chunk > 0x7FFFFFFF) chunk = 0x7FFFFFFF;
+    const int r = ws_send(socket_, p + sent, static_cast<int>(chunk), 0);
+    if (r <= 0) {
+      ReportWsa(9958, WSAGetLastError(), site);
       return 9958;
     }
-    sent += static_cast<uint32_t>(n);
+    sent += static_cast<uint32_t>(r);
   }
   return 0;
 }
 
+int32_t DKV_WINSOCK_CONNECTION::WriteHeader(SMIMSG* message, bool control, const uint8_t* body, uint32_t bodyLength) {
+  outgoing_ = control ? WinsockHeader{kWinsockProtocol, 0, kWinsockControlCode, 0}
+                      : WinsockHeader{kWinsockProtocol, message->GetSize(), 0, 0};
+  // A short body goes out in one piece with its header, which spares the
+  // peer a second packet with TCP_NODELAY on.
+  uint8_t bytes[kWinsockHeaderSize + kShortBody];
+  winsock_encode_header(outgoing_, bytes);
+  if (bodyLength) memcpy(bytes + kWinsockHeaderSize, body, bodyLength);
+  return SendBytes(reinterpret_cast<char*>(bytes), kWinsockHeaderSize + bodyLength, kSiteWriteHeader);
+}
+
 int32_t DKV_WINSOCK_CONNECTION::SendMessage(SMIMSG* message) {
-  int32_t r = WriteHeader(message, false);
+  const uint32_t size = message->GetSize();
+  DataIter* cursor = size ? message->GetBlobIterator() : nullptr;
+  const uint8_t* p = cursor ? shmi_DataIter_GetBlockPointer(cursor) : nullptr;
+  const bool together = p && size <= kShortBody;
+  int32_t r = WriteHeader(message, false, p, together ? size : 0);
   if (r) {
     TraceLine(SMI_TRACE_SMICALLS, 9994, r);
-    return r;
+  } else if (p && !together) {
+    // A longer body is sent straight from the message's storage.
+    r = SendBytes(reinterpret_cast<const char*>(p), size, kSiteSend);
   }
-  const uint32_t size = message->GetSize();
-  DataIter* cursor = message->GetBlobIterator();
-  if (!cursor) return 0;
-  const char* p = reinterpret_cast<const char*>(shmi_DataIter_GetBlockPointer(cursor));
-  uint32_t sent = 0;
-  while (sent < size) {
-    uint32_t chunk = size - sent;
-    if (chunk > 0x7FFFFFFF) chunk = 0x7FFFFFFF;
-    const int n = ws_send(socket_, p + sent, static_cast<int>(chunk), 0);
-    if (n <= 0) {
-      ReportWsa(9958, WSAGetLastError(), kSiteSend);
-      shmi_DataIter_Release(cursor);
-      return 9958;
-    }
-    sent += static_cast<uint32_t>(n);
-  }
-  shmi_DataIter_Release(cursor);
-  return 0;
+  if (cursor) shmi_DataIter_Release(cursor);
+  return r;
 }
 
 int32_t DKV_WINSOCK_CONNECTION::Send(SMIMSG* message) {
@@ -260,25 +261,35 @@ int32_t DKV_WINSOCK_CONNECTION::SendDisconnect() {
     Report(9970, kSiteNotConnected);
     return 9970;
   }
-  const int32_t r = WriteHeader(nullptr, true);
+  const int32_t r = WriteHeader(nullptr, true, nullptr, 0);
   TraceLine(SMI_TRACE_SMICALLS, 9993, static_cast<long>(r));
   return r;
 }
 
-int32_t DKV_WINSOCK_CONNECTION::ReceiveAll(char* into, uint32_t n, bool deadlineSet, uint32_t deadline,
-                                           uint32_t* got) {
+int32_t DKV_WINSOCK_CONNECTION::ReceiveSome(char* into, uint32_t n, uint32_t* got) {
+  const int r = ws_recv(socket_, into, static_cast<int>(n), 0);
+  if (r == 0) return -1;
+  if (r < 0) {
+    const int error = WSAGetLastError();
+    return error == WSAEWOULDBLOCK || error == WSAEINTR ? 0 : error;
+  }
+  *got = static_cast<uint32_t>(r);
+  return 0;
+}
+
+int32_t DKV_WINSOCK_CONNECTION::ReceiveAll(char* into, uint32_t n, uint32_t deadline, uint32_t* got) {
   while (*got < n) {
-    if (deadlineSet && !wait_readable(socket_, deadline)) return WSAETIMEDOUT;
+    // A receive is made at once when bytes are there; otherwise the socket
+    // is waited for, up to the deadline.
+    u_long ready = 0;
+    if (ioctlsocket(socket_, FIONREAD, &ready) != 0 || ready == 0) {
+      if (!wait_readable(socket_, deadline)) return WSAETIMEDOUT;
+    }
     const int r = ws_recv(socket_, into + *got, static_cast<int>(n - *got), 0);
     if (r == 0) return -1;
     if (r < 0) {
       const int error = WSAGetLastError();
       if (error != WSAEWOULDBLOCK && error != WSAEINTR) return error;
-      // Retrying a receive that would block ends at the time-out.
-      if (!deadlineSet) {
-        deadlineSet = true;
-        deadline = smi_now() + static_cast<uint32_t>(options_.timeOut) * 1000u;
-      }
       continue;
     }
     *got += static_cast<uint32_t>(r);
@@ -290,12 +301,17 @@ int32_t DKV_WINSOCK_CONNECTION::ReadHeader() {
   uint8_t bytes[kWinsockHeaderSize];
   uint32_t got = 0;
   const uint32_t limit = static_cast<uint32_t>(options_.timeOut) * 1000u;
-  // Between frames the wait has no limit, except for an accepted
-  // connection's first frame; once a frame has begun it must complete.
-  int32_t r = ReceiveAll(reinterpret_cast<char*>(bytes), 1, firstFramePending_, acceptedAt_ + limit, &got);
-  if (r == 0) {
+  int32_t r = 0;
+  if (firstFramePending_) {
+    // An accepted connection's first header counts from the acceptance.
+    frameStart_ = acceptedAt_;
+    r = ReceiveAll(reinterpret_cast<char*>(bytes), kWinsockHeaderSize, acceptedAt_ + limit, &got);
+  } else {
+    // Between frames the wait has no limit; once a frame has begun it must
+    // complete within the time-out.
+    while (r == 0 && got == 0) r = ReceiveSome(reinterpret_cast<char*>(bytes), kWinsockHeaderSize, &got);
     frameStart_ = smi_now();
-    r = ReceiveAll(reinterpret_cast<char*>(bytes), kWinsockHeaderSize, true, frameStart_ + limit, &got);
+    if (r == 0) r = ReceiveAll(reinterpret_cast<char*>(bytes), kWinsockHeaderSize, frameStart_ + limit, &got);
   }
   if (r == -1) {
     if (disconnectSent_) {
@@ -341,7 +357,7 @@ int32_t DKV_WINSOCK_CONNECTION::ReadBody(SMIMSG* message, uint32_t deadline) {
     return 9968;
   }
   uint32_t got = 0;
-  const int32_t r = ReceiveAll(into, length, true, deadline, &got);
+  const int32_t r = ReceiveAll(into, length, deadline, &got);
   if (r == WSAETIMEDOUT) {
     ReportWsa(9959, r, kSiteBody);
     CloseSock(true);

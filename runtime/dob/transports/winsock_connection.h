@@ -47,13 +47,17 @@ class DKV_WINSOCK_CONNECTION final : public WinsockObject<SMI_TRANSPORT> {
   ~DKV_WINSOCK_CONNECTION();
   int32_t ApplySocketOptions();
   int32_t ResolvePeer(const SMI_CONNECT_INFO* info);
-  int32_t WriteHeader(SMIMSG* message, bool control);
+  int32_t SendBytes(const char* p, uint32_t n, int32_t site);
+  // The header, followed in the same send by bodyLength bytes of body.
+  int32_t WriteHeader(SMIMSG* message, bool control, const uint8_t* body, uint32_t bodyLength);
   int32_t SendMessage(SMIMSG* message);
   int32_t SendDisconnect();
-  // Receives exactly n bytes; with a deadline set (deadlineSet), waiting
-  // ends there with WSAETIMEDOUT. 0, or the receive's error (-1 = the peer
-  // closed).
-  int32_t ReceiveAll(char* into, uint32_t n, bool deadlineSet, uint32_t deadline, uint32_t* got);
+  // One receive of at most n bytes, waiting without limit; 0 (with *got
+  // set, 0 when interrupted), or the receive's error (-1 = the peer closed).
+  int32_t ReceiveSome(char* into, uint32_t n, uint32_t* got);
+  // Receives until *got reaches n; waiting ends at the deadline with
+  // WSAETIMEDOUT. 0, or the receive's error (-1 = the peer closed).
+  int32_t ReceiveAll(char* into, uint32_t n, uint32_t deadline, uint32_t* got);
   int32_t ReadHeader();
   int32_t ReadBody(SMIMSG* message, uint32_t deadline);
   int32_t ReceiveStep(SMIMSG** out);
@@ -77,7 +81,7 @@ class DKV_WINSOCK_CONNECTION final : public WinsockObject<SMI_TRANSPORT> {
   // An accepted connection's first frame must begin before this tick.
   bool firstFramePending_ = false;
   uint32_t acceptedAt_ = 0;
-  // The header bytes already received of a frame begun on this connection.
+  // When the frame being received began.
   uint32_t frameStart_ = 0;
 };
 
