@@ -22,28 +22,6 @@ namespace {
 
 constexpr uint32_t kMessageSize = 100;
 
-// Takes every accepted connection and echoes what it receives.
-class EchoAcceptor : public SMI_ACCEPT_SINK {
- public:
-  ~EchoAcceptor() {
-    for (SMI_TRANSPORT* t : held_) t->Release();
-  }
-  int32_t AcceptConnection(SMI_TRANSPORT* t) override {
-    std::lock_guard<std::mutex> g(mutex_);
-    t->AddRef();
-    held_.push_back(t);
-    sinks_.push_back(std::make_unique<transporttest::Sink>());
-    sinks_.back()->echo = t;
-    t->SetReceiveSink(sinks_.back().get());
-    return 1;
-  }
-
- private:
-  std::mutex mutex_;
-  std::vector<SMI_TRANSPORT*> held_;
-  std::vector<std::unique_ptr<transporttest::Sink>> sinks_;
-};
-
 // Signals each reply.
 class ReplySink : public SMI_RECEIVE_SINK {
  public:
@@ -63,7 +41,7 @@ class ReplySink : public SMI_RECEIVE_SINK {
 
 struct OurServer {
   transporttest::Owner owner;
-  EchoAcceptor acceptor;
+  transporttest::Acceptor acceptor;
   DKV_WINSOCK_LISTENER* listener = nullptr;
   std::string port;
   SMI_CONNECT_INFO info{};

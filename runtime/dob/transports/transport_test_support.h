@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -191,6 +192,40 @@ class Sink : public SMI_RECEIVE_SINK {
   std::mutex mutex_;
   std::vector<std::string> messages_;
 };
+
+// Takes every accepted connection (or refuses them) and echoes what each
+// receives.
+class Acceptor : public SMI_ACCEPT_SINK {
+ public:
+  ~Acceptor() {
+    for (SMI_TRANSPORT* t : held_) t->Release();
+  }
+  int32_t AcceptConnection(SMI_TRANSPORT* t) override {
+    std::lock_guard<std::mutex> g(mutex_);
+    ++offered;
+    if (refuse) return 0;
+    t->AddRef();
+    held_.push_back(t);
+    sinks_.push_back(std::make_unique<Sink>());
+    sinks_.back()->echo = t;
+    t->SetReceiveSink(sinks_.back().get());
+    return 1;
+  }
+  int Received() {
+    std::lock_guard<std::mutex> g(mutex_);
+    int n = 0;
+    for (auto& s : sinks_) n += s->received;
+    return n;
+  }
+  std::atomic<int> offered{0};
+  bool refuse = false;
+
+ private:
+  std::mutex mutex_;
+  std::vector<SMI_TRANSPORT*> held_;
+  std::vector<std::unique_ptr<Sink>> sinks_;
+};
+
 
 // The layer's clock, moved only by Advance.
 class SteppedClock {
