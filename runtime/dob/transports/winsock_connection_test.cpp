@@ -237,7 +237,32 @@ TEST_F(WinsockConnection, ARefusingPortEndsAfterMaxRetryWithTheGenericCode) {
   EXPECT_EQ(port, reports[0].text);
 }
 
+TEST_F(WinsockConnection, AMessageBeforeAHandlerIsReported) {
+  client_->connection->SetReceiveSink(nullptr);
+  ASSERT_NE("", ConnectTo({"ping", std::string(32, 'p')}));
+  ASSERT_TRUE(Eventually([&] { return client_->owner.HasReport(9962); }));
+  EXPECT_TRUE(client_->owner.HasReport(9964));
+}
+
 }  // namespace
+
+SMI_TRANSPORT* winsock_get_connection(SMI_CONNECTION* context);
+
+TEST(WinsockDriver, EntryPointsAndQueryInterface) {
+  EXPECT_EQ(nullptr, winsock_get_connection(nullptr));
+  Owner owner;
+  SMI_TRANSPORT* t = winsock_get_connection(&owner);
+  ASSERT_NE(nullptr, t);
+  EXPECT_EQ(2, owner.references());
+  void* out = &owner;
+  EXPECT_EQ(static_cast<int32_t>(E_NOINTERFACE), t->QueryInterface(nullptr, &out));
+  EXPECT_EQ(nullptr, out);
+  char text[160];
+  EXPECT_NE(0, t->GetErrorText(9970, text, sizeof text));
+  EXPECT_EQ(0, t->GetErrorText(9999, text, sizeof text));
+  t->Release();
+  EXPECT_EQ(1, owner.references());
+}
 
 TEST(TransportOptions, ValuesAreClampedToTheirBounds) {
   struct Case {

@@ -148,7 +148,10 @@ TEST_F(WinsockListener, SixtyFiveClientsAreWatchedByTwoWatchers) {
   EXPECT_EQ(0, memcmp(frame, back, 44));
   // The socket is watched again.
   ASSERT_TRUE(Eventually(watched));
+  // Closed clients end their connections; watchers left without sockets
+  // end after their idle rounds.
   for (SOCKET s : clients) closesocket(s);
+  EXPECT_TRUE(Eventually([&] { return monitor->Watchers() == 0; }));
 }
 
 }  // namespace
