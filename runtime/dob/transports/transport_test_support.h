@@ -52,13 +52,13 @@ struct Report {
   std::string text;
 };
 
-// The owner of a driver object: properties from a map, every report kept
-// with its text filled in as the service manager fills it.
+// The owner of a Winsock driver object: properties from a map, every
+// report kept with its text filled in as the service manager fills it from
+// the driver's texts.
 class Owner : public SMI_CONNECTION {
  public:
   Owner() { trace_ = smi_new_trace(); }
   virtual ~Owner() { trace_->Release(); }
-  void SetDriverObject(SMI_DRIVER_OBJECT* o) { driver_ = o; }
   void Set(const std::string& name, const std::string& value) { properties_[name] = value; }
   std::vector<Report> Reports() {
     std::lock_guard<std::mutex> g(mutex_);
@@ -93,7 +93,7 @@ class Owner : public SMI_CONNECTION {
     char text[512] = "";
     if (kind == 2) {
       snprintf(text, sizeof text, "%s", va_arg(args, const char*));
-    } else if (kind > 5 && driver_ && driver_->GetErrorText(kind, format, sizeof format)) {
+    } else if (kind > 5 && winsock_text(kind, format, sizeof format)) {
       vsnprintf(text, sizeof text, format, args);
     }
     va_end(args);
@@ -146,7 +146,6 @@ class Owner : public SMI_CONNECTION {
  private:
   std::atomic<long> references_{1};
   SMI_TRACE* trace_ = nullptr;
-  SMI_DRIVER_OBJECT* driver_ = nullptr;
   std::map<std::string, std::string> properties_;
   std::mutex mutex_;
   std::vector<Report> reports_;

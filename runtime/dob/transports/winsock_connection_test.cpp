@@ -20,7 +20,6 @@ struct Client {
   Client() {
     connection = new DKV_WINSOCK_CONNECTION(&owner);
     connection->AddRef();
-    owner.SetDriverObject(connection);
     connection->SetReceiveSink(&sink);
   }
   // The owner outlives the connection: a reader thread still running holds

@@ -25,7 +25,6 @@ class WinsockListener : public ::testing::Test {
     ASSERT_EQ(0, WSAStartup(MAKEWORD(1, 1), &data));
     listener_ = new DKV_WINSOCK_LISTENER(&owner_);
     listener_->AddRef();
-    owner_.SetDriverObject(listener_);
   }
   void TearDown() override {
     listener_->StopListening();
