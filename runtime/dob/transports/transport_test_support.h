@@ -196,8 +196,13 @@ class Sink : public SMI_RECEIVE_SINK {
 // receives.
 class Acceptor : public SMI_ACCEPT_SINK {
  public:
-  ~Acceptor() {
+  // The sinks stay until the acceptor goes: a connection whose reader is
+  // still running uses its sink after its release.
+  ~Acceptor() { ReleaseConnections(); }
+  void ReleaseConnections() {
+    std::lock_guard<std::mutex> g(mutex_);
     for (SMI_TRANSPORT* t : held_) t->Release();
+    held_.clear();
   }
   int32_t AcceptConnection(SMI_TRANSPORT* t) override {
     std::lock_guard<std::mutex> g(mutex_);

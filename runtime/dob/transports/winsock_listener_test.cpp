@@ -29,9 +29,11 @@ class WinsockListener : public ::testing::Test {
   void TearDown() override {
     listener_->StopListening();
     listener_->Release();
-    // The accepted connections hold the owner until their readers end.
-    acceptor_.reset();
+    // The accepted connections hold the owner, and use their sinks, until
+    // their readers end.
+    acceptor_->ReleaseConnections();
     EXPECT_TRUE(Eventually([&] { return owner_.references() == 1; }));
+    acceptor_.reset();
     WSACleanup();
   }
   void Listen(const std::string& port) {
