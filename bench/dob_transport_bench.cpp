@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <mutex>
+#include <semaphore>
 #include <thread>
 #include <vector>
 
@@ -25,18 +26,16 @@ constexpr uint32_t kMessageSize = 100;
 // Signals each reply.
 class ReplySink : public SMI_RECEIVE_SINK {
  public:
-  ReplySink() : done_(CreateEventA(nullptr, FALSE, FALSE, nullptr)) {}
-  ~ReplySink() { CloseHandle(done_); }
   SMIMSG* CreateMessage(uint32_t n) override { return smi_new_message(n); }
   int32_t MessageReceived(SMIMSG*) override {
-    SetEvent(done_);
+    done_.release();
     return 0;
   }
-  void ConnectionLost() override { SetEvent(done_); }
-  void Wait() { WaitForSingleObject(done_, INFINITE); }
+  void ConnectionLost() override { done_.release(); }
+  void Wait() { done_.acquire(); }
 
  private:
-  HANDLE done_;
+  std::binary_semaphore done_{0};
 };
 
 struct OurServer {
@@ -48,6 +47,7 @@ struct OurServer {
   void Start(const char* pooling) {
     owner.Set("ThreadPooling", pooling);
     owner.Set("MaxListeningThreads", "16");
+    acceptor.keepMessages = false;
     port = transporttest::FreePort();
     info = {10, "127.0.0.1", port.c_str()};
     listener = new DKV_WINSOCK_LISTENER(&owner);

@@ -170,7 +170,7 @@ class Sink : public SMI_RECEIVE_SINK {
     return smi_new_message(initialSize);
   }
   int32_t MessageReceived(SMIMSG* m) override {
-    {
+    if (keep) {
       std::lock_guard<std::mutex> g(mutex_);
       messages_.push_back(Bytes(m, true));
     }
@@ -186,6 +186,8 @@ class Sink : public SMI_RECEIVE_SINK {
   std::atomic<int> created{0}, received{0}, lost{0};
   std::atomic<int32_t> answer{0};
   SMI_TRANSPORT* echo = nullptr;
+  // Whether the bytes of each message are kept.
+  bool keep = true;
 
  private:
   std::mutex mutex_;
@@ -212,6 +214,7 @@ class Acceptor : public SMI_ACCEPT_SINK {
     held_.push_back(t);
     sinks_.push_back(std::make_unique<Sink>());
     sinks_.back()->echo = t;
+    sinks_.back()->keep = keepMessages;
     t->SetReceiveSink(sinks_.back().get());
     return 1;
   }
@@ -223,6 +226,7 @@ class Acceptor : public SMI_ACCEPT_SINK {
   }
   std::atomic<int> offered{0};
   bool refuse = false;
+  bool keepMessages = true;
 
  private:
   std::mutex mutex_;
