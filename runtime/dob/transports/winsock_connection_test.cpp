@@ -263,6 +263,46 @@ TEST(WinsockDriver, EntryPointsAndQueryInterface) {
   EXPECT_EQ(1, owner.references());
 }
 
+TEST(WinsockDriver, TracesReferenceCountsAndCallsWithItsTexts) {
+  WSADATA data;
+  ASSERT_EQ(0, WSAStartup(MAKEWORD(1, 1), &data));
+  char dir[] = "/tmp/winsock_trace_XXXXXX";
+  ASSERT_NE(nullptr, mkdtemp(dir));
+  const std::string log = std::string(dir) + "/trace.log";
+  {
+    Client client;
+    ASSERT_EQ(0, client.owner.GetTrace()->SetOptions(("RefCount=1,SmiCalls=1,Log=\"" + log + "\"").c_str()));
+    SMIMSG* m = smi_new_message(0);
+    m->InitRequest(3, 9);
+    client.connection->Send(m);  // not connected: reported, not traced
+    m->Release();
+    ASSERT_TRUE(client.peer.Start({"listen", "echo"}));
+    client.port = std::to_string(client.peer.Port());
+    SMI_CONNECT_INFO info{10, "127.0.0.1", client.port.c_str()};
+    client.connection->Connect(&info);
+    client.connection->Disconnect();
+    client.connection->WaitForDisconnect();
+  }
+  FILE* f = fopen(log.c_str(), "rb");
+  ASSERT_NE(nullptr, f);
+  std::string text;
+  char buf[4096];
+  for (size_t n; (n = fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, n);
+  fclose(f);
+  remove(log.c_str());
+  rmdir(dir);
+  // The lines are the transport's texts (id + 7100), in code page 932.
+  for (int id : {9988, 9989, 9990, 9993}) {
+    char format[160];
+    ASSERT_NE(0, winsock_text(id, format, sizeof format)) << id;
+    const std::string tag(format, 5);
+    EXPECT_NE(std::string::npos, text.find(tag)) << tag;
+  }
+  EXPECT_NE(std::string::npos, text.find("WSD04 AddRef: "));
+  EXPECT_NE(std::string::npos, text.find("WSD04 Release: "));
+  WSACleanup();
+}
+
 TEST(TransportOptions, ValuesAreClampedToTheirBounds) {
   struct Case {
     const char* name;
