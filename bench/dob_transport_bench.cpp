@@ -1,59 +1,43 @@
-// Round trips of a 100-byte service-manager message through the Winsock
-// transport: a client connection to a listener whose connections echo what
-// they receive, with a reader thread per connection and with watchers over
-// the pool ("ThreadPooling" = 1), over 1 and 64 connections at once. The
-// peer in the same run is a thread-per-connection echo of the same frames
-// on plain sockets, with a plain-socket client. The ratios (our time / peer
-// time) are printed at the end; the goal is at most 1.25 (at least 0.8 of
-// the peer's rate).
+// Round trips of a 100-byte service-manager message through an echo
+// service over the "Winsock" driver: a manager connection sends a request
+// and waits for its reply from a manager listener, with a reader thread per
+// connection and with watchers over the pool ("ThreadPooling" = 1), over 1
+// and 64 connections at once. The peer in the same run is a
+// thread-per-connection echo of the same frames on plain sockets, with a
+// plain-socket client. The ratios (our time / peer time) are printed at the
+// end; the goal is at most 1.25 (at least 0.8 of the peer's rate).
 #include <benchmark/benchmark.h>
+#include <string.h>
 
-#include <memory>
-#include <mutex>
-#include <semaphore>
 #include <thread>
 #include <vector>
 
+#include "dob/api/smi.h"
 #include "dob/transports/transport_test_support.h"
-#include "dob/transports/winsock_connection.h"
-#include "dob/transports/winsock_listener.h"
 #include "ratio_reporter.h"
 
 namespace {
 
 constexpr uint32_t kMessageSize = 100;
 
-// Signals each reply.
-class ReplySink : public SMI_RECEIVE_SINK {
- public:
-  SMIMSG* CreateMessage(uint32_t n) override { return smi_new_message(n); }
-  int32_t MessageReceived(SMIMSG*) override {
-    done_.release();
-    return 0;
-  }
-  void ConnectionLost() override { done_.release(); }
-  void Wait() { done_.acquire(); }
-
- private:
-  std::binary_semaphore done_{0};
-};
+SMI_SERVICE_MANAGER* manager() {
+  SMI_SERVICE_MANAGER* m = nullptr;
+  smi_get_service_manager(&m);
+  return m;
+}
 
 struct OurServer {
-  transporttest::Owner owner;
-  transporttest::Acceptor acceptor;
-  DKV_WINSOCK_LISTENER* listener = nullptr;
+  SMI_LISTENER* listener = nullptr;
   std::string port;
-  SMI_CONNECT_INFO info{};
   void Start(const char* pooling) {
-    owner.Set("ThreadPooling", pooling);
-    owner.Set("MaxListeningThreads", "16");
-    acceptor.keepMessages = false;
     port = transporttest::FreePort();
-    info = {10, "127.0.0.1", port.c_str()};
-    listener = new DKV_WINSOCK_LISTENER(&owner);
-    listener->AddRef();
-    listener->SetAcceptSink(&acceptor);
-    listener->Listen(&info);
+    manager()->CreateLocalListener(&listener);
+    listener->SetProperty("__DriverName", "Winsock");
+    listener->SetProperty("__Location", "127.0.0.1");
+    listener->SetProperty("__ApplicationName", port.c_str());
+    listener->SetProperty("ThreadPooling", pooling);
+    listener->SetProperty("MaxListeningThreads", "16");
+    listener->StartListening(0);
   }
 };
 
@@ -100,39 +84,39 @@ void peer_server() {
       std::vector<char> buf(16 + 65536);
       for (;;) {
         if (!receive_all(s, buf.data(), 16)) break;
-        const WinsockHeader h = winsock_decode_header(reinterpret_cast<uint8_t*>(buf.data()));
-        if (h.length > 65536 || !receive_all(s, buf.data() + 16, static_cast<int>(h.length))) break;
-        if (!send_all(s, buf.data(), static_cast<int>(16 + h.length))) break;
+        u_long word;
+        memcpy(&word, buf.data() + 4, 4);
+        const u_long length = ws_ntohl(word);
+        if (length > 65536 || !receive_all(s, buf.data() + 16, static_cast<int>(length))) break;
+        if (!send_all(s, buf.data(), static_cast<int>(16 + length))) break;
       }
       closesocket(s);
     }).detach();
   }
 }
 
-SMIMSG* hundred_byte_message() {
-  SMIMSG* m = smi_new_message(0);
-  m->InitRequest(9, 1);
-  while (m->GetSize() < kMessageSize) shmi_DataBlob_addByte(m->Blob(), 'b');
-  return m;
-}
-
 void bm_ours(benchmark::State& state, OurServer* server) {
-  transporttest::Owner owner;
-  ReplySink sink;
-  auto* c = new DKV_WINSOCK_CONNECTION(&owner);
-  c->AddRef();
-  c->SetReceiveSink(&sink);
-  c->Connect(&server->info);
-  SMIMSG* m = hundred_byte_message();
-  for (auto _ : state) {
-    c->Send(m);
-    sink.Wait();
+  SMI_CONNECTION* c = nullptr;
+  manager()->CreateLocalConnection(&c);
+  c->SetProperty("__DriverName", "Winsock");
+  c->SetProperty("__Location", "127.0.0.1");
+  c->SetProperty("__ApplicationName", server->port.c_str());
+  if (c->Connect() != 0) {
+    state.SkipWithError("no connection");
+    c->Release();
+    return;
   }
-  m->Release();
+  uint32_t sequence = 0;
+  for (auto _ : state) {
+    SMIMSG* request = c->CreateMessage();
+    request->InitRequest(transporttest::kEchoService, ++sequence);
+    while (request->GetSize() < kMessageSize) shmi_DataBlob_addByte(request->Blob(), 'b');
+    SMIMSG* reply = nullptr;
+    if (c->Send(request, 1) == 0 && c->WaitForReply(sequence, &reply) == 0 && reply) reply->Release();
+    request->Release();
+  }
   c->Disconnect();
-  c->WaitForDisconnect();
   c->Release();
-  while (owner.references() != 1) std::this_thread::yield();
 }
 
 void bm_peer(benchmark::State& state) {
@@ -144,8 +128,10 @@ void bm_peer(benchmark::State& state) {
   ws_connect(s, reinterpret_cast<SOCKADDR*>(&a), sizeof a);
   const int one = 1;
   ws_setsockopt(s, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&one), sizeof one);
+  // The frame: protocol 0x6000, the length, code 0, reserved 0, big-endian.
   char frame[16 + kMessageSize] = {};
-  winsock_encode_header({kWinsockProtocol, kMessageSize, 0, 0}, reinterpret_cast<uint8_t*>(frame));
+  const u_long words[4] = {ws_htonl(0x6000), ws_htonl(kMessageSize), 0, 0};
+  memcpy(frame, words, sizeof words);
   char back[16 + kMessageSize];
   for (auto _ : state) {
     send_all(s, frame, sizeof frame);
@@ -160,6 +146,9 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   WSADATA data;
   WSAStartup(MAKEWORD(1, 1), &data);
+  auto* echo = new transporttest::EchoService;
+  manager()->SetService(transporttest::kEchoService, echo);
+  echo->Release();
   g_threads.Start("0");
   g_pooled.Start("1");
   g_peer_port = transporttest::FreePort();

@@ -8,75 +8,11 @@
 #include "transport_test_support.h"
 
 using transporttest::FramePeer;
+using transporttest::EchoService;
 using transporttest::FreePort;
+using transporttest::kEchoService;
 
 namespace {
-
-constexpr uint8_t kEchoService = 9;
-
-// The counted first slots of a service and its instances.
-template <class Interface>
-class Counted : public Interface {
- public:
-  int32_t QueryInterface(const void*, void** out) override {
-    *out = nullptr;
-    return static_cast<int32_t>(E_NOINTERFACE);
-  }
-  uint32_t AddRef() override { return static_cast<uint32_t>(InterlockedIncrement(&references_)); }
-  uint32_t Release() override {
-    const long n = InterlockedDecrement(&references_);
-    if (n == 0) this->DeletingDestructor(1);
-    return static_cast<uint32_t>(n);
-  }
-  void DeletingDestructor(uint32_t flags) override {
-    if (flags & 1) delete this;
-  }
-  virtual ~Counted() = default;
-
- private:
-  volatile long references_ = 1;
-};
-
-// Answers each request with its body, or, for the body "fail", with a
-// failure that the connection turns into an error reply.
-class EchoInstance final : public Counted<SMI_SERVICE_INSTANCE> {
- public:
-  explicit EchoInstance(SMI_CONNECTION* c) : connection_(c) {}
-  int32_t HandleRequest(SMIMSG* request) override {
-    uint32_t number = 0;
-    request->GetSequenceNumber(&number);
-    DataIter* body = nullptr;
-    request->GetBodyIterator(&body);
-    const uint32_t n = shmi_DataIter_GetSize(body) - shmi_DataIter_GetCurrentPosition(body);
-    const std::string text(reinterpret_cast<const char*>(shmi_DataIter_GetBlockPointer(body)), n);
-    shmi_DataIter_Release(body);
-    if (text == "fail") {
-      connection_->SetError(SMI_E_BUSY, "echo", 0);
-      return SMI_E_BUSY;
-    }
-    SMIMSG* reply = connection_->CreateMessage();
-    reply->InitReply(kEchoService, 1, number, 0);
-    for (char c : text) shmi_DataBlob_addByte(reply->Blob(), static_cast<uint8_t>(c));
-    connection_->Send(reply, 0);
-    reply->Release();
-    return 0;
-  }
-  void ConnectionLost(int32_t) override {}
-  void ForceDisconnect(const char*) override {}
-  int32_t MayTimeOut(int32_t) override { return 1; }
-  void SetTrace(SMI_TRACE*) override {}
-
- private:
-  SMI_CONNECTION* connection_;
-};
-
-class EchoService final : public Counted<SMI_SERVICE> {
- public:
-  int32_t CreateInstance(SMI_CONNECTION* c, SMI_SERVICE_INSTANCE** out) override {
-    *out = new EchoInstance(c);
-    return 0;
-  }
-};
 
 SMI_SERVICE_MANAGER* Manager() {
   SMI_SERVICE_MANAGER* m = nullptr;
