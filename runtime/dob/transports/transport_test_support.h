@@ -19,6 +19,7 @@
 #include <winsock.h>
 
 #include "dob/api/smi.h"
+#include "dob/smi/smi_refcount.h"
 #include "winsock_texts.h"
 
 namespace transporttest {
@@ -235,37 +236,17 @@ class Acceptor : public SMI_ACCEPT_SINK {
 };
 
 
-// The counted first slots of a service and its instances.
-template <class Interface>
-class Counted : public Interface {
- public:
-  int32_t QueryInterface(const void*, void** out) override {
-    *out = nullptr;
-    return static_cast<int32_t>(E_NOINTERFACE);
-  }
-  uint32_t AddRef() override { return static_cast<uint32_t>(InterlockedIncrement(&references_)); }
-  uint32_t Release() override {
-    const long n = InterlockedDecrement(&references_);
-    if (n == 0) this->DeletingDestructor(1);
-    return static_cast<uint32_t>(n);
-  }
-  void DeletingDestructor(uint32_t flags) override {
-    if (flags & 1) delete this;
-  }
-  virtual ~Counted() = default;
-
- private:
-  volatile long references_ = 1;
-};
-
 // The service id of the echo service.
 constexpr uint8_t kEchoService = 9;
 
 // Answers each request with its body, or, for the body "fail", with a
 // failure that the connection turns into an error reply.
-class EchoInstance final : public Counted<SMI_SERVICE_INSTANCE> {
+class EchoInstance final : public SmiRefCounted<SMI_SERVICE_INSTANCE> {
  public:
   explicit EchoInstance(SMI_CONNECTION* c) : connection_(c) {}
+  void DeletingDestructor(uint32_t flags) override {
+    if (flags & 1) delete this;
+  }
   int32_t HandleRequest(SMIMSG* request) override {
     uint32_t number = 0;
     request->GetSequenceNumber(&number);
@@ -294,8 +275,11 @@ class EchoInstance final : public Counted<SMI_SERVICE_INSTANCE> {
   SMI_CONNECTION* connection_;
 };
 
-class EchoService final : public Counted<SMI_SERVICE> {
+class EchoService final : public SmiRefCounted<SMI_SERVICE> {
  public:
+  void DeletingDestructor(uint32_t flags) override {
+    if (flags & 1) delete this;
+  }
   int32_t CreateInstance(SMI_CONNECTION* c, SMI_SERVICE_INSTANCE** out) override {
     *out = new EchoInstance(c);
     return 0;
