@@ -47,8 +47,8 @@ TEST_F(SmiManagerTest, DriversAreFoundByNameInAnyCase) {
   const DriverCase cases[] = {
       {"Local", 0},
       {"lOCAL", 0},
-      {"wInSoCk", static_cast<int32_t>(E_FAIL)},  // found; the network driver gives no transport yet
-      {"NAMEDPIPES", static_cast<int32_t>(E_FAIL)},
+      {"wInSoCk", 0},
+      {"NAMEDPIPES", static_cast<int32_t>(E_FAIL)},  // found; the pipe driver gives no transport yet
       {"Carrier", SMI_E_BAD_DRIVER},
       {"", SMI_E_BAD_DRIVER},
   };
