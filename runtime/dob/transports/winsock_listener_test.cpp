@@ -192,9 +192,10 @@ TEST_F(WinsockListener, AnAcceptedConnectionMustSendItsFirstFrameInTime) {
   for (const char* pooling : {"0", "1"}) {
     owner_.Set("ThreadPooling", pooling);
     Listen(FreePort());
+    // Counted before the connect: the accept may be offered before it returns.
+    const int before = acceptor_->offered;
     SOCKET s = ConnectRaw("127.0.0.1", port_);
     ASSERT_NE(INVALID_SOCKET, s);
-    const int before = acceptor_->offered;
     ASSERT_TRUE(Eventually([&] { return acceptor_->offered == before + 1; }));
     // Silent: after two seconds of the layer's clock the server closes.
     u_long on = 1;
