@@ -158,6 +158,29 @@ class RowscriberOle : public OleWindowTest {
     ShowWindow(window(), SW_SHOW);
     return report;
   }
+  // An MDI frame opened with its client, and a sheet in it holding the
+  // Rowscriber control and the OLE control window: the Rowscriber control's
+  // object.
+  OB_OBJECT* open_mdi_with_report(OB_OBJECT** sheet) {
+    set(window_, FNF_WINDOW_WINDOWTYPE, FN_WND_MDI);
+    EXPECT_NE(nullptr, add(KV_SYSCLASS_MDICLIENT, 0, 0));
+    open();
+    ShowWindow(window(), SW_SHOW);
+    *sheet = make(KV_SYSCLASS_WINDOW);
+    const int16_t place[] = {0, 0, 2000, 1400};
+    for (uint32_t k = 0; k < 4; ++k) ob_set_int_field(C, *sheet, FNF_WINDOW_X + k, place[k]);
+    OB_OBJECT* report = make(KV_SYSCLASS_ROWSCRIBER);
+    holder_ = make(KV_SYSCLASS_OLECONTROL);
+    const int16_t at[2][4] = {{200, 200, 1600, 800}, {200, 1100, 400, 100}};
+    for (int n = 0; n < 2; ++n) {
+      OB_OBJECT* o = n ? holder_ : report;
+      append_object(*sheet, FNF_WINDOW_CONTROL, o);
+      for (uint32_t k = 0; k < 4; ++k) ob_set_int_field(C, o, FNF_DRAGOBJECT_X + k, at[n][k]);
+    }
+    EXPECT_EQ(1, FN_WndOpenSheet(C, *sheet, window(), -1, FN_SHEET_LAYERED));
+    objects_.erase(std::remove(objects_.begin(), objects_.end(), *sheet), objects_.end());
+    return report;
+  }
   // The object opened by a double click on it.
   void double_click(OB_OBJECT* report) {
     const LPARAM at = MAKELPARAM((kObject.left + kObject.right) / 2, (kObject.top + kObject.bottom) / 2);
@@ -286,6 +309,49 @@ TEST_F(RowscriberOle, ARefusedDeactivationIsRetriedByTheEngine) {
   EXPECT_EQ(nullptr, info(report)->active_object) << "let go on the retry";
   EXPECT_EQ(nullptr, server_window(window()));
   EXPECT_FALSE(PeekMessageA(&retry, rz, RZ_PM_OLEDEACTIVATE, RZ_PM_OLEDEACTIVATE, PM_NOREMOVE)) << "asked once";
+}
+
+// In an MDI frame the window tells the engine that the frame has an MDI
+// client and hands it that client for the object's tool space; the object
+// lies in its sheet at its place. A change of the frame's size reaches the
+// object through the engine, which places its window again.
+TEST_F(RowscriberOle, InAnMdiSheetTheObjectGetsTheMdiClientAndIsPlacedAgainOnAResize) {
+  OB_OBJECT* sheet = nullptr;
+  OB_OBJECT* report = open_mdi_with_report(&sheet);
+  HWND client = GetDlgItem(window(), FN_MDI_CLIENT_ID);
+  ASSERT_NE(nullptr, client);
+  ASSERT_EQ(client, rt_->mdi_client);
+  ASSERT_NO_FATAL_FAILURE(show_document(report));
+  HWND rz = hwnd(C, report);
+  ASSERT_EQ(hwnd(C, sheet), GetParent(rz));
+  double_click(report);
+  pump();
+  RZ_OLE_INFO* state = info(report);
+  ASSERT_NE(nullptr, state);
+  ASSERT_NE(nullptr, state->active_object);
+  EXPECT_EQ(rz, rt_->rz_inplace_window);
+  EXPECT_EQ(1, state->top_level_frame) << "the session has an MDI client";
+  EXPECT_EQ(client, state->inplace_window);
+  HWND object_window = server_window(window());
+  ASSERT_NE(nullptr, object_window);
+  const auto expect_at_object = [&](const char* when) {
+    RECT at{}, expected = kObject;
+    GetWindowRect(object_window, &at);
+    MapWindowPoints(rz, nullptr, (POINT*)&expected, 2);
+    EXPECT_EQ(expected.left, at.left) << when;
+    EXPECT_EQ(expected.top, at.top) << when;
+    EXPECT_EQ(expected.right, at.right) << when;
+    EXPECT_EQ(expected.bottom, at.bottom) << when;
+  };
+  expect_at_object("activated");
+  // The object's window put elsewhere comes back with the frame's resize.
+  MoveWindow(object_window, 0, 0, 10, 10, FALSE);
+  MoveWindow(window(), 20, 20, 500, 360, TRUE);
+  pump();
+  expect_at_object("after the frame's resize");
+  ASSERT_EQ(1, FN_RzOleDeactivate(rt_, 0));
+  EXPECT_EQ(nullptr, rt_->rz_inplace_window);
+  EXPECT_EQ(nullptr, state->active_object);
 }
 
 }  // namespace
