@@ -354,4 +354,29 @@ TEST_F(RowscriberOle, InAnMdiSheetTheObjectGetsTheMdiClientAndIsPlacedAgainOnARe
   EXPECT_EQ(nullptr, state->active_object);
 }
 
+// Notices of a control whose engine keeps no OLE state change nothing, and
+// a Rowscriber in-place window that went without telling the session is
+// forgotten: there is nothing to deactivate.
+TEST_F(RowscriberOle, NoticesWithoutOleStateChangeNothingAndAWindowThatWentIsForgotten) {
+  OB_OBJECT* report = open_with_report();
+  HWND group = toolbar_group();
+  ASSERT_NE(nullptr, group);
+  ASSERT_TRUE(enginetest::built_engine_loaded());
+  HWND rz = hwnd(C, report);
+  ASSERT_EQ(nullptr, info(report)) << "no OLE object was shown";
+  const UINT id = (UINT)GetDlgCtrlID(rz);
+  for (UINT code : {0x926u, 0x928u, 0x929u, 0x930u})
+    SendMessageA(window(), WM_COMMAND, MAKEWPARAM(id, code), (LPARAM)rz);
+  EXPECT_EQ(nullptr, rt_->rz_inplace_window);
+  EXPECT_TRUE(IsWindowVisible(group));
+  EXPECT_EQ(1, FN_RzOleDeactivate(rt_, 0));
+  EXPECT_EQ(1, FN_RzOleDeactivate(nullptr, 0));
+
+  HWND gone = CreateWindowExA(0, "static", "", WS_CHILD, 0, 0, 10, 10, window(), nullptr, nullptr, nullptr);
+  DestroyWindow(gone);
+  rt_->rz_inplace_window = gone;
+  EXPECT_EQ(1, FN_RzOleDeactivate(rt_, 0));
+  EXPECT_EQ(nullptr, rt_->rz_inplace_window);
+}
+
 }  // namespace
