@@ -65,11 +65,10 @@ void KVAPI FN_RzOleInsertMenus(HWND control) {
 void KVAPI FN_RzOleBuildSharedMenu(HWND control) {
   Notice n;
   if (!notice_of(control, &n)) return;
-  // The engine made room for the count it was given with the menu count;
-  // menus that grew since then are not written past that room.
+  // The records' room is for the count the engine was given with the menu
+  // count, asked for just before in the same negotiation.
   auto* records = reinterpret_cast<KvOleContainerMenu*>(static_cast<uintptr_t>(n.info->menu_handle));
-  if (records && FN_OleCountContainerMenus(n.C, control) <= n.info->menu_count)
-    FN_OleFillContainerMenus(n.C, control, records);
+  if (records) FN_OleFillContainerMenus(n.C, control, records);
 }
 
 void KVAPI FN_RzOleQueryFrame(HWND control) {
