@@ -94,10 +94,9 @@ KVEXPORT void KVAPI rzOleReset(HWND window, int32_t release);
  * session that owns it (null for none); null when no control could be
  * made. */
 void* rzOleControlCreate(RZ_INSTANCE* instance, struct RZ_OLE_OBJ* object, struct obThis* session);
-/* UNFINISHED: rzOleTempStorageCreate, the name of a new temporary storage
- * for the crosstab's store switch, comes with report document storage
- * (KVStgCreateDocfile), which the runtime does not have yet; nothing calls
- * it before then. */
+/* The crosstab's store switch keeps its source rows in a memory storage of
+ * its own (persist/crosstab), so the OLE state names no temporary docfile
+ * for it. */
 /* The OLE control to paint for the object in the rectangle (client
  * coordinates), fed with its range's data first when it has a target;
  * null when there is none to paint. */
