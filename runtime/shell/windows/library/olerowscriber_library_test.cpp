@@ -61,6 +61,15 @@ BOOL CALLBACK find_server_window(HWND child, LPARAM found) {
   return *(HWND*)found == nullptr;
 }
 
+// A screenshot's pixels, 0xRRGGBB row by row, as an independent reader of
+// the PNG file gives them.
+struct Shot {
+  int width = 0, height = 0;
+  std::vector<uint32_t> px;
+  uint32_t at(int x, int y) const { return px[(size_t)y * width + x]; }
+};
+uint32_t rgb(COLORREF c) { return (uint32_t)(GetRValue(c) << 16 | GetGValue(c) << 8 | GetBValue(c)); }
+
 class RowscriberOle : public OleWindowTest {
  public:
   void SetUp() override {
@@ -145,6 +154,19 @@ class RowscriberOle : public OleWindowTest {
     InvalidateRect(hwnd(C, report), nullptr, TRUE);
     UpdateWindow(hwnd(C, report));
   }
+  // The window's screenshot written to the test's state directory, for a
+  // person to look at, and read back.
+  void screenshot(HWND w, const char* name, Shot* shot) {
+    std::string dir;
+    ASSERT_NO_FATAL_FAILURE(test_state_dir(&dir));
+    const std::string png = dir + "/" + name;
+    ASSERT_TRUE(kvplat_screenshot(w, png.c_str())) << png;
+    std::istringstream in(
+        kvtest::CommandOutput("/usr/bin/python3 " KV_TOOLS_DIR "/testsupport/png_pixels.py '" + png + "'"));
+    in >> shot->width >> shot->height;
+    for (std::string word; in >> word;) shot->px.push_back((uint32_t)strtoul(word.c_str(), nullptr, 16));
+    ASSERT_EQ(shot->px.size(), (size_t)shot->width * shot->height);
+  }
   RZ_OLE_INFO* info(OB_OBJECT* report) { return engine<ControlInfo>("rzOleGetControlInfo")(hwnd(C, report)); }
   // The window opened with a Rowscriber control of 400 by 250 pixels and an
   // OLE control window below it that makes the document's data: the
@@ -206,21 +228,12 @@ class RowscriberOle : public OleWindowTest {
 TEST_F(RowscriberOle, TheEngineDrawsTheDocumentInItsRectangle) {
   OB_OBJECT* report = open_with_report();
   ASSERT_NO_FATAL_FAILURE(show_document(report));
-  std::string dir;
-  ASSERT_NO_FATAL_FAILURE(test_state_dir(&dir));
-  const std::string png = dir + "/olerowscriber_drawn.png";
-  ASSERT_TRUE(kvplat_screenshot(hwnd(C, report), png.c_str())) << png;
-  std::istringstream in(
-      kvtest::CommandOutput("/usr/bin/python3 " KV_TOOLS_DIR "/testsupport/png_pixels.py '" + png + "'"));
-  int width = 0, height = 0;
-  in >> width >> height;
-  ASSERT_GT(width, kObject.right);
-  ASSERT_GT(height, kObject.bottom);
-  std::vector<uint32_t> px;
-  for (std::string word; in >> word;) px.push_back((uint32_t)strtoul(word.c_str(), nullptr, 16));
-  ASSERT_EQ(px.size(), (size_t)width * height);
-  const auto at = [&](int x, int y) { return px[(size_t)y * width + x]; };
-  const uint32_t yellow = GetRValue(KVTESTDOC_FILL) << 16 | GetGValue(KVTESTDOC_FILL) << 8 | GetBValue(KVTESTDOC_FILL);
+  Shot shot;
+  ASSERT_NO_FATAL_FAILURE(screenshot(hwnd(C, report), "olerowscriber_drawn.png", &shot));
+  ASSERT_GT(shot.width, kObject.right);
+  ASSERT_GT(shot.height, kObject.bottom);
+  const auto at = [&](int x, int y) { return shot.at(x, y); };
+  const uint32_t yellow = rgb(KVTESTDOC_FILL);
   EXPECT_EQ(yellow, at(kObject.right - 10, kObject.bottom - 10)) << "inside the object";
   EXPECT_EQ(yellow, at(kObject.left + 150, kObject.top + 60));
   EXPECT_NE(yellow, at(kObject.right + 10, kObject.bottom + 10)) << "outside it";
@@ -264,6 +277,16 @@ TEST_F(RowscriberOle, ADoubleClickActivatesInPlaceAndAClickElsewhereEndsIt) {
   HMENU shared = GetMenu(window());
   ASSERT_NE(frame_bar, shared);
   EXPECT_EQ((std::vector<std::string>{"File", KVTESTDOC_MENU_TEXT, "Tools", "Window"}), menu_texts(shared));
+  // On screen the server's own window shows at the object's place: painted
+  // in another colour, it covers what the engine drew there.
+  const DWORD fill = test_doc_mode(KVTESTDOC_MODE_FILL, 0x0000FF00);
+  InvalidateRect(object_window, nullptr, TRUE);
+  UpdateWindow(object_window);
+  Shot shot;
+  ASSERT_NO_FATAL_FAILURE(screenshot(rz, "olerowscriber_inplace.png", &shot));
+  test_doc_mode(KVTESTDOC_MODE_FILL, fill);
+  EXPECT_EQ(rgb(0x0000FF00), shot.at(kObject.right - 10, kObject.bottom - 10));
+  EXPECT_NE(rgb(0x0000FF00), shot.at(kObject.right + 10, kObject.bottom + 10));
 
   // The frame's deactivation and activation reach the object through the
   // engine and the toolbars follow.
