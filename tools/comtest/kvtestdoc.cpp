@@ -39,6 +39,7 @@ std::atomic<DWORD> g_tool_space{KVTESTDOC_TOOL_SPACE};
 std::atomic<DWORD> g_refuse_deactivate{0};
 std::atomic<DWORD> g_classdiff{0};
 std::atomic<DWORD> g_fill{KVTESTDOC_FILL};
+std::atomic<DWORD> g_open_in_place{0};
 
 // The fill and the text's first line at the top left.
 void paint_document(HDC dc, const RECT& r, const std::u16string& text) {
@@ -315,8 +316,10 @@ HRESULT Document::do_verb(LONG verb, HWND parent, const RECT* position) {
     case OLEIVERB_PRIMARY:
     case OLEIVERB_UIACTIVATE: return activate(true, parent, position);
     case OLEIVERB_INPLACEACTIVATE: return activate(false, parent, position);
-    case 1:
-    case OLEIVERB_OPEN: deactivate(true); return open();
+    case OLEIVERB_OPEN:
+      if (g_open_in_place) return activate(true, parent, position);
+      [[fallthrough]];
+    case 1: deactivate(true); return open();
     case OLEIVERB_HIDE:
       close_window();
       return deactivate(true);
@@ -779,6 +782,7 @@ KV_EXTERN_C __attribute__((visibility("default"))) DWORD WINAPI KvTestDoc_SetMod
     case KVTESTDOC_MODE_REFUSE_DEACTIVATE: return g_refuse_deactivate.exchange(value);
     case KVTESTDOC_MODE_CLASSDIFF: return g_classdiff.exchange(value);
     case KVTESTDOC_MODE_FILL: return g_fill.exchange(value);
+    case KVTESTDOC_MODE_OPEN_IN_PLACE: return g_open_in_place.exchange(value);
   }
   return 0;
 }

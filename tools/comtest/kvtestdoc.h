@@ -19,8 +19,9 @@
 // Verbs (EnumVerbs lists the first two):
 //    0  "&Edit"  primary: active in place with its menu and tool space
 //    1  "&Open"  opens the document in a window of its own
-//   -1 show, -2 open, -3 hide, -4 UI-activate, -5 activate in place,
-//   -6 discard undo state; any other verb OLEOBJ_S_INVALIDVERB.
+//   -1 show, -2 open (in place under KVTESTDOC_MODE_OPEN_IN_PLACE), -3 hide,
+//   -4 UI-activate, -5 activate in place, -6 discard undo state; any other
+//   verb OLEOBJ_S_INVALIDVERB.
 //
 // In place it makes a child window of the site's window at the position
 // given, asks the frame for KVTESTDOC_TOOL_SPACE pixels at the top
@@ -71,6 +72,10 @@ enum {
   // The colour (COLORREF) the next paintings fill with; at first
   // KVTESTDOC_FILL.
   KVTESTDOC_MODE_FILL = 4,
+  // Nonzero: the open verb (-2) activates the object in place with its
+  // user interface instead of opening a window of its own, as a server
+  // without windows of its own does; at first 0.
+  KVTESTDOC_MODE_OPEN_IN_PLACE = 5,
 };
 
 typedef DWORD(WINAPI* KvTestDocSetModeFn)(DWORD mode, DWORD value);

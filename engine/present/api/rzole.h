@@ -12,6 +12,7 @@
 #include "kvapi.h"
 #include "kvroi.h"
 #include "kvrzentries.h"
+#include "kvrzoleinfo.h"
 #include "windows.h"
 
 #ifdef __cplusplus
@@ -21,19 +22,8 @@ extern "C" {
 struct RZ_OLE_OBJ;
 struct IDataObject;
 
-/* The control's OLE state: zeroed in the instance's pool the first time an
- * OLE control is made, kept in the instance (ole_info) and handed to the
- * runtime by rzOleGetControlInfo. Fields in order. */
-typedef struct RZ_OLE_INFO {
-  RZ_INSTANCE* instance;
-  HWND control_window;
-  HWND inplace_window;             /* runtime: the object's window while active in place */
-  struct RZ_OLE_OBJ* active_object; /* the OLE object active in place, or null */
-  void* active_control;            /* its OLE control */
-  int32_t menu_count;              /* runtime: the host's answer to 0x928 */
-  uint32_t menu_handle;            /* the value passed with 0x929 */
-  uint16_t top_level_frame;        /* runtime: the in-place frame is the control window's parent */
-} RZ_OLE_INFO;
+/* The control's OLE state (RZ_OLE_INFO, kvrzoleinfo.h) is made by
+ * rzole::info_of and kept in the instance (ole_info). */
 
 /* The one item of an OLE object: its control and its rectangle in the
  * control window's client coordinates, refreshed on every paint (all zero
@@ -104,10 +94,9 @@ KVEXPORT void KVAPI rzOleReset(HWND window, int32_t release);
  * session that owns it (null for none); null when no control could be
  * made. */
 void* rzOleControlCreate(RZ_INSTANCE* instance, struct RZ_OLE_OBJ* object, struct obThis* session);
-/* UNFINISHED: rzOleTempStorageCreate, the name of a new temporary storage
- * for the crosstab's store switch, comes with report document storage
- * (KVStgCreateDocfile), which the runtime does not have yet; nothing calls
- * it before then. */
+/* The crosstab's store switch keeps its source rows in a memory storage of
+ * its own (persist/crosstab), so the OLE state names no temporary docfile
+ * for it. */
 /* The OLE control to paint for the object in the rectangle (client
  * coordinates), fed with its range's data first when it has a target;
  * null when there is none to paint. */

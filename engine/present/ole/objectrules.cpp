@@ -7,20 +7,18 @@ namespace rzole {
 
 namespace {
 
-// Whether the object's rectangles are given in the frame's coordinates: it
-// has sizetodisplay, an object is active in place and its control holds no
-// ActiveX control.
-bool in_frame_coordinates(RZ_OLE_OBJ* object) {
-  if (!(object->h.flags & RZ_OBJF_SIZE_TO_DISPLAY) || !(object->instance->state2 & RZ_SF2_OLE_INPLACE)) return false;
-  int32_t ocx = 0;
-  KVROI_ControlGetIsOCX(object_control(object), &ocx);
-  return ocx == 0;
-}
-
 bool holds_activex(RZ_OLE_OBJ* object) {
   int32_t ocx = 0;
   KVROI_ControlGetIsOCX(object_control(object), &ocx);
   return ocx != 0;
+}
+
+// Whether the clipping rectangle leaves out the frame's outermost pixels:
+// a sizetodisplay document active in place, whose window the border space
+// places 1 pixel beyond its tools on each side.
+bool clipped_inside_frame(RZ_OLE_OBJ* object) {
+  return (object->h.flags & RZ_OBJF_SIZE_TO_DISPLAY) && (object->instance->state2 & RZ_SF2_OLE_INPLACE) &&
+         !holds_activex(object);
 }
 
 }  // namespace
@@ -43,7 +41,11 @@ HWND object_frame(RZ_INSTANCE* in) {
 RECT object_position(RZ_OLE_OBJ* object) {
   RECT r{};
   if (object->items && object->items[0]) r = object->items[0]->rect;
-  if (!in_frame_coordinates(object)) return r;
+  // A document's in-place window is a child of the frame (the container
+  // window the object's site answers), so its place is the item's
+  // rectangle in the frame's coordinates; an ActiveX control's window lies
+  // in the control window and keeps the item's rectangle.
+  if (holds_activex(object)) return r;
   RZ_INSTANCE* in = object->instance;
   const HWND frame = object_frame(in);
   POINT corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
@@ -57,7 +59,7 @@ RECT object_position(RZ_OLE_OBJ* object) {
 RECT object_clip(RZ_OLE_OBJ* object) {
   RECT r{};
   GetClientRect(object_frame(object->instance), &r);
-  if (in_frame_coordinates(object)) InflateRect(&r, -1, -1);
+  if (clipped_inside_frame(object)) InflateRect(&r, -1, -1);
   return r;
 }
 

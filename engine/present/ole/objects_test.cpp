@@ -115,10 +115,14 @@ TEST_F(ObjectTest, TheNotificationTable) {
     EXPECT_EQ(0, c->notify(n));
     EXPECT_EQ(w.window, n.window) << w.code;
   }
+  // The document's place is in the frame's coordinates: its window is the
+  // frame's child.
+  RECT in_frame = object_->items[0]->rect;
+  MapWindowPoints(control_, host_, reinterpret_cast<POINT*>(&in_frame), 2);
   for (uint32_t code : {52u, 53u}) {
     KVROI_NOTIFY n{code, 0, {}};
     c->notify(n);
-    EXPECT_TRUE(EqualRect(&n.rect, &object_->items[0]->rect)) << code;
+    EXPECT_TRUE(EqualRect(&n.rect, &in_frame)) << code;
   }
   for (uint32_t code : {54u, 57u, 58u}) {
     KVROI_NOTIFY n{code, 0, {}};

@@ -203,29 +203,30 @@ TEST_F(ObjectSiteTest, BorderSpaceWithTheTopLevelFramePlacesTheInPlaceWindowInsi
   DestroyWindow(inplace);
 }
 
-TEST_F(ObjectSiteTest, ThePositionIsTheItemRectangleUnlessASizeToDisplayDocumentIsActive) {
+// A document's position is the item's rectangle in the frame's client
+// coordinates (the control window sits at 10, 20 in the host), whether or
+// not it has sizetodisplay or is active in place: its window is the
+// frame's child. An ActiveX control keeps the item's rectangle.
+TEST_F(ObjectSiteTest, ADocumentsPositionIsInTheFramesCoordinatesAnActiveXControlsInItsControls) {
   int32_t status = -1;
   RECT r{};
-  for (uint32_t active : {0u, RZ_SF2_OLE_INPLACE}) {
-    in_->state2 = (in_->state2 & ~RZ_SF2_OLE_INPLACE) | active;
-    EXPECT_EQ(S_OK, site->lpVtbl->GetControlRect[0](site, &r, &status));
-    EXPECT_TRUE(EqualRect(&r, &item->rect));
-    EXPECT_EQ(S_OK, site->lpVtbl->GetControlRect[1](site, &r, &status));
-    EXPECT_TRUE(EqualRect(&r, &item->rect));
-  }
-  // sizetodisplay and active in place: in the frame's client coordinates
-  // (the control window sits at 10, 20 in the host); the clip rectangle is
-  // the frame's client rectangle shrunk by 1.
-  object_->h.flags |= RZ_OBJF_SIZE_TO_DISPLAY;
-  EXPECT_EQ(S_OK, site->lpVtbl->GetControlRect[0](site, &r, &status));
   const RECT moved{30, 50, 130, 90};
-  EXPECT_TRUE(EqualRect(&r, &moved)) << r.left << "," << r.top;
+  for (uint32_t flags : {0u, (uint32_t)RZ_OBJF_SIZE_TO_DISPLAY})
+    for (uint32_t active : {0u, RZ_SF2_OLE_INPLACE}) {
+      object_->h.flags = (object_->h.flags & ~RZ_OBJF_SIZE_TO_DISPLAY) | flags;
+      in_->state2 = (in_->state2 & ~RZ_SF2_OLE_INPLACE) | active;
+      for (int k : {0, 1}) {
+        EXPECT_EQ(S_OK, site->lpVtbl->GetControlRect[k](site, &r, &status));
+        EXPECT_TRUE(EqualRect(&r, &moved)) << r.left << "," << r.top << " flags " << flags << " active " << active;
+      }
+    }
+  // sizetodisplay and active in place: the clip rectangle is the frame's
+  // client rectangle shrunk by 1.
   RECT client, clip;
   GetClientRect(host_, &client);
   EXPECT_EQ(S_OK, site->lpVtbl->GetClipRect(site, &clip, &status));
   InflateRect(&client, -1, -1);
   EXPECT_TRUE(EqualRect(&clip, &client));
-  // An ActiveX control keeps the item's rectangle.
   control->ocx = 1;
   EXPECT_EQ(S_OK, site->lpVtbl->GetControlRect[0](site, &r, &status));
   EXPECT_TRUE(EqualRect(&r, &item->rect));

@@ -56,7 +56,7 @@ typedef struct FN_RTCONTEXT {
   HWND drag_window;
   HWND drop_target;
   void* inplace_object;
-  uint32_t inplace_frame_state;
+  HWND rz_inplace_window;       /* the Rowscriber control whose OLE object is UI-active */
   uint32_t start_tick;
   uint32_t last_input_tick;
   uint32_t idle_interval;       /* seconds */

@@ -158,6 +158,22 @@ KVEXPORT int32_t KVAPI FN_OlePointInInPlaceWindow(struct FN_RTCONTEXT* S, int32_
  * their records written in menu order into the caller's array. */
 KVEXPORT int32_t KVAPI FN_OleCountContainerMenus(struct obThis* C, HWND control_window);
 KVEXPORT void KVAPI FN_OleFillContainerMenus(struct obThis* C, HWND control_window, struct KvOleContainerMenu* out);
+/* The notifications of a Rowscriber control whose OLE object is active in
+ * place (each takes the control window and does nothing when its engine
+ * keeps no OLE state for it): UI-activated (the session's MDI client into
+ * the state, the control the session's Rowscriber in-place window, the
+ * frame's toolbars hidden), UI-deactivated (none, toolbars shown), the
+ * count of the container's menus and their records for the shared menu,
+ * and whether the frame is an MDI frame. */
+KVEXPORT void KVAPI FN_RzOleUIActivate(HWND control);
+KVEXPORT void KVAPI FN_RzOleUIDeactivate(HWND control);
+KVEXPORT void KVAPI FN_RzOleInsertMenus(HWND control);
+KVEXPORT void KVAPI FN_RzOleBuildSharedMenu(HWND control);
+KVEXPORT void KVAPI FN_RzOleQueryFrame(HWND control);
+/* The object UI-active in the session's Rowscriber in-place window is
+ * deactivated by its engine (the flag its retry value): 1 when there is
+ * none, else the engine's answer (0 when the object refused for now). */
+KVEXPORT int32_t KVAPI FN_RzOleDeactivate(struct FN_RTCONTEXT* S, int32_t flag);
 /* The site callbacks that link an OLE control to its window, one reference
  * for the caller; null when memory is exhausted. Always 1. */
 struct KvOleSiteCallbacks;

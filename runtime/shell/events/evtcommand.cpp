@@ -136,6 +136,19 @@ void rz_system_key(obThis* C, HWND control) {
   if (auto set_rc = FN_RZ(C, rzSetRC)) set_rc(control, 1);
 }
 
+// A Rowscriber control's notice of its OLE object's in-place activation,
+// answered through the control's OLE state.
+void rz_ole_notice(HWND control, int32_t code) {
+  switch (code) {
+    case RZ_NOTIFY_OLEOBJECT1: FN_RzOleUIActivate(control); break;
+    case RZ_NOTIFY_OLEOBJECT2: FN_RzOleUIDeactivate(control); break;
+    case RZ_NOTIFY_OLEOBJECT3: FN_RzOleInsertMenus(control); break;
+    case RZ_NOTIFY_OLEOBJECT4: FN_RzOleBuildSharedMenu(control); break;
+    case RZ_NOTIFY_OLEOBJECT5: FN_RzOleQueryFrame(control); break;
+    default: break;
+  }
+}
+
 // The event of the command, with the work some kinds do before it.
 uint32_t command_event(HWND control, const FN_CTLDATA* rec, CommandRole role, int32_t code) {
   if (rec->control_kind == FN_KIND_EDIT && code == kEditKillFocus) FN_EditModifiedCheck(control, kEditModified);
@@ -151,8 +164,6 @@ uint32_t command_event(HWND control, const FN_CTLDATA* rec, CommandRole role, in
   }
   // A list view dropped on itself moves its selected items.
   if (rec->control_kind == FN_KIND_LISTVIEW && code == kDragDrop) FN_ListViewMoveSelected(control);
-  // UNFINISHED: a Rowscriber control's in-place activation codes (0x926 to
-  // 0x930) come with the OLE layer.
   return fn_sysevt_from_command(rec->control_kind, code);
 }
 
@@ -166,7 +177,10 @@ LRESULT fn_evt_command_of(HWND window, UINT message, WPARAM wparam, HWND control
   const int32_t code = message == WM_COMMAND ? (int16_t)HIWORD(wparam) : (int16_t)LOWORD(wparam);
   obThis* C = rec ? rec->owner_ctx : FN_WndRt(window);
   const CommandRole role = rec ? command_role(rec->class_id) : CommandRole::kPlain;
-  if (C && rec && rec->control_kind == FN_KIND_ROWSCRIBER && code == kRzSystemKey) rz_system_key(C, control);
+  if (C && rec && rec->control_kind == FN_KIND_ROWSCRIBER) {
+    if (code == kRzSystemKey) rz_system_key(C, control);
+    else rz_ole_notice(control, code);
+  }
   const uint32_t event_id = rec ? command_event(control, rec, role, code) : FN_SYSEVT_NONE;
   if (!C || event_id == FN_SYSEVT_NONE || !rec->object) {
     // A toolbar's notifications (ids 100 to 115) never come here: the

@@ -23,14 +23,15 @@ void* activex_control(const FN_CTLDATA* rec) {
   return rec && rec->class_id == KV_SYSCLASS_OLECUSTOMCONTROL ? FN_OleControlOfRecord(rec) : nullptr;
 }
 
-// The ActiveX control of the record lets go of UI activation and the
-// object active in place in its window's parent is deactivated.
-// UNFINISHED: a Rowscriber control's UI-active object (FN_RzOleDeactivate)
-// is not deactivated: the session keeps no Rowscriber in-place window until
-// the engine's OLE notifications reach the window layer.
+// The ActiveX control of the record lets go of UI activation, and the
+// session's object UI-active in a Rowscriber control and its object active
+// in place in the window's parent are deactivated.
 void leave(const FN_CTLDATA* rec, void* control) {
   if (control) KVROI_ControlUIDeactivate(control);
-  if (FN_RTCONTEXT* rt = FN_WndRtContext(rec->window)) FN_OleDeactivateInPlace(rt, GetParent(rec->window), 0, 0);
+  if (FN_RTCONTEXT* rt = FN_WndRtContext(rec->window)) {
+    FN_RzOleDeactivate(rt, 0);
+    FN_OleDeactivateInPlace(rt, GetParent(rec->window), 0, 0);
+  }
 }
 
 // The Tab key: the focus moves to the next window in tab order (the

@@ -132,8 +132,8 @@ int32_t OBAPI FN_PluginStart(HINSTANCE module, const char* name, const char** li
 
 // The loader registry and the process manager are the process's: other
 // sessions of the host may still use them, so they stay.
-// The object active in place in the window is deactivated first, without a
-// retry: the window goes right after.
+// The objects active in place in the window (one inside a Rowscriber control
+// too) are deactivated first, without a retry: the window goes right after.
 // UNFINISHED: the memory manager's remaining pools and the font
 // substitution list are released once those services come.
 int32_t OBAPI FN_PluginStop(obThis** context_slot, KVSTG_POOL** pool_slot, OB_OBJECT** window_slot,
@@ -141,7 +141,10 @@ int32_t OBAPI FN_PluginStop(obThis** context_slot, KVSTG_POOL** pool_slot, OB_OB
   obThis* C = context_slot ? *context_slot : nullptr;
   if (window_handle && *window_handle) {
     if (IsWindow(*window_handle)) {
-      if (C) FN_OleDeactivateInPlace(fn_rt_context(C), *window_handle, 1, 0);
+      if (C) {
+        FN_RzOleDeactivate(fn_rt_context(C), 0);
+        FN_OleDeactivateInPlace(fn_rt_context(C), *window_handle, 1, 0);
+      }
       FN_WndClose(*window_handle);
       DestroyWindow(*window_handle);
     }

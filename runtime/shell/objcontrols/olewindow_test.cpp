@@ -22,11 +22,10 @@
 #include "lmi.h"
 #include "ole/api/kvroiapp.h"
 #include "ole/api/kvroicontrol.h"
-#include "opened_window_fixture.h"
+#include "ole_window_fixture.h"
 #include "shell/api/fnrtctx.h"
 #include "shell/api/fntoolbar.h"
 #include "shell/api/fnwindow.h"
-#include "shell/menus/menu_fixture.h"
 #include "shell/api/fnwndprocs.h"
 #include "shell/windows/fnmainwnd.h"
 #include "state_dir.h"
@@ -130,10 +129,10 @@ RECT screen_rect_of_client(HWND window) {
   return r;
 }
 
-class OleWindows : public OpenedWindowTest {
+class OleWindows : public OleWindowTest {
  public:
   void SetUp() override {
-    OpenedWindowTest::SetUp();
+    OleWindowTest::SetUp();
     if (HasFatalFailure()) return;
     ASSERT_EQ(0, KVROI_Init());
     ASSERT_NO_FATAL_FAILURE(register_test_ctl());
@@ -141,17 +140,14 @@ class OleWindows : public OpenedWindowTest {
     g_notices.clear();
   }
   void TearDown() override {
-    if (tb_) {
-      data()->toolbar = nullptr;
-      FN_ToolBarUninit(tb_);
-    }
+    release_toolbar();
     if (HWND w = window()) DestroyWindow(w);
     window_ = nullptr;  // it went with its window
     pump();
     KVROI_Term();
     EXPECT_EQ(0, test_ctl_live_objects());
     EXPECT_EQ(0, test_doc_live_objects());
-    OpenedWindowTest::TearDown();
+    OleWindowTest::TearDown();
   }
   // An OLE control of the class at x, y (layout units), 800 by 400.
   OB_OBJECT* add_ole(uint32_t class_id, int16_t x, int16_t y, int16_t tab = 0) {
@@ -196,33 +192,9 @@ class OleWindows : public OpenedWindowTest {
     request.rect = at;
     ASSERT_EQ(0, KVROI_ControlActivate(control(o), &request));
   }
-  // A toolbar on the window, with one shown group.
-  HWND toolbar_group() {
-    RECT c{};
-    GetClientRect(window(), &c);
-    HWND client = CreateWindowExA(0, "static", "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, c.right, 1,
-                                  window(), nullptr, nullptr, nullptr);
-    tb_ = FN_ToolBarInit(C, client, 0);
-    if (!tb_) return nullptr;
-    data()->toolbar = tb_;
-    FN_TOOLGROUPINFO info{};
-    info.set_id = FN_TB_SET_FRAME;
-    info.owner = window();
-    info.visible = 1;
-    info.alignment = FN_TB_TOP;
-    info.row = -1;
-    info.title = "bar";
-    info.flags = FN_TGF_POP_UP | FN_TGF_EXCLUSIVE;
-    const uint16_t id = FN_ToolGroupCreate(tb_, &info);
-    FN_ToolItemAddBitmap(tb_, id, 600, "x");
-    FN_ToolBarSize(tb_, 0);
-    return FN_ToolGroupFind(tb_, id);
-  }
   void note_focus_notices() {
     g_window_proc = (WNDPROC)(uintptr_t)SetWindowLongA(window(), GWL_WNDPROC, (LONG)(uintptr_t)noting_proc);
   }
-
-  FN_TOOLBAR* tb_ = nullptr;
 };
 
 // The ActiveX control UI-active: its window lies on the control's client
@@ -530,25 +502,7 @@ TEST_F(OleWindows, EnterAndEscapeStayWithAnActiveXControlThatTakesThem) {
 // it lets go.
 TEST_F(OleWindows, AnMdiFramesMenusAreMergedInOrderAroundTheDocumentsOwn) {
   set(window_, FNF_WINDOW_WINDOWTYPE, FN_WND_MDI);
-  OB_OBJECT* bar = nullptr;
-  ASSERT_EQ(1, ob_instantiate_system_object(C, KV_SYSCLASS_MENU, &bar));
-  const struct {
-    const char* text;
-    int16_t merge;
-  } popups[] = {{"File", 0}, {"Edit", 1}, {"Tools", 4}, {"Window", 2}, {"Help", 5}};
-  for (const auto& p : popups) {
-    OB_OBJECT* popup = nullptr;
-    OB_OBJECT* item = nullptr;
-    ASSERT_EQ(1, ob_instantiate_system_object(C, KV_SYSCLASS_MENU, &popup));
-    ASSERT_EQ(1, ob_instantiate_system_object(C, KV_SYSCLASS_MENU, &item));
-    menutest::set_text(C, popup, FNF_MENU_TEXT, p.text);
-    menutest::set_text(C, item, FNF_MENU_TEXT, (std::string(p.text) + " item").c_str());
-    ob_set_int_field(C, popup, FNF_MENU_MERGEOPTION, p.merge);
-    menutest::append(C, popup, item);
-    menutest::append(C, bar, popup);
-  }
-  menutest::set_text(C, window_, FNF_WINDOW_MENUNAME, "m_frame");
-  ob_set_obinst_field(C, window_, FNF_WINDOW_MENUID, bar);
+  give_menu({{"File", 0}, {"Edit", 1}, {"Tools", 4}, {"Window", 2}, {"Help", 5}});
   ASSERT_NE(nullptr, add(KV_SYSCLASS_MDICLIENT, 0, 0));
   OB_OBJECT* o = add_ole(KV_SYSCLASS_OLECONTROL, 400, 700);
   open();
@@ -564,13 +518,7 @@ TEST_F(OleWindows, AnMdiFramesMenusAreMergedInOrderAroundTheDocumentsOwn) {
   pump();
   HMENU shared = GetMenu(window());
   ASSERT_NE(frame_bar, shared);
-  std::vector<std::string> texts;
-  for (int k = 0; k < GetMenuItemCount(shared); ++k) {
-    char text[64] = "";
-    GetMenuStringA(shared, (UINT)k, text, sizeof text, MF_BYPOSITION);
-    texts.push_back(text);
-  }
-  EXPECT_EQ((std::vector<std::string>{"File", KVTESTDOC_MENU_TEXT, "Tools", "Window"}), texts);
+  EXPECT_EQ((std::vector<std::string>{"File", KVTESTDOC_MENU_TEXT, "Tools", "Window"}), menu_texts(shared));
   ASSERT_EQ(1, FN_OleDeactivateInPlace(rt_, window(), 0, 0));
   pump();
   EXPECT_EQ(frame_bar, GetMenu(window())) << "the frame's own bar again";

@@ -7,6 +7,7 @@
 #include "kvsysclass.h"
 #include "ole/api/kvroicontrol.h"
 #include "shell/api/fnrtctx.h"
+#include "shell/api/fnrzbind.h"
 #include "shell/api/fntoolbar.h"
 #include "shell/api/fnwndprocs.h"
 #include "wndmain_local.h"
@@ -18,11 +19,11 @@ FN_OLEWNDDATA* ole_data(HWND window) {
   return FN_OleControlOfRecord(rec) ? static_cast<FN_OLEWNDDATA*>(rec->runtime_data) : nullptr;
 }
 
-void show_toolbars(HWND window, bool show) {
+}  // namespace
+
+void fn_ole_show_frame_toolbars(HWND window, bool show) {
   if (FN_TOOLBAR* tb = FN_WndToolbarManager(FN_OleFrameWindow(window))) FN_ToolBarShowAll(tb, show ? 1 : 0);
 }
-
-}  // namespace
 
 HWND KVAPI FN_OleFrameWindow(HWND window) {
   while (window && (GetWindowLongA(window, GWL_STYLE) & WS_CHILD)) window = GetParent(window);
@@ -56,7 +57,7 @@ void KVAPI FN_OleSetUIActive(FN_RTCONTEXT* S, HWND window, int32_t active) {
   // activation (and the hidden toolbars) as they are.
   if (active || !S->inplace_object || S->inplace_object == window) {
     S->inplace_object = active ? window : nullptr;
-    show_toolbars(window, !active);
+    fn_ole_show_frame_toolbars(window, !active);
   }
   if (FN_OLEWNDDATA* data = ole_data(window)) {
     for (int32_t& w : data->doc_border) w = 0;
@@ -65,10 +66,12 @@ void KVAPI FN_OleSetUIActive(FN_RTCONTEXT* S, HWND window, int32_t active) {
 }
 
 void KVAPI FN_OleResizeBorder(FN_RTCONTEXT* S, int32_t frame) {
-  // UNFINISHED: a Rowscriber control's UI-active object (the engine's
-  // rzOleIPResize, and rzOleIPactivate for activations) is not told: the
-  // session keeps no Rowscriber in-place window until the engine's OLE
-  // notifications (2342-2352) reach the window layer.
+  // A Rowscriber control's UI-active object is told by its engine, which
+  // knows the object's frame.
+  if (HWND rz = fn_rz_inplace_window(S)) {
+    if (auto resize = FN_RZ(FN_WndRt(rz), rzOleIPResize)) resize(rz);
+    return;
+  }
   HWND active = S ? static_cast<HWND>(S->inplace_object) : nullptr;
   void* control = FN_OleControlOfRecord(FN_CtlFromWnd(active));
   if (!control) return;
@@ -78,12 +81,17 @@ void KVAPI FN_OleResizeBorder(FN_RTCONTEXT* S, int32_t frame) {
 }
 
 void KVAPI FN_OleWindowActivated(FN_RTCONTEXT* S, HWND window, int32_t frame, int32_t activating) {
+  if (HWND rz = fn_rz_inplace_window(S)) {
+    if (auto activated = FN_RZ(FN_WndRt(rz), rzOleIPactivate)) activated(rz, activating);
+    fn_ole_show_frame_toolbars(window, !activating);
+    return;
+  }
   HWND active = S ? static_cast<HWND>(S->inplace_object) : nullptr;
   if (!active || !window || !IsChild(window, active)) return;
   void* control = FN_OleControlOfRecord(FN_CtlFromWnd(active));
   if (!control) return;
   KVROI_ControlInPlaceWindowActivated(control, frame, activating);
-  if (!frame) show_toolbars(active, !activating);
+  if (!frame) fn_ole_show_frame_toolbars(active, !activating);
 }
 
 int32_t KVAPI FN_OlePointInInPlaceWindow(FN_RTCONTEXT* S, int32_t x, int32_t y) {

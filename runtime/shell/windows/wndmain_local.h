@@ -24,6 +24,14 @@ inline void fn_set_class_word(FN_CTLDATA* rec, uint32_t k, uint32_t value) {
   if (rec->class_data) ((uint32_t*)rec->class_data)[k - 1] = value;
 }
 
+// The toolbars of the window's frame (FN_OleFrameWindow) shown or hidden,
+// when the frame has a toolbar manager: hidden while an OLE object below it
+// is UI-active.
+void fn_ole_show_frame_toolbars(HWND window, bool show);
+// The session's Rowscriber in-place window, forgotten when it is no window
+// any more; null when none.
+HWND fn_rz_inplace_window(FN_RTCONTEXT* S);
+
 // A radio button's group record.
 inline FN_RADIOGROUP* fn_radio_data(const FN_CTLDATA* rec) {
   return rec && rec->class_id == KV_SYSCLASS_RADIOBUTTON ? (FN_RADIOGROUP*)rec->runtime_data : nullptr;

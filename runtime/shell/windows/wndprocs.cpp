@@ -466,7 +466,10 @@ __attribute__((noinline)) LRESULT CALLBACK other_message(HWND window, UINT messa
       FN_IdleStamp(window);
       FN_CloseDropDowns(window);
       FN_EvtFireWnd(window, wparam, lparam, kLButtonDown);
-      if (IsWindow(window)) FN_OleDeactivateInPlace(FN_WndRtContext(window), window, 0, 0);
+      if (IsWindow(window)) {
+        FN_RzOleDeactivate(FN_WndRtContext(window), 0);
+        FN_OleDeactivateInPlace(FN_WndRtContext(window), window, 0, 0);
+      }
       return 0;
     case WM_LBUTTONUP:
       FN_EvtFireWnd(window, wparam, lparam, kLButtonUp);
