@@ -1,5 +1,6 @@
-// Test support of the tests of OLE objects in opened windows: a toolbar with one shown group on the window, a menu bar of
-// popups with their merge options, and the texts of a bar.
+// Test support of the tests of OLE objects in opened windows: a toolbar
+// with one shown group on the window, a menu bar of popups with their merge
+// options, and the texts of a bar.
 #pragma once
 
 #include <initializer_list>
