@@ -26,9 +26,10 @@ class SmiObject : public Interface {
     return static_cast<uint32_t>(n);
   }
   uint32_t Release() override {
-    const long n = InterlockedDecrement(&references_);
-    trace_->Trace(SMI_TRACE_REFCOUNT, 26301, typeName_, this, n);
-    if (n == 0) this->DeletingDestructor(1);
+    // Traced while the reference is still held: once it is given back
+    // another thread's release may free the object and its trace.
+    trace_->Trace(SMI_TRACE_REFCOUNT, 26301, typeName_, this, references_ - 1);
+    if (InterlockedDecrement(&references_) == 0) this->DeletingDestructor(1);
     return 0;
   }
   SMI_TRACE* GetTrace() override { return trace_; }

@@ -94,9 +94,10 @@ uint32_t SMI_TRACE::AddRef() {
 }
 
 uint32_t SMI_TRACE::Release() {
-  const long n = InterlockedDecrement(&references);
-  Trace(SMI_TRACE_REFCOUNT, 26301, "SMI_TRACE", this, n);
-  if (n == 0) DeletingDestructor(1);
+  // Traced while the reference is still held: once it is given back another
+  // thread's release may free the object.
+  Trace(SMI_TRACE_REFCOUNT, 26301, "SMI_TRACE", this, references - 1);
+  if (InterlockedDecrement(&references) == 0) DeletingDestructor(1);
   return 0;
 }
 
