@@ -479,6 +479,7 @@ InstanceObject* new_instance(void* session) {
 
 // The instance as a counted holder of the record.
 void hold(InstanceObject* s, OB_OBJECT* object) {
+  s->object = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(object));
   ob_insert_inst_ref_dbg(s->runtime, object, &s->object, __FILE__, __LINE__);
 }
 
