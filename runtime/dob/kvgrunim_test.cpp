@@ -8,12 +8,16 @@
 #include <rtthread.h>
 #include <winnls.h>
 
+#include <string.h>
+
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/api/obinst.h"
 #include "core/api/obthis.h"
+#include "core/api/rtexec.h"
+#include "ole/api/kvcontextsvc.h"
 #include "core/api/rtvmstate.h"
 #include "dob/api/kvi.h"
 #include "kvi_test_local.h"
@@ -422,6 +426,61 @@ TEST_F(KVIInstanceTest, ValuesHandOutAndTakeObjectsOfTheirOwnRuntime) {
   kvi_release(seven);
   kvi_release(number);
   kvi_release(value);
+}
+
+// A host's service lookup: "Keyword" is a new u_calc made for the
+// caller, which it remembers; every other name has none.
+struct ServiceHost {
+  KvServiceProvider face;
+  OB_OBJECT* caller = nullptr;
+};
+HRESULT STDMETHODCALLTYPE host_query(KvServiceProvider*, const GUID*, void**) { return E_NOINTERFACE; }
+ULONG STDMETHODCALLTYPE host_count(KvServiceProvider*) { return 1; }
+HRESULT STDMETHODCALLTYPE host_service(KvServiceProvider* self, obThis* ctx, const char* name, OB_OBJECT* caller,
+                                       OB_OBJECT** out) {
+  reinterpret_cast<ServiceHost*>(self)->caller = caller;
+  *out = nullptr;
+  if (strcmp(name, "Keyword") != 0) return E_FAIL;
+  void* made = nullptr;
+  rt_create_obinst(ctx, "u_calc", &made);
+  *out = static_cast<OB_OBJECT*>(made);
+  return made ? S_OK : E_FAIL;
+}
+const KvServiceProviderVtbl kHostTable = {host_query, host_count, host_count, host_service};
+
+TEST_F(KVIInstanceTest, AContextHandsOutItsServicesAsInstances) {
+  ServiceHost host{{&kHostTable}};
+  KVIContextProvider* provider_face = nullptr;
+  ASSERT_EQ(0, CreateKVIContextRuntime(&host.face, &provider_face));
+  KVIContext* context = nullptr;
+  ASSERT_EQ(0, kvi_query(provider_face, &IID_KVIContext, (void**)&context));
+  kvi_release(provider_face);
+  Text keyword("Keyword"), other("Internet");
+  KVIInstance* service = nullptr;
+  ASSERT_EQ(0, context->ops->GetContextService(context, session_iface_, keyword.s, instance_, (void**)&service));
+  KVIInstanceRuntime* runtime = nullptr;
+  ASSERT_EQ(0, kvi_query(instance_, &IID_KVIInstanceRuntime, (void**)&runtime));
+  void* requester = nullptr;
+  runtime->ops->GetObjectInstance(runtime, &requester);
+  kvi_release(runtime);
+  EXPECT_EQ(requester, host.caller) << "the provider is told who asks";
+  EXPECT_NE(0u, [&] {
+    Text f("f");
+    uint32_t n = 0;
+    service->ops->GetMemberIds(service, &f.s, 1, &n);
+    return n;
+  }()) << "the service is an instance of the session";
+  EXPECT_EQ(0u, kvi_release(service));
+  EXPECT_EQ(KVRESULT_FAIL, context->ops->GetContextService(context, session_iface_, other.s, instance_, (void**)&service));
+  EXPECT_EQ(KVRESULT_FAIL, context->ops->GetContextService(context, session_iface_, keyword.s, nullptr, (void**)&service));
+  EXPECT_EQ(KVRESULT_FAIL, context->ops->GetContextService(context, nullptr, keyword.s, instance_, (void**)&service));
+  kvi_release(context);
+  // A context without a provider has no services.
+  ASSERT_EQ(0, CreateKVIContextRuntime(nullptr, &provider_face));
+  ASSERT_EQ(0, kvi_query(provider_face, &IID_KVIContext, (void**)&context));
+  EXPECT_EQ(KVRESULT_FAIL, context->ops->GetContextService(context, session_iface_, keyword.s, instance_, (void**)&service));
+  kvi_release(context);
+  kvi_release(provider_face);
 }
 
 TEST(KVIExceptionTest, MessagesAreHeldCountedAndCloned) {
