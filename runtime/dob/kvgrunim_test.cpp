@@ -28,7 +28,8 @@
 namespace {
 
 // u_calc: public z, a (slot 2) and b (slot 3) after nonvisualobject's
-// field; f(x, y) = x + y; g overloaded (one of them inherited); an event; a function named like
+// field; f(x, y) = x + y; g overloaded (two of them inherited, one of those
+// private); private p and protected q; an event; a function named like
 // the field a; h(ref r) stores 42 in r; s(string) answers 7; boom divides
 // by zero.
 const char kClass[] =
@@ -40,8 +41,13 @@ const char kClass[] =
     "    push_local_var x\n    push_local_var y\n    add_long\n    return 1, 0\n  end\n"
     "  function long g(long x)\n    push_const_long 1\n    return 1, 0\n  end\n"
     "endclass\n"
-    "class u_calc : u_base\n"
+    "class u_middle : u_base\n"
+    "  private function long g(double x)\n    push_const_long 3\n    return 1, 0\n  end\n"
+    "endclass\n"
+    "class u_calc : u_middle\n"
     "  function long g(string x)\n    push_const_long 2\n    return 1, 0\n  end\n"
+    "  private function long p()\n    push_const_long 4\n    return 1, 0\n  end\n"
+    "  protected function long q()\n    push_const_long 5\n    return 1, 0\n  end\n"
     "  event long ue_done()\n    push_const_long 0\n    return 1, 0\n  end\n"
     "  function long a()\n    push_const_long 9\n    return 1, 0\n  end\n"
     "  function long h(ref long r)\n"
@@ -162,6 +168,7 @@ TEST_F(KVIInstanceTest, MembersAreNumberedByFieldSlotThenByFunction) {
       {"ue_done", 0},  // an event
       {"F", 0},        // names are compared exactly
       {"constructor", 0},  // a system event
+      {"p", 0}, {"q", 0},  // private and protected functions
   };
   for (const Case& c : cases) EXPECT_EQ(c.number, number_of(c.name)) << c.name;
   Text f("f"), x("x"), y("y");
@@ -283,6 +290,21 @@ TEST_F(KVIInstanceTest, OverloadsAreChosenByTheArguments) {
     kvi_release(a);
     kvi_release(value);
   }
+}
+
+TEST_F(KVIInstanceTest, APrivateOverloadIsNeverCalled) {
+  KVIValue* value = nullptr;
+  ASSERT_EQ(0, CreateKVIValue(12, session_iface_, &value));
+  ASSERT_EQ(1, value->ops->SetDouble(value, 1.5));  // the setter that answers 1
+  KVIArgument* a = argument(value, KVI_BY_VALUE);
+  Text g("g");
+  KVIValue* result = nullptr;
+  KVIException* e = nullptr;
+  EXPECT_EQ(KVRESULT_FAIL, instance_->ops->InvokeByName(instance_, g.s, &a, 1, &result, &e, nullptr));
+  EXPECT_EQ(nullptr, result);
+  EXPECT_EQ("No matching method", message_of(e)) << "the arguments choose the private g(double)";
+  kvi_release(a);
+  kvi_release(value);
 }
 
 TEST_F(KVIInstanceTest, FailuresComeBackAsExceptionTexts) {
