@@ -114,8 +114,8 @@
 // Disassembly prints the normalised form: the globals right after the group
 // statement, a blank line before each class, routines indented by two, their
 // statements by four (a class's external functions before its routines;
-// fields and initial values are not printed, member
-// records are the raw offset words, a function's access is not printed), labels named l<byte offset> on their
+// fields, initial values and a function's access are not printed, member
+// records are the raw offset words), labels named l<byte offset> on their
 // own line (indented by two) before the .line of the same instruction,
 // opcode names in lower case without "SM_", operands separated by ", ".
 #pragma once
