@@ -416,6 +416,41 @@ TEST_F(KVIInstanceTest, InterfacesTwinsAndTheBindingOfTheThread) {
   kvi_release(runtime);
 }
 
+TEST_F(KVIInstanceTest, TheCollectorIsHeldOffUntilTheLastHoldGoes) {
+  const uint32_t before = ctx_->call_depth;
+  EXPECT_EQ(0, instance_->ops->HoldCollection(instance_));
+  EXPECT_EQ(0, instance_->ops->HoldCollection(instance_));
+  EXPECT_EQ(before + 2, ctx_->call_depth);
+  EXPECT_EQ(0, instance_->ops->ReleaseCollection(instance_));
+  EXPECT_EQ(0, instance_->ops->ReleaseCollection(instance_));
+  EXPECT_EQ(before, ctx_->call_depth);
+  if (before == 0) {
+    EXPECT_EQ(0, instance_->ops->ReleaseCollection(instance_));
+    EXPECT_EQ(0u, ctx_->call_depth) << "never below zero";
+  }
+  // The reserved slot answers nothing; the context is the session's.
+  void* reserved = &reserved;
+  EXPECT_EQ(0, instance_->ops->Reserved(instance_, &reserved));
+  EXPECT_EQ(nullptr, reserved);
+  KVIContext* context = nullptr;
+  ASSERT_EQ(0, instance_->ops->GetContext(instance_, (void**)&context));
+  ASSERT_NE(nullptr, context);
+  kvi_release(context);
+  EXPECT_EQ(KVRESULT_FAIL, instance_->ops->GetContext(instance_, nullptr));
+}
+
+TEST_F(KVIInstanceTest, AnAutomationHoldingObjectWithoutItsObjectIsNotWrapped) {
+  const uint16_t resultset = kvtest::system_class(ctx_, "resultset");
+  ASSERT_NE(OB_NO_CLASS, resultset);
+  OB_OBJECT* object = ob_create_obinst(ctx_, OB_HNDL(ctx_->system_group_id, resultset));
+  ASSERT_NE(nullptr, object);
+  KVIInstanceRuntime* wrapped = reinterpret_cast<KVIInstanceRuntime*>(&wrapped);
+  EXPECT_EQ(KVRESULT_FAIL, CreateKVIInstanceRuntime(object, session_face_, &wrapped))
+      << "a result set that holds no record set has no IDispatch";
+  EXPECT_EQ(nullptr, wrapped);
+  ob_destroy_obinst(ctx_, object);
+}
+
 TEST_F(KVIInstanceTest, ValuesHandOutAndTakeObjectsOfTheirOwnRuntime) {
   KVIInstanceRuntime* runtime = nullptr;
   ASSERT_EQ(0, kvi_query(instance_, &IID_KVIInstanceRuntime, (void**)&runtime));
