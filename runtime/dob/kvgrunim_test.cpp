@@ -420,13 +420,13 @@ TEST_F(KVIInstanceTest, TheCollectorIsHeldOffUntilTheLastHoldGoes) {
   const uint32_t before = ctx_->call_depth;
   EXPECT_EQ(0, instance_->ops->HoldCollection(instance_));
   EXPECT_EQ(0, instance_->ops->HoldCollection(instance_));
-  EXPECT_EQ(before + 2, ctx_->call_depth);
+  EXPECT_EQ(before + 2, uint32_t{ctx_->call_depth});
   EXPECT_EQ(0, instance_->ops->ReleaseCollection(instance_));
   EXPECT_EQ(0, instance_->ops->ReleaseCollection(instance_));
-  EXPECT_EQ(before, ctx_->call_depth);
+  EXPECT_EQ(before, uint32_t{ctx_->call_depth});
   if (before == 0) {
     EXPECT_EQ(0, instance_->ops->ReleaseCollection(instance_));
-    EXPECT_EQ(0u, ctx_->call_depth) << "never below zero";
+    EXPECT_EQ(0u, uint32_t{ctx_->call_depth}) << "never below zero";
   }
   // The reserved slot answers nothing; the context is the session's.
   void* reserved = &reserved;

@@ -107,6 +107,9 @@ class ConnectObject final : public CONNECT_OBJECT {
     if (instance_) ob_clear_instance_ref_no_del(session_->GetContext(), &instance_);
     session_->Release();
     if (trace_) trace_->Release();
+    // Both are members: their contents go, not their memory.
+    properties_.DeletingDestructor(0);
+    error_.DeletingDestructor(0);
   }
   int32_t not_connected() { return SetError(DKV_E_NOT_CONNECTED); }
 
