@@ -54,8 +54,8 @@ const char kClass[] =
     "    push_local_argref_rp r\n    push_const_long 42\n    assign_long 1\n"
     "    push_const_long 0\n    return 1, 0\n  end\n"
     "  function long s(string t)\n    push_const_long 7\n    return 1, 0\n  end\n"
-    "  function long boom(long x)\n"
-    "    push_local_var x\n    push_const_long 0\n    div_long\n    return 1, 0\n  end\n"
+    "  function double boom(long x)\n"
+    "    push_const_double 1.0\n    push_const_double 0.0\n    div_double\n    return 1, 0\n  end\n"
     "endclass\n";
 
 // The session's error hook with the record's text and number replaced
