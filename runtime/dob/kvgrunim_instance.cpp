@@ -35,7 +35,6 @@ struct InstanceObject {
   uint32_t object;  // the instance, a counted holder in its reference list
   IDispatch* dispatch;  // of a wrapped automation object, in place of the instance
   KVIString* class_name;
-  obThis* bound_before;
   KVIMemberTable members;
   int32_t pending;
   char* pending_text;
@@ -50,17 +49,16 @@ InstanceObject* from(KVIInstanceRuntime* i) {
 OB_OBJECT* object_of(InstanceObject* s) { return reinterpret_cast<OB_OBJECT*>(static_cast<uintptr_t>(s->object)); }
 
 // The instance's runtime is bound to the calling thread for the length of
-// an operation; the thread's earlier binding comes back on every path.
+// an operation; the thread's earlier binding comes back on every path. The
+// earlier binding is kept by the operation, not by the instance: a script
+// may call back into the same instance, and two threads may use it.
 class Bound {
  public:
-  explicit Bound(InstanceObject* s) : s_(s) {
-    s_->bound_before = rt_get_current_this();
-    rt_move_thread(s_->runtime);
-  }
-  ~Bound() { rt_move_thread(s_->bound_before); }
+  explicit Bound(InstanceObject* s) : before_(rt_get_current_this()) { rt_move_thread(s->runtime); }
+  ~Bound() { rt_move_thread(before_); }
 
  private:
-  InstanceObject* s_;
+  obThis* before_;
 };
 
 const char kUnknownText[] = "Unknown Signaled By Component";
