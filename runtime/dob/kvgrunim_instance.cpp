@@ -212,18 +212,20 @@ int32_t fail_with(const char* text, KVIException** exception) {
 
 // One argument item per argument object: by reference a packet to the
 // value's own item, else a plain copy of its words (its data goes into the
-// call). Afterwards the packets are dropped and the by-value values NULL.
+// call). Afterwards the packets are dropped and, when the routine ran and
+// so took their data, the by-value values are NULL.
 struct Arguments {
   obThis* ctx;
   std::vector<OT_DATA_NODE> items;
   std::vector<int32_t> modes;
   std::vector<KVIValue*> values;
+  bool consumed = false;
   explicit Arguments(obThis* c) : ctx(c) {}
   ~Arguments() {
     for (size_t i = 0; i < values.size(); ++i) {
       if (modes[i] == KVI_BY_REFERENCE)
         rtReferenceArgFree(ctx, &items[i]);
-      else
+      else if (consumed)
         values[i]->ops->SetNull(values[i], 1);
       kvi_release(values[i]);
     }
@@ -279,6 +281,7 @@ int32_t invoke(InstanceObject* s, const KVI_MEMBER* m, KVIArgument** args, uint3
     const bool public_function = !info.event && info.access == 0;
     rtRoutineInfoFree(s->runtime, &info);
     if (!public_function) return RT_EXEC_BAD_ARGS;
+    prepared.consumed = true;
     return rtRoutineExec(s->runtime, 0, object, RT_MODE_OBJECT, 0, items, count, slot, RT_KIND_FUNCTION, 1);
   }, &ran);
   if (status != 0) {

@@ -303,6 +303,9 @@ TEST_F(KVIInstanceTest, APrivateOverloadIsNeverCalled) {
   EXPECT_EQ(KVRESULT_FAIL, instance_->ops->InvokeByName(instance_, g.s, &a, 1, &result, &e, nullptr));
   EXPECT_EQ(nullptr, result);
   EXPECT_EQ("No matching method", message_of(e)) << "the arguments choose the private g(double)";
+  double kept = 0;
+  EXPECT_EQ(0, value->ops->GetDouble(value, &kept));
+  EXPECT_EQ(1.5, kept) << "a call that did not run leaves its arguments as they were";
   kvi_release(a);
   kvi_release(value);
 }
