@@ -479,6 +479,22 @@ TEST_F(KVIInstanceTest, ValuesHandOutAndTakeObjectsOfTheirOwnRuntime) {
   EXPECT_EQ(7, v);
   kvi_release(got);
   EXPECT_EQ(0, value->ops->SetObject(value, out));
+  // An instance of another runtime is refused.
+  {
+    obtest::Session other(kvtest::kRuntimeLibrary);
+    const std::string library = scratch_.file("calc.kvl");
+    const char* libraries[] = {library.c_str()};
+    ASSERT_EQ(1, ob_set_liblist(other.ctx(), libraries, 1));
+    ASSERT_EQ(1, ob_open_system_type_group(other.ctx()));
+    KVISessionRuntime* other_face = nullptr;
+    ASSERT_EQ(0, CreateKVISessionRuntime(other.ctx(), &other_face));
+    KVIInstance* foreign = nullptr;
+    ASSERT_EQ(0, other_face->ops->CreateInstanceForObject(other_face, nullptr, (void**)&foreign));
+    EXPECT_EQ(KVRESULT_FAIL, value->ops->SetObject(value, foreign));
+    kvi_release(foreign);
+    kvi_release(other_face);
+    rt_move_thread(ctx_);
+  }
   KVIValue* number = long_value(1);
   EXPECT_EQ(KVRESULT_FAIL, number->ops->GetObject(number, (void**)&out)) << "a long holds no object";
   EXPECT_EQ(KVRESULT_FAIL, number->ops->SetObject(number, instance_));
