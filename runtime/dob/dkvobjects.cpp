@@ -3,10 +3,9 @@
 // object of an ORB, made by their hidden create routines and let go by
 // their destroy routines.
 //
-// UNFINISHED: the service these objects stand for (properties, connecting,
-// listening, the ORB client) is not built; each record holds what making
-// and releasing it needs: nothing yet for the counted objects, the ORB
-// pointer for the ORB object.
+// UNFINISHED: the listener of a transport and the ORB client are not
+// built; their records hold what making and releasing them needs: nothing
+// yet for the listener, the ORB pointer for the ORB object.
 #include <new>
 
 #include "core/api/obfield.h"
@@ -16,6 +15,8 @@
 #include "core/api/obtypes.h"
 #include "core/api/otarglist.h"
 #include "core/api/otvalue.h"
+#include "core/api/oblocalsession.h"
+#include "dob/api/dkvconnect.h"
 #include "kvsysslots.h"
 
 namespace {
@@ -26,9 +27,8 @@ static_assert(KV_SYSFIELD_ORB_HANDLE == kHandleField, "the ORB keeps its object 
 // The run mode in which the connection classes do nothing.
 constexpr int kInertMode = 1;
 
-// A native object of the distributed-object service: a connect object or a
-// listener, owned by the script object's handle alone. Its service state
-// is not built yet, so the record is empty.
+// The listener of a transport, owned by the script object's handle alone.
+// Its service state is not built yet, so the record is empty.
 struct DkvCounted {};
 
 // The ORB object of an ORB script object: no ORB until an init makes one.
@@ -72,13 +72,43 @@ int32_t destroy_counted(obThis* ctx) {
   return 1;
 }
 
+// The connect object of the current connection object, held by its handle
+// with one reference.
+int32_t create_connect(obThis* ctx) {
+  if (ob_get_mode(ctx) == kInertMode) return 1;
+  OB_OBJECT* inst = ctx->curr_rtinst;
+  if (!inst) return 0;
+  CONNECT_OBJECT* object = DKVCreateConnectObjectFor(ob_get_local_session(ctx), inst);
+  if (!object) return 0;
+  if (ob_set_ulong_field(ctx, inst, kHandleField, word_of(object)) < 0) {
+    object->Release();
+    return 0;
+  }
+  ot_no_return_val(ctx);
+  return 1;
+}
+
+// Whatever connection object the handle holds (the connect object or the
+// connection that took its place) is told and let go of.
+int32_t destroy_connect(obThis* ctx) {
+  OB_OBJECT* inst = ctx->curr_rtinst;
+  if (!inst) return 0;
+  if (CONNECT_OBJECT* object = handle_of<CONNECT_OBJECT>(ctx, inst)) {
+    ob_set_ulong_field(ctx, inst, kHandleField, 0);
+    object->PrepareDestroy();
+    object->Release();
+  }
+  ot_no_return_val(ctx);
+  return 1;
+}
+
 }  // namespace
 
 extern "C" {
 
-KVEXPORT int32_t KVAPI DKVCreateConnectObject(obThis* ctx, uint32_t) { return create_counted(ctx); }
+KVEXPORT int32_t KVAPI DKVCreateConnectObject(obThis* ctx, uint32_t) { return create_connect(ctx); }
 KVEXPORT int32_t KVAPI DKVCreateTransportObject(obThis* ctx, uint32_t) { return create_counted(ctx); }
-KVEXPORT int32_t KVAPI DKVDestroyConnectObject(obThis* ctx, uint32_t) { return destroy_counted(ctx); }
+KVEXPORT int32_t KVAPI DKVDestroyConnectObject(obThis* ctx, uint32_t) { return destroy_connect(ctx); }
 KVEXPORT int32_t KVAPI DKVDestroyTransportObject(obThis* ctx, uint32_t) { return destroy_counted(ctx); }
 
 // Only an object whose system class is ostrelorb gets an ORB object: its

@@ -1,8 +1,10 @@
 // The context object: a session's context-service provider wrapped for the
 // interface family, counted atomically.
 #include <stdlib.h>
+#include <winerror.h>
 
 #include "dob/api/kvi.h"
+#include "ole/api/kvcontextsvc.h"
 
 namespace {
 
@@ -39,13 +41,33 @@ uint32_t release(ContextObject* c) {
 int32_t KVAPI c_query(KVIUnknown* i, const KVIID* iid, void** out) { return query(from((KVIContext*)i), iid, out); }
 uint32_t KVAPI c_add_ref(KVIUnknown* i) { return add_ref(from((KVIContext*)i)); }
 uint32_t KVAPI c_release(KVIUnknown* i) { return release(from((KVIContext*)i)); }
-// UNFINISHED: a context service handed out as a component instance waits on
-// the component instances of the interface family; until they land the
-// context refuses after checking its arguments.
+// One of the runtime's context services for the requesting instance,
+// handed out as a component instance of the session.
 int32_t KVAPI c_get_context_service(KVIContext* i, void* session, KVIString* name, void* requester, void** out) {
-  (void)i, (void)session, (void)name, (void)requester;
-  if (out) *out = nullptr;
-  return KVRESULT_FAIL;
+  auto* provider = static_cast<KvServiceProvider*>(from(i)->provider);
+  if (!provider || !session || !name || !requester || !out) return KVRESULT_FAIL;
+  KVISessionRuntime* session_face = nullptr;
+  KVIInstanceRuntime* requester_face = nullptr;
+  obThis* runtime = nullptr;
+  void* caller = nullptr;
+  OB_OBJECT* service = nullptr;
+  KVIInstanceRuntime* made = nullptr;
+  int32_t status = kvi_query(session, &IID_KVISessionRuntime, (void**)&session_face);
+  if (status == 0) status = kvi_query(requester, &IID_KVIInstanceRuntime, (void**)&requester_face);
+  if (status == 0) status = session_face->ops->GetRuntime(session_face, &runtime);
+  const char* text = kvi_string_text(name);
+  if (status == 0 && !text) status = KVRESULT_FAIL;
+  if (status == 0) status = requester_face->ops->GetObjectInstance(requester_face, &caller);
+  if (status == 0 && (FAILED(provider->vtbl->GetService(provider, runtime, text, (OB_OBJECT*)caller, &service)) || !service))
+    status = KVRESULT_FAIL;
+  if (status == 0) status = CreateKVIInstanceRuntime(service, session, &made);
+  if (status == 0) {
+    status = kvi_query(made, &IID_KVIInstance, out);
+    kvi_release(made);
+  }
+  if (requester_face) kvi_release(requester_face);
+  if (session_face) kvi_release(session_face);
+  return status;
 }
 void KVAPI c_destroy(KVIContext* i) {
   if (from(i)->provider) kvi_release(from(i)->provider);

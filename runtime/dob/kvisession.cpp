@@ -100,15 +100,6 @@ SessionObject* from(KVISessionRuntime* i) {
   return reinterpret_cast<SessionObject*>((char*)i - offsetof(SessionObject, runtime_face));
 }
 
-// The hook of an own runtime: the error is not shown and the script goes on.
-// UNFINISHED: a runtime error inside a component method is to be recorded as
-// its component instance's pending error, which waits on the component
-// instances of the interface family.
-void KVAPI session_error_hook(RT_ERROR_STRUCT*, int32_t* show, int32_t* action) {
-  *show = 0;
-  *action = 1;
-}
-
 // The session's context's provider becomes the runtime's context-service
 // provider, which keeps a reference of its own.
 void install_provider(SessionObject* s) {
@@ -151,7 +142,7 @@ int32_t open_runtime(SessionObject* s) {
     kvstg_end(pool);
     return KVRESULT_FAIL;
   }
-  runtime->error_hook = session_error_hook;
+  runtime->error_hook = kvi_session_error_hook;
   runtime->host_flags |= OB_HOST_INTERFACE_SESSION;
   s->runtime = runtime;
   s->pool = pool;
@@ -256,10 +247,11 @@ int32_t find(SessionObject* s, FindFn lookup, KVIString* name, void** out) {
 int32_t KVAPI p_query(KVIUnknown* i, const KVIID* iid, void** out) { return query(from((KVISession*)i), iid, out); }
 uint32_t KVAPI p_add_ref(KVIUnknown* i) { return add_ref(from((KVISession*)i)); }
 uint32_t KVAPI p_release(KVIUnknown* i) { return release(from((KVISession*)i)); }
-// UNFINISHED: component instances over a session wait on the component
-// instance objects of the interface family; until they land both creations
-// refuse.
-int32_t KVAPI p_create_instance(KVISession*, KVIString*, void**) { return KVRESULT_FAIL; }
+// A component instance of the named class in the opened runtime.
+int32_t KVAPI p_create_instance(KVISession* i, KVIString* name, void** out) {
+  if (!out || !name || open_runtime(from(i)) < 0) return KVRESULT_FAIL;
+  return CreateKVIInstance(name, i, (KVIInstance**)out);
+}
 int32_t KVAPI p_find_class(KVISession* i, KVIString* name, void** out) {
   return find(from(i), (FindFn)OBFindClassDefinition, name, out);
 }
@@ -312,7 +304,18 @@ const KVISessionOptionsOps kOptions = {o_query, o_add_ref, o_release, o_get_opti
 int32_t KVAPI r_query(KVIUnknown* i, const KVIID* iid, void** out) { return query(from((KVISessionRuntime*)i), iid, out); }
 uint32_t KVAPI r_add_ref(KVIUnknown* i) { return add_ref(from((KVISessionRuntime*)i)); }
 uint32_t KVAPI r_release(KVIUnknown* i) { return release(from((KVISessionRuntime*)i)); }
-int32_t KVAPI r_create_instance(KVISessionRuntime*, void*, void**) { return KVRESULT_FAIL; }
+// A live object of the runtime as a component instance; *out its
+// instance interface.
+int32_t KVAPI r_create_instance(KVISessionRuntime* i, void* object, void** out) {
+  if (!out || open_runtime(from(i)) < 0) return KVRESULT_FAIL;
+  *out = nullptr;
+  KVIInstanceRuntime* made = nullptr;
+  int32_t status = CreateKVIInstanceRuntime(object, &from(i)->primary, &made);
+  if (status != 0) return status;
+  status = kvi_query(made, &IID_KVIInstance, out);
+  kvi_release(made);
+  return status;
+}
 int32_t KVAPI r_get_runtime(KVISessionRuntime* i, obThis** out) { return p_get_runtime(&from(i)->primary, out); }
 // A wrapped runtime is open from the start and never closed.
 int32_t KVAPI r_open_runtime(KVISessionRuntime* i) { return open_runtime(from(i)); }

@@ -2,12 +2,17 @@
 // process's shared base runtime of their kind, closed with the session.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <string>
 
 #include "core/api/obthis.h"
 #include "dob/api/kvi.h"
 #include "kvi_test_local.h"
 #include "libloaderapi.h"
+#include "oleauto.h"
+#include "script_server.h"
 #include "winerror.h"
 #include "ole/api/kvcontextsvc.h"
 #include "shell/api/libhooks.h"
@@ -159,6 +164,63 @@ TEST_F(KVIOwnSessionTest, TheOpenedRuntimeTakesTheSessionContextsProviderAndHide
   EXPECT_EQ(1, action) << "the script goes on";
   EXPECT_EQ(0u, kvi_release(s));
   EXPECT_EQ(1u, provider.count) << "runtime and context gave their references back";
+}
+
+// The whole road of a generated component: an own-runtime session over a
+// script library makes the instance by class name, and the runtime error
+// its method raises reaches the calling thread as error information
+// through the session's own error hook.
+TEST_F(KVIOwnSessionTest, AComponentsRuntimeErrorReachesItsCallerThroughTheSessionsHook) {
+  char dir[] = "/tmp/kvisessionXXXXXX";
+  ASSERT_NE(nullptr, mkdtemp(dir));
+  const std::string library = std::string(dir) + "/boom.kvl";
+  ASSERT_EQ("", kvtest::build_script_library(library, "u_boom",
+                                              "class u_boom : nonvisualobject\n"
+                                              "  function double boom(long x)\n"
+                                              "    push_const_double 1.0\n    push_const_double 0.0\n    div_double\n"
+                                              "    return 1, 0\n  end\n"
+                                              "  function long twice(long x)\n"
+                                              "    push_local_var x\n    push_local_var x\n    add_long\n"
+                                              "    return 1, 0\n  end\n"
+                                              "endclass\n"));
+  KVISession* s = open_session(library.c_str(), 1);
+  ASSERT_NE(nullptr, s);
+  Text name("u_boom");
+  KVIInstance* instance = nullptr;
+  ASSERT_EQ(0, s->ops->CreateInstance(s, name.s, (void**)&instance));
+  ASSERT_NE(nullptr, instance);
+  KVIValue* x = nullptr;
+  ASSERT_EQ(0, CreateKVIValue(8, s, &x));
+  x->ops->SetLong(x, 21);
+  KVIArgument* a = nullptr;
+  ASSERT_EQ(0, CreateKVIArgument(x, KVI_BY_VALUE, &a));
+  Text twice("twice"), boom("boom");
+  KVIValue* result = nullptr;
+  ASSERT_EQ(0, instance->ops->InvokeByName(instance, twice.s, &a, 1, &result, nullptr, nullptr));
+  int32_t v = 0;
+  EXPECT_EQ(0, result->ops->GetLong(result, &v));
+  EXPECT_EQ(42, v);
+  kvi_release(result);
+  x->ops->SetLong(x, 1);
+  SetErrorInfo(0, nullptr);
+  EXPECT_EQ(KVRESULT_FAIL, instance->ops->InvokeByName(instance, boom.s, &a, 1, nullptr, nullptr, nullptr));
+  IErrorInfo* info = nullptr;
+  ASSERT_EQ(S_OK, GetErrorInfo(0, &info));
+  BSTR source = nullptr, description = nullptr;
+  info->lpVtbl->GetSource(info, &source);
+  info->lpVtbl->GetDescription(info, &description);
+  std::u16string wide(description ? (const char16_t*)description : u"");
+  EXPECT_EQ(u"Korvanthemis Generated Component", std::u16string(source ? (const char16_t*)source : u""));
+  EXPECT_EQ(u"ゼロによる除算が行われました : 20501 :", wide) << "the runtime's text and number";
+  SysFreeString(source);
+  SysFreeString(description);
+  info->lpVtbl->Release(info);
+  kvi_release(a);
+  kvi_release(x);
+  EXPECT_EQ(0u, kvi_release(instance));
+  EXPECT_EQ(0u, kvi_release(s));
+  unlink(library.c_str());
+  rmdir(dir);
 }
 
 }  // namespace

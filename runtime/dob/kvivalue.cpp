@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include "core/api/obfield.h"
+#include "core/api/obinst.h"
 #include "core/api/obthis.h"
 #include "core/api/otany.h"
 #include "core/api/otrefpak.h"
@@ -247,10 +248,40 @@ int32_t KVAPI v_get_string(KVIValue* i, KVIString** out) {
 int32_t KVAPI v_get_blob(KVIValue* i, KVIBlob** out) {
   return get_record(i, (void**)out, OT_BLOB, CreateKVIBlobRuntime, IID_KVIBlob);
 }
-// UNFINISHED: objects in values wait on the component instances of the
-// interface family; until they land the two object operations refuse.
-int32_t KVAPI v_get_object(KVIValue*, void**) { return KVRESULT_FAIL; }
-int32_t KVAPI v_set_object(KVIValue*, void*) { return KVRESULT_FAIL; }
+// An item that holds an object: a class-typed heap item that is no
+// reference packet.
+bool holds_object(const OT_DATA_NODE* item) { return item && kind_of(*item) == 19; }
+// The object as a component instance of the value's session.
+int32_t KVAPI v_get_object(KVIValue* i, void** out) {
+  ValueObject* v = from(i);
+  if (!out || !v->runtime || !v->session_runtime || !holds_object(v->item)) return KVRESULT_FAIL;
+  return v->session_runtime->ops->CreateInstanceForObject(v->session_runtime,
+                                                          (void*)(uintptr_t)v->item->value, out);
+}
+// The instance's object, which must live in this value's runtime.
+int32_t KVAPI v_set_object(KVIValue* i, void* instance) {
+  ValueObject* v = from(i);
+  if (!holds_object(v->item) || !instance || !v->runtime) return KVRESULT_FAIL;
+  KVISession* session = nullptr;
+  KVIInstance* face = static_cast<KVIInstance*>(instance);
+  if (face->ops->GetSession(face, &session) != 0 || !session) return KVRESULT_FAIL;
+  obThis* other = kvi_session_runtime(session);
+  kvi_release(session);
+  if (other != v->runtime) return KVRESULT_FAIL;
+  KVIInstanceRuntime* runtime = nullptr;
+  if (kvi_query(instance, &IID_KVIInstanceRuntime, (void**)&runtime) != 0) return KVRESULT_FAIL;
+  void* object = nullptr;
+  int32_t status = runtime->ops->GetObjectInstance(runtime, &object);
+  kvi_release(runtime);
+  if (status != 0) return status;
+  if (!object) {
+    *v->item = OT_DATA_NODE{0, 0x0D01, 0x405E};
+    return 0;
+  }
+  const OB_CLASS_HNDL cls = ob_get_obinst_class_hndl(v->runtime, (OB_OBJECT*)object);
+  *v->item = OT_DATA_NODE{(uint32_t)(uintptr_t)object, 0x0D00, (uint16_t)OB_HNDL_CLASS(cls)};
+  return 0;
+}
 // An array value: a new array object over a copy of the array.
 int32_t KVAPI v_get_array(KVIValue* i, void** out) {
   OT_DATA_NODE* item = from(i)->item;

@@ -30,7 +30,9 @@
 //                                       (made when it has none) first creates
 //                                       each into its field and into the
 //                                       control array, in this order
-//   function <type> <name>(<args>)       a function routine ("void": none)
+//   function <type> <name>(<args>)       a function routine ("void": none);
+//                                       "private function" and "protected
+//                                       function" declare it with that access
 //   external function <type> <name>(<args>) library "<file>" [alias "<name>"]
 //                                       a function of a library (the routine
 //                                       it exports is the alias, else the
@@ -112,7 +114,7 @@
 // Disassembly prints the normalised form: the globals right after the group
 // statement, a blank line before each class, routines indented by two, their
 // statements by four (a class's external functions before its routines;
-// fields and initial values are not printed, member
+// fields, initial values and a function's access are not printed, member
 // records are the raw offset words), labels named l<byte offset> on their
 // own line (indented by two) before the .line of the same instruction,
 // opcode names in lower case without "SM_", operands separated by ", ".

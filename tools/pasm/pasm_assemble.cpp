@@ -107,7 +107,7 @@ class Builder {
     const bool external = kind == OB_PKIND_EXTERNAL;
     uint16_t proto = ob_type_proto_add(ctx_, group_, cls, r.name.c_str(), 0, ret, OB_NO_INDEX, params, n, kind,
                                        external ? r.library.c_str() : nullptr,
-                                       external && !r.alias.empty() ? r.alias.c_str() : nullptr, 0, 0, 0, 1, 1,
+                                       external && !r.alias.empty() ? r.alias.c_str() : nullptr, 0, 0, r.access, 1, 1,
                                        OB_NO_INDEX, 0, &status);
     if (params) kvstg_fee(ob_pool(ctx_), params);
     return status == 0 ? proto : (uint16_t)OB_NO_INDEX;

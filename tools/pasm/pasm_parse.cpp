@@ -125,6 +125,12 @@ class Parser {
     if (head == "global" && !cls_) return declarations(text.substr(6), "global", &g_->globals);
     if (!cls_) return fail("'" + w[0] + "' outside a class");
     if (head == "function" || head == "event") return routine(head == "event", text.substr(head.size()));
+    if ((head == "private" || head == "protected") && w.size() > 1 && lower(w[1]) == "function") {
+      const size_t at = text.find_first_not_of(" \t", head.size());
+      if (!routine(false, text.substr(at + 8))) return false;
+      rt_->access = head == "private" ? 1 : 2;
+      return true;
+    }
     if (head == "external")
       return rt_ ? fail("an external function is declared outside the routines") : external(text.substr(8));
     if (head == "field" && !rt_) return declarations(text.substr(5), "field", &cls_->fields);

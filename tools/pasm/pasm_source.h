@@ -57,6 +57,7 @@ struct DeclVar {
 struct RoutineDecl {
   int line = 0;
   bool event = false;
+  uint32_t access = 0;  // of a function: 0 public, 1 private, 2 protected
   std::string ret, name;
   std::string library, alias;  // of an external function ("" alias: its own name)
   std::string system_event;    // of an event bound to a system event ("" none)

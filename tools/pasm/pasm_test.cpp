@@ -242,6 +242,30 @@ TEST_F(Pasm, RoutinesArgumentsAndLinesAreDeclaredInTheObjectManager) {
             "  .line 3\n  push_local_var al_a\n  push_local_argref al_b\n  add_long\n  .line 4\n  return 1, 0\n");
 }
 
+// "private function" and "protected function" give the prototype that
+// access; a plain function is public.
+TEST_F(Pasm, FunctionsTakeTheAccessTheyAreDeclaredWith) {
+  obtest::Assembly a = assemble(with_group(
+      "class u_access : nonvisualobject\n"
+      "  function long of_open()\n    push_const_long 0\n    return 1, 0\n  end\n"
+      "  private function long of_mine()\n    push_const_long 0\n    return 1, 0\n  end\n"
+      "  protected   function long of_kin()\n    push_const_long 0\n    return 1, 0\n  end\n"
+      "endclass\n"));
+  ASSERT_TRUE(a.ok);
+  for (auto [name, access] : {std::pair{"u_access.of_open", 0u}, {"u_access.of_mine", 1u}, {"u_access.of_kin", 2u}}) {
+    const obtest::AsmRoutine* r = a.find(name);
+    ASSERT_NE(r, nullptr) << name;
+    OB_GROUP* g = a.group;
+    OB_CLASS_DEF* def = ob_get_class_entry(ctx_, &g, r->class_id);
+    ASSERT_NE(def, nullptr);
+    EXPECT_EQ(OB_PROTO_ACCESS(def->proto_list[r->proto].record->flags), access) << name;
+  }
+  std::string error;
+  obtest::Assembly bad = pasm_assemble(ctx_, "group \"x.kvl\" \"u_bad.udo\"\nclass u_bad : nonvisualobject\n"
+                                             "  private event long ue_x()\n", &error);
+  EXPECT_FALSE(bad.ok) << "only functions take an access";
+}
+
 // An external function is a prototype of its kind with its library and
 // the alias it was given, without a routine; the event and class calls of
 // it carry its slot.

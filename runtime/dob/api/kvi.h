@@ -468,6 +468,61 @@ struct KVIDecimal {
   const KVIDecimalOps* ops;
 };
 
+// --- component instances and exceptions (generated components) ---
+struct KVIException;
+struct KVIExceptionOps {
+  KVI_QUERY_FN QueryInterface;
+  KVI_COUNT_FN AddRef;
+  KVI_COUNT_FN Release;
+  int32_t(KVAPI* GetMessage)(KVIException* self, KVIString** inout);
+  int32_t(KVAPI* SetMessage)(KVIException* self, KVIString* message);
+  int32_t(KVAPI* Clone)(KVIException* self, KVIException** out);
+  void(KVAPI* Destroy)(KVIException* self);
+};
+static_assert(offsetof(KVIExceptionOps, Destroy) == 6 * sizeof(void*), "exception slot 6");
+struct KVIException {
+  const KVIExceptionOps* ops;
+};
+struct KVIInstance;
+struct KVIInstanceOps {
+  KVI_QUERY_FN QueryInterface;
+  KVI_COUNT_FN AddRef;
+  KVI_COUNT_FN Release;
+  int32_t(KVAPI* GetPropertyByName)(KVIInstance* self, KVIString* name, KVIValue** out);
+  int32_t(KVAPI* SetPropertyByName)(KVIInstance* self, KVIString* name, KVIValue* value);
+  int32_t(KVAPI* HoldCollection)(KVIInstance* self);
+  int32_t(KVAPI* InvokeByName)(KVIInstance* self, KVIString* name, KVIArgument** args, uint32_t count,
+                               KVIValue** result, KVIException** exception, uint32_t* failed_argument);
+  int32_t(KVAPI* ReleaseCollection)(KVIInstance* self);
+  int32_t(KVAPI* GetPropertyById)(KVIInstance* self, uint32_t member, KVIValue** out);
+  int32_t(KVAPI* SetPropertyById)(KVIInstance* self, uint32_t member, KVIValue* value);
+  int32_t(KVAPI* InvokeById)(KVIInstance* self, uint32_t member, KVIArgument** args, uint32_t count,
+                             KVIValue** result, KVIException** exception, uint32_t* failed_argument);
+  int32_t(KVAPI* GetMemberIds)(KVIInstance* self, KVIString** names, uint32_t count, uint32_t* out);
+  int32_t(KVAPI* GetSession)(KVIInstance* self, KVISession** out);
+  int32_t(KVAPI* Reserved)(KVIInstance* self, void** out);
+  int32_t(KVAPI* GetContext)(KVIInstance* self, void** out);
+  int32_t(KVAPI* CreateTwin)(KVIInstance* self, KVIInstance** out);
+  void(KVAPI* Destroy)(KVIInstance* self);
+};
+static_assert(offsetof(KVIInstanceOps, InvokeByName) == 6 * sizeof(void*), "instance slot 6");
+static_assert(offsetof(KVIInstanceOps, GetMemberIds) == 11 * sizeof(void*), "instance slot 11");
+static_assert(offsetof(KVIInstanceOps, Destroy) == 16 * sizeof(void*), "instance slot 16");
+struct KVIInstance {
+  const KVIInstanceOps* ops;
+};
+struct KVIInstanceRuntime;
+struct KVIInstanceRuntimeOps {
+  KVI_QUERY_FN QueryInterface;
+  KVI_COUNT_FN AddRef;
+  KVI_COUNT_FN Release;
+  int32_t(KVAPI* IsInRuntime)(KVIInstanceRuntime* self, obThis* runtime, uint32_t* out);
+  int32_t(KVAPI* GetObjectInstance)(KVIInstanceRuntime* self, void** out);
+};
+struct KVIInstanceRuntime {
+  const KVIInstanceRuntimeOps* ops;
+};
+
 extern "C" {
 
 // Identifiers: 1 when the 16 bytes are equal field by field, else 0.
@@ -634,6 +689,26 @@ struct KVIGeneratorEnumOps {
 struct KVIGeneratorEnum {
   const KVIGeneratorEnumOps* ops;
 };
+extern const KVIID IID_KVIInstance;
+extern const KVIID IID_KVIInstanceRuntime;
+extern const KVIID IID_KVIException;
+// Answered by a component instance that wraps an automation object with
+// that object's IDispatch.
+extern const KVIID IID_KVIAutomationObject;
+
+// A new component instance of the named class in the session's runtime;
+// *out its instance interface with one reference.
+KVEXPORT int32_t KVAPI CreateKVIInstance(KVIString* class_name, KVISession* session, KVIInstance** out);
+// A component instance over a live object of the session's runtime (an
+// automation-holding object through its IDispatch); *out its
+// KVIInstanceRuntime interface.
+KVEXPORT int32_t KVAPI CreateKVIInstanceRuntime(void* object, void* session, KVIInstanceRuntime** out);
+// A new exception, with the message when one is given.
+KVEXPORT int32_t KVAPI CreateKVIException(KVIString* message, KVIException** out);
+// The session runtime's error hook: a runtime error raised while a
+// component instance calls into the runtime becomes that instance's
+// pending error; the error is not shown and the script goes on.
+void KVAPI kvi_session_error_hook(struct RT_ERROR_STRUCT* record, int32_t* show, int32_t* action);
 extern const KVIID IID_KVIGeneratorRegistry;
 extern const KVIID IID_KVIGeneratorEnum;
 extern const KVIID IID_KVIGenerator;
