@@ -1,4 +1,4 @@
-/* Making remote proxies: the proxy in a calling session of an object that
+/* Making remote proxies and reading their object word: the proxy in a calling session of an object that
  * lives in another session, reached through that session's object (a local
  * session's link, or the application server's ORB session). */
 #ifndef KV_OBREMOTECREATE_H
@@ -30,6 +30,11 @@ OBEXPORT int32_t OBAPI ob_create_remote_object(struct OB_LOCAL_SESSION* caller, 
  * holds no instance, or the class is unknown in ctx); out := the proxy or 0. */
 OBEXPORT int32_t OBAPI ob_create_remote_object_for_handle(struct obThis* ctx, OB_INSTANCE_HANDLE* handle,
                                                           OB_OBJECT** out);
+
+/* The object word of a proxy made by ob_create_remote_object (for the
+ * application server's proxies, their object reference); 0 and *word, or
+ * OB_E_NOINTERFACE when the object is no proxy. */
+OBEXPORT int32_t OBAPI ob_remote_object_word(OB_OBJECT* object, uint32_t* word);
 
 #ifdef __cplusplus
 }

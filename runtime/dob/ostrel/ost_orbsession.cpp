@@ -14,11 +14,7 @@
 #include "kvcrt.h"
 #include "ostrel_local.h"
 
-namespace {
-
-// The ORB options from the connection, with the server's code set unless
-// they name one or the environment does.
-std::vector<std::string> orb_options(OST_CONNECTION* connection) {
+std::vector<std::string> ostorb_arguments(OST_CONNECTION* connection) {
   std::vector<std::string> options;
   int32_t count = 0;
   char** texts = nullptr;
@@ -34,6 +30,8 @@ std::vector<std::string> orb_options(OST_CONNECTION* connection) {
   }
   return options;
 }
+
+namespace {
 
 // The session manager at the location, narrowed; null when there is none.
 OstObjectRef* manager_at(OST_CLIENT_TABLE* t, OstORB* orb, const char* location) {
@@ -230,7 +228,7 @@ KVEXPORT int32_t KVAPI ostorb_init(OST_ORB_SESSION* orb, const char* location, c
   OST_CLIENT_TABLE* t = ostrel_table();
   if (!t || !t->new_OstORB || !t->OstORB_string_to_object) return DKV_E_NOT_CONNECTED;
   try {
-    std::vector<std::string> options = orb_options(orb->connection);
+    std::vector<std::string> options = ostorb_arguments(orb->connection);
     std::vector<char*> argv;
     for (std::string& o : options) argv.push_back(o.data());
     argv.push_back(nullptr);

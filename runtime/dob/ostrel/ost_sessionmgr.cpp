@@ -26,9 +26,12 @@ int32_t call(OstObjectRef* target, const char* operation, const char* const* arg
     if (ok) {
       s->ops->invoke(s);
       if (s->status == OST_STATUS_USER_EXCEPTION) {
+        // The body is at the exception's repository identifier, which
+        // reads only with the status word cleared.
         char* id = nullptr;
         uint32_t length = 0;
-        s->ops->read_string(s, &id, &length);
+        s->status = 0;
+        if (s->ops->read_string(s, &id, &length) != 0) id = nullptr;
         if (t->OstORB_log)
           t->OstORB_log((std::string(log_name) + " -- unknown user exception '%.100s'").c_str(), id ? id : "");
         if (id && t->OstMemory__free) t->OstMemory__free(id, 1);

@@ -5,6 +5,9 @@
 
 #include <stdint.h>
 
+#include <string>
+#include <vector>
+
 #include "dob/api/ostclient.h"
 #include "dob/api/ostrel.h"
 
@@ -31,6 +34,11 @@ void ostsm_delete_ref(OstObjectRef* ref);
 // over on success (on failure the caller keeps it).
 int32_t ostrel_make_proxy(OB_LOCAL_SESSION* session, OST_ORB_SESSION* orb, OstObjectRef* ref, const char* actual,
                           const char* declared, OB_OBJECT** out);
+
+// The ORB's arguments for a connection: its option vector, with the
+// server's code set ("-ORBCodeSet" "sjis") at the end unless the vector
+// names one (any case) or OST_CODESET is set.
+std::vector<std::string> ostorb_arguments(OST_CONNECTION* connection);
 
 // The component name of the application and the name: "app/name".
 char* ostrel_component_name(const char* application, const char* name);
