@@ -451,7 +451,8 @@ TEST_F(OstMarshalingCalls, LocalAnswersAndRefusedRequestsSendNothing) {
   m->SetArguments(0, nullptr);
   ctx()->rt_error_id = 0;
   EXPECT_EQ(m->BuildRequest(), kFail);
-  EXPECT_EQ(ctx()->rt_error_id, 20565);
+  const int32_t raised = ctx()->rt_error_id;  // a packed field: copied first
+  EXPECT_EQ(raised, 20565);
   m->SetRequestKind(7);
   EXPECT_EQ(m->BuildRequest(), kKind);
   // Without a connection no stream is made.
