@@ -87,7 +87,10 @@ OST_CONNECTION::OST_CONNECTION(OB_LOCAL_SESSION* s, CONNECT_OBJECT* c, OB_OBJECT
     : session(s), connect(c), error_target(target), trace(smi_new_trace()) {
   session->AddRef();
   connect->AddRef();
-  if (inst) ob_insert_inst_ref_dbg(session->GetContext(), inst, &instance, "ostconn", __LINE__);
+  if (inst) {
+    instance = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(inst));
+    ob_insert_inst_ref_dbg(session->GetContext(), inst, &instance, "ostconn", __LINE__);
+  }
 }
 
 OST_CONNECTION::~OST_CONNECTION() {

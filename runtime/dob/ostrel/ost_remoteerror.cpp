@@ -81,10 +81,10 @@ void fire(OST_CONNECTION* connection, OB_OBJECT* object, uint16_t slot, int name
       *unhandled = 1;
     }
   }
+  // The event's run took the values passed by value (the text) with it.
   ot_free_out_node(ctx, &value);
   rtReferenceArgFree(ctx, &args[action_at]);
   rtReferenceArgFree(ctx, &args[action_at + 1]);
-  ot_free_out_node(ctx, &args[1]);
 }
 
 // A record of the remote error alone: its text and number, no place.

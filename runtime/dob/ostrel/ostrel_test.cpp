@@ -14,6 +14,9 @@
 
 #include "core/api/obglbsym.h"
 #include "core/api/obinst.h"
+#include "core/api/obmgr.h"
+#include "core/api/otvalue.h"
+#include "kvsysclass.h"
 #include "core/api/obremotecreate.h"
 #include "core/api/obreqqueue.h"
 #include "core/api/rtvmstate.h"
@@ -550,6 +553,97 @@ TEST_F(OstrelTest, ARemoteErrorWithoutAScriptIsARuntimeError) {
   g_raised.clear();
   ostconn_remote_error(connection_, &error, &retry, &result, 0);
   EXPECT_TRUE(g_raised.empty());
+  decltype(ctx()->error_hook) none = nullptr;
+  memcpy(&ctx()->error_hook, &none, sizeof none);
+}
+
+// A class with an "error" event that sets the action it is given, and for
+// a substitution the return value 5: a connection's (seven arguments) or an
+// application server's ORB object's (eight, with the window or menu name).
+std::string error_class(const std::string& name, bool orb, uint32_t action) {
+  std::string s = "class " + name + (orb ? " : ostrelorb\n" : " : connection\n") +
+                  "  event long error(unsignedinteger errornumber, string errortext, " +
+                  (orb ? "string errorwindowmenu, " : "") +
+                  "string errorobject, string errorscript, unsignedinteger errorline, ref exceptionaction action, "
+                  "ref any returnvalue)\n"
+                  "    push_local_argref_rp action\n"
+                  "    push_const_enum " +
+                  std::to_string(action) + ", " + std::to_string(KV_SYSENUM_EXCEPTIONACTION) +
+                  "\n"
+                  "    assign_enum 1\n";
+  if (action == KV_SYSVAL_EXCEPTIONACTION_EXCEPTIONSUBSTITUTERETURNVALUE)
+    s += "    push_local_argref_rp returnvalue\n    push_const_long 5\n    assign_any 1, 8\n";
+  return s + "    push_const_long 0\n    return 1, 0\n  end\nendclass\n";
+}
+
+TEST_F(OstrelTest, TheScriptsErrorEventDecidesWhatARemoteErrorBecomes) {
+  constexpr uint32_t kFailAction = KV_SYSVAL_EXCEPTIONACTION_EXCEPTIONFAIL;
+  constexpr uint32_t kIgnore = KV_SYSVAL_EXCEPTIONACTION_EXCEPTIONIGNORE;
+  constexpr uint32_t kRetry = KV_SYSVAL_EXCEPTIONACTION_EXCEPTIONRETRY;
+  constexpr uint32_t kSubstitute = KV_SYSVAL_EXCEPTIONACTION_EXCEPTIONSUBSTITUTERETURNVALUE;
+  const struct {
+    const char* what;
+    const char* instance;  // the script connection object's class, or null
+    const char* target;    // the ORB object's class, or null
+    bool raised;
+    uint32_t retry;
+    bool null_result;
+    int32_t result;  // the long the result holds when it is not null
+  } cases[] = {
+      {"the connection's event ignores it", "u_ignore", nullptr, false, 0, true, 0},
+      {"the connection's event asks for a retry", "u_retry", nullptr, false, 1, false, 7},
+      {"the connection's event substitutes 5", "u_subst", nullptr, false, 0, false, 5},
+      {"the connection's event leaves the action at fail", "u_fail", nullptr, true, 0, false, 7},
+      {"an action outside 0 to 3 fails", "u_odd", nullptr, true, 0, false, 7},
+      {"no script for the connection's event: the ORB object's is not tried", "u_plain", "o_ignore", true, 0,
+       false, 7},
+      {"the ORB object's event ignores it", nullptr, "o_ignore", false, 0, true, 0},
+      {"the ORB object's event substitutes 5", nullptr, "o_subst", false, 0, false, 5},
+  };
+  std::string error;
+  const obtest::Assembly a = pasm_assemble(
+      ctx(),
+      "group \"" + obtest::program_dir() + "/events.kvl\" \"u_ignore.udo\"\n" +
+          error_class("u_ignore", false, kIgnore) + error_class("u_retry", false, kRetry) +
+          error_class("u_subst", false, kSubstitute) + error_class("u_fail", false, kFailAction) +
+          error_class("u_odd", false, 7) + "class u_plain : connection\nendclass\n" +
+          error_class("o_ignore", true, kIgnore) + error_class("o_subst", true, kSubstitute),
+      &error);
+  ASSERT_TRUE(a.ok) << error;
+  // The assembler records no source text: each event is marked as scripted,
+  // as a compiled event with its source is.
+  for (const auto& [name, routine] : a.routines) routine.routine->source_length = 1;
+  decltype(ctx()->error_hook) hook = note_error;
+  memcpy(&ctx()->error_hook, &hook, sizeof hook);
+  RT_ERROR_STRUCT remote{};
+  remote.context = ctx();
+  remote.id = 20593;
+  remote.text = const_cast<char*>("IDL:Shop/OutOfStock:1.0");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    OB_OBJECT* instance = c.instance ? ob_create_obinst(ctx(), OB_HNDL(a.group_id, a.classes.at(c.instance))) : nullptr;
+    OB_OBJECT* target = c.target ? ob_create_obinst(ctx(), OB_HNDL(a.group_id, a.classes.at(c.target))) : nullptr;
+    OST_CONNECTION* conn = ostconn_new(local(), connect_, instance, target);
+    conn->AddRef();
+    g_raised.clear();
+    ctx()->stop = 0;
+    OT_DATA_NODE result{7, 0x1D00, OT_LONG};
+    uint32_t retry = 9;
+    ostconn_remote_error(conn, &remote, &retry, &result, 1);
+    EXPECT_EQ(g_raised.size(), c.raised ? 1u : 0u);
+    if (c.raised && !g_raised.empty()) {
+      EXPECT_EQ(g_raised[0].second, "IDL:Shop/OutOfStock:1.0");
+    }
+    EXPECT_EQ(retry, c.retry);
+    EXPECT_EQ((result.flags & OT_FLAG_NULL) != 0, c.null_result);
+    if (!c.null_result) {
+      EXPECT_EQ(static_cast<int32_t>(result.value), c.result);
+    }
+    ot_free_out_node(ctx(), &result);
+    conn->Release();
+    ctx()->stop = 0;
+    if (target) ob_destroy_obinst(ctx(), target);
+  }
   decltype(ctx()->error_hook) none = nullptr;
   memcpy(&ctx()->error_hook, &none, sizeof none);
 }
