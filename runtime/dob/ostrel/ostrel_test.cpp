@@ -20,6 +20,7 @@
 #include "core/api/obremotecreate.h"
 #include "core/api/obreqqueue.h"
 #include "core/api/rtvmstate.h"
+#include "error_event_class.h"
 #include "omni_peer.h"
 #include "ostrel_local.h"
 #include "ostrel_test_connect.h"
@@ -557,23 +558,15 @@ TEST_F(OstrelTest, ARemoteErrorWithoutAScriptIsARuntimeError) {
   memcpy(&ctx()->error_hook, &none, sizeof none);
 }
 
-// A class with an "error" event that sets the action it is given, and for
-// a substitution the return value 5: a connection's (seven arguments) or an
-// application server's ORB object's (eight, with the window or menu name).
+// A class with the "error" event of a script connection object (seven
+// arguments) or of the application server's ORB object (eight, with the
+// window or menu name).
 std::string error_class(const std::string& name, bool orb, uint32_t action) {
-  std::string s = "class " + name + (orb ? " : ostrelorb\n" : " : connection\n") +
-                  "  event long error(unsignedinteger errornumber, string errortext, " +
-                  (orb ? "string errorwindowmenu, " : "") +
-                  "string errorobject, string errorscript, unsignedinteger errorline, ref exceptionaction action, "
-                  "ref any returnvalue)\n"
-                  "    push_local_argref_rp action\n"
-                  "    push_const_enum " +
-                  std::to_string(action) + ", " + std::to_string(KV_SYSENUM_EXCEPTIONACTION) +
-                  "\n"
-                  "    assign_enum 1\n";
-  if (action == KV_SYSVAL_EXCEPTIONACTION_EXCEPTIONSUBSTITUTERETURNVALUE)
-    s += "    push_local_argref_rp returnvalue\n    push_const_long 5\n    assign_any 1, 8\n";
-  return s + "    push_const_long 0\n    return 1, 0\n  end\nendclass\n";
+  return kvtest::error_event_class(name, orb ? "ostrelorb" : "connection",
+                                   std::string("unsignedinteger errornumber, string errortext, ") +
+                                       (orb ? "string errorwindowmenu, " : "") +
+                                       "string errorobject, string errorscript, unsignedinteger errorline",
+                                   action);
 }
 
 TEST_F(OstrelTest, TheScriptsErrorEventDecidesWhatARemoteErrorBecomes) {
