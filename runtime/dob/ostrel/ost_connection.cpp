@@ -30,23 +30,23 @@ bool equal_nocase(const char* a, const char* b) {
   return _mbsicmp(reinterpret_cast<const unsigned char*>(a), reinterpret_cast<const unsigned char*>(b)) == 0;
 }
 
-// The location as the ORB reads it: a stringified reference or a URL as it
-// is, anything else as the host and port of an IIOP address.
-std::string orb_location(const char* location) {
+}  // namespace
+
+std::string ostrel_orb_location(const char* location) {
   if (strncmp(location, "IOR:", 4) == 0 || strstr(location, "//") != nullptr) return location;
   return std::string("iiop://") + location;
 }
 
-// Without a component name, a class name ending in "home" (any case) loses
-// that ending, in the caller's text; a double-byte character's trail byte
-// is never taken for the "h".
-void cut_home(char* name) {
+// A double-byte character's trail byte is never taken for the "h".
+void ostrel_cut_home(char* name) {
   const size_t n = strlen(name);
   if (n < 4 || _strnicmp(name + n - 4, "home", 4) != 0) return;
   size_t i = 0;
   while (i < n - 4) i += IsDBCSLeadByte(static_cast<unsigned char>(name[i])) && name[i + 1] ? 2 : 1;
   if (i == n - 4) name[n - 4] = '\0';
 }
+
+namespace {
 
 // The last step of CreateInstance and Lookup: after the server answered
 // the reference, the error is cleared and the proxy made; a failure of any
@@ -178,7 +178,7 @@ int32_t KVAPI OST_CONNECTION::Connect() {
     return DKV_E_FAIL;
   }
   // The texts are the connect object's: copied before anything else runs.
-  const std::string user_id = user, secret = password, where = orb_location(given);
+  const std::string user_id = user, secret = password, where = ostrel_orb_location(given);
   char* kept = strdup(where.c_str());
   if (kept) {
     free(location);
@@ -263,7 +263,7 @@ int32_t KVAPI OST_CONNECTION::Lookup(const char* component, char* class_name, ui
       SetError(DKV_E_PROPERTY_MISSING, "ApplicationName");
       return DKV_E_FAIL;
     }
-    if (!component && class_name) cut_home(class_name);
+    if (!component && class_name) ostrel_cut_home(class_name);
     name = ostrel_component_name(application, component ? component : class_name);
   }
   const std::string cls = class_name ? class_name : "";

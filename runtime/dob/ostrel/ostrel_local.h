@@ -40,6 +40,13 @@ int32_t ostrel_make_proxy(OB_LOCAL_SESSION* session, OST_ORB_SESSION* orb, OstOb
 // names one (any case) or OST_CODESET is set.
 std::vector<std::string> ostorb_arguments(OST_CONNECTION* connection);
 
+// The location as the ORB reads it: a stringified reference ("IOR:") or a
+// text holding "//" as it is, anything else as an IIOP host and port.
+std::string ostrel_orb_location(const char* location);
+// Without a component name, a class name ending in "home" (any case) loses
+// that ending, in the caller's text.
+void ostrel_cut_home(char* name);
+
 // The component name of the application and the name: "app/name".
 char* ostrel_component_name(const char* application, const char* name);
 // Whether the multibyte text contains the character.
