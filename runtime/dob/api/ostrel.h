@@ -47,6 +47,16 @@ class OST_ORB_CALL {
   ~OST_ORB_CALL() = default;
 };
 
+// The application server's variant of a local session's instance request
+// (a handle of kind OB_HANDLE_KIND_APPSERVER): the same but for its
+// QueryInterface, which answers OST_IID_SERVER_REQUEST with itself (no
+// reference taken) and nothing else.
+class OST_REQUEST final : public OB_INSTANCE_HANDLE {
+ public:
+  int32_t KVAPI QueryInterface(const uint8_t* iid, void** out) override;
+  OST_REQUEST(OB_LOCAL_SESSION* owner, OB_OBJECT* instance) : OB_INSTANCE_HANDLE(owner, instance) {}
+};
+
 class OST_CONNECTION final : public CONNECT_OBJECT {
  public:
   int32_t KVAPI QueryInterface(const void* iid, void** out) override;
@@ -144,6 +154,9 @@ KVEXPORT int32_t KVAPI ostorb_init(OST_ORB_SESSION* orb, const char* location, c
 // to the ORB script object's, else the result item becomes null; unless a
 // script handled it, it is raised as a runtime error. *retry is 1 when the
 // script asks for the call again.
+// Builds an OST_REQUEST in the memory (of operator new: the request
+// deletes itself at its last release); the request.
+KVEXPORT OST_REQUEST* KVAPI ostconn_request_ctor(void* memory, OB_LOCAL_SESSION* session, OB_OBJECT* instance);
 KVEXPORT int32_t KVAPI ostconn_remote_error(OST_CONNECTION* connection, const RT_ERROR_STRUCT* error,
                                             uint32_t* retry, OT_DATA_NODE* result, uint32_t unhandled);
 }
@@ -152,6 +165,9 @@ KVEXPORT int32_t KVAPI ostconn_remote_error(OST_CONNECTION* connection, const RT
 // the layer registers when it starts (ostconn_set_calls).
 struct OSTCONN_CALLS;
 const OSTCONN_CALLS* ostrel_txn_calls();
+// The maker of the requests of kind OB_HANDLE_KIND_APPSERVER, which the
+// layer registers when it starts (ob_set_appserver_handle_maker).
+OB_INSTANCE_HANDLE* ostrel_make_request(OB_LOCAL_SESSION* session, OB_OBJECT* instance);
 
 // The two halves of ostconn_remote_error: each fires one object's error
 // event, when its class has a script for it, and clears *unhandled when

@@ -2,7 +2,12 @@
 // first offered to the script (the connection object's "error" event, or
 // the ORB script object's), which may ignore the error, ask for the call
 // again or give the result in its place; otherwise raised as a runtime
-// error of the session.
+// error of the session. And the application server's variant of a local
+// session's instance request.
+#include <string.h>
+
+#include <new>
+
 #include "core/api/obmgr.h"
 #include "core/api/obref.h"
 #include "core/api/oboverload.h"
@@ -134,4 +139,26 @@ extern "C" KVEXPORT int32_t KVAPI ostconn_remote_error(OST_CONNECTION* connectio
     }
   }
   return 0;
+}
+
+extern "C" const uint8_t OST_IID_SERVER_REQUEST[16] = {0x6b, 0x76, 0x4f, 0x53, 0x54, 0x52, 0x45, 0x51,
+                                                       0x87, 0x24, 0x30, 0x01, 0x00, 0x00, 0x00, 0x01};
+
+int32_t KVAPI OST_REQUEST::QueryInterface(const uint8_t* iid, void** out) {
+  if (memcmp(iid, OST_IID_SERVER_REQUEST, sizeof OST_IID_SERVER_REQUEST) == 0) {
+    *out = this;
+    return 0;
+  }
+  *out = nullptr;
+  return DKV_E_NOINTERFACE;
+}
+
+extern "C" KVEXPORT OST_REQUEST* KVAPI ostconn_request_ctor(void* memory, OB_LOCAL_SESSION* session,
+                                                           OB_OBJECT* instance) {
+  return memory && session ? new (memory) OST_REQUEST(session, instance) : nullptr;
+}
+
+OB_INSTANCE_HANDLE* ostrel_make_request(OB_LOCAL_SESSION* session, OB_OBJECT* instance) {
+  void* memory = ::operator new(sizeof(OST_REQUEST), std::nothrow);
+  return ostconn_request_ctor(memory, session, instance);
 }

@@ -641,6 +641,34 @@ TEST_F(OstrelTest, TheScriptsErrorEventDecidesWhatARemoteErrorBecomes) {
   memcpy(&ctx()->error_hook, &none, sizeof none);
 }
 
+TEST_F(OstrelTest, AnApplicationServerRequestAnswersItsOwnIdentifier) {
+  const OB_APPSERVER_HANDLE_MAKER before = ob_set_appserver_handle_maker(ostrel_make_request);
+  OB_OBJECT* object = ob_create_obinst(ctx(), OB_HNDL(ctx()->system_group_id, KV_SYSCLASS_NONVISUALOBJECT));
+  ASSERT_NE(object, nullptr);
+  const struct {
+    const char* what;
+    uint32_t kind;
+    bool server;
+  } cases[] = {{"the application server's kind", OB_HANDLE_KIND_APPSERVER, true},
+               {"a plain request", OB_HANDLE_KIND_PLAIN, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    OB_INSTANCE_HANDLE* request = nullptr;
+    ASSERT_EQ(local()->GetInstanceHandle(object, &request, c.kind), 0);
+    ASSERT_NE(request, nullptr);
+    EXPECT_EQ(request->GetInstance(), object);
+    void* out = reinterpret_cast<void*>(1);
+    EXPECT_EQ(request->QueryInterface(OST_IID_SERVER_REQUEST, &out), c.server ? 0 : DKV_E_NOINTERFACE);
+    EXPECT_EQ(out, c.server ? static_cast<void*>(request) : nullptr);
+    EXPECT_EQ(request->QueryInterface(OB_IID_SESSION, &out), DKV_E_NOINTERFACE);
+    EXPECT_EQ(out, nullptr);
+    EXPECT_EQ(request->refs, 1u) << "the query took no reference";
+    request->Release();
+  }
+  ob_destroy_obinst(ctx(), object);
+  ob_set_appserver_handle_maker(before);
+}
+
 TEST_F(OstrelTest, TheTransactionServiceNeedsTheServersConnectObjectAndIdentity) {
   OB_OBJECT* proxy = reinterpret_cast<OB_OBJECT*>(1);
   ostconn_set_connect_maker(nullptr);
