@@ -633,8 +633,9 @@ TEST_F(OstrelTest, TheScriptsErrorEventDecidesWhatARemoteErrorBecomes) {
       EXPECT_EQ(static_cast<int32_t>(result.value), c.result);
     }
     ot_free_out_node(ctx(), &result);
-    conn->Release();
+    // A raised error stops the session's scripts: the objects end after.
     ctx()->stop = 0;
+    conn->Release();
     if (target) ob_destroy_obinst(ctx(), target);
   }
   decltype(ctx()->error_hook) none = nullptr;

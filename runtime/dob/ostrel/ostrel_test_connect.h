@@ -18,8 +18,9 @@ class TestConnect final : public CONNECT_OBJECT {
   }
   uint32_t KVAPI AddRef() override { return ++refs; }
   uint32_t KVAPI Release() override {
-    if (--refs == 0) delete this;
-    return refs;
+    const uint32_t left = --refs;
+    if (left == 0) delete this;
+    return left;
   }
   int32_t KVAPI SetProperty(const char* name, const char* value) override {
     properties.SetString(name, value);

@@ -12,7 +12,8 @@
 #include "ostrel_local.h"
 
 extern "C" int kv_fuzz_one(const uint8_t* data, size_t size) {
-  const std::string text(reinterpret_cast<const char*>(data), strnlen(reinterpret_cast<const char*>(data), size));
+  const FuzzText input(data, size);
+  const std::string text = input.get();
   const std::string location = ostrel_orb_location(text.c_str());
   if (location != text && location != "iiop://" + text) abort();
   OstStatus st{};
