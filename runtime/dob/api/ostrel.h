@@ -96,6 +96,11 @@ class OST_CONNECTION final : public CONNECT_OBJECT {
   SMI_TRACE* trace;               // counted
   uint32_t connected = 0;
   char* location = nullptr;      // the text the last connect used (general heap)
+
+ private:
+  int32_t ConnectNow();
+  int32_t CreateInstanceNow(const char* class_name, const char* proxy_class, OB_OBJECT** out);
+  int32_t LookupNow(const char* component, char* class_name, OB_OBJECT** out);
 };
 
 class OST_ORB_SESSION final : public OB_SESSION {

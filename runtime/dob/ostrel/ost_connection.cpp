@@ -155,7 +155,7 @@ int32_t KVAPI OST_CONNECTION::SetErrorV(int32_t code, va_list args) {
   return result;
 }
 
-int32_t KVAPI OST_CONNECTION::Connect() {
+int32_t OST_CONNECTION::ConnectNow() {
   if (connected) {
     SetError(0);
     return 0;
@@ -218,8 +218,7 @@ int32_t KVAPI OST_CONNECTION::Disconnect() {
   return 0;
 }
 
-int32_t KVAPI OST_CONNECTION::CreateInstance(const char* class_name, const char* proxy_class, OB_OBJECT** out,
-                                             uint32_t) {
+int32_t OST_CONNECTION::CreateInstanceNow(const char* class_name, const char* proxy_class, OB_OBJECT** out) {
   if (!orb) {
     SetError(DKV_E_NOT_CONNECTED);
     return DKV_E_NOT_CONNECTED;
@@ -249,7 +248,7 @@ int32_t KVAPI OST_CONNECTION::Reserved19() { return DKV_E_NOTIMPL; }
 int32_t KVAPI OST_CONNECTION::Reserved22() { return DKV_E_NOTIMPL; }
 int32_t KVAPI OST_CONNECTION::IsConnected() { return static_cast<int32_t>(connected); }
 
-int32_t KVAPI OST_CONNECTION::Lookup(const char* component, char* class_name, uint32_t, OB_OBJECT** out) {
+int32_t OST_CONNECTION::LookupNow(const char* component, char* class_name, OB_OBJECT** out) {
   if (!orb) {
     SetError(DKV_E_NOT_CONNECTED);
     return DKV_E_NOT_CONNECTED;
@@ -271,6 +270,37 @@ int32_t KVAPI OST_CONNECTION::Lookup(const char* component, char* class_name, ui
   int32_t status = name ? ostsm_lookup_factory(orb, name, &factory) : DKV_E_FAIL;
   free(name);
   return hand_out(this, status, factory, cls.c_str(), cls.c_str(), out);
+}
+
+// No exception leaves an operation: one that would is a plain failure.
+int32_t KVAPI OST_CONNECTION::Connect() {
+  try {
+    return ConnectNow();
+  } catch (...) {
+    SetError(DKV_E_FAIL);
+    return DKV_E_FAIL;
+  }
+}
+
+int32_t KVAPI OST_CONNECTION::CreateInstance(const char* class_name, const char* proxy_class, OB_OBJECT** out,
+                                             uint32_t) {
+  try {
+    return CreateInstanceNow(class_name, proxy_class, out);
+  } catch (...) {
+    *out = nullptr;
+    SetError(DKV_E_FAIL);
+    return DKV_E_FAIL;
+  }
+}
+
+int32_t KVAPI OST_CONNECTION::Lookup(const char* component, char* class_name, uint32_t, OB_OBJECT** out) {
+  try {
+    return LookupNow(component, class_name, out);
+  } catch (...) {
+    *out = nullptr;
+    SetError(DKV_E_FAIL);
+    return DKV_E_FAIL;
+  }
 }
 
 extern "C" {

@@ -208,6 +208,8 @@ TEST_F(OstrelTest, ConnectsWithEachLocationForm) {
       {"a stringified reference", ior_text, ior_text, 0},
       {"a reference with the prefix in lower case", lower, "iiop://" + lower, DKV_E_NOT_CONNECTED},
       {"no session manager there", "127.0.0.1:1", "iiop://127.0.0.1:1", DKV_E_NOT_CONNECTED},
+      {"a location longer than 255 bytes is kept whole", "127.0.0.1:1/" + std::string(300, 'k'),
+       "iiop://127.0.0.1:1/" + std::string(300, 'k'), DKV_E_NOT_CONNECTED},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
