@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/api/obinst.h"
+#include "core/api/obremotecreate.h"
 #include "core/api/obreqqueue.h"
 #include "kvcrt.h"
 #include "ostrel_local.h"
@@ -114,6 +115,8 @@ int32_t KVAPI OST_ORB_SESSION::RegisterObject(OB_OBJECT* proxy) {
   return 0;
 }
 
+// A proxy leaves the session when it ends, and its object reference, which
+// it held, goes with it.
 int32_t KVAPI OST_ORB_SESSION::UnregisterObject(OB_OBJECT* proxy) {
   for (OB_SLIST_NODE* n = proxies.head; n && n->item; n = n->next) {
     if (n->item != proxy) continue;
@@ -121,6 +124,9 @@ int32_t KVAPI OST_ORB_SESSION::UnregisterObject(OB_OBJECT* proxy) {
     (n->next ? n->next->prev : proxies.tail) = n->prev;
     --proxies.count;
     free(n);
+    uint32_t word = 0;
+    if (ob_remote_object_word(proxy, &word) == 0)
+      ostsm_delete_ref(reinterpret_cast<OstObjectRef*>(static_cast<uintptr_t>(word)));
     break;
   }
   return 0;
@@ -139,8 +145,12 @@ int32_t KVAPI OST_ORB_SESSION::DestroyProxies() {
     --proxies.count;
     free(n);
     if (!proxy) break;
-    // The proxy unregisters while it is destroyed; its node is gone already.
+    // The proxy unregisters while it is destroyed; its node is gone already,
+    // so its object reference goes here.
+    uint32_t word = 0;
+    const bool counted = ob_remote_object_word(proxy, &word) == 0;
     proxy->destroy(1, 1);
+    if (counted) ostsm_delete_ref(reinterpret_cast<OstObjectRef*>(static_cast<uintptr_t>(word)));
   }
   closing = 0;
   Release();
@@ -210,11 +220,13 @@ extern "C" {
 KVEXPORT OST_ORB_SESSION* KVAPI ostorb_new(OST_CONNECTION* connection) {
   if (!connection) return nullptr;
   try {
-    // UNFINISHED: the request factory that marshals a proxy's calls (the
-    // ORB requests over the request marshaller) is not built yet: until it
-    // is, the session answers no request-factory interface and its proxies
-    // cannot send calls.
-    return new OST_ORB_SESSION(connection);
+    auto* orb = new OST_ORB_SESSION(connection);
+    orb->request_factory = ostrel_new_request_factory(orb);
+    if (!orb->request_factory) {
+      delete orb;
+      return nullptr;
+    }
+    return orb;
   } catch (...) {
     return nullptr;
   }

@@ -47,6 +47,9 @@ std::string ostrel_orb_location(const char* location);
 // that ending, in the caller's text.
 void ostrel_cut_home(char* name);
 
+// The ORB session's request factory (one reference), or null.
+OB_CALL_FACTORY* ostrel_new_request_factory(OST_ORB_SESSION* orb);
+
 // The component name of the application and the name: "app/name".
 char* ostrel_component_name(const char* application, const char* name);
 // Whether the multibyte text contains the character.

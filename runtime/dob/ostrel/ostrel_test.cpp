@@ -14,6 +14,7 @@
 
 #include "core/api/obglbsym.h"
 #include "core/api/obinst.h"
+#include "core/api/obproto.h"
 #include "core/api/obmgr.h"
 #include "core/api/otvalue.h"
 #include "kvsysclass.h"
@@ -21,6 +22,7 @@
 #include "core/api/obreqqueue.h"
 #include "core/api/rtvmstate.h"
 #include "error_event_class.h"
+#include "dob/ost/ost_test_server.h"
 #include "omni_peer.h"
 #include "ostrel_local.h"
 #include "ostrel_test_connect.h"
@@ -136,13 +138,9 @@ class OstrelTest : public ::testing::Test {
     set("__ApplicationName", "shop");
   }
   std::string error_text() { return connect_->GetErrorText() ? connect_->GetErrorText() : ""; }
-  // A proxy goes with its reference: the ORB session no longer knows it.
-  void destroy(OB_OBJECT* proxy) {
-    OstObjectRef* ref = ref_of(proxy);
-    proxy->destroy(1, 1);
-    OstStatus st{};
-    delete_OstObjectRef(&st, ref);
-  }
+  // A proxy that goes lets go of its reference (a release the server is
+  // not asked about) and leaves the ORB session.
+  void destroy(OB_OBJECT* proxy) { EXPECT_EQ(proxy->destroy(1, 1), 0); }
 
   obtest::RuntimeGroupSession session_{kvtest::kRuntimeLibrary};
   TestConnect* connect_ = nullptr;
@@ -432,13 +430,22 @@ TEST_F(OstrelTest, TheOrbSessionIsTheProxiesSession) {
   EXPECT_EQ(orb->proxies.count, 2u);
   EXPECT_EQ(orb->UnregisterObject(reinterpret_cast<OB_OBJECT*>(8)), 0) << "a stranger changes nothing";
   EXPECT_EQ(orb->proxies.count, 2u);
-  OstObjectRef* refs[] = {ref_of(first), ref_of(second)};
+  // The request factory is the proxies' road, closed while the session
+  // destroys them.
+  EXPECT_EQ(orb->QueryInterface(OB_IID_CALL_FACTORY, &out), 0);
+  ASSERT_NE(out, nullptr);
+  static_cast<OB_CALL_FACTORY*>(out)->Release();
+  orb->closing = 1;
+  EXPECT_EQ(orb->QueryInterface(OB_IID_CALL_FACTORY, &out), DKV_E_NOINTERFACE);
+  EXPECT_EQ(out, nullptr);
+  orb->closing = 0;
   // Disconnecting leaves the session to the proxies that still use it.
   EXPECT_EQ(connection_->Disconnect(), 0);
   EXPECT_EQ(orb->proxies.count, 2u);
+  orb->AddRef();
   orb->DestroyProxies();
-  OstStatus st{};
-  for (OstObjectRef* r : refs) delete_OstObjectRef(&st, r);
+  EXPECT_EQ(orb->proxies.count, 0u);
+  orb->Release();
 }
 
 // A marshalled call as a proxy hands it to the ORB session.
@@ -670,6 +677,94 @@ TEST_F(OstrelTest, AnApplicationServerRequestAnswersItsOwnIdentifier) {
   }
   ob_destroy_obinst(ctx(), object);
   ob_set_appserver_handle_maker(before);
+}
+
+// A component served by the ORB client library in this process: of_add
+// answers the sum of its two longs, of_fail raises a user exception.
+struct Calc {
+  std::vector<std::string> operations;
+};
+void serve_calc(void* data, const char* operation, OstStream* s) {
+  static_cast<Calc*>(data)->operations.push_back(operation);
+  const std::string op = operation;
+  if (op.rfind("of_add", 0) == 0) {
+    int32_t a = 0, b = 0;
+    s->ops->read_long(s, &a);
+    s->ops->read_long(s, &b);
+    s->ops->end_request(s);
+    const int32_t sum = a + b;
+    s->ops->write_long(s, &sum);
+  } else {
+    s->ops->end_request(s);
+    s->ops->begin_user_exception(s);
+    const char* id = "IDL:Shop/OutOfStock:1.0";
+    s->ops->write_string(s, &id, nullptr);
+  }
+}
+
+TEST_F(OstrelTest, AProxysCallsGoThroughTheOrbSession) {
+  std::string error;
+  const obtest::Assembly a = pasm_assemble(ctx(),
+                                           "group \"" + obtest::program_dir() +
+                                               "/calc.kvl\" \"n_calc.udo\"\n"
+                                               "class n_calc : nonvisualobject\n"
+                                               "  function long of_add(long al_a, long al_b)\n"
+                                               "    push_const_long 0\n    return 1, 0\n  end\n"
+                                               "  function long of_fail()\n"
+                                               "    push_const_long 0\n    return 1, 0\n  end\n"
+                                               "endclass\n",
+                                           &error);
+  ASSERT_TRUE(a.ok) << error;
+  ASSERT_NE(ob_add_glbsym_class(ctx(), a.group, "n_calc", OB_GLB_DECL, 0, a.group_id, a.classes.at("n_calc"),
+                                OB_SYS_USEROBJECT),
+            OB_NO_INDEX);
+  ASSERT_EQ(pasm_write_library(ctx(), a.group_id), 0);
+  const char* libraries[] = {a.library.c_str()};
+  ASSERT_EQ(ob_set_liblist(ctx(), libraries, 1), 1);
+  const OB_CLASS_HNDL cls = OB_HNDL(a.group_id, a.classes.at("n_calc"));
+  const uint16_t add = ob_get_vtable_id_from_proto_id(ctx(), cls, a.routines.at("n_calc.of_add").proto);
+  const uint16_t fail = ob_get_vtable_id_from_proto_id(ctx(), cls, a.routines.at("n_calc.of_fail").proto);
+
+  Calc calc;
+  osttest::Server server;
+  server.start("calc", "IDL:Shop/Calc:1.0", serve_calc, &calc);
+  ASSERT_NE(server.ref(), nullptr);
+  ASSERT_EQ(ob_create_request_queue(ctx()), 0);
+  OST_ORB_SESSION* orb = ostorb_new(connection_);
+  ASSERT_NE(orb, nullptr);
+  orb->AddRef();
+  OstStatus st{};
+  OB_OBJECT* proxy = nullptr;
+  OstObjectRef* ref = OstObjectRef_dup(&st, server.ref());
+  ASSERT_EQ(ostrel_make_proxy(local(), orb, ref, "n_calc", nullptr, &proxy), 0);
+
+  OT_DATA_NODE args[2] = {{2, 0x1D00, OT_LONG}, {3, 0x1D00, OT_LONG}};
+  OT_DATA_NODE result{};
+  EXPECT_EQ(proxy->invoke_static(nullptr, add, 2, args, &result), 0);
+  EXPECT_EQ(result.type, OT_LONG);
+  EXPECT_EQ(static_cast<int32_t>(result.value), 5);
+  ASSERT_EQ(calc.operations.size(), 1u);
+  EXPECT_EQ(calc.operations[0].rfind("of_add__", 0), 0u) << calc.operations[0];
+
+  // The server's exception becomes the session's runtime error; the call's
+  // result is null.
+  decltype(ctx()->error_hook) hook = note_error;
+  memcpy(&ctx()->error_hook, &hook, sizeof hook);
+  g_raised.clear();
+  OT_DATA_NODE failed{};
+  proxy->invoke_static(nullptr, fail, 0, nullptr, &failed);
+  EXPECT_TRUE(failed.flags & OT_FLAG_NULL);
+  ASSERT_EQ(g_raised.size(), 1u);
+  EXPECT_NE(g_raised[0].second.find("IDL:Shop/OutOfStock:1.0"), std::string::npos) << g_raised[0].second;
+  decltype(ctx()->error_hook) none = nullptr;
+  memcpy(&ctx()->error_hook, &none, sizeof none);
+  ctx()->stop = 0;
+
+  // The proxy's end lets go of its reference without asking the server.
+  destroy(proxy);
+  EXPECT_EQ(calc.operations.size(), 2u);
+  orb->Release();
+  ob_release_request_queue(ctx());
 }
 
 TEST_F(OstrelTest, TheTransactionServiceNeedsTheServersConnectObjectAndIdentity) {
