@@ -29,8 +29,10 @@ bool ends_with(const std::string& s, const std::string& tail) {
 class ComponentImpl : public POA_KvTest::Instance {
  public:
   ComponentImpl(std::string name, CORBA::Long serial) : name_(std::move(name)), serial_(serial) {}
-  char* component_name() override { return CORBA::string_dup(name_.c_str()); }
-  CORBA::Long serial() override { return serial_; }
+  char* component_name__S() override { return CORBA::string_dup(name_.c_str()); }
+  CORBA::Long serial__L() override { return serial_; }
+  CORBA::Long of_add__LLL(CORBA::Long a, CORBA::Long b) override { return a + b; }
+  CORBA::Long of_fail__L() override { throw SessionManager::Refused("out of stock"); }
 
  private:
   std::string name_;

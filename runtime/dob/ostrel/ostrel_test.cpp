@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -102,9 +103,20 @@ class OstrelTest : public ::testing::Test {
                                              "group \"" + obtest::program_dir() +
                                                  "/ostrel.kvl\" \"n_order.udo\"\n"
                                                  "class n_order : nonvisualobject\n"
+                                                 "  function string component_name()\n"
+                                                 "    push_const_string \"\"\n    return 1, 0\n  end\n"
+                                                 "  function long serial()\n"
+                                                 "    push_const_long 0\n    return 1, 0\n  end\n"
+                                                 "  function long of_add(long al_a, long al_b)\n"
+                                                 "    push_const_long 0\n    return 1, 0\n  end\n"
+                                                 "  function long of_fail()\n"
+                                                 "    push_const_long 0\n    return 1, 0\n  end\n"
                                                  "endclass\n",
                                              &error);
     ASSERT_TRUE(a.ok) << error;
+    const OB_CLASS_HNDL cls = OB_HNDL(a.group_id, a.classes.at("n_order"));
+    for (const char* routine : {"component_name", "serial", "of_add", "of_fail"})
+      slots_[routine] = ob_get_vtable_id_from_proto_id(ctx(), cls, a.routines.at(std::string("n_order.") + routine).proto);
     // The proxies' class is found over the session's libraries.
     ASSERT_NE(ob_add_glbsym_class(ctx(), a.group, "n_order", OB_GLB_DECL, 0, a.group_id, a.classes.at("n_order"),
                                   OB_SYS_USEROBJECT),
@@ -146,6 +158,7 @@ class OstrelTest : public ::testing::Test {
   TestConnect* connect_ = nullptr;
   OST_CONNECTION* connection_ = nullptr;
   static inline std::string log_;
+  std::map<std::string, uint16_t> slots_;  // the virtual-table slots of n_order's functions
 };
 
 TEST_F(OstrelTest, ConnectNeedsTheDriverTheUserAndTheLocation) {
@@ -335,7 +348,7 @@ TEST_F(OstrelTest, CreateInstanceNamesTheComponentAndMakesAProxy) {
     ASSERT_EQ(status, 0);
     ASSERT_NE(proxy, nullptr);
     EXPECT_EQ(connect_->GetErrorCode(), 0);
-    EXPECT_EQ(ask_text(ref_of(proxy), "component_name"), c.component);
+    EXPECT_EQ(ask_text(ref_of(proxy), "component_name__S"), c.component);
     EXPECT_EQ(connection_->orb->proxies.count, 1u);
     destroy(proxy);
     EXPECT_EQ(connection_->orb->proxies.count, 0u) << "the proxy unregisters when it goes";
@@ -524,7 +537,7 @@ TEST_F(OstrelTest, ExecuteRequestSendsTheCallAndWakesTheCaller) {
     if (c.done && call->stream) {
       OstObjectRef* made = nullptr;
       EXPECT_EQ(call->stream->ops->read_objref(call->stream, &made), 0);
-      EXPECT_EQ(ask_text(made, "component_name"), "shop/n_order");
+      EXPECT_EQ(ask_text(made, "component_name__S"), "shop/n_order");
       delete_OstObjectRef(&st, made);
     }
     if (call->stream) call->stream->ops->release(call->stream);
@@ -764,6 +777,46 @@ TEST_F(OstrelTest, AProxysCallsGoThroughTheOrbSession) {
   destroy(proxy);
   EXPECT_EQ(calc.operations.size(), 2u);
   orb->Release();
+  ob_release_request_queue(ctx());
+}
+
+TEST_F(OstrelTest, AComponentOfTheSessionManagerAnswersItsProxysCalls) {
+  clerk();
+  ASSERT_EQ(connection_->Connect(), 0);
+  ASSERT_EQ(ob_create_request_queue(ctx()), 0);
+  OB_OBJECT* first = nullptr;
+  OB_OBJECT* second = nullptr;
+  ASSERT_EQ(connection_->CreateInstance("n_order", nullptr, &first, 0), 0);
+  ASSERT_EQ(connection_->CreateInstance("n_order", nullptr, &second, 0), 0);
+  OT_DATA_NODE result{};
+  EXPECT_EQ(first->invoke_static(nullptr, slots_["component_name"], 0, nullptr, &result), 0);
+  ASSERT_EQ(result.type, OT_STRING);
+  EXPECT_STREQ(reinterpret_cast<const char*>(static_cast<uintptr_t>(result.value)), "shop/n_order");
+  ot_free_out_node(ctx(), &result);
+  // Each create made an instance of its own: the factory numbers them.
+  int32_t serials[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ((i ? second : first)->invoke_static(nullptr, slots_["serial"], 0, nullptr, &result), 0);
+    serials[i] = static_cast<int32_t>(result.value);
+  }
+  EXPECT_EQ(serials[1], serials[0] + 1);
+  OT_DATA_NODE args[2] = {{40, 0x1D00, OT_LONG}, {2, 0x1D00, OT_LONG}};
+  EXPECT_EQ(second->invoke_static(nullptr, slots_["of_add"], 2, args, &result), 0);
+  EXPECT_EQ(static_cast<int32_t>(result.value), 42);
+
+  decltype(ctx()->error_hook) hook = note_error;
+  memcpy(&ctx()->error_hook, &hook, sizeof hook);
+  g_raised.clear();
+  OT_DATA_NODE failed{};
+  first->invoke_static(nullptr, slots_["of_fail"], 0, nullptr, &failed);
+  EXPECT_TRUE(failed.flags & OT_FLAG_NULL);
+  ASSERT_EQ(g_raised.size(), 1u);
+  EXPECT_NE(g_raised[0].second.find("IDL:SessionManager/Refused:1.0"), std::string::npos) << g_raised[0].second;
+  decltype(ctx()->error_hook) none = nullptr;
+  memcpy(&ctx()->error_hook, &none, sizeof none);
+  ctx()->stop = 0;
+  destroy(first);
+  destroy(second);
   ob_release_request_queue(ctx());
 }
 
