@@ -32,6 +32,9 @@ class ComponentImpl : public POA_KvTest::Instance {
   char* component_name__S() override { return CORBA::string_dup(name_.c_str()); }
   CORBA::Long serial__L() override { return serial_; }
   CORBA::Long of_add__LLL(CORBA::Long a, CORBA::Long b) override { return a + b; }
+  CORBA::Long of_count__LLS(CORBA::Long n, const char* text) override {
+    return n + static_cast<CORBA::Long>(strlen(text));
+  }
   CORBA::Long of_fail__L() override { throw SessionManager::Refused("out of stock"); }
 
  private:

@@ -1,4 +1,4 @@
-// Test support of the application-server client's tests: a connect object
+// Test support of the application-server client: a connect object
 // with the property, option and error slots of a script connection's connect
 // object (properties by name, the "ORB..." properties as the ORB options,
 // errors worded by the distributed-object layer's code table) and nothing
