@@ -11,6 +11,7 @@
 #include "core/api/oblocalsession.h"
 #include "core/api/obref.h"
 #include "dob/api/dkvconnect.h"
+#include "dob/api/ostrel.h"
 #include "dob/api/smi.h"
 #include "kvsysslots.h"
 #include "obconect_local.h"
@@ -148,13 +149,12 @@ int32_t KVAPI ConnectObject::Connect() {
 
 }  // namespace
 
-// UNFINISHED: the application server's client connection (OstrelConnection,
-// built on another branch) is not on this one yet; until it lands an
-// "Ostrel" connect fails with E_NOTIMPL in the connect object's error.
-int32_t dkv_new_application_server_connection(OB_LOCAL_SESSION*, CONNECT_OBJECT* connect, OB_OBJECT*,
-                                              CONNECT_OBJECT** out) {
-  *out = nullptr;
-  return connect->SetError(DKV_E_NOTIMPL);
+// The application server's client connection, whose remote errors go to the
+// script instance's error event.
+int32_t dkv_new_application_server_connection(OB_LOCAL_SESSION* session, CONNECT_OBJECT* connect,
+                                              OB_OBJECT* instance, CONNECT_OBJECT** out) {
+  *out = ostconn_new(session, connect, instance, instance);
+  return 0;
 }
 
 // UNFINISHED: the distributed-object connection (DKV_Connection, which

@@ -135,11 +135,12 @@ TEST_F(ConnectObjectTest, TheDriverNameChoosesWhatAConnectMakes) {
   } cases[] = {
       {"CORBA", 0},  // nothing is connected
       {"corba", 0},
-      // UNFINISHED: the application server's connection and the
-      // distributed-object connection are not on this branch yet; both
-      // roads fail with the connect object's error instead of connecting.
-      {"Ostrel", DKV_E_NOTIMPL},
-      {"OSTREL_dkv", DKV_E_NOTIMPL},
+      // The application server's connection: without a user id it fails
+      // before any ORB work; "Ostrel_DKV" is refused naming DriverName.
+      {"Ostrel", DKV_E_FAIL},
+      {"OSTREL_dkv", DKV_E_FAIL},
+      // UNFINISHED: the distributed-object connection is not built yet; its
+      // road fails with the connect object's error instead of connecting.
       {"Winsock", DKV_E_NOTIMPL},
       {nullptr, DKV_E_NOTIMPL},
   };
