@@ -11,6 +11,7 @@
 #include "core/api/obcall.h"
 #include "core/api/obinst.h"
 #include "core/api/oblocalsession.h"
+#include "core/api/obremoteapi.h"
 #include "core/api/obtypes.h"
 
 /* Creation word of a proxy before initialisation. */
@@ -81,15 +82,6 @@ class OB_OBJECT_REMOTE : public OB_OBJECT {
 
 extern "C" {
 #endif /* __cplusplus */
-
-/* Makes a proxy of the object numbered object_word in the session reached
- * through target, for the session of caller. The class is looked up by the
- * actual class name, then by the declared one (null: none); both texts are
- * copied. 0, or a negative code (OB_E_FAIL when neither class is known);
- * out := the proxy or 0. */
-OBEXPORT int32_t OBAPI ob_create_remote_object(struct OB_LOCAL_SESSION* caller, struct OB_SESSION* target,
-                                               uint32_t object_word, const char* actual_class,
-                                               const char* declared_class, uint32_t creation_word, OB_OBJECT** out);
 
 /* The proxy in the session ctx of the instance of another session that the
  * handle exports, reached through ctx's link to the handle's session. On
