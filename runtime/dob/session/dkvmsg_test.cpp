@@ -18,6 +18,7 @@
 #include "dob/api/dkvmsg.h"
 #include "ob_session.h"
 #include "shdec.h"
+#include "dob/smi/smi_test_support.h"
 
 namespace {
 
@@ -39,21 +40,8 @@ std::string Unhex(const std::string& hex) {
   return out;
 }
 
-std::string Image(SMIMSG* m) {
-  DataIter* it = m->GetBlobIterator();
-  std::string out(reinterpret_cast<const char*>(shmi_DataIter_GetBlockPointer(it)), shmi_DataIter_GetSize(it));
-  shmi_DataIter_Release(it);
-  return out;
-}
-
-// A received message: the image of one block write.
-SMIMSG* Received(const std::string& image) {
-  SMIMSG* m = smi_new_message(static_cast<uint32_t>(image.size()));
-  m->DoingBlockWrite();
-  memcpy(m->GetBlockPointer(static_cast<uint32_t>(image.size())), image.data(), image.size());
-  m->Advance(static_cast<uint32_t>(image.size()));
-  return m;
-}
+std::string Image(SMIMSG* m) { return smitest::MessageImage(m); }
+using smitest::Received;
 
 // What the peer tool prints for a python expression.
 std::string Peer(const std::string& expression) {
