@@ -16,6 +16,7 @@
 #include "core/api/otrefpak.h"
 #include "core/api/otvalue.h"
 #include "dob/api/dkvmsg.h"
+#include "dob/api/dkvqueued.h"
 #include "ob_session.h"
 #include "shdec.h"
 #include "dob/smi/smi_test_support.h"
@@ -618,6 +619,37 @@ TEST(SessionMarshaller, TheCompanionReachesTheMarshallerAndLeavesItAlive) {
   OT_DATA_NODE value{};
   EXPECT_EQ(m->GetReturnValue(&value), DKV_E_INTERNAL);
   m->Release();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SessionQueuedReply, CarriesItsMessageAndIsNeverExecuted) {
+  SMIMSG* message = smi_new_message(0);
+  auto* q = new DKV_QUEUED_REPLY(message);
+  q->AddRef();
+  const uint32_t fresh = q->GetSequenceNumber();
+  q->SetSequenceNumber(fresh + 100);
+  EXPECT_EQ(q->GetSequenceNumber(), fresh + 100);
+  EXPECT_EQ(q->IsReply(), 1);
+  EXPECT_EQ(q->IsSynchronous(), 1);
+  EXPECT_EQ(q->IsLocal(), 0);
+  EXPECT_EQ(q->Execute(nullptr), static_cast<int32_t>(0x80004005u));
+  void* out = nullptr;
+  ASSERT_EQ(q->QueryInterface(DKV_IID_QUEUED_REPLY, &out), 0);
+  EXPECT_EQ(out, q);
+  q->Release();
+  EXPECT_EQ(q->QueryInterface(DKV_IID_MARSHALING, &out), static_cast<int32_t>(0x80004002u));
+  SMIMSG* held = nullptr;
+  ASSERT_EQ(q->GetMessage(&held), 0);
+  EXPECT_EQ(held, message);
+  held->Release();
+  q->ReleaseMessage();
+  ASSERT_EQ(q->GetMessage(&held), 0);
+  EXPECT_EQ(held, nullptr);
+  q->Release();
+  message->Release();
 }
 
 }  // namespace
