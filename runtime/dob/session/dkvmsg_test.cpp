@@ -19,27 +19,16 @@
 #include "dob/api/dkvqueued.h"
 #include "ob_session.h"
 #include "shdec.h"
+#include "dkvmsg_test_local.h"
 #include "dob/smi/smi_test_support.h"
 
 namespace {
 
 constexpr uint32_t kBody = 10 + 18;  // the buffer's and the routing header
+using dkvtest::Hex;
+using dkvtest::Unhex;
 
-std::string Hex(const std::string& bytes) {
-  static const char* digits = "0123456789abcdef";
-  std::string out;
-  for (unsigned char c : bytes) {
-    out += digits[c >> 4];
-    out += digits[c & 15];
-  }
-  return out;
-}
 
-std::string Unhex(const std::string& hex) {
-  std::string out;
-  for (size_t i = 0; i + 1 < hex.size(); i += 2) out += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
-  return out;
-}
 
 std::string Image(SMIMSG* m) { return smitest::MessageImage(m); }
 using smitest::Received;
