@@ -9,6 +9,7 @@
 #include "command_output.h"
 #include "core/api/obinst.h"
 #include "core/api/obnarray.h"
+#include "core/api/obref.h"
 #include "core/api/obremoteapi.h"
 #include "core/api/oblocalsession.h"
 #include "core/api/otvalue.h"
@@ -104,9 +105,9 @@ class SessionClasses : public ::testing::Test {
       message->Release();
     }
   };
-  int32_t Read(const std::string& bytes, OT_DATA_NODE* item, uint16_t* group) {
+  int32_t Read(const std::string& bytes, OT_DATA_NODE* item, uint16_t* group, int32_t counted = 0) {
     Body b(DKV_REQ_INVOKE, bytes);
-    return m_->ReadValue(b.reader, item, 0, group, 0);
+    return m_->ReadValue(b.reader, item, counted, group, 0);
   }
 
   obtest::Scratch scratch_;
@@ -161,7 +162,7 @@ TEST_F(SessionClasses, AnObjectTravelsAsAReferenceToItsExport) {
     OT_DATA_NODE item{};
     uint16_t group = 0;
     const std::string bytes = PeerBytes(std::string("s.encode_value(s.ObjectRef(1, 77, \"") + c.cls + "\", \"" + c.as + "\"))");
-    EXPECT_EQ(Read(bytes, &item, &group), c.result) << c.cls;
+    EXPECT_EQ(Read(bytes, &item, &group, 1), c.result) << c.cls;
     if (c.result == 0) {
       EXPECT_EQ(item.type, kvtest::system_class(ctx(), "nonvisualobject"));
       EXPECT_EQ(item.flags, 0x0D00);
@@ -172,7 +173,8 @@ TEST_F(SessionClasses, AnObjectTravelsAsAReferenceToItsExport) {
       uint32_t number = 0;
       EXPECT_EQ(ob_remote_object_word(proxy, &number), 0);
       EXPECT_EQ(number, 77u);
-      ob_destroy_obinst(ctx(), proxy);
+      // The item is the proxy's one counted holder: letting it go ends it.
+      ob_clear_instance_ref(ctx(), &item.value);
     }
   }
 }

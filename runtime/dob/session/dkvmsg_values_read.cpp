@@ -386,7 +386,6 @@ int32_t DKV_MARSHALING::ReadArray(DataIter* reader, OT_DATA_NODE* item, int32_t 
     // Objects held by the array are counted from the element's word.
     if (classElements && tag != 0x7A && read.value) {
       auto* instance = dkv_pointer<OB_OBJECT>(read.value);
-      element->value = 0;
       ob_insert_inst_ref_dbg(ctx, instance, &element->value, __FILE__, __LINE__);
     }
   }
@@ -464,7 +463,6 @@ int32_t DKV_MARSHALING::ReadStructure(DataIter* reader, OB_CLASS_HNDL known, OT_
   set_item(item, dkv_word(instance), 0x0D00, OB_HNDL_CLASS(cls));
   *group = OB_HNDL_GROUP(cls);
   if (counted) {
-    item->value = 0;
     ob_insert_inst_ref_dbg(ctx, instance, &item->value, __FILE__, __LINE__);
   }
   return 0;
@@ -494,7 +492,6 @@ int32_t DKV_MARSHALING::ReadObjectReference(DataIter* reader, OT_DATA_NODE* item
   set_item(item, dkv_word(proxy), 0x0D00, classId);
   *group = rc && rc->group ? rc->group->group_id : OB_NO_GROUP;
   if (counted) {
-    item->value = 0;
     ob_insert_inst_ref_dbg(ctx, proxy, &item->value, __FILE__, __LINE__);
   }
   return 0;
