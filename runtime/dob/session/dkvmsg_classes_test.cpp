@@ -15,6 +15,7 @@
 #include "core/api/otvalue.h"
 #include "dob/api/dkvmsg.h"
 #include "dkvmsg_test_local.h"
+#include "dob/smi/smi_refcount.h"
 #include "dob/smi/smi_test_support.h"
 #include "kvsysclass.h"
 #include "ob_session.h"
@@ -311,6 +312,142 @@ TEST_F(SessionClasses, TheServerReadsCallsToAnExportedInstance) {
     }
   }
   handle->Release();
+}
+
+}  // namespace
+
+namespace {
+
+// A service of object calls for the test: it reads each request's session
+// text and object id, lets a server marshaller read the rest and answers
+// an invoke of of_add with the sum of its two longs, anything else with
+// the runtime error of the routine it could not run.
+class CallInstance final : public SmiRefCounted<SMI_SERVICE_INSTANCE> {
+ public:
+  CallInstance(SMI_CONNECTION* c, OB_LOCAL_SESSION* s) : connection_(c), session_(s) {}
+  void DeletingDestructor(uint32_t flags) override {
+    if (flags & 1) delete this;
+  }
+  int32_t HandleRequest(SMIMSG* request) override {
+    uint8_t code = 0, version = 0;
+    DataIter* reader = nullptr;
+    if (dkvsess_read_header(request, &code, &version, &reader) < 0) return DKV_E_FORMAT;
+    char* session = nullptr;
+    uint32_t id = 0;
+    dkvsess_read_text(reader, &session);
+    free(session);
+    shmi_DataIter_GetULong(reader, &id);
+    OB_INSTANCE_HANDLE* handle = nullptr;
+    session_->FindInstanceHandle(id, &handle);
+    auto* m = new DKV_MARSHALING(nullptr, session_, connection_, request);
+    m->AddRef();
+    int32_t r = m->ReadRequest(1, code, version, reader, handle);
+    const char* name = nullptr;
+    int32_t sync = 0;
+    if (r >= 0) m->GetRoutineName(&name, &sync);
+    if (r >= 0 && name && strcmp(name, "of_add") == 0) {
+      OT_DATA_NODE* args = nullptr;
+      m->TakeArguments(&args);
+      OT_DATA_NODE sum{args[0].value + args[1].value, 0x1D00, OT_LONG};
+      free(args);
+      r = m->SendReply(&sum, 0);
+    } else {
+      char text[] = "no such routine", window[] = "w_main", object[] = "u_calc", event[] = "of_gone";
+      RT_ERROR_STRUCT error{nullptr, text, 40, 13, window, object, event};
+      r = m->SendErrorReply(&error);
+    }
+    m->Release();
+    if (handle) handle->Release();
+    shmi_DataIter_Release(reader);
+    return r;
+  }
+  void ConnectionLost(int32_t) override {}
+  void ForceDisconnect(const char*) override {}
+  int32_t MayTimeOut(int32_t) override { return 1; }
+  void SetTrace(SMI_TRACE*) override {}
+
+ private:
+  SMI_CONNECTION* connection_;
+  OB_LOCAL_SESSION* session_;
+};
+
+class CallService final : public SmiRefCounted<SMI_SERVICE> {
+ public:
+  explicit CallService(OB_LOCAL_SESSION* s) : session_(s) {}
+  void DeletingDestructor(uint32_t flags) override {
+    if (flags & 1) delete this;
+  }
+  int32_t CreateInstance(SMI_CONNECTION* c, SMI_SERVICE_INSTANCE** out) override {
+    *out = new CallInstance(c, session_);
+    return 0;
+  }
+
+ private:
+  OB_LOCAL_SESSION* session_;
+};
+
+TEST_F(SessionClasses, ACallIsAnsweredWithItsResultOrItsRuntimeError) {
+  SMI_SERVICE_MANAGER* manager = nullptr;
+  smi_get_service_manager(&manager);
+  auto* service = new CallService(local_);
+  manager->SetService(0, service);
+  service->Release();
+  SMI_CONNECTION* client = nullptr;
+  ASSERT_EQ(manager->CreateLocalConnection(&client), 0);
+  client->SetProperty("__DriverName", "Local");
+  ASSERT_EQ(client->Connect(), 0);
+  OB_INSTANCE_HANDLE* handle = nullptr;
+  ASSERT_EQ(local_->GetInstanceHandle(instance_, &handle, OB_HANDLE_KIND_PLAIN), 0);
+  const std::string id = std::to_string(handle->GetNumber());
+  struct Case {
+    const char* routine;
+    uint8_t code;
+    int32_t result;  // of reading the reply; 1: no reply comes
+  } cases[] = {{"of_add", DKV_REQ_INVOKE, 0}, {"of_gone", DKV_REQ_INVOKE, DKV_E_REMOTE_ERROR},
+               {"of_add", DKV_REQ_INVOKE_ASYNC, 1}};
+  for (const Case& c : cases) {
+    const std::string body = PeerBytes(std::string("s.string(\"{0}\") + s.u32(") + id + ") + s.string(\"" + c.routine +
+                                       "\") + s.string(\"\") + s.u16(2) + s.encode_value(s.Simple(s.LONG, 3))"
+                                       " + s.encode_value(s.Simple(s.LONG, 4))");
+    SMIMSG* request = client->CreateMessage();
+    ASSERT_GE(dkvsess_write_request_header(request, c.code, 0), 0);
+    const std::string image = smitest::MessageImage(request) + body;
+    request->Release();
+    request = smitest::Received(image);
+    uint32_t sequence = 0;
+    request->GetSequenceNumber(&sequence);
+    ASSERT_EQ(client->Send(request, c.result != 1), 0) << c.routine;
+    SMIMSG* reply = nullptr;
+    if (c.result == 1) {
+      request->Release();
+      continue;
+    }
+    ASSERT_EQ(client->WaitForReply(sequence, &reply), 0) << c.routine;
+    int32_t isReply = 0, flag = 0, more = 1;
+    reply->GetFlags(&isReply, &flag, &more);
+    EXPECT_EQ(flag, c.result == 0 ? 1 : 0) << c.routine;  // an error reply carries no service flag
+    auto* m = new DKV_MARSHALING(nullptr, local_, client);
+    m->AddRef();
+    EXPECT_EQ(m->ReadReply(0, reply), c.result) << c.routine;
+    if (c.result == 0) {
+      OT_DATA_NODE value{};
+      ASSERT_EQ(m->GetReturnValue(&value), 0);
+      EXPECT_EQ(value.value, 7u);
+      EXPECT_EQ(value.type, OT_LONG);
+    } else {
+      RT_ERROR_STRUCT error{};
+      client->GetErrorRecord(&error);
+      EXPECT_STREQ(error.text, "no such routine");
+      EXPECT_EQ(error.line, 13);
+      EXPECT_STREQ(error.routine, "of_gone");
+    }
+    m->Release();
+    reply->Release();
+    request->Release();
+  }
+  handle->Release();
+  client->Release();
+  manager->SetService(0, nullptr);
 }
 
 }  // namespace
