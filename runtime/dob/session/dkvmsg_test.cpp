@@ -642,3 +642,42 @@ TEST(SessionQueuedReply, CarriesItsMessageAndIsNeverExecuted) {
 }
 
 }  // namespace
+
+namespace {
+
+// The connection's trace: one line for making and one for releasing a
+// marshaller, and the value lines of DumpArgs, nested ones indented.
+TEST_F(SessionValues, TheTraceShowsTheCountsAndTheValues) {
+  const std::string log = smitest::TempDir() + "/trace.log";
+  ASSERT_EQ(connection_->SetTraceOptions(("Log=\"" + log + "\",RefCount=1,DumpArgs=1").c_str()), 0);
+  auto* m = new DKV_MARSHALING(nullptr, local_, connection_);
+  m->AddRef();
+  m->currentMessage = smi_new_message(0);
+  dkvsess_write_request_header(m->currentMessage, DKV_REQ_INVOKE, 1);
+  OT_DATA_NODE five{5, 0x1D00, OT_LONG};
+  ASSERT_EQ(m->WriteValue(&five, nullptr), 0);
+  OT_DATA_NODE a = Array({{1, 1}}, OT_INTEGER, 1);
+  static_cast<OT_DATA_NODE*>(ptr<OB_NARRAY>(a.value)->items)[0] = {9, 0x0500, OT_INTEGER};
+  ASSERT_EQ(m->WriteValue(&a, nullptr), 0);
+  char address[16];
+  snprintf(address, sizeof address, "%08X", static_cast<unsigned>(reinterpret_cast<uintptr_t>(m)));
+  m->Release();
+  ot_free_out_node(ctx(), &a);
+  // The trace object's own count lines (it is counted by the marshaller
+  // too) are left out.
+  std::string lines, text = smitest::FileText(log);
+  for (size_t at = 0, end; at < text.size(); at = end) {
+    end = text.find('\n', at);
+    end = end == std::string::npos ? text.size() : end + 1;
+    if (text.compare(at, 4, "SMI ") != 0) lines += text.substr(at, end - at);
+  }
+  EXPECT_EQ(lines, std::string("DKV   AddRef  DKV_MARSHALING(") + address + ") refCount(1)\r\n" +
+                                        "Write LONG: value(5)\r\n"
+                                        "Write Array: type(1), Bounded, numItems(1)\r\n"
+                                        "Dimension[0]: low(1), high(1)\r\n"
+                                        "  Write INT: value(9)\r\n"
+                                        "DKV   Release DKV_MARSHALING(" +
+                                        address + ") refCount(0)\r\n");
+}
+
+}  // namespace
