@@ -7,7 +7,12 @@
 #include <string>
 
 #include "command_output.h"
+#include "core/api/obglbsym.h"
+#include "core/api/obgroup.h"
 #include "core/api/obinst.h"
+#include "core/api/obliblist.h"
+#include "core/api/obtypedef.h"
+#include "devsupport/api/obdebug.h"
 #include "core/api/obnarray.h"
 #include "core/api/obref.h"
 #include "core/api/obremoteapi.h"
@@ -448,6 +453,110 @@ TEST_F(SessionClasses, ACallIsAnsweredWithItsResultOrItsRuntimeError) {
   handle->Release();
   client->Release();
   manager->SetService(0, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Structures: a class s_point (two longs) marked auto-instantiated and
+// published as a class of the session's application, so that names find it.
+class SessionStructures : public SessionClasses {
+ protected:
+  void SetUp() override {
+    SessionClasses::SetUp();
+    if (HasFatalFailure()) return;
+    const std::string library = scratch_.file("points.kvl");
+    points_ = pasm_assemble(ctx(),
+                            "group \"" + library +
+                                "\" \"points.apl\"\n"
+                                "class s_point : nonvisualobject\n"
+                                "  field long x, y\n"
+                                "endclass\n",
+                            &error_);
+    ASSERT_TRUE(points_.ok) << error_;
+    point_ = OB_HNDL(points_.group_id, points_.classes.at("s_point"));
+    OB_GROUP* g = ob_group_data_srch(ctx(), points_.group_id);
+    ASSERT_NE(g, nullptr);
+    OB_GROUP* found = g;
+    OB_CLASS_DEF* def = ob_get_class_entry(ctx(), &found, OB_HNDL_CLASS(point_));
+    ASSERT_NE(def, nullptr);
+    def->record->flags |= OB_TREC_AUTOINST;
+    ASSERT_NE(ob_add_glbsym_class(ctx(), g, "s_point", OB_GLB_DECL, 0, points_.group_id, OB_HNDL_CLASS(point_),
+                                  OB_SYS_USEROBJECT),
+              OB_NO_INDEX);
+    ASSERT_EQ(pasm_write_library(ctx(), points_.group_id), 0);
+    const char* libraries[] = {"", library.c_str()};
+    ASSERT_EQ(ob_set_liblist(ctx(), libraries, 2), 1);
+    ctx()->appl_library = kvstg_strdup(session_.pool(), library.c_str(), nullptr);
+    ctx()->appl_entry = kvstg_strdup(session_.pool(), "points.apl", nullptr);
+    uint16_t group = 0;
+    ASSERT_EQ(ob_global_reference(ctx(), "s_point", &group), point_);
+  }
+  OB_OBJECT* Point(int32_t x, int32_t y) {
+    OB_OBJECT* p = ob_create_obinst(ctx(), point_);
+    OT_DATA_NODE vx{static_cast<uint32_t>(x), 0x1D00, OT_LONG}, vy{static_cast<uint32_t>(y), 0x1D00, OT_LONG};
+    p->set_field(1, &vx);
+    p->set_field(2, &vy);
+    return p;
+  }
+
+  obtest::Assembly points_;
+  OB_CLASS_HNDL point_ = 0;
+};
+
+TEST_F(SessionStructures, AStructureTravelsAsItsFieldsAndBecomesALocalInstance) {
+  OB_OBJECT* p = Point(3, 4);
+  ASSERT_NE(p, nullptr);
+  OT_DATA_NODE item{word(p), 0x0D00, OB_HNDL_CLASS(point_)};
+  ASSERT_EQ(m_->WriteValue(&item, nullptr), 0);
+  const std::string bytes = Written();
+  EXPECT_EQ(PeerDescribes(bytes), "struct:s_point{6:None,2:3,2:4}\n");  // the inherited text, then x and y
+  OT_DATA_NODE back{};
+  uint16_t group = 0;
+  ASSERT_EQ(Read(bytes, &back, &group, 1), 0);
+  EXPECT_EQ(back.type, OB_HNDL_CLASS(point_));
+  EXPECT_EQ(back.flags, 0x0D00);
+  EXPECT_EQ(group, points_.group_id);
+  auto* copy = ptr<OB_OBJECT>(back.value);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy, p);
+  OT_DATA_NODE y{};
+  copy->get_field(2, &y);
+  EXPECT_EQ(y.value, 4u);
+  ob_clear_instance_ref(ctx(), &back.value);
+  struct Case {
+    std::string value;
+    int32_t result;
+    const char* what;
+  } refused[] = {
+      {"s.Structure(\"s_point\", [s.Simple(s.LONG, 1), s.Simple(s.LONG, 2)])", DKV_E_HEADER_TAG, "a field less"},
+      {"s.Structure(\"s_point\", [s.Simple(s.STRING, None), s.Simple(s.LONG, 1), s.Simple(s.STRING, \"x\")])",
+       DKV_E_FIELD_STORE, "a string for a long"},
+      {"s.Structure(\"nonvisualobject\", [])", DKV_E_FORMAT, "a class that is no structure"},
+  };
+  for (const Case& c : refused) {
+    EXPECT_EQ(Read(PeerBytes("s.encode_value(" + c.value + ")"), &back, &group, 1), c.result) << c.what;
+  }
+  // An array of structures: its elements travel without tag and name. It
+  // goes back with the element flags of the reader's own items.
+  const std::string elements =
+      "[s.Structure(None, [s.Simple(s.STRING, None), s.Simple(s.LONG, 5), s.Simple(s.LONG, 6)])], class_name=\"s_point\"";
+  const std::string array = PeerBytes("s.encode_value(s.Array(s.TAG_STRUCTURE, " + elements + "))");
+  ASSERT_EQ(Read(array, &back, &group, 1), 0);
+  auto* store = static_cast<OB_DYNARRAY*>(ptr<OB_NARRAY>(back.value)->items);
+  ASSERT_EQ(store->usedSize, 1u);
+  auto* element = static_cast<OT_DATA_NODE*>(ob_dynarray_index(ctx(), store, 0, 0));
+  OT_DATA_NODE x{};
+  ptr<OB_OBJECT>(element->value)->get_field(1, &x);
+  EXPECT_EQ(x.value, 5u);
+  m_->currentMessage->Release();
+  m_->currentMessage = smi_new_message(0);
+  dkvsess_write_request_header(m_->currentMessage, DKV_REQ_INVOKE, 1);
+  ASSERT_EQ(m_->WriteValue(&back, nullptr), 0);
+  EXPECT_EQ(Hex(Written()), Hex(PeerBytes("s.encode_value(s.Array(s.TAG_STRUCTURE, " + elements + ", flags=0x0d00))")));
+  ot_free_out_node(ctx(), &back);
+  ob_destroy_obinst(ctx(), p);
 }
 
 }  // namespace
