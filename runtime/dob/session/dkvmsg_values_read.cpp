@@ -442,7 +442,9 @@ int32_t DKV_MARSHALING::ReadStructure(DataIter* reader, OB_CLASS_HNDL known, OT_
     bool fits = declared.type == OT_ANY;
     if (!fits) {
       fits = arrays == ((value.flags & OT_FLAG_ARRAY) != 0) && dkv_class_typed(declared.type) == dkv_class_typed(value.type);
-      if (fits && !dkv_class_typed(declared.type)) fits = declared.type == value.type || (value.flags & OT_FLAG_ARRAY);
+      // An objhandle travels as an unsignedlong.
+      if (fits && !dkv_class_typed(declared.type))
+        fits = declared.type == value.type || (declared.type == OT_OBJHANDLE && value.type == OT_ULONG);
       if (fits && dkv_class_typed(declared.type) && !arrays)
         fits = dkv_heap_storage(declared.flags) == dkv_heap_storage(value.flags) || (declared.flags & OT_FLAG_NULL);
     }
