@@ -560,3 +560,56 @@ TEST_F(SessionStructures, AStructureTravelsAsItsFieldsAndBecomesALocalInstance) 
 }
 
 }  // namespace
+
+namespace {
+
+// The client writes a request for a proxy: the session text, the proxy's
+// object id, then the body of its kind.
+TEST_F(SessionClasses, TheClientWritesTheRequestOfEachKind) {
+  OB_OBJECT* proxy = nullptr;
+  ASSERT_EQ(ob_create_remote_object(local_, local_, 77, "nonvisualobject", nullptr, 1, &proxy), 0);
+  uint32_t holder = word(proxy);
+  ob_insert_inst_ref_dbg(ctx(), proxy, &holder, __FILE__, __LINE__);
+  OT_DATA_NODE args[2] = {{3, 0x1D00, OT_LONG}, {0, 0x0D01, OT_STRING}};
+  struct Case {
+    uint32_t kind;
+    int32_t synchronous;
+    const char* decoded;  // code, object id, then the rest as the peer reads it
+  } cases[] = {
+      {1, 1, "6 77 of_add  2 2:3 null(6)"},
+      {1, 0, "7 77 of_add  2 2:3 null(6)"},
+      {4, 1, "4 77"},
+      {5, 1, "5 77"},
+  };
+  for (const Case& c : cases) {
+    auto* m = new DKV_MARSHALING(nullptr, local_, connection_);
+    m->AddRef();
+    m->SetMessageId(0);
+    m->SetRequestKind(c.kind);
+    ASSERT_EQ(m->SetTarget(proxy), 0);
+    m->SetRoutineByName("of_add", c.synchronous);
+    m->SetArguments(2, args);
+    ASSERT_EQ(m->WriteRequest(), 0) << c.kind;
+    const std::string body = smitest::MessageImage(m->GetCurrentMessage()).substr(kBody - 12);
+    const std::string decoded = kvtest::CommandOutput(
+        "python3 -c 'import sys; sys.path.insert(0, \"" KV_TOOLS_DIR "/dobpeer\"); import session as s; "
+        "code, version, r = s.read_header(bytes.fromhex(\"" + Hex(body) + "\")); text = r.string(); "
+        "out = [str(code), str(r.u32())]\n"
+        "if code in (6, 7):\n"
+        "  out += [r.string(), r.string(), str(r.u16())]\n"
+        "  out += [s.describe(s.decode_value(r, True)) for _ in range(2)]\n"
+        "print(len(text) if text else 0, \" \".join(out), r.left())'");
+    EXPECT_EQ(decoded, std::string("38 ") + c.decoded + " 0\n") << c.kind;
+    m->Release();
+  }
+  auto* m = new DKV_MARSHALING(nullptr, local_, connection_);
+  m->AddRef();
+  m->SetRequestKind(6);
+  EXPECT_EQ(m->WriteRequest(), DKV_E_INTERNAL);
+  m->SetRequestKind(1);
+  EXPECT_EQ(m->WriteRequest(), DKV_E_INTERNAL);  // no target
+  m->Release();
+  ob_clear_instance_ref(ctx(), &holder);
+}
+
+}  // namespace
