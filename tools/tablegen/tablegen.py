@@ -15,7 +15,7 @@ import deftable
 
 KINDS = ("opcodes", "oleguids", "sysevents", "winmsgs", "dbrequests", "sysmetrics", "syscolors", "sysbind", "fontalias", "ctlclasses",
          "stockpics", "attrmaps", "trigevent", "toolbarpics", "rzkeywords", "rzopcodes",
-         "rzimports", "rzmsgs", "imglayouts", "graphtypes", "graphnames", "dobguids")
+         "rzimports", "rzmsgs", "imglayouts", "graphtypes", "graphnames", "dobguids", "dkvcodes")
 
 
 def generate(kind, definition, outputs):

@@ -32,6 +32,7 @@ import rzmsgs  # noqa: E402
 import imglayouts  # noqa: E402
 import graphtypes  # noqa: E402
 import graphnames  # noqa: E402
+import dkvcodes  # noqa: E402
 
 DEFINITIONS = {
     "opcodes": os.path.join(ROOT, "runtime", "core", "instructions", "opcodes.table"),
@@ -53,12 +54,13 @@ DEFINITIONS = {
     "imglayouts": os.path.join(ROOT, "engine", "persist", "image", "layouts.table"),
     "graphtypes": os.path.join(ROOT, "engine", "graph", "model", "graphtypes.table"),
     "graphnames": os.path.join(ROOT, "engine", "graph", "model", "textnames.table"),
+    "dkvcodes": os.path.join(ROOT, "runtime", "dob", "session", "dkvcodes.table"),
 }
 MODULES = {"opcodes": opcodes, "sysevents": sysevents, "winmsgs": winmsgs, "dbrequests": dbrequests, "sysmetrics": sysmetrics, "syscolors": syscolors, "sysbind": sysbind,
            "fontalias": fontalias, "ctlclasses": ctlclasses, "stockpics": stockpics, "attrmaps": attrmaps,
            "toolbarpics": toolbarpics, "rzkeywords": rzkeywords, "rzopcodes": rzopcodes,
            "rzimports": rzimports, "rzmsgs": rzmsgs, "imglayouts": imglayouts,
-           "graphtypes": graphtypes, "graphnames": graphnames}
+           "graphtypes": graphtypes, "graphnames": graphnames, "dkvcodes": dkvcodes}
 
 
 def run(kind, definition, outdir, names=None):
@@ -948,6 +950,28 @@ class Generator(unittest.TestCase):
         sorted_part = cpp.split("kSysEvtSorted")[1].split("};")[0]
         self.assertLess(sorted_part.index('"kvm_a", 2'), sorted_part.index('"kvm_b", 0'))
         self.assertLess(sorted_part.index('"", 1'), sorted_part.index('"kvm_a", 2'))
+
+    def test_session_codes_keep_requests_and_replies_apart(self):
+        cases = [("0 A request\n0x80 R reply\n", 0, None),
+                 ("0x80 A request\n", 1, "a request cannot have code 0x80"),
+                 ("1 A reply\n", 1, "a reply cannot have code 0x01"),
+                 ("1 A request\n1 B request\n", 1, "code 0x01 given twice"),
+                 ("1 A request\n2 A request\n", 1, "name A given twice"),
+                 ("256 A request\n", 1, "not a byte")]
+        for text, status, message in cases:
+            code, err, texts = run("dkvcodes", self.write("c.table", text), self.out("c"))
+            self.assertEqual(code, status, text + err)
+            if message:
+                self.assertIn("c.table:", err)
+                self.assertIn(message, err)
+        code, err, texts = run("dkvcodes", DEFINITIONS["dkvcodes"], self.out("d"))
+        self.assertIn("#define DKV_REQ_EXEC_WEB_KV 0x7Fu", texts["dkvcodes.h"])
+        self.assertIn("#define DKV_REPLY_ERROR 0x81u", texts["dkvcodes.h"])
+        rows = texts["dkvcodes_rows.cpp"].split("kNames[256] = {\n")[1].split("};")[0].splitlines()
+        self.assertEqual(len(rows), 256)
+        self.assertEqual(rows[16].strip(), '"WAS_FORCED_DISCONNECT",')
+        self.assertTrue(rows[17].strip().startswith("nullptr"))
+        self.assertTrue(rows[0x80].strip().startswith("nullptr"))
 
 
 if __name__ == "__main__":

@@ -11,6 +11,7 @@
 #include "core/api/obcall.h"
 #include "core/api/obinst.h"
 #include "core/api/oblocalsession.h"
+#include "core/api/obremotecreate.h"
 #include "core/api/obtypes.h"
 
 /* Creation word of a proxy before initialisation. */
@@ -80,7 +81,5 @@ class OB_OBJECT_REMOTE : public OB_OBJECT {
 #pragma pack(pop)
 
 #endif /* __cplusplus */
-
-#include "core/api/obremotecreate.h"
 
 #endif

@@ -4,6 +4,7 @@
 #define KV_DOB_SMI_TEST_SUPPORT_H
 
 #include <stdlib.h>
+#include <string.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -33,6 +34,23 @@ inline int32_t FirstLong(SMIMSG* m) {
   shmi_DataIter_GetLong(it, &v);
   shmi_DataIter_Release(it);
   return v;
+}
+
+// The whole image of a message: buffer header, routing header and body.
+inline std::string MessageImage(SMIMSG* m) {
+  DataIter* it = m->GetBlobIterator();
+  std::string out(reinterpret_cast<const char*>(shmi_DataIter_GetBlockPointer(it)), shmi_DataIter_GetSize(it));
+  shmi_DataIter_Release(it);
+  return out;
+}
+
+// A received message: the image written by one block write.
+inline SMIMSG* Received(const std::string& image) {
+  SMIMSG* m = smi_new_message(static_cast<uint32_t>(image.size()));
+  m->DoingBlockWrite();
+  memcpy(m->GetBlockPointer(static_cast<uint32_t>(image.size())), image.data(), image.size());
+  m->Advance(static_cast<uint32_t>(image.size()));
+  return m;
 }
 
 // A new private folder, removed with what it holds when the program ends.

@@ -5,21 +5,8 @@
 
 namespace {
 
-std::string Bytes(SMIMSG* m) {
-  DataIter* it = m->GetBlobIterator();
-  std::string out(reinterpret_cast<const char*>(shmi_DataIter_GetBlockPointer(it)), shmi_DataIter_GetSize(it));
-  shmi_DataIter_Release(it);
-  return out;
-}
-
-// A received message: the image written by one block write.
-SMIMSG* Received(const std::string& image) {
-  SMIMSG* m = smi_new_message(static_cast<uint32_t>(image.size()));
-  m->DoingBlockWrite();
-  memcpy(m->GetBlockPointer(static_cast<uint32_t>(image.size())), image.data(), image.size());
-  m->Advance(static_cast<uint32_t>(image.size()));
-  return m;
-}
+using smitest::Received;
+std::string Bytes(SMIMSG* m) { return smitest::MessageImage(m); }
 
 TEST(SmiMessage, ARequestHeaderIsWrittenBehindTheBufferHeader) {
   SMI_SERVICE_MANAGER* manager = nullptr;
