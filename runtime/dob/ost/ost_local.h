@@ -84,6 +84,11 @@ struct OstValueContext {
   // resolved in: the class context of the request, else the context object.
   OB_OBJECT* class_context = nullptr;
   OB_OBJECT* context_object = nullptr;
+  // The last class resolved for a received value: group id, type word and
+  // the class they named.
+  uint16_t resolved_group = OB_NO_GROUP;
+  uint16_t resolved_type = 0;
+  OB_CLASS_HNDL resolved = OB_HNDL(OB_NO_GROUP, OB_NO_CLASS);
 };
 
 int32_t ost_write_value(OstValueContext* m, const OT_DATA_NODE* item, const char* as_class, int out_only);
