@@ -189,4 +189,12 @@ OST_MARSHALING_FACTORY* ost_new_marshaling_factory(OST_MARSHAL_OWNER* owner, OST
 OST_MARSHALING* ost_new_server_marshaling(OST_MARSHAL_OWNER* owner, OST_SESSION_SIDE* side, OB_OBJECT* context,
                                           OstStream* stream);
 
+// The component host's answer to a routine that ended with a script
+// error: the error (the record given, else the session's current error,
+// else error 20535 naming the routine) written on the marshaller's reply
+// stream as the runtime-error user exception, unless the call is one-way.
+// The host keeps its session from answering one call twice. 0, or a
+// failure when nothing could be written.
+int32_t ost_write_user_exception(OST_MARSHALING* marshaller, RT_ERROR_STRUCT* record);
+
 #endif

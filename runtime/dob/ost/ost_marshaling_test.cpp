@@ -626,4 +626,80 @@ TEST_F(OstMarshalingLife, AServerReadsTheRequestIntoItsArgumentsAndHandsThemOver
   free(args);
 }
 
+TEST_F(OstMarshalingLife, AServersNullFlagReplyGivesEachByReferenceArgumentItsPlace) {
+  obThis* ctx = session_.ctx();
+  osttest::TaggedStream request;
+  OstStream* s = request.stream();
+  const int32_t a = 1, b = 2;
+  const char* t = "x";
+  s->ops->write_long(s, &a);
+  s->ops->write_long(s, &b);
+  s->ops->write_string(s, &t, nullptr);
+  // The trailer: the return value's entry, then arguments 1 (null), 2, 3.
+  const uint32_t entries = 4;
+  s->ops->write_ulong(s, &entries);
+  for (uint8_t bit : {0, 1, 0, 0}) s->ops->write_boolean(s, &bit);
+  OST_MARSHALING* m = ost_new_server_marshaling(&owner_, &side_, nullptr, s);
+  ASSERT_NE(m, nullptr);
+  OT_DATA_NODE args[] = {{0, 0x1D00, OT_LONG}, {0, OT_FLAG_BYREF | 0x1D00, OT_LONG}, {0, OT_FLAG_BYREF | 0x0D00, OT_STRING}};
+  ASSERT_EQ(m->SetArguments(3, args), 0);
+  ASSERT_EQ(m->ReadRequest(OST_REQUEST_INVOKE, nullptr, "of_x__N", nullptr), 0);
+  EXPECT_TRUE(request.at_end());
+  EXPECT_EQ(args[0].flags & OT_FLAG_NULL, OT_FLAG_NULL);
+  // The routine makes the second by-reference value null.
+  OT_DATA_NODE* text = ot_refpak_target(ctx, ptr<OT_REFPAK>(args[2].value));
+  ASSERT_NE(text, nullptr);
+  ot_assign_ref_string(ctx, ptr<OT_REFPAK>(args[2].value), ob_dup_string(ctx, "y"), 1);
+  request.bytes.clear();
+  m->SetReplyState(OB_NO_GROUP, 1);
+  OT_DATA_NODE ret{9, 0x1D00, OT_LONG};
+  ASSERT_EQ(m->WriteReply(&ret), 0);
+  // Return value, the by-reference values, then the trailer: the return
+  // value's bit, argument 1's as it came, the new bits of arguments 2, 3.
+  const std::string wire = request.listing();
+  EXPECT_EQ(wire.substr(0, 4), "l9 l");
+  EXPECT_EQ(wire.substr(wire.find(" L4")), " L4 b0 b1 b0 b1") << wire;
+  m->FreeReferenceRecords();
+  m->Release();
+}
+
+TEST_F(OstMarshalingCalls, AComponentsScriptErrorReachesTheCallerWithItsNumberAndLine) {
+  // The server side of "of_get": the component's routine ended with a
+  // script error, which its marshaller writes as the user exception.
+  struct Host {
+    OST_MARSHAL_OWNER* owner;
+    OST_SESSION_SIDE* side;
+  } host{&owner_, &side_};
+  recorder_.plans.clear();
+  osttest::Server failing;
+  failing.start(
+      "failing", "IDL:KvTest/Remote:1.0",
+      [](void* data, const char*, OstStream* s) {
+        auto* h = static_cast<Host*>(data);
+        OST_MARSHALING* server = ost_new_server_marshaling(h->owner, h->side, nullptr, s);
+        char message[] = "割り算エラー", window[] = "w_main", object[] = "cb_ok", event[] = "clicked";
+        RT_ERROR_STRUCT record{nullptr, message, 22, 7, window, object, event};
+        ost_write_user_exception(server, &record);
+        server->Release();
+      },
+      &host);
+  ASSERT_NE(failing.ref(), nullptr);
+  TestProxy remote(ob_inst_runtime_class(local_), failing.ref());
+  OST_MARSHALING* m = nullptr;
+  ASSERT_EQ(factory_->MakeMarshaling(&m), 0);
+  m->SetRequestKind(OST_REQUEST_INVOKE);
+  m->SetTarget(&remote);
+  m->SetRoutine(slot("clicked"), 1);
+  m->SetArguments(0, nullptr);
+  ASSERT_EQ(m->BuildRequest(), 0);
+  OstStream* s = nullptr;
+  ASSERT_EQ(m->GetStream(&s), 0);
+  s->ops->invoke(s);
+  EXPECT_EQ(s->status, 1);
+  EXPECT_EQ(m->FinishCall(0, nullptr), 0);
+  ASSERT_EQ(owner_.errors.size(), 1u);
+  EXPECT_EQ(owner_.errors[0], "22 7 割り算エラー");
+  m->Release();
+}
+
 }  // namespace

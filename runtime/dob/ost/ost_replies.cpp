@@ -178,3 +178,42 @@ int32_t OstMarshaling::FinishCall(int32_t result, OST_QUEUED_REPLY* reply) {
   if (v.stream->status) return report_exception();
   return read_reply_values();
 }
+
+int32_t ost_write_user_exception(OST_MARSHALING* marshaller, RT_ERROR_STRUCT* given) {
+  if (!marshaller) return OST_E_FAIL;
+  auto* m = static_cast<OstMarshaling*>(marshaller);
+  obThis* ctx = m->v.ctx;
+  if (!ctx || !m->v.stream) return OST_E_FAIL;
+  // The record: the one given, else the session's current error, else
+  // error 20535 naming the routine.
+  RT_ERROR_STRUCT* made = nullptr;
+  RT_ERROR_STRUCT* record = given;
+  if (!record) {
+    made = _rt_get_current_error_struct(ctx, ctx);
+    if (made && (!made->text || !*made->text)) {
+      rt_free_error_struct(ctx, made);
+      made = nullptr;
+    }
+    if (!made) made = _rt_build_error_struct(ctx, RT_ERR_EXT_FUNCTION, m->routine_name ? m->routine_name : "");
+    record = made;
+  }
+  int32_t result = record ? 0 : OST_E_FAIL;
+  // A one-way call has no reply to carry the exception.
+  if (record && m->reply_expected) {
+    char* text = ost_user_exception_text(record);
+    if (text) {
+      OstStream* s = m->v.stream;
+      const char* id = OST_USER_EXCEPTION_ID;
+      const char* member = text;
+      s->ops->begin_user_exception(s);
+      s->ops->write_string(s, &id, nullptr);
+      s->ops->write_string(s, &member, nullptr);
+      free(text);
+      if (s->status) result = OST_E_FAIL;
+    } else {
+      result = OST_E_OUTOFMEMORY;
+    }
+  }
+  if (made) rt_free_error_struct(ctx, made);
+  return result;
+}
