@@ -7,9 +7,11 @@
 
 #include <string.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "core/api/obarray.h"
 #include "core/api/obconpool.h"
 #include "core/api/obinst.h"
 #include "core/api/oboverload.h"
@@ -133,6 +135,30 @@ inline uint16_t remote_slot(obThis* ctx, const obtest::Assembly& assembly, const
       return ob_get_vtable_id_from_proto_id(ctx, OB_HNDL(assembly.group_id, class_id), p);
   }
   return 0xFFFF;
+}
+
+// An unbounded array of the longs, and a bounded [1 TO 2, 1 TO 3] one
+// whose element (i, j) holds i * 10 + j; free them with ot_free_out_node.
+inline OB_NARRAY* longs_unbounded(obThis* ctx, std::initializer_list<int32_t> values) {
+  OB_NARRAY* a = ob_narray_create_dynamic(ctx, ctx->lvalue_subpool, OB_HNDL(OB_NO_GROUP, OT_LONG), 8, 0x1D00, 0, 1,
+                                          nullptr);
+  uint32_t i = 0;
+  for (int32_t v : values)
+    *static_cast<OT_DATA_NODE*>(ob_dynarray_index(ctx, static_cast<OB_DYNARRAY*>(a->items), i++, 1)) = {
+        static_cast<uint32_t>(v), 0x1D00, OT_LONG};
+  return a;
+}
+inline OB_NARRAY* longs_grid(obThis* ctx) {
+  OB_ARRAY_DIM bounds[] = {{1, 2}, {1, 3}};
+  OB_NARRAY* a = ob_narray_create_static(ctx, ctx->lvalue_subpool, 6, OB_HNDL(OB_NO_GROUP, OT_LONG), 8, 2, bounds,
+                                         0x1D00, 0, 1, nullptr);
+  for (int32_t i = 1; i <= 2; i++)
+    for (int32_t j = 1; j <= 3; j++) {
+      const int32_t at[] = {i, j};
+      static_cast<OT_DATA_NODE*>(a->items)[ob_array_linear_index(ctx, a, at)] = {static_cast<uint32_t>(i * 10 + j),
+                                                                                  0x1D00, OT_LONG};
+    }
+  return a;
 }
 
 }  // namespace osttest

@@ -239,22 +239,10 @@ TEST_F(OstMarshalingCalls, OperationsAreNamedByRoutineAndSignature) {
 
 TEST_F(OstMarshalingCalls, ArraysNullsAndTrailersGoOnTheWireInTheirOrder) {
   obThis* c = ctx();
-  // Unbounded: the count, then the elements.
-  OB_NARRAY* unbounded = ob_narray_create_dynamic(c, c->lvalue_subpool, OB_HNDL(OB_NO_GROUP, OT_LONG), 8, 0x1D00, 0,
-                                                  1, nullptr);
-  for (uint32_t i = 0; i < 3; i++)
-    *static_cast<OT_DATA_NODE*>(ob_dynarray_index(c, static_cast<OB_DYNARRAY*>(unbounded->items), i, 1)) = {
-        i + 1, 0x1D00, OT_LONG};
-  // Bounded [1..2, 1..3]: the elements alone, first dimension slowest.
-  OB_ARRAY_DIM bounds[] = {{1, 2}, {1, 3}};
-  OB_NARRAY* bounded = ob_narray_create_static(c, c->lvalue_subpool, 6, OB_HNDL(OB_NO_GROUP, OT_LONG), 8, 2, bounds,
-                                               0x1D00, 0, 1, nullptr);
-  for (int32_t i = 1; i <= 2; i++)
-    for (int32_t j = 1; j <= 3; j++) {
-      const int32_t at[] = {i, j};
-      static_cast<OT_DATA_NODE*>(bounded->items)[ob_array_linear_index(c, bounded, at)] = {
-          static_cast<uint32_t>(i * 10 + j), 0x1D00, OT_LONG};
-    }
+  // Unbounded: the count, then the elements; bounded [1..2, 1..3]: the
+  // elements alone, first dimension slowest.
+  OB_NARRAY* unbounded = osttest::longs_unbounded(c, {1, 2, 3});
+  OB_NARRAY* bounded = osttest::longs_grid(c);
   recorder_.plans["of_longs__LL"] = {"L l l l", "l0"};
   recorder_.plans["of_values__LSYW"] = {"t d d d", "l0"};
   recorder_.plans["of_pair__N"] = {"l t L b b b", "l0 L3 b0 b0 b0"};
