@@ -125,6 +125,10 @@ int32_t ost_write_object_value(OstValueContext* m, const OT_DATA_NODE* item, con
 int32_t ost_read_object_value(OstValueContext* m, OT_DATA_NODE* target, int register_ref, const uint16_t* group_store);
 int32_t ost_write_structure(OstValueContext* m, OB_OBJECT* instance);
 int32_t ost_read_structure(OstValueContext* m, OT_DATA_NODE* target, int register_ref, const uint16_t* group_store);
+// What an object-kind value is, by its class's system class: resultset or
+// adoresultset, resultsets, or any other class (an object reference).
+enum class OstObjectKind { reference, result_set, result_sets };
+OstObjectKind ost_object_kind(obThis* ctx, OB_CLASS_HNDL cls);
 // The object reference an object is sent as: a remote proxy's own, or the
 // one of the server object an instance stands for; null when it has none.
 OstObjectRef* ost_object_reference(OB_OBJECT* object);

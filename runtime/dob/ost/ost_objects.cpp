@@ -23,10 +23,13 @@ constexpr int32_t kSetFieldFailed = static_cast<int32_t>(0x80042068u);
 // result-sets object that holds its array of result sets.
 constexpr uint32_t kResultSetField = 1;
 
-// What an object-kind value is, by its class's system class.
-enum class Kind { reference, result_set, result_sets };
+using Kind = OstObjectKind;
 
-Kind kind_of_system_class(obThis* ctx, OB_CLASS_HNDL cls) {
+Kind kind_of_system_class(obThis* ctx, OB_CLASS_HNDL cls) { return ost_object_kind(ctx, cls); }
+
+}  // namespace
+
+OstObjectKind ost_object_kind(obThis* ctx, OB_CLASS_HNDL cls) {
   if (OB_HNDL_CLASS(cls) == OB_NO_CLASS || !ctx->system_group) return Kind::reference;
   const uint32_t system = ob_get_system_class(ctx, cls);
   if ((system & 0xFFFFu) == OB_NO_CLASS) return Kind::reference;
@@ -36,6 +39,8 @@ Kind kind_of_system_class(obThis* ctx, OB_CLASS_HNDL cls) {
   if (strcasecmp(name, "resultsets") == 0) return Kind::result_sets;
   return Kind::reference;
 }
+
+namespace {
 
 Kind kind_of_name(obThis* ctx, const char* name) {
   if (!name || !*name) return Kind::reference;

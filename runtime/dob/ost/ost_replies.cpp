@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "core/api/obinst.h"
 #include "core/api/obref.h"
 #include "core/api/otrefpak.h"
 #include "core/api/rterror.h"
@@ -15,7 +16,24 @@ int32_t OstMarshaling::WriteReply(OT_DATA_NODE* given) {
   ost_trace(&v, "Write Invoke Reply:\r\n");
   ost_indent(&v);
   int32_t result = 0;
-  if (return_present && given) result = ost_write_value(&v, given, return_class, 0);
+  OST_SESSION_STATE* session = v.ctx ? ost_session_state(v.ctx) : nullptr;
+  if (return_present && session && (session->flags & OST_SESSION_RESULTSETS)) {
+    // The method's result sets travel as tabular data: its return item
+    // must be a result set or result sets object, and its value is not
+    // written here.
+    const OT_DATA_NODE* current = session->return_item;
+    auto* object = current && ost_is_class_type(current->type) ? ost_pointer<OB_OBJECT>(current->value) : nullptr;
+    if (!object || ost_object_kind(v.ctx, ob_get_obinst_class_hndl(v.ctx, object)) == OstObjectKind::reference) {
+      v.stream->status = 18;
+      ost_outdent(&v);
+      ost_outdent(&v);
+      signal_completion();
+      if (given) ot_free_out_node(v.ctx, given);
+      return OST_E_FAIL;
+    }
+  } else if (return_present && given) {
+    result = ost_write_value(&v, given, return_class, 0);
+  }
   if (result == 0) {
     ost_trace(&v, "Write Returned Reference Args: (%u)\r\n", v.record_count);
     ost_indent(&v);
