@@ -1,10 +1,11 @@
 // The application server's stream marshalling against omniORB's CDR: the
 // values of one call, an unbounded array of 100,000 longs and an unbounded
-// array of 10,000 structures (long, string, double), written by the
-// marshalling onto a stream of the ORB client and read back into new value
-// items; the peer writes the same values element by element into omniORB's
-// cdrMemoryStream and reads them back. Each structure also carries the
-// object reference its class inherits (nil), which the peer writes too.
+// array of 10,000 structures (long, string, double), as the component
+// host's marshaller reads them from a request on a memory stream of the ORB
+// client into new value items (two by-reference arguments) and writes them
+// back on its reply; the peer writes the same values element by element
+// into omniORB's cdrMemoryStream and reads them back. Each structure also
+// carries the text field its class inherits, which both write.
 #include <benchmark/benchmark.h>
 #include <gtest/gtest.h>
 #include <omniORB4/CORBA.h>
@@ -18,7 +19,7 @@
 #include "core/api/obinst.h"
 #include "core/api/obtypedef.h"
 #include "core/api/otvalue.h"
-#include "dob/ost/ost_local.h"
+#include "dob/api/ostmarshal.h"
 #include "pasm.h"
 #include "ratio_reporter.h"
 #include "runtime_group.h"
@@ -31,7 +32,7 @@ constexpr uint32_t kStructures = 10000;
 struct Call {
   obtest::RuntimeGroupSession* session = nullptr;
   obtest::Assembly assembly;
-  OST_CLIENT_TABLE table{};
+  OstStream* stream = nullptr;  // the request, then each reply
   uint16_t record_class = 0;
   uint32_t first_field = 0;
   OT_DATA_NODE longs{};
@@ -84,49 +85,83 @@ bool make_values() {
     *element(ctx, records, i) = {word(r), 0x0C04, g_call.record_class};
   }
   g_call.records = {word(records), 0x2D00, g_call.record_class};
-  g_call.table.mode = OST_BIND_LINKED;
-  return ost_bind_client_table_from(&g_call.table, nullptr) == 0;
-}
-
-// One call's values through the marshalling: written, read back, the
-// received values freed.
-bool ours_once() {
-  obThis* ctx = g_call.session->ctx();
+  // The request: both arrays as the stream's typed values.
   OstStatus st{};
-  OstStream* s = new_OstMemoryStream(&st);
-  OstValueContext m;
-  m.ctx = ctx;
-  m.table = &g_call.table;
-  m.stream = s;
-  const int32_t w1 = ost_write_value(&m, &g_call.longs, nullptr, 0), w2 = ost_write_value(&m, &g_call.records, nullptr, 0);
-  bool ok = w1 == 0 && w2 == 0;
-  OstMemoryStream_rewind(s);
-  const uint16_t group = g_call.assembly.group_id;
-  OT_DATA_NODE longs{0, 0x2D00, OT_LONG};
-  OT_DATA_NODE records{0, 0x2D00, g_call.record_class};
-  const int32_t r1 = ost_read_value(&m, &longs, 0, nullptr), r2 = ost_read_value(&m, &records, 0, &group);
-  ok = ok && r1 == 0 && r2 == 0;
-  if (records.value) {
-    auto* array = reinterpret_cast<OB_NARRAY*>(static_cast<uintptr_t>(records.value));
-    const uint32_t n = static_cast<OB_DYNARRAY*>(array->items)->usedSize;
-    ok = ok && n == kStructures;
-    for (uint32_t i = 0; i < n; i++) {
-      OT_DATA_NODE* e = element(ctx, array, i);
-      if (auto* r = reinterpret_cast<OB_OBJECT*>(static_cast<uintptr_t>(e->value))) ob_destroy_obinst(ctx, r);
-      e->value = 0;
+  OstStream* s = g_call.stream = new_OstMemoryStream(&st);
+  if (!s) return false;
+  const OstStreamOps& o = *s->ops;
+  o.write_ulong(s, &kLongs);
+  for (uint32_t i = 0; i < kLongs; i++) {
+    const int32_t l = static_cast<int32_t>(element(ctx, longs, i)->value);
+    o.write_long(s, &l);
+  }
+  o.write_ulong(s, &kStructures);
+  for (uint32_t i = 0; i < kStructures; i++) {
+    auto* r = reinterpret_cast<OB_OBJECT*>(static_cast<uintptr_t>(element(ctx, records, i)->value));
+    // Every field in order, the inherited ones first, each by its type.
+    uint32_t fields = 0;
+    r->get_field_count(&fields);
+    for (uint32_t f = 0; f < fields; f++) {
+      OT_DATA_NODE field{};
+      r->get_field(f, &field);
+      const char* text = reinterpret_cast<const char*>(static_cast<uintptr_t>(field.value));
+      const int32_t l = static_cast<int32_t>(field.value);
+      if (field.type == OT_STRING) {
+        if (!text || (field.flags & OT_FLAG_NULL)) text = " ";
+        o.write_string(s, &text, nullptr);
+      } else if (field.type == OT_LONG) {
+        o.write_long(s, &l);
+      } else if (field.type == OT_DOUBLE) {
+        o.write_double(s, reinterpret_cast<const double*>(static_cast<uintptr_t>(field.value)));
+      } else {
+        return false;
+      }
     }
   }
-  ot_free_out_node(ctx, &longs);
-  ot_free_out_node(ctx, &records);
-  s->ops->release(s);
-  return ok;
+  return s->status == 0;
+}
+
+// The component host's part the marshaller asks for: nothing is traced.
+struct Host final : OST_MARSHAL_OWNER {
+  int32_t KVAPI QueryInterface(const void*, void** out) override { return *out = nullptr, E_NOINTERFACE; }
+  uint32_t KVAPI AddRef() override { return 1; }
+  uint32_t KVAPI Release() override { return 1; }
+  SMI_TRACE* KVAPI GetTrace() override { return nullptr; }
+  int32_t KVAPI RequestReady(OST_MARSHALING*) override { return 0; }
+  int32_t KVAPI ReportError(RT_ERROR_STRUCT*, OT_DATA_NODE*) override { return 0; }
+};
+struct Side final : OST_SESSION_SIDE {
+  obThis* KVAPI GetContext() override { return g_call.session->ctx(); }
+  int32_t KVAPI CreateProxy(OST_MARSHAL_OWNER*, OstObjectRef*, const char*, const char*, OB_OBJECT** out) override {
+    return *out = nullptr, E_FAIL;
+  }
+};
+Host g_host;
+Side g_side;
+
+// One call's values through the marshaller: the request read into the two
+// by-reference arguments, their values written back on the reply, which
+// the next call reads as its request.
+bool ours_once() {
+  OstMemoryStream_rewind(g_call.stream);
+  const uint32_t request = OstMemoryStream_size(g_call.stream);
+  OST_MARSHALING* m = ost_new_server_marshaling(&g_host, &g_side, nullptr, g_call.stream);
+  if (!m) return false;
+  OT_DATA_NODE args[] = {{0, OT_FLAG_BYREF | 0x2D00, OT_LONG}, {0, OT_FLAG_BYREF | 0x2D00, g_call.record_class}};
+  m->SetArguments(2, args);
+  m->SetReplyState(g_call.assembly.group_id, 0);
+  bool ok = m->ReadRequest(OST_REQUEST_INVOKE, g_call.stream, "of_values", nullptr) == 0;
+  ok = ok && m->WriteReply(nullptr) == 0 && g_call.stream->status == 0;
+  m->FreeReferenceRecords();
+  m->Release();
+  return ok && OstMemoryStream_size(g_call.stream) == request;
 }
 
 struct PeerRecord {
   CORBA::Long id;
   CORBA::String_var name;
   CORBA::Double value;
-  CORBA::Object_var inherited;
+  CORBA::String_var inherited;
 };
 
 bool peer_once() {
@@ -135,7 +170,7 @@ bool peer_once() {
   for (uint32_t i = 0; i < kLongs; i++) static_cast<CORBA::Long>(i * 7u) >>= s;
   static_cast<CORBA::ULong>(kStructures) >>= s;
   for (uint32_t i = 0; i < kStructures; i++) {
-    CORBA::Object::_marshalObjRef(CORBA::Object::_nil(), s);
+    s.marshalString(" ");
     static_cast<CORBA::Long>(i) >>= s;
     const std::string text = "record " + std::to_string(i);
     s.marshalString(text.c_str());
@@ -149,7 +184,7 @@ bool peer_once() {
   n <<= s;
   std::vector<PeerRecord> records(n);
   for (CORBA::ULong i = 0; i < n; i++) {
-    records[i].inherited = CORBA::Object::_unmarshalObjRef(s);
+    records[i].inherited = s.unmarshalString();
     records[i].id <<= s;
     records[i].name = s.unmarshalString();
     records[i].value <<= s;
@@ -186,6 +221,7 @@ int main(int argc, char** argv) {
   reporter.print_ratio("BM_OstMarshaling", "BM_OmniCdrMemoryStream");
   benchmark::Shutdown();
   ot_free_out_node(session.ctx(), &g_call.longs);
+  g_call.stream->ops->release(g_call.stream);
   orb->destroy();
   return 0;
 }

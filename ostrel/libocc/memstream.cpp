@@ -1,7 +1,7 @@
 // Streams over bytes in memory: the values written are kept, and the
-// stream turns to reading them back from the start. They serve as the
-// request and reply bodies of a server that is no ORB peer, and as the
-// marshalling's stream where no call travels.
+// stream turns to reading them back from the start, while what is written
+// next makes the body the following rewind reads: a request read and its
+// reply written, as a server's stream, for a server that is no ORB peer.
 #include <new>
 #include <vector>
 
@@ -51,12 +51,13 @@ OSTEXPORT OstStream* new_OstMemoryStream(OstStatus* st) {
 OSTEXPORT int32_t OstMemoryStream_rewind(OstStream* os) {
   if (!os || os->ops != &kMemoryOps) return kBadInvOrder;
   MemoryStream* s = self(os);
-  if (s->can_write) {
+  // What was written since the last rewind becomes what is read; with
+  // nothing written the same values are read again.
+  if (!s->out.bytes().empty()) {
     s->held.swap(s->out.bytes());
     s->out.bytes().clear();
   }
   s->in = occ::CdrIn(s->held.data(), s->held.size(), false);
-  s->can_write = false;
   s->can_read = true;
   s->status = 0;
   return 0;
@@ -65,7 +66,7 @@ OSTEXPORT int32_t OstMemoryStream_rewind(OstStream* os) {
 OSTEXPORT uint32_t OstMemoryStream_size(OstStream* os) {
   if (!os || os->ops != &kMemoryOps) return 0;
   MemoryStream* s = self(os);
-  return static_cast<uint32_t>(s->can_write ? s->out.bytes().size() : s->held.size());
+  return static_cast<uint32_t>(s->out.bytes().empty() ? s->held.size() : s->out.bytes().size());
 }
 
 }  // extern "C"
