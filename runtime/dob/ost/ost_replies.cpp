@@ -26,7 +26,6 @@ int32_t OstMarshaling::WriteReply(OT_DATA_NODE* given) {
     if (!object || ost_object_kind(v.ctx, ob_get_obinst_class_hndl(v.ctx, object)) == OstObjectKind::reference) {
       v.stream->status = 18;
       ost_outdent(&v);
-      ost_outdent(&v);
       signal_completion();
       if (given) ot_free_out_node(v.ctx, given);
       return OST_E_FAIL;
@@ -58,7 +57,6 @@ int32_t OstMarshaling::WriteReply(OT_DATA_NODE* given) {
     }
     result = v.stream->status ? OST_E_FAIL : ost_flush_write_list(&v);
   }
-  ost_outdent(&v);
   ost_outdent(&v);
   signal_completion();
   if (given) ot_free_out_node(v.ctx, given);
@@ -141,7 +139,6 @@ int32_t OstMarshaling::read_reply_values() {
     }
     free(kept);
   }
-  ost_outdent(&v);
   ost_outdent(&v);
   return result;
 }
