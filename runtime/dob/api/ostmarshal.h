@@ -214,8 +214,9 @@ KVEXPORT int32_t KVAPI obOstResultsetNotify(struct obThis* ctx);
 // error: the error (the record given, else the session's current error,
 // else error 20535 naming the routine) written on the marshaller's reply
 // stream as the runtime-error user exception, unless the call is one-way.
-// The host keeps its session from answering one call twice. 0, or a
-// failure when nothing could be written.
+// It marks the session (OST_SESSION_ERROR_SENT), and a marked session
+// writes nothing more: the host clears the mark when the next call starts.
+// 0, or a failure when nothing could be written.
 int32_t ost_write_user_exception(OST_MARSHALING* marshaller, RT_ERROR_STRUCT* record);
 
 #endif

@@ -562,6 +562,11 @@ TEST_F(OstMarshalingCalls, AComponentsScriptErrorReachesTheCallerWithItsNumberAn
         char message[] = "割り算エラー", window[] = "w_main", object[] = "cb_ok", event[] = "clicked";
         RT_ERROR_STRUCT record{nullptr, message, 22, 7, window, object, event};
         ost_write_user_exception(server, &record);
+        // A second error of the same call writes nothing more.
+        char other[] = "other";
+        RT_ERROR_STRUCT second{nullptr, other, 23, 8, window, object, event};
+        ost_write_user_exception(server, &second);
+        ost_session_state(h->side->GetContext())->flags = 0;
         server->Release();
       },
       &host);

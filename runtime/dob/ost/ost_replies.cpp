@@ -199,6 +199,9 @@ int32_t ost_write_user_exception(OST_MARSHALING* marshaller, RT_ERROR_STRUCT* gi
   auto* m = static_cast<OstMarshaling*>(marshaller);
   obThis* ctx = m->v.ctx;
   if (!ctx || !m->v.stream) return OST_E_FAIL;
+  // One user exception answers a call.
+  OST_SESSION_STATE* session = ost_session_state(ctx);
+  if (session && (session->flags & OST_SESSION_ERROR_SENT)) return 0;
   // The record: the one given, else the session's current error, else
   // error 20535 naming the routine.
   RT_ERROR_STRUCT* made = nullptr;
@@ -225,6 +228,7 @@ int32_t ost_write_user_exception(OST_MARSHALING* marshaller, RT_ERROR_STRUCT* gi
       s->ops->write_string(s, &member, nullptr);
       free(text);
       if (s->status) result = OST_E_FAIL;
+      if (session) session->flags |= OST_SESSION_ERROR_SENT;
     } else {
       result = OST_E_OUTOFMEMORY;
     }
