@@ -94,6 +94,7 @@ class TestProxy final : public OB_OBJECT {
 // The script class whose routines the calls name.
 constexpr const char* kRemoteClass =
     "class u_remote : nonvisualobject\n"
+    "  field long il_count\n"
     "  function long of_get(string as_key, integer ai_n)\n"
     "    push_const_long 0\n"
     "    return 1, 0\n"

@@ -589,4 +589,54 @@ TEST_F(OstMarshalingCalls, AComponentsScriptErrorReachesTheCallerWithItsNumberAn
   m->Release();
 }
 
+TEST_F(OstMarshalingCalls, PropertiesAreSetAndGotUnderTheFieldsName) {
+  uint32_t field = 0;
+  local_->get_first_own_field(&field);
+  recorder_.plans["_set_il_count"] = {"l", ""};
+  recorder_.plans["_get_il_count"] = {"", "l41"};
+  // Set: the new value, the request ready for the owner to send.
+  OST_MARSHALING* m = nullptr;
+  ASSERT_EQ(factory_->MakeMarshaling(&m), 0);
+  m->SetRequestKind(OST_REQUEST_SET_PROPERTY);
+  m->SetTarget(proxy_.get());
+  m->SetFieldIndex(static_cast<uint16_t>(field));
+  OT_DATA_NODE value[] = {{12, 0x1D00, OT_LONG}};
+  m->SetArguments(1, value);
+  ASSERT_EQ(m->BuildRequest(), 0);
+  EXPECT_EQ(owner_.ready, 1);
+  OstStream* s = nullptr;
+  ASSERT_EQ(m->GetStream(&s), 0);
+  s->ops->invoke(s);
+  EXPECT_EQ(m->FinishCall(0, nullptr), 0);
+  EXPECT_EQ(recorder_.operation, "_set_il_count");
+  EXPECT_EQ(recorder_.seen, "l12");
+  m->Release();
+  // Get: nothing sent, the reply's value is the return value.
+  ASSERT_EQ(factory_->MakeMarshaling(&m), 0);
+  m->SetRequestKind(OST_REQUEST_GET_PROPERTY);
+  m->SetTarget(proxy_.get());
+  m->SetFieldIndex(static_cast<uint16_t>(field));
+  m->SetArguments(0, nullptr);
+  ASSERT_EQ(m->BuildRequest(), 0);
+  EXPECT_EQ(owner_.ready, 2);
+  ASSERT_EQ(m->GetStream(&s), 0);
+  s->ops->invoke(s);
+  EXPECT_EQ(m->FinishCall(0, nullptr), 0);
+  EXPECT_EQ(recorder_.operation, "_get_il_count");
+  EXPECT_EQ(recorder_.seen, "");
+  OT_DATA_NODE ret{};
+  m->GetReturnValue(&ret);
+  EXPECT_EQ(ret.type, OT_LONG);
+  EXPECT_EQ(static_cast<int32_t>(ret.value), 41);
+  m->Release();
+  // A field the class does not have is no request.
+  ASSERT_EQ(factory_->MakeMarshaling(&m), 0);
+  m->SetRequestKind(OST_REQUEST_GET_PROPERTY);
+  m->SetTarget(proxy_.get());
+  m->SetFieldIndex(999);
+  m->SetArguments(0, nullptr);
+  EXPECT_EQ(m->BuildRequest(), kFail);
+  m->Release();
+}
+
 }  // namespace
