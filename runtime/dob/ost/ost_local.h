@@ -138,7 +138,9 @@ OB_CLASS_HNDL ost_received_class(OstValueContext* m, uint16_t type, const uint16
 
 // Trace helpers: nothing is formatted unless the option is on.
 bool ost_tracing(OstValueContext* m);
-void ost_trace(OstValueContext* m, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// A line under the DumpArgs option; without a trace nothing is called.
+void ost_trace_line(OstValueContext* m, const char* format, ...) __attribute__((format(printf, 2, 3)));
+#define ost_trace(m, ...) ((m)->trace ? ost_trace_line((m), __VA_ARGS__) : (void)0)
 void ost_indent(OstValueContext* m);
 void ost_outdent(OstValueContext* m);
 
