@@ -279,6 +279,9 @@ TEST_F(OstMarshalingCalls, ArraysNullsAndTrailersGoOnTheWireInTheirOrder) {
 }
 
 TEST_F(OstMarshalingCalls, ByReferenceValuesComeBackAndOutOnlyOnesAreNotSent) {
+  const std::string log = scratch_.file("call.log");
+  owner_.trace = smi_new_trace();
+  ASSERT_EQ(owner_.trace->SetOptions(("Log=\"" + log + "\",DumpArgs=1").c_str()), 0);
   OT_DATA_NODE in{7, 0x1D00, OT_LONG};
   OT_DATA_NODE out = text("before");
   std::vector<OT_DATA_NODE> args = {by_ref(&in), by_ref(&out)};
@@ -297,6 +300,21 @@ TEST_F(OstMarshalingCalls, ByReferenceValuesComeBackAndOutOnlyOnesAreNotSent) {
   EXPECT_EQ(ret.value, 1u);
   m->FreeReferenceRecords();
   m->Release();
+  // The DumpArgs trace in order: the sent value inside its reference, the
+  // out-only one not sent, then the reply's values.
+  owner_.trace->SetOptions("");
+  owner_.trace->Release();
+  owner_.trace = nullptr;
+  std::ifstream file(log);
+  const std::string traced((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  size_t at = 0;
+  for (const char* line : {"Write Reference:", "Write LONG: value(7)", "Write Reference:", "Read Invoke Reply:",
+                           "Read LONG: value(1)", "Read LONG: value(8)", "Read STRING: value(filled)"}) {
+    const size_t found = traced.find(line, at);
+    ASSERT_NE(found, std::string::npos) << line << "\n" << traced;
+    at = found + 1;
+  }
+  EXPECT_EQ(traced.find("Write STRING"), std::string::npos) << traced;
   ot_free_out_node(ctx(), &out);
 }
 
@@ -637,37 +655,6 @@ TEST_F(OstMarshalingCalls, PropertiesAreSetAndGotUnderTheFieldsName) {
   m->SetArguments(0, nullptr);
   EXPECT_EQ(m->BuildRequest(), kFail);
   m->Release();
-}
-
-TEST_F(OstMarshalingCalls, TheDumpArgsTraceFollowsTheCall) {
-  const std::string log = scratch_.file("call.log");
-  owner_.trace = smi_new_trace();
-  ASSERT_EQ(owner_.trace->SetOptions(("Log=\"" + log + "\",DumpArgs=1").c_str()), 0);
-  OT_DATA_NODE in{7, 0x1D00, OT_LONG};
-  OT_DATA_NODE out = text("before");
-  std::vector<OT_DATA_NODE> args = {by_ref(&in), by_ref(&out)};
-  recorder_.plans["of_fill__LRLRS"] = {"l", "l1 l8 t\"filled\""};
-  int32_t result = 1;
-  OST_MARSHALING* m = call(slot("of_fill"), args, &result);
-  EXPECT_EQ(result, 0);
-  m->FreeReferenceRecords();
-  m->Release();
-  owner_.trace->SetOptions("");
-  owner_.trace->Release();
-  owner_.trace = nullptr;
-  std::ifstream file(log);
-  std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  // In order: the sent value inside its reference, the out-only one not
-  // sent, then the reply's values.
-  size_t at = 0;
-  for (const char* line : {"Write Reference:", "Write LONG: value(7)", "Write Reference:", "Read Invoke Reply:",
-                           "Read LONG: value(1)", "Read LONG: value(8)", "Read STRING: value(filled)"}) {
-    const size_t found = text.find(line, at);
-    ASSERT_NE(found, std::string::npos) << line << "\n" << text;
-    at = found + 1;
-  }
-  EXPECT_EQ(text.find("Write STRING"), std::string::npos) << text;
-  ot_free_out_node(ctx(), &out);
 }
 
 }  // namespace
