@@ -5,9 +5,11 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "core/api/obarray.h"
+#include "core/api/obfield.h"
 #include "core/api/obclass.h"
 #include "core/api/otvalue.h"
 #include "dob/api/ostvalues.h"
@@ -23,6 +25,8 @@ OB_NARRAY* array_of(const OT_DATA_NODE* item) {
 // so nothing the stream holds bounds their count: an unbounded array of
 // them takes at most this many.
 constexpr uint32_t kMaxEmptyElements = 0x10000u;
+// Elements a received unbounded array grows by at a time.
+constexpr uint32_t kGrowthChunk = 1024u;
 
 bool carries_nothing(uint16_t type, uint16_t element_flags) {
   return type == OT_VOID || (ost_is_class_type(type) && (element_flags & OT_STYLE_MASK) != 0x0C00u);
@@ -110,8 +114,8 @@ int32_t ost_write_array(OstValueContext* m, const OT_DATA_NODE* item, const char
     m->stream->ops->write_ulong(m->stream, &count);
     auto* store = static_cast<OB_DYNARRAY*>(array->items);
     for (uint32_t i = 0; i < count; i++) {
-      auto* element = static_cast<const OT_DATA_NODE*>(ob_dynarray_index(m->ctx, store, i, 0));
-      if (!element) break;
+      // The count is the store's own: every index below it exists.
+      auto* element = reinterpret_cast<const OT_DATA_NODE*>(ob_dynarray_item(store, i));
       ost_write_value(m, element, as_class, 0);
       if (m->null_flag_mode) ost_null_list_append(&m->write_list, element->flags & OT_FLAG_NULL);
     }
@@ -154,6 +158,11 @@ int32_t ost_read_array(OstValueContext* m, OT_DATA_NODE* target, const uint16_t*
   } else {
     shape.element_flags = static_cast<uint16_t>(target->flags & ~OT_FLAG_ARRAY);
   }
+  // Elements of an auto-instantiated class are read as structures, whatever
+  // flags the shape gave them.
+  if (ost_is_class_type(type) && ost_is_object_storage(shape.element_flags) &&
+      obIsClassAutoinstantiate(m->ctx, ost_received_class(m, type, group_store)))
+    shape.element_flags |= OT_FLAG_AUTOINST;
   // A bounded shape without bounds or with bounds giving no item count
   // makes no array.
   if (shape.bounded && (!shape.dims || shape.count == OB_ARRAY_LEN_INVALID || !shape.count)) {
@@ -173,15 +182,16 @@ int32_t ost_read_array(OstValueContext* m, OT_DATA_NODE* target, const uint16_t*
                                        shape.element_flags, 0, 1, ob_array_item_init_callback);
       if (!array) result = OST_E_FAIL;
     }
-    // The store grows with each element read: a count the stream does not
-    // hold fails at its first missing element, not at one allocation.
+    // The store grows a chunk at a time as elements are read: a count the
+    // stream does not hold fails at its first missing element, not at one
+    // allocation.
     auto* store = array ? static_cast<OB_DYNARRAY*>(array->items) : nullptr;
     for (uint32_t i = 0; !result && i < count; i++) {
-      auto* element = static_cast<OT_DATA_NODE*>(ob_dynarray_index(m->ctx, store, i, 1));
-      if (!element) {
+      if (i == store->usedSize && !ob_dynarray_grow(m->ctx, store, i + std::min(count - i, kGrowthChunk), 1)) {
         result = OST_E_FAIL;
         break;
       }
+      auto* element = reinterpret_cast<OT_DATA_NODE*>(ob_dynarray_item(store, i));
       result = read_element(m, element, shape, type, group_store);
       if (!result && m->null_flag_mode &&
           !ost_null_list_append(&m->read_list, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(element))))

@@ -140,11 +140,8 @@ int32_t OstMarshaling::build_invoke() {
   if (operation == "_is_a__BXS") return answer_is_a();
   if (make_stream(operation.c_str(), reply_expected ? 0 : 1)) return OST_E_FAIL;
   if (ost_takes_null_flags(operation.c_str())) v.null_flag_mode = 1;
-  ost_trace(&v, "Write Invoke Request: %u.%s\r\n", static_cast<unsigned>(routine_id), operation.c_str());
-  ost_indent(&v);
   int32_t result = 0;
   for (uint16_t i = 0; i < arg_count && result == 0; i++) result = ost_write_value(&v, &args[i], nullptr, out_only(i));
-  ost_outdent(&v);
   if (result == 0 && v.null_flag_mode) result = ost_write_argument_trailer(&v, args, arg_count, arg_null_flags);
   return result;
 }

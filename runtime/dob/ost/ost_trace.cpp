@@ -7,7 +7,7 @@
 
 bool ost_tracing(OstValueContext* m) { return m->trace && m->trace->IsEnabled(OST_TRACE_ARGS); }
 
-void ost_trace(OstValueContext* m, const char* format, ...) {
+void ost_trace_line(OstValueContext* m, const char* format, ...) {
   if (!ost_tracing(m)) return;
   char line[512];
   va_list args;
