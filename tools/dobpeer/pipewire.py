@@ -13,10 +13,11 @@ The transport's header: six u32 little-endian words {length, kind,
 control, cookie, 0, 0}; kind 1 is data, length 0 a control header (control
 1 disconnect request, 2 its acknowledgement, the cookie carried back).
 
-As a program:
-  pipewire.py serve NAME [--echo]                   serve one client as a pipe server
-  pipewire.py open-raw PATH                         open a socket by path, print the status
-Each prints "ready" once it listens.
+As a program (see main):
+  pipewire.py serve NAME              serve one client of the transport, print what came
+  pipewire.py client NAME RECORD...   write records to a pipe, print what comes back
+  pipewire.py open-raw PATH           open a socket by path, print the status
+"serve" prints "ready" once it listens.
 """
 import os
 import socket
@@ -142,7 +143,49 @@ class PipeServer:
             pass
 
 
+def open_name(name):
+    """The record stream of the pipe name (the part after \\PIPE\\), or None."""
+    status, s = open_path(socket_path(name))
+    if status != DONE:
+        s.close()
+        return None
+    return Records(s)
+
+
+def serve_transport(records, out):
+    """Reads the transport's messages from a client: each record's size, each
+    message's body size and pieces, and a disconnect request, which it
+    acknowledges; ends at the request or at the end of the stream."""
+    while True:
+        r = records.read()
+        if r is None:
+            out("eof")
+            return
+        out("record %d" % len(r))
+        if len(r) != HEADER.size:
+            continue
+        h = read_header(r)
+        if h["length"] == 0 and h["control"] == CONTROL_DISCONNECT:
+            out("disconnect cookie=%s" % ("set" if h["cookie"] else "0"))
+            records.write(header(0, 0, CONTROL_ACK, h["cookie"]))
+            return
+        got, pieces = 0, 0
+        while got < h["length"]:
+            part = records.read()
+            if part is None:
+                out("eof")
+                return
+            out("record %d" % len(part))
+            got += len(part)
+            pieces += 1
+        out("body %d in %d pieces" % (got, pieces))
+
+
 def main(argv):
+    """serve NAME: one client of the transport, reported line by line.
+    client NAME RECORD...: open the pipe, write each record (hex bytes, or
+    header:L,K,C,X for a 24-byte header), then print every record that comes
+    back and "eof" at the end of the stream."""
     if argv[1] == "open-raw":
         status, s = open_path(argv[2])
         print(status, flush=True)
@@ -152,13 +195,26 @@ def main(argv):
         server = PipeServer(argv[2])
         print("ready", flush=True)
         records = server.accept()
-        if records and "--echo" in argv:
-            while True:
-                r = records.read()
-                if r is None:
-                    break
-                records.write(r)
+        if records:
+            serve_transport(records, lambda line: print(line, flush=True))
         server.close()
+        return 0
+    if argv[1] == "client":
+        records = open_name(argv[2])
+        if records is None:
+            print("refused", flush=True)
+            return 1
+        for a in argv[3:]:
+            if a.startswith("header:"):
+                records.write(header(*[int(x, 0) for x in a[7:].split(",")]))
+            else:
+                records.write(bytes.fromhex(a))
+        while True:
+            r = records.read()
+            if r is None:
+                break
+            print("record %d" % len(r), flush=True)
+        print("eof", flush=True)
         return 0
     return 2
 

@@ -48,7 +48,7 @@ TEST_F(SmiManagerTest, DriversAreFoundByNameInAnyCase) {
       {"Local", 0},
       {"lOCAL", 0},
       {"wInSoCk", static_cast<int32_t>(E_FAIL)},  // found; the network driver gives no transport yet
-      {"NAMEDPIPES", static_cast<int32_t>(E_FAIL)},
+      {"NAMEDPIPES", 0},
       {"Carrier", SMI_E_BAD_DRIVER},
       {"", SMI_E_BAD_DRIVER},
   };
