@@ -44,14 +44,16 @@ int dial(const char* name, DWORD* error) {
   return fd;
 }
 
-// The server's one-byte answer, or -1 when none came in time (-1 ms: no limit).
+// The server's one-byte answer; -1 when none came in time (-1 ms: no
+// limit), -2 when the server closed without one.
 int answer(int fd, int ms) {
   pollfd p{fd, POLLIN, 0};
   int n;
   while ((n = poll(&p, 1, ms)) < 0 && errno == EINTR) {
   }
+  if (n != 1) return -1;
   uint8_t b;
-  return n == 1 && recv(fd, &b, 1, 0) == 1 ? b : -1;
+  return recv(fd, &b, 1, 0) == 1 ? b : -2;
 }
 
 bool is_sep(char c) { return c == '\\' || c == '/'; }
@@ -104,6 +106,7 @@ BOOL WINAPI WaitNamedPipeA(LPCSTR lpNamedPipeName, DWORD nTimeOut) {
   const int status = send(fd, request, sizeof request, MSG_NOSIGNAL) == (ssize_t)sizeof request ? answer(fd, ms) : -1;
   close(fd);
   if (status == kDone) return TRUE;
-  SetLastError(status == kRefused ? ERROR_ACCESS_DENIED : ERROR_SEM_TIMEOUT);
+  // A server that ends while the client waits leaves no pipe of the name.
+  SetLastError(status == kRefused ? ERROR_ACCESS_DENIED : status == -2 ? ERROR_FILE_NOT_FOUND : ERROR_SEM_TIMEOUT);
   return FALSE;
 }

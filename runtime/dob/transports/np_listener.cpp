@@ -122,9 +122,8 @@ DWORD WINAPI Instance::ThreadMain(void* self) {
 void Instance::Run() {
   if (PipeOpen()) {
     if (WaitForClient()) {
-      if (listener_->sink_) listener_->sink_->AcceptConnection(this);
-      PrepareOverlapped();
-      // The next client waits on an instance of its own.
+      // The next client waits on an instance of its own, made before this
+      // one's owner may end it, so that the pipe name never goes away.
       auto* next = new (std::nothrow) Instance(listener_);
       if (next) {
         EnterCriticalSection(&listener_->chainLock_);
@@ -140,6 +139,8 @@ void Instance::Run() {
           next->Release();
         }
       }
+      if (listener_->sink_) listener_->sink_->AcceptConnection(this);
+      PrepareOverlapped();
     } else if (state_ == kWaiting) {
       MessageBoxA(nullptr, "Connection Failure", "Listening", MB_OK);
     }
