@@ -37,16 +37,10 @@ int32_t Connection::QueryInterface(const void*, void** out) {
   return static_cast<int32_t>(E_NOINTERFACE);
 }
 
-uint32_t Connection::AddRef() {
-  const long n = InterlockedIncrement(&references_);
-  if (trace_) trace_->Printf(SMI_TRACE_REFCOUNT, "NPD   AddRef %p = %ld\r\n", static_cast<void*>(this), n);
-  return static_cast<uint32_t>(n);
-}
+uint32_t Connection::AddRef() { return static_cast<uint32_t>(InterlockedIncrement(&references_)); }
 
 uint32_t Connection::Release() {
-  const long n = InterlockedDecrement(&references_);
-  if (trace_) trace_->Printf(SMI_TRACE_REFCOUNT, "NPD   Release %p = %ld\r\n", static_cast<void*>(this), n);
-  if (n == 0) DeletingDestructor(1);
+  if (InterlockedDecrement(&references_) == 0) DeletingDestructor(1);
   return 0;
 }
 

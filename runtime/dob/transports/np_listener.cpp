@@ -37,6 +37,9 @@ Instance::Instance(Listener* listener) : Connection(listener->context_, 1), list
   trace_ = listener->trace_;
   if (trace_) trace_->AddRef();
   pipeName_ = "\\\\.\\PIPE\\" + listener->service_;
+  // The maker's reference: the thread may serve a client and end before the
+  // maker has linked the instance.
+  references_ = 1;
   CreatePipe();
   started_ = CreateEventA(nullptr, FALSE, FALSE, nullptr);
   HANDLE t = CreateThread(nullptr, 0, ThreadMain, this, 0, nullptr);
@@ -132,12 +135,9 @@ void Instance::Run() {
           link(&next->previous_, this);
         }
         LeaveCriticalSection(&listener_->chainLock_);
-        if (!next->previous_) {
-          // The listener stopped meanwhile: the new instance is not kept.
-          next->AddRef();
-          next->StopWaiting(true);
-          next->Release();
-        }
+        // The listener stopped meanwhile: the new instance is not kept.
+        if (!next->previous_) next->StopWaiting(true);
+        next->Release();
       }
       if (listener_->sink_) listener_->sink_->AcceptConnection(this);
       PrepareOverlapped();
@@ -238,6 +238,7 @@ int32_t Listener::Listen(const SMI_CONNECT_INFO* info) {
   EnterCriticalSection(&chainLock_);
   link(&first_, first);
   LeaveCriticalSection(&chainLock_);
+  first->Release();
   return 0;
 }
 
