@@ -50,6 +50,7 @@ DWORD WINAPI Client::ThreadMain(void* self) {
 }
 
 void Client::Run() {
+  readerThread_ = GetCurrentThreadId();
   Open(3);
   PrepareOverlapped();
   // In service once the thread has tried, with a pipe or without one (then

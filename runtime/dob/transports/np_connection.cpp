@@ -143,7 +143,10 @@ int32_t Connection::WriteOnce(const void* data, uint32_t n) {
 int32_t Connection::ReadOnce(void* data, uint32_t n, bool bounded) {
   if (!InService()) return -1;
   DWORD done = 0;
-  BOOL ok = ReadFile(pipe_, data, n, &done, readRecordPtr_);
+  // Between messages the reader waits in the read itself (closing the pipe
+  // ends it); within a message it waits on the read event for at most the
+  // message time-out.
+  BOOL ok = ReadFile(pipe_, data, n, &done, bounded ? readRecordPtr_ : nullptr);
   DWORD error = ok ? 0 : GetLastError();
   // A message-mode read of part of a record has its bytes; the rest follows.
   if (!ok && error == ERROR_MORE_DATA) ok = TRUE;

@@ -105,6 +105,9 @@ bool Instance::WaitForClient() {
     state_ = kConnected;
     broken_ = 0;
     everConnected_ = 1;
+    // This thread is the instance's only reader: an owner that ends the
+    // connection from here reads the acknowledgement itself.
+    readerThread_ = GetCurrentThreadId();
   }
   EnterCriticalSection(&lock_);
   CloseHandle(connectEvent_);
