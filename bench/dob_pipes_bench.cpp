@@ -27,22 +27,32 @@ SMI_SERVICE_MANAGER* manager() {
   return m;
 }
 
-// The echo service: each request gets a reply of the same size.
-class EchoInstance final : public SMI_SERVICE_INSTANCE {
+// The counted-object slots the service and its instances share.
+template <typename Base>
+class Counted : public Base {
  public:
-  explicit EchoInstance(SMI_CONNECTION* c) : connection_(c) {}
   int32_t QueryInterface(const void*, void** out) override {
     *out = nullptr;
     return static_cast<int32_t>(E_NOINTERFACE);
   }
   uint32_t AddRef() override { return static_cast<uint32_t>(++references_); }
   uint32_t Release() override {
-    if (--references_ == 0) delete this;
+    if (--references_ == 0) DeletingDestructor(1);
     return 0;
   }
   void DeletingDestructor(uint32_t flags) override {
     if (flags & 1) delete this;
   }
+  virtual ~Counted() = default;
+
+ private:
+  std::atomic<long> references_{1};
+};
+
+// The echo service: each request gets a reply of the same size.
+class EchoInstance final : public Counted<SMI_SERVICE_INSTANCE> {
+ public:
+  explicit EchoInstance(SMI_CONNECTION* c) : connection_(c) {}
   int32_t HandleRequest(SMIMSG* request) override {
     uint32_t number = 0;
     request->GetSequenceNumber(&number);
@@ -83,32 +93,17 @@ class EchoInstance final : public SMI_SERVICE_INSTANCE {
     if (held_.exchange(false)) connection_->Release();
   }
 
-  std::atomic<long> references_{1};
   std::atomic<bool> held_{false};
   SMI_CONNECTION* connection_;
 };
 
-class Echo final : public SMI_SERVICE {
+class Echo final : public Counted<SMI_SERVICE> {
  public:
-  int32_t QueryInterface(const void*, void** out) override {
-    *out = nullptr;
-    return static_cast<int32_t>(E_NOINTERFACE);
-  }
-  uint32_t AddRef() override { return static_cast<uint32_t>(++references_); }
-  uint32_t Release() override {
-    if (--references_ == 0) delete this;
-    return 0;
-  }
-  void DeletingDestructor(uint32_t flags) override {
-    if (flags & 1) delete this;
-  }
   int32_t CreateInstance(SMI_CONNECTION* connection, SMI_SERVICE_INSTANCE** out) override {
     *out = new EchoInstance(connection);
     return 0;
   }
 
- private:
-  std::atomic<long> references_{1};
 };
 
 // A private pipe directory, the echo service, a listener and the clients,
