@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <string>
@@ -228,6 +230,36 @@ TEST_F(Pipes, BusyInstancesWaitingAndClientsThatLeave) {
   EXPECT_FALSE(ReadFile(next, buf, sizeof buf, &n, nullptr));
   EXPECT_EQ((DWORD)ERROR_BROKEN_PIPE, GetLastError());
   CloseHandle(next);
+}
+
+// A socket file that no server answers any more is taken over; one that a
+// server of another process answers keeps its name for that server.
+TEST_F(Pipes, ASocketFileLeftBehindIsTakenOverAndALiveOneIsNot) {
+  std::string path;
+  ASSERT_EQ(0u, kvpipe::socket_path("\\\\.\\PIPE\\left", false, true, &path));
+  int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un a{};
+  a.sun_family = AF_UNIX;
+  memcpy(a.sun_path, path.c_str(), path.size() + 1);
+  ASSERT_EQ(0, bind(fd, (sockaddr*)&a, sizeof a));
+  close(fd);  // the file stays, with no one listening
+  HANDLE s = server("\\\\.\\PIPE\\left");
+  ASSERT_NE(s, INVALID_HANDLE_VALUE) << GetLastError();
+  HANDLE c = client("\\\\.\\PIPE\\left");
+  EXPECT_NE(c, INVALID_HANDLE_VALUE);
+  CloseHandle(c);
+  CloseHandle(s);
+
+  const std::string env = "XDG_RUNTIME_DIR=" + run_ + " ";
+  FILE* p = popen((env + "/usr/bin/python3 " + KV_TOOLS_DIR + "/dobpeer/pipewire.py serve taken").c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  char line[32] = "";
+  ASSERT_NE(fgets(line, sizeof line, p), nullptr);
+  ASSERT_STREQ("ready\n", line);
+  EXPECT_EQ(INVALID_HANDLE_VALUE, server("\\\\.\\PIPE\\taken"));
+  EXPECT_EQ((DWORD)ERROR_ACCESS_DENIED, GetLastError());
+  // The probe went without asking for anything: the peer ends.
+  EXPECT_EQ(0, pclose(p));
 }
 
 TEST_F(Pipes, ADirectoryOthersMayEnterIsRefused) {
