@@ -6,6 +6,7 @@
 
 #include <atomic>
 
+#include "posix_sockets.h"
 #include "winerror.h"
 #include "winsock.h"
 
@@ -51,3 +52,7 @@ int WINAPI WSACleanup(void) {
 int WINAPI WSAGetLastError(void) { return t_wsa_error; }
 
 void WINAPI WSASetLastError(int iError) { t_wsa_error = iError; }
+
+void kvnet::set_error(int wsaCode) { t_wsa_error = wsaCode; }
+
+bool kvnet::started() { return g_users.load() > 0; }

@@ -47,7 +47,7 @@ TEST_F(SmiManagerTest, DriversAreFoundByNameInAnyCase) {
   const DriverCase cases[] = {
       {"Local", 0},
       {"lOCAL", 0},
-      {"wInSoCk", static_cast<int32_t>(E_FAIL)},  // found; the network driver gives no transport yet
+      {"wInSoCk", 0},
       {"NAMEDPIPES", 0},
       {"Carrier", SMI_E_BAD_DRIVER},
       {"", SMI_E_BAD_DRIVER},

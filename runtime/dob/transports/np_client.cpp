@@ -6,17 +6,22 @@
 
 #include "dob/api/transports.h"
 #include "np_local.h"
+#include "transport_options.h"
 
 namespace np {
 
 namespace {
 enum : int { kSiteOpen = 0x2211, kSiteNoEntry = 0x2212 };
+// Opens after a wait for a free instance, which another waiting client may
+// take first; each wait that succeeds saw a client served, so the count
+// only bounds how many clients this one lets go first.
+constexpr int kOpenAttempts = 128;
 }  // namespace
 
 Client::Client(SMI_CONNECTION* context) : Connection(context, 0) {
   bufferSize_ = buffer_size(context->GetProperty("BufSize", nullptr));
   timeOut_ = time_out(context->GetProperty("TimeOut", nullptr));
-  maxMessage_ = max_message_size(context->GetProperty("MaxMessageSize", nullptr));
+  maxMessage_ = static_cast<uint32_t>(transport_read_option(context, "MaxMessageSize"));
   trace_ = context->GetTrace();
   if (trace_) trace_->AddRef();
 }
@@ -51,7 +56,7 @@ DWORD WINAPI Client::ThreadMain(void* self) {
 
 void Client::Run() {
   readerThread_ = GetCurrentThreadId();
-  Open(3);
+  Open(kOpenAttempts);
   PrepareOverlapped();
   // In service once the thread has tried, with a pipe or without one (then
   // Send does nothing).
@@ -60,7 +65,7 @@ void Client::Run() {
   SetEvent(opened_);
   while (running_ && PipeOpen() && !peerDisconnect_ && !broken_) {
     ReadMessage();
-    if (running_ && broken_ && !peerDisconnect_ && state_ == kBroken) Open(3);
+    if (running_ && broken_ && !peerDisconnect_ && state_ == kBroken) Open(kOpenAttempts);
   }
   // A pipe that broke and could not be opened again is lost to the owner; a
   // disconnect on either side is not.
@@ -107,8 +112,12 @@ void Client::Open(int attempts) {
           c->SetTransportError(5, pipeName_.c_str(), kSiteOpen);
         }
       } else if (attempts > 1) {
-        // An instance is free now: take it.
+        // An instance is free now: take it (another client may be first).
         Open(attempts - 1);
+      } else {
+        // Still no pipe: a connection without one must not pass for made.
+        lastErrorId_ = kAllBusy;
+        if (SMI_OBJECT* c = first ? Context() : nullptr) c->SetTransportError(1, pipeName_.c_str(), kSiteOpen);
       }
       break;
     default:

@@ -53,10 +53,24 @@ int32_t Connection::GetErrorText(int32_t code, char* buffer, uint32_t size) {
 }
 
 int32_t Connection::SetConnection(SMI_CONNECTION* connection) {
+  // A server instance keeps the connection its listener made for its
+  // client, as the session of that client would.
+  if (server_ && connection) connection->AddRef();
+  DropContext();
   EnterCriticalSection(&lock_);
   context_ = connection;
+  contextCounted_ = server_ && connection;
   LeaveCriticalSection(&lock_);
   return 0;
+}
+
+void Connection::DropContext() {
+  EnterCriticalSection(&lock_);
+  SMI_OBJECT* counted = contextCounted_ ? context_ : nullptr;
+  context_ = nullptr;
+  contextCounted_ = false;
+  LeaveCriticalSection(&lock_);
+  if (counted) counted->Release();
 }
 
 int32_t Connection::SetReceiveSink(SMI_RECEIVE_SINK* sink) {
@@ -358,9 +372,10 @@ int32_t Connection::Disconnect() {
   running_ = 0;
   broken_ = 1;
   // The owner gives the connection back after this: the threads that still
-  // end on it tell it nothing more.
+  // end on it tell it nothing more. (A counted owner is let go by the
+  // instance's thread when it ends.)
   EnterCriticalSection(&lock_);
-  context_ = nullptr;
+  if (!contextCounted_) context_ = nullptr;
   sink_ = nullptr;
   LeaveCriticalSection(&lock_);
   return 0;

@@ -31,13 +31,6 @@ int32_t buffer_size(const char* option) {
   return v < 64 ? 512 : (int32_t)v;
 }
 
-uint32_t max_message_size(const char* option) {
-  constexpr long kLeast = 64L << 10, kMost = 256L << 20;
-  if (!option) return 16u << 20;
-  const long v = atol(option);
-  return (uint32_t)(v < kLeast ? kLeast : v > kMost ? kMost : v);
-}
-
 int32_t time_out(const char* option) { return option ? (int32_t)atol(option) : 1000; }
 
 bool error_text(int32_t id, uint32_t systemError, char* buffer, uint32_t size) {

@@ -8,6 +8,7 @@
 #include "dob/api/transports.h"
 #include "foundation/api/rtentry.h"
 #include "np_local.h"
+#include "transport_options.h"
 
 namespace np {
 
@@ -162,6 +163,7 @@ void Instance::Run() {
   }
   if (PipeOpen()) ClosePipe();
   Unlink();
+  DropContext();
 }
 
 void Instance::StopWaiting(bool last) {
@@ -192,7 +194,7 @@ Listener::Listener(SMI_LISTENER* context) : context_(context) {
   trace_ = context->GetTrace();
   if (trace_) trace_->AddRef();
   bufferSize_ = buffer_size(context->GetProperty("BufSize", nullptr));
-  maxMessage_ = max_message_size(context->GetProperty("MaxMessageSize", nullptr));
+  maxMessage_ = static_cast<uint32_t>(transport_read_option(context, "MaxMessageSize"));
 }
 
 Listener::~Listener() {

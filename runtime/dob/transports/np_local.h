@@ -59,10 +59,9 @@ Header header_from_bytes(const uint8_t bytes[24]);
 HeaderAction classify(const Header& h, uint32_t maxMessage);
 
 // The option texts as the transport takes them: "BufSize" below 64 is 512
-// (null: 512); "MaxMessageSize" 65536 to 268435456 bytes, 16 MiB without
-// one; "TimeOut" as given (null: 1000).
+// (null: 512); "TimeOut" as given (null: 1000). "MaxMessageSize" is the
+// network transports' own (transport_options.h).
 int32_t buffer_size(const char* option);
-uint32_t max_message_size(const char* option);
 int32_t time_out(const char* option);
 
 // The time a begun message has to arrive whole: the rest of a header and
@@ -116,6 +115,8 @@ class Connection : public SMI_TRANSPORT {
   // The owner and its handler, null once Disconnect has ended.
   SMI_OBJECT* Context();
   SMI_RECEIVE_SINK* Sink();
+  // Lets a counted owner go.
+  void DropContext();
 
   // One read or write; the count, or -1 on failure. `bounded` reads wait at
   // most the message time-out.
@@ -163,6 +164,8 @@ class Connection : public SMI_TRANSPORT {
   volatile DWORD readerThread_ = (DWORD)-1;
   volatile long everConnected_ = 0;
   volatile long lost_ = 0;
+  // The context holds a reference of this connection's (server instances).
+  bool contextCounted_ = false;
 };
 
 // The client end: Connect opens the pipe on the client thread, which reads

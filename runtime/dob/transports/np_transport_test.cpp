@@ -49,20 +49,14 @@ TEST(PipeHeaders, WhatTheReaderDoesWithEachHeader) {
   EXPECT_EQ(0x12345678u, h.cookie);
 }
 
-TEST(PipeHeaders, OptionsAreClampedWhereTheyWouldStallOrOverflow) {
+TEST(PipeHeaders, ABufferSizeThatWouldStallSendsIsTheDefault) {
   struct Case {
     const char* text;
     int32_t buffer;
-    uint32_t largest;
-  } cases[] = {
-      {nullptr, 512, 16u << 20}, {"0", 512, 65536}, {"63", 512, 65536}, {"64", 64, 65536},
-      {"4096", 4096, 65536},     {"-5", 512, 65536}, {"999999999", 999999999, 256u << 20},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(c.buffer, np::buffer_size(c.text)) << (c.text ? c.text : "null");
-    EXPECT_EQ(c.largest, np::max_message_size(c.text)) << (c.text ? c.text : "null");
-  }
-  EXPECT_EQ(16777216u, np::max_message_size("16777216"));
+  } cases[] = {{nullptr, 512}, {"0", 512}, {"63", 512}, {"-5", 512}, {"64", 64}, {"4096", 4096}};
+  for (const Case& c : cases) EXPECT_EQ(c.buffer, np::buffer_size(c.text)) << (c.text ? c.text : "null");
+  EXPECT_EQ(1000, np::time_out(nullptr));
+  EXPECT_EQ(250, np::time_out("250"));
 }
 
 TEST(PipeHeaders, ErrorTextsFillTheSystemErrorWhereTheyHaveOne) {

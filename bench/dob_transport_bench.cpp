@@ -1,0 +1,246 @@
+// Round trips of a 100-byte service-manager message through an echo
+// service over the "Winsock" driver: a manager connection sends a request
+// and waits for its reply from a manager listener, with a reader thread per
+// connection and with watchers over the pool ("ThreadPooling" = 1), over 1
+// and 64 connections at once. The peer in the same run is a
+// thread-per-connection echo of the same frames on plain sockets, with a
+// plain-socket client. The same over the "NamedPipes" driver, against a
+// thread-per-connection echo of its frames (a 24-byte header write and the
+// body write each way) over the same pipes. The ratios (our time / peer
+// time) are printed at the end; the goal is at most 1.25 (at least 0.8 of
+// the peer's rate).
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <thread>
+#include <vector>
+
+#include "dob/api/smi.h"
+#include "dob/transports/transport_test_support.h"
+#include "ratio_reporter.h"
+
+namespace {
+
+constexpr uint32_t kMessageSize = 100;
+
+SMI_SERVICE_MANAGER* manager() {
+  SMI_SERVICE_MANAGER* m = nullptr;
+  smi_get_service_manager(&m);
+  return m;
+}
+
+struct OurServer {
+  SMI_LISTENER* listener = nullptr;
+  std::string driver = "Winsock";
+  std::string location = "127.0.0.1";
+  std::string port;
+  void Start(const char* pooling) {
+    port = transporttest::FreePort();
+    manager()->CreateLocalListener(&listener);
+    listener->SetProperty("__DriverName", driver.c_str());
+    listener->SetProperty("__Location", location.c_str());
+    listener->SetProperty("__ApplicationName", port.c_str());
+    listener->SetProperty("ThreadPooling", pooling);
+    listener->SetProperty("MaxListeningThreads", "16");
+    listener->StartListening(0);
+  }
+};
+
+OurServer g_threads;
+OurServer g_pooled;
+OurServer g_pipes;
+
+// The peer: a thread per accepted connection echoing whole frames.
+bool receive_all(SOCKET s, char* p, int n) {
+  while (n > 0) {
+    const int r = ws_recv(s, p, n, 0);
+    if (r <= 0) return false;
+    p += r;
+    n -= r;
+  }
+  return true;
+}
+
+bool send_all(SOCKET s, const char* p, int n) {
+  while (n > 0) {
+    const int r = ws_send(s, p, n, 0);
+    if (r <= 0) return false;
+    p += r;
+    n -= r;
+  }
+  return true;
+}
+
+std::string g_peer_port;
+
+void peer_server() {
+  SOCKET l = ws_socket(AF_INET, SOCK_STREAM, 0);
+  SOCKADDR_IN a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = ws_htonl(INADDR_LOOPBACK);
+  a.sin_port = ws_htons(static_cast<u_short>(atoi(g_peer_port.c_str())));
+  ws_bind(l, reinterpret_cast<SOCKADDR*>(&a), sizeof a);
+  ws_listen(l, 128);
+  for (;;) {
+    SOCKET s = ws_accept(l, nullptr, nullptr);
+    if (s == INVALID_SOCKET) return;
+    const int one = 1;
+    ws_setsockopt(s, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&one), sizeof one);
+    std::thread([s] {
+      std::vector<char> buf(16 + 65536);
+      for (;;) {
+        if (!receive_all(s, buf.data(), 16)) break;
+        u_long word;
+        memcpy(&word, buf.data() + 4, 4);
+        const u_long length = ws_ntohl(word);
+        if (length > 65536 || !receive_all(s, buf.data() + 16, static_cast<int>(length))) break;
+        if (!send_all(s, buf.data(), static_cast<int>(16 + length))) break;
+      }
+      closesocket(s);
+    }).detach();
+  }
+}
+
+void bm_ours(benchmark::State& state, OurServer* server) {
+  SMI_CONNECTION* c = nullptr;
+  manager()->CreateLocalConnection(&c);
+  c->SetProperty("__DriverName", server->driver.c_str());
+  c->SetProperty("__Location", server->location.c_str());
+  c->SetProperty("__ApplicationName", server->port.c_str());
+  if (c->Connect() != 0) {
+    state.SkipWithError("no connection");
+    c->Release();
+    return;
+  }
+  uint32_t sequence = 0;
+  for (auto _ : state) {
+    SMIMSG* request = c->CreateMessage();
+    request->InitRequest(transporttest::kEchoService, ++sequence);
+    while (request->GetSize() < kMessageSize) shmi_DataBlob_addByte(request->Blob(), 'b');
+    SMIMSG* reply = nullptr;
+    if (c->Send(request, 1) == 0 && c->WaitForReply(sequence, &reply) == 0 && reply) reply->Release();
+    request->Release();
+  }
+  c->Disconnect();
+  c->Release();
+}
+
+void bm_peer(benchmark::State& state) {
+  SOCKET s = ws_socket(AF_INET, SOCK_STREAM, 0);
+  SOCKADDR_IN a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = ws_htonl(INADDR_LOOPBACK);
+  a.sin_port = ws_htons(static_cast<u_short>(atoi(g_peer_port.c_str())));
+  ws_connect(s, reinterpret_cast<SOCKADDR*>(&a), sizeof a);
+  const int one = 1;
+  ws_setsockopt(s, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&one), sizeof one);
+  // The frame: protocol 0x6000, the length, code 0, reserved 0, big-endian.
+  char frame[16 + kMessageSize] = {};
+  const u_long words[4] = {ws_htonl(0x6000), ws_htonl(kMessageSize), 0, 0};
+  memcpy(frame, words, sizeof words);
+  char back[16 + kMessageSize];
+  for (auto _ : state) {
+    send_all(s, frame, sizeof frame);
+    receive_all(s, back, sizeof back);
+  }
+  closesocket(s);
+}
+
+// The pipe peer: the same frames over the same pipes, echoed by one thread
+// per connection.
+constexpr const char* kPeerPipe = "\\\\.\\PIPE\\benchpeer";
+
+struct PipeFrames {
+  uint32_t header[6] = {kMessageSize, 1, 0, 0, 0, 0};
+  char body[kMessageSize] = {};
+};
+
+bool read_pipe(HANDLE p, void* to, DWORD n) {
+  DWORD got = 0;
+  while (got < n) {
+    DWORD k = 0;
+    if (!ReadFile(p, static_cast<char*>(to) + got, n - got, &k, nullptr) && GetLastError() != ERROR_MORE_DATA)
+      return false;
+    got += k;
+  }
+  return true;
+}
+
+bool pipe_out(HANDLE p, PipeFrames& f) {
+  DWORD n = 0;
+  return WriteFile(p, f.header, sizeof f.header, &n, nullptr) && WriteFile(p, f.body, f.header[0], &n, nullptr);
+}
+
+bool pipe_in(HANDLE p, PipeFrames& f) {
+  return read_pipe(p, f.header, sizeof f.header) && f.header[0] <= kMessageSize && read_pipe(p, f.body, f.header[0]);
+}
+
+// A new server instance of the peer's pipe whose thread echoes one client.
+bool pipe_peer_instance() {
+  HANDLE s = CreateNamedPipeA(kPeerPipe, PIPE_ACCESS_DUPLEX, PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE,
+                              PIPE_UNLIMITED_INSTANCES, 512, 512, 1000, nullptr);
+  if (s == INVALID_HANDLE_VALUE) return false;
+  std::thread([s] {
+    if (ConnectNamedPipe(s, nullptr) || GetLastError() == ERROR_PIPE_CONNECTED) {
+      PipeFrames f;
+      while (pipe_in(s, f) && pipe_out(s, f)) {
+      }
+    }
+    CloseHandle(s);
+  }).detach();
+  return true;
+}
+
+void bm_pipe_peer(benchmark::State& state) {
+  HANDLE c = pipe_peer_instance() ? CreateFileA(kPeerPipe, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr)
+                                  : INVALID_HANDLE_VALUE;
+  if (c == INVALID_HANDLE_VALUE) {
+    state.SkipWithError("no pipe");
+    return;
+  }
+  PipeFrames f;
+  for (auto _ : state) {
+    pipe_out(c, f);
+    pipe_in(c, f);
+  }
+  CloseHandle(c);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  WSADATA data;
+  WSAStartup(MAKEWORD(1, 1), &data);
+  auto* echo = new transporttest::EchoService;
+  manager()->SetService(transporttest::kEchoService, echo);
+  echo->Release();
+  g_threads.Start("0");
+  g_pooled.Start("1");
+  // Pipes in a private directory of the run.
+  static char pipes[] = "/tmp/kvbench-pipes-XXXXXX";
+  if (mkdtemp(pipes)) setenv("XDG_RUNTIME_DIR", pipes, 1);
+  g_pipes.driver = "NamedPipes";
+  g_pipes.location = "";
+  g_pipes.Start("0");
+  g_peer_port = transporttest::FreePort();
+  std::thread(peer_server).detach();
+  for (int threads : {1, 64}) {
+    benchmark::RegisterBenchmark("winsock/reader_threads", bm_ours, &g_threads)->Threads(threads)->UseRealTime();
+    benchmark::RegisterBenchmark("winsock/pooled", bm_ours, &g_pooled)->Threads(threads)->UseRealTime();
+    benchmark::RegisterBenchmark("peer/thread_per_connection", bm_peer)->Threads(threads)->UseRealTime();
+    benchmark::RegisterBenchmark("namedpipes", bm_ours, &g_pipes)->Threads(threads)->UseRealTime();
+    benchmark::RegisterBenchmark("peer/pipe_thread_per_connection", bm_pipe_peer)->Threads(threads)->UseRealTime();
+  }
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  for (const char* t : {"/real_time/threads:1", "/real_time/threads:64"}) {
+    const std::string peer = std::string("peer/thread_per_connection") + t;
+    reporter.print_ratio(std::string("winsock/reader_threads") + t, peer);
+    reporter.print_ratio(std::string("winsock/pooled") + t, peer);
+    reporter.print_ratio(std::string("namedpipes") + t, std::string("peer/pipe_thread_per_connection") + t);
+  }
+  benchmark::Shutdown();
+  return 0;
+}

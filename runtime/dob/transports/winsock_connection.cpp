@@ -1,0 +1,505 @@
+// The Winsock connection. A begun frame must complete within "TimeOut"
+// seconds (an accepted connection's first frame counts from the
+// acceptance), and a body longer than "MaxMessageSize" is refused before
+// any buffer is made; in both cases the connection is lost. The time comes
+// from the message layer's clock (smi_now), which tests step.
+#include "winsock_connection.h"
+
+#include <ctype.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <new>
+
+#include "socket_monitor.h"
+#include "winsock_texts.h"
+
+namespace {
+
+// The reporting sites shown as "(%X)" in the texts.
+enum Site : int32_t {
+  kSiteConnectParams = 0x2101,
+  kSiteConnected,
+  kSiteSocket,
+  kSiteHost,
+  kSiteService,
+  kSiteHostCopy,
+  kSiteServiceCopy,
+  kSiteConnect,
+  kSiteRetries,
+  kSiteOptions,
+  kSiteWriteHeader,
+  kSiteSend,
+  kSiteNotConnected,
+  kSiteEof,
+  kSiteRecv,
+  kSiteProtocol,
+  kSiteTooLong,
+  kSiteBody,
+  kSiteNoHandler,
+  kSiteNoBuffer,
+  kSiteReader,
+};
+
+constexpr uint32_t kPollSliceMs = 20;
+// Bodies up to this length are sent in one piece with their header.
+constexpr uint32_t kShortBody = 1460;
+constexpr int kDrainPiece = 1460;
+
+bool passed(uint32_t now, uint32_t deadline) { return static_cast<int32_t>(now - deadline) >= 0; }
+
+// Waits until the socket is readable or the deadline has passed (checked
+// on the layer's clock every slice); true when readable.
+bool wait_readable(SOCKET s, uint32_t deadline) {
+  for (;;) {
+    if (passed(smi_now(), deadline)) return false;
+    ws_fd_set set;
+    WS_FD_ZERO(&set);
+    WS_FD_SET(s, &set);
+    ws_timeval slice{0, static_cast<long>(kPollSliceMs * 1000)};
+    const int r = ws_select(0, &set, nullptr, nullptr, &slice);
+    if (r > 0) return true;
+    if (r < 0) return true;  // the receive tells what went wrong
+  }
+}
+
+}  // namespace
+
+DKV_WINSOCK_CONNECTION::DKV_WINSOCK_CONNECTION(SMI_OBJECT* context) : WinsockObject(context, 9988) {
+  context_->AddRef();
+}
+
+DKV_WINSOCK_CONNECTION::DKV_WINSOCK_CONNECTION(SOCKET socket, SMI_OBJECT* context, const SMI_CONNECT_INFO* params,
+                                               const TransportOptions& options, DKV_SOCKET_MONITOR* monitor)
+    : WinsockObject(context, 9988), socket_(socket), options_(options), monitor_(monitor), params_(params) {
+  context_->AddRef();
+  firstFramePending_ = true;
+  acceptedAt_ = smi_now();
+  ApplySocketOptions();
+}
+
+DKV_WINSOCK_CONNECTION::~DKV_WINSOCK_CONNECTION() {
+  if (socket_ != INVALID_SOCKET) {
+    TraceLine(SMI_TRACE_SMICALLS, 9986);
+    CloseSock(false);
+  }
+  if (context_) context_->Release();
+}
+
+void DKV_WINSOCK_CONNECTION::DeletingDestructor(uint32_t flags) {
+  this->~DKV_WINSOCK_CONNECTION();
+  if (flags & 1) ::operator delete(this);
+}
+
+int32_t DKV_WINSOCK_CONNECTION::SetConnection(SMI_CONNECTION* connection) {
+  if (connection) connection->AddRef();
+  if (context_) context_->Release();
+  context_ = connection;
+  return 0;
+}
+
+int32_t DKV_WINSOCK_CONNECTION::SetReceiveSink(SMI_RECEIVE_SINK* sink) {
+  sink_ = sink;
+  return 0;
+}
+
+int32_t DKV_WINSOCK_CONNECTION::ApplySocketOptions() {
+  const int32_t size = options_.bufSize;
+  const int one = 1;
+  if (ws_setsockopt(socket_, SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&size), sizeof size) != 0 ||
+      ws_setsockopt(socket_, SOL_SOCKET, SO_SNDBUF, reinterpret_cast<const char*>(&size), sizeof size) != 0 ||
+      (options_.noDelay &&
+       ws_setsockopt(socket_, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&one), sizeof one) != 0)) {
+    ReportWsa(9960, WSAGetLastError(), kSiteOptions);
+    return 9960;
+  }
+  return 0;
+}
+
+int32_t DKV_WINSOCK_CONNECTION::ResolvePeer(const SMI_CONNECT_INFO* info) {
+  peer_ = SOCKADDR_IN{};
+  peer_.sin_family = AF_INET;
+  char* host = strdup(info->computerName);
+  if (!host) {
+    Report(9968, "lpszComputerName", kSiteHostCopy);
+    return 9968;
+  }
+  int32_t r = 0;
+  if (isalpha(static_cast<unsigned char>(host[0]))) {
+    HOSTENT* h = ws_gethostbyname(host);
+    if (h && h->h_addr_list[0]) {
+      memcpy(&peer_.sin_addr, h->h_addr_list[0], static_cast<size_t>(h->h_length));
+    } else {
+      r = 9951;
+    }
+  } else {
+    peer_.sin_addr.s_addr = ws_inet_addr(host);
+    if (peer_.sin_addr.s_addr == INADDR_NONE) r = 9951;
+  }
+  if (r) Report(9951, host, kSiteHost);
+  free(host);
+  if (r) return r;
+  char* service = strdup(info->serviceName);
+  if (!service) {
+    Report(9968, "ServiceName string", kSiteServiceCopy);
+    return 9968;
+  }
+  if (isalpha(static_cast<unsigned char>(service[0]))) {
+    SERVENT* s = ws_getservbyname(service, "tcp");
+    if (s) {
+      peer_.sin_port = static_cast<u_short>(s->s_port);
+    } else {
+      Report(9952, service, kSiteService);
+      r = 9952;
+    }
+  } else {
+    peer_.sin_port = ws_htons(static_cast<u_short>(atoi(service)));
+  }
+  free(service);
+  return r;
+}
+
+int32_t DKV_WINSOCK_CONNECTION::Connect(const SMI_CONNECT_INFO* info) {
+  if (!info || !info->computerName || !info->serviceName) {
+    Report(9971, kSiteConnectParams);
+    return 9971;
+  }
+  params_ = info;
+  if (socket_ != INVALID_SOCKET) {
+    Report(9969, kSiteConnected);
+    return 9969;
+  }
+  transport_read_options(context_, false, &options_);
+  socket_ = ws_socket(AF_INET, SOCK_STREAM, 0);
+  if (socket_ == INVALID_SOCKET) {
+    Report(9967, kSiteSocket);
+    return 9967;
+  }
+  int32_t r = ResolvePeer(info);
+  if (r) {
+    CloseSock(false);
+    return r;
+  }
+  int attempts = 1;
+  while (ws_connect(socket_, reinterpret_cast<SOCKADDR*>(&peer_), sizeof peer_) != 0) {
+    const int error = WSAGetLastError();
+    const bool retryable = error == WSAEADDRINUSE || error == WSAECONNREFUSED;
+    if (!retryable || attempts >= options_.maxRetry) {
+      if (retryable && error == WSAECONNREFUSED) {
+        Report(2, info->serviceName, kSiteRetries);
+      } else {
+        ReportWsa(9961, error, kSiteConnect);
+      }
+      CloseSock(false);
+      return 9961;
+    }
+    ++attempts;
+  }
+  r = ApplySocketOptions();
+  if (r) return r;
+  TraceLine(SMI_TRACE_SMICALLS, 9989);
+  closed_ = 0;
+  if (!options_.threadPooling) StartReader();
+  return 0;
+}
+
+int32_t DKV_WINSOCK_CONNECTION::SendBytes(const char* p, uint32_t n, int32_t site) {
+  uint32_t sent = 0;
+  while (sent < n) {
+    uint32_t chunk = n - sent;
+    if (chunk > 0x7FFFFFFF) chunk = 0x7FFFFFFF;
+    const int r = ws_send(socket_, p + sent, static_cast<int>(chunk), 0);
+    if (r <= 0) {
+      ReportWsa(9958, WSAGetLastError(), site);
+      return 9958;
+    }
+    sent += static_cast<uint32_t>(r);
+  }
+  return 0;
+}
+
+int32_t DKV_WINSOCK_CONNECTION::WriteHeader(SMIMSG* message, bool control, const uint8_t* body, uint32_t bodyLength) {
+  outgoing_ = control ? WinsockHeader{kWinsockProtocol, 0, kWinsockControlCode, 0}
+                      : WinsockHeader{kWinsockProtocol, message->GetSize(), 0, 0};
+  // A short body goes out in one piece with its header, which spares the
+  // peer a second packet with TCP_NODELAY on.
+  uint8_t bytes[kWinsockHeaderSize + kShortBody];
+  winsock_encode_header(outgoing_, bytes);
+  if (bodyLength) memcpy(bytes + kWinsockHeaderSize, body, bodyLength);
+  return SendBytes(reinterpret_cast<char*>(bytes), kWinsockHeaderSize + bodyLength, kSiteWriteHeader);
+}
+
+int32_t DKV_WINSOCK_CONNECTION::SendMessage(SMIMSG* message) {
+  const uint32_t size = message->GetSize();
+  DataIter* cursor = size ? message->GetBlobIterator() : nullptr;
+  const uint8_t* p = cursor ? shmi_DataIter_GetBlockPointer(cursor) : nullptr;
+  const bool together = p && size <= kShortBody;
+  int32_t r = WriteHeader(message, false, p, together ? size : 0);
+  if (r) {
+    TraceLine(SMI_TRACE_SMICALLS, 9994, r);
+  } else if (p && !together) {
+    // A longer body is sent straight from the message's storage.
+    r = SendBytes(reinterpret_cast<const char*>(p), size, kSiteSend);
+  }
+  if (cursor) shmi_DataIter_Release(cursor);
+  return r;
+}
+
+int32_t DKV_WINSOCK_CONNECTION::Send(SMIMSG* message) {
+  if (socket_ == INVALID_SOCKET) {
+    Report(9970, kSiteNotConnected);
+    return 9970;
+  }
+  const int32_t r = SendMessage(message);
+  TraceLine(SMI_TRACE_SMICALLS, 9992, static_cast<long>(r & 0xFFFF));
+  return r;
+}
+
+int32_t DKV_WINSOCK_CONNECTION::SendDisconnect() {
+  if (socket_ == INVALID_SOCKET) {
+    Report(9970, kSiteNotConnected);
+    return 9970;
+  }
+  const int32_t r = WriteHeader(nullptr, true, nullptr, 0);
+  TraceLine(SMI_TRACE_SMICALLS, 9993, static_cast<long>(r));
+  return r;
+}
+
+int32_t DKV_WINSOCK_CONNECTION::ReceiveSome(char* into, uint32_t n, uint32_t* got) {
+  const int r = ws_recv(socket_, into, static_cast<int>(n), 0);
+  if (r == 0) return -1;
+  if (r < 0) {
+    const int error = WSAGetLastError();
+    return error == WSAEWOULDBLOCK || error == WSAEINTR ? 0 : error;
+  }
+  *got = static_cast<uint32_t>(r);
+  return 0;
+}
+
+int32_t DKV_WINSOCK_CONNECTION::ReceiveAll(char* into, uint32_t n, uint32_t deadline, uint32_t* got) {
+  while (*got < n) {
+    // A receive is made at once when bytes are there; otherwise the socket
+    // is waited for, up to the deadline.
+    u_long ready = 0;
+    if (ioctlsocket(socket_, FIONREAD, &ready) != 0 || ready == 0) {
+      if (!wait_readable(socket_, deadline)) return WSAETIMEDOUT;
+    }
+    const int r = ws_recv(socket_, into + *got, static_cast<int>(n - *got), 0);
+    if (r == 0) return -1;
+    if (r < 0) {
+      const int error = WSAGetLastError();
+      if (error != WSAEWOULDBLOCK && error != WSAEINTR) return error;
+      continue;
+    }
+    *got += static_cast<uint32_t>(r);
+  }
+  return 0;
+}
+
+int32_t DKV_WINSOCK_CONNECTION::ReadHeader() {
+  uint8_t bytes[kWinsockHeaderSize];
+  uint32_t got = 0;
+  const uint32_t limit = static_cast<uint32_t>(options_.timeOut) * 1000u;
+  int32_t r = 0;
+  if (firstFramePending_) {
+    // An accepted connection's first header counts from the acceptance.
+    frameStart_ = acceptedAt_;
+    r = ReceiveAll(reinterpret_cast<char*>(bytes), kWinsockHeaderSize, acceptedAt_ + limit, &got);
+  } else {
+    // Between frames the wait has no limit; once a frame has begun it must
+    // complete within the time-out.
+    while (r == 0 && got == 0) r = ReceiveSome(reinterpret_cast<char*>(bytes), kWinsockHeaderSize, &got);
+    frameStart_ = smi_now();
+    if (r == 0) r = ReceiveAll(reinterpret_cast<char*>(bytes), kWinsockHeaderSize, frameStart_ + limit, &got);
+  }
+  if (r == -1) {
+    if (disconnectSent_) {
+      incoming_ = {kWinsockProtocol, 0, kWinsockControlCode, 0};
+      return 255;
+    }
+    Report(9959, "EOF", kSiteEof);
+    CloseSock(true);
+    return 9959;
+  }
+  if (r != 0) {
+    ReportWsa(9959, r, kSiteRecv);
+    CloseSock(true);
+    return 9959;
+  }
+  firstFramePending_ = false;
+  incoming_ = winsock_decode_header(bytes);
+  switch (winsock_frame_kind(incoming_, static_cast<uint32_t>(options_.maxMessageSize))) {
+    case kWinsockBadProtocol:
+      incoming_ = {};
+      ReportWsa(9959, WSAGetLastError(), kSiteProtocol);
+      return 9959;
+    case kWinsockTooLong:
+      Report(9959, "MaxMessageSize", kSiteTooLong);
+      CloseSock(true);
+      return 9959;
+    case kWinsockControl:
+      TraceLine(SMI_TRACE_SMICALLS, 9990, kWinsockControlCode);
+      return 255;
+    case kWinsockData:
+      break;
+  }
+  TraceLine(SMI_TRACE_SMICALLS, 9991, static_cast<int>(incoming_.protocol), static_cast<int>(incoming_.length));
+  return 0;
+}
+
+int32_t DKV_WINSOCK_CONNECTION::ReadBody(SMIMSG* message, uint32_t deadline) {
+  const uint32_t length = incoming_.length;
+  message->DoingBlockWrite();
+  char* into = reinterpret_cast<char*>(message->GetBlockPointer(length));
+  if (!into && length) {
+    Report(9968, "CreateMessageBuffer", kSiteNoBuffer);
+    return 9968;
+  }
+  uint32_t got = 0;
+  const int32_t r = ReceiveAll(into, length, deadline, &got);
+  if (r == WSAETIMEDOUT) {
+    ReportWsa(9959, r, kSiteBody);
+    CloseSock(true);
+    return 9959;
+  }
+  if (r != 0) {
+    ReportWsa(9959, r == -1 ? WSAEDISCON : r, kSiteBody);
+    return 9959;
+  }
+  message->Advance(length);
+  return 0;
+}
+
+int32_t DKV_WINSOCK_CONNECTION::ReceiveStep(SMIMSG** out) {
+  *out = nullptr;
+  if (!sink_) {
+    Report(9964, kSiteNoHandler);
+    return 9964;
+  }
+  const int32_t r = ReadHeader();
+  if (r == 0) {
+    SMIMSG* m = sink_->CreateMessage(incoming_.length);
+    if (!m) {
+      Report(9968, "CreateMessageBuffer", kSiteNoBuffer);
+      CloseSock(true);
+      return 9968;
+    }
+    const int32_t b = ReadBody(m, frameStart_ + static_cast<uint32_t>(options_.timeOut) * 1000u);
+    if (b != 0) {
+      m->Release();
+      return b;
+    }
+    *out = m;
+    return 0;
+  }
+  if (r == 255) {
+    LockGuard guard(&lock_);
+    if (!disconnectSent_) {
+      SendDisconnect();
+      disconnectSent_ = 1;
+      Sleep(1);
+    }
+    CloseSock(false);
+    MarkClosed();
+  }
+  return r;
+}
+
+void DKV_WINSOCK_CONNECTION::MarkClosed() {
+  LockGuard guard(&lock_);
+  closed_ = 1;
+  if (disconnectWait_) SetEvent(disconnectWait_);
+}
+
+void DKV_WINSOCK_CONNECTION::CloseSock(bool notify) {
+  const SOCKET s = socket_;
+  if (s != INVALID_SOCKET) {
+    ws_shutdown(s, SD_SEND);
+    // What still arrives is read and dropped until the peer closes; a peer
+    // that never does is given the time-out, not the thread.
+    const uint32_t deadline = smi_now() + static_cast<uint32_t>(options_.timeOut > 0 ? options_.timeOut : 20) * 1000u;
+    char piece[kDrainPiece];
+    while (wait_readable(s, deadline) && ws_recv(s, piece, sizeof piece, 0) > 0) {
+    }
+    socket_ = INVALID_SOCKET;
+    closesocket(s);
+    if (notify && sink_) sink_->ConnectionLost();
+  }
+  MarkClosed();
+}
+
+int32_t DKV_WINSOCK_CONNECTION::Disconnect() {
+  LockGuard guard(&lock_);
+  if (!disconnectSent_ && socket_ != INVALID_SOCKET) {
+    SendDisconnect();
+    disconnectSent_ = 1;
+  }
+  return 0;
+}
+
+int32_t DKV_WINSOCK_CONNECTION::WaitForDisconnect() {
+  if (readerThread_ == GetCurrentThreadId()) return 0;
+  HANDLE event = nullptr;
+  {
+    LockGuard guard(&lock_);
+    if (closed_) return 0;
+    disconnectWait_ = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    event = disconnectWait_;
+    if (closed_) event = nullptr;
+  }
+  if (event) WaitForSingleObject(event, INFINITE);
+  LockGuard guard(&lock_);
+  if (disconnectWait_) CloseHandle(disconnectWait_);
+  disconnectWait_ = nullptr;
+  return 0;
+}
+
+bool DKV_WINSOCK_CONNECTION::StartReader() {
+  // The thread's reference is taken before it starts, so the connection
+  // cannot go away before the thread has run.
+  AddRef();
+  HANDLE h = CreateThread(nullptr, 0, ReaderThread, this, 0, nullptr);
+  if (!h) {
+    Release();
+    return false;
+  }
+  CloseHandle(h);
+  return true;
+}
+
+DWORD WINAPI DKV_WINSOCK_CONNECTION::ReaderThread(LPVOID self) {
+  auto* c = static_cast<DKV_WINSOCK_CONNECTION*>(self);
+  c->readerThread_ = GetCurrentThreadId();
+  SMIMSG* m = nullptr;
+  while (c->ReceiveStep(&m) == 0) {
+    c->sink_->MessageReceived(m);
+    m->Release();
+  }
+  if (c->socket_ != INVALID_SOCKET) c->Report(9962, kSiteReader);
+  c->readerThread_ = static_cast<DWORD>(-1);
+  c->Release();
+  return 0;
+}
+
+void DKV_WINSOCK_CONNECTION::PooledReceive() {
+  readerThread_ = GetCurrentThreadId();
+  SMIMSG* m = nullptr;
+  const int32_t r = ReceiveStep(&m);
+  int32_t result = 0;
+  if (r == 0 && m) {
+    result = sink_->MessageReceived(m);
+    m->Release();
+  }
+  readerThread_ = static_cast<DWORD>(-1);
+  if (r == 0 && result != SMI_S_STOP_READING) {
+    monitor_->AddSocket(socket_, this);
+  } else if (r != 255 && socket_ != INVALID_SOCKET) {
+    // No one reads this socket any more.
+    Report(9962, kSiteReader);
+  }
+}
+
+bool DKV_WINSOCK_CONNECTION::FirstFrameOverdue(uint32_t now) {
+  return firstFramePending_ && passed(now, acceptedAt_ + static_cast<uint32_t>(options_.timeOut) * 1000u);
+}

@@ -1,0 +1,88 @@
+// One end of a TCP connection of the Winsock transport: frames, sending,
+// the receiving side (a reader thread of its own, or one message at a time
+// on a pool worker of the accepting listener), the disconnect handshake and
+// the graceful close. Failures are reported through the owner's
+// SetTransportError with the transport's ids (winsock_texts.h).
+#ifndef KV_DOB_TRANSPORTS_WINSOCK_CONNECTION_H
+#define KV_DOB_TRANSPORTS_WINSOCK_CONNECTION_H
+
+#include <winsock.h>
+
+#include "dob/api/smi.h"
+#include "syncobjects.h"
+#include "transport_options.h"
+#include "winsock_frames.h"
+#include "winsock_object.h"
+
+class DKV_SOCKET_MONITOR;
+
+class DKV_WINSOCK_CONNECTION final : public WinsockObject<SMI_TRANSPORT> {
+ public:
+  // A client connection: no socket until Connect.
+  explicit DKV_WINSOCK_CONNECTION(SMI_OBJECT* context);
+  // An accepted connection: its socket, the listener's context, parameters,
+  // options and watch manager; the socket options are applied at once.
+  DKV_WINSOCK_CONNECTION(SOCKET socket, SMI_OBJECT* context, const SMI_CONNECT_INFO* params,
+                         const TransportOptions& options, DKV_SOCKET_MONITOR* monitor);
+
+  void DeletingDestructor(uint32_t flags) override;
+  int32_t Connect(const SMI_CONNECT_INFO* info) override;
+  int32_t SetConnection(SMI_CONNECTION* connection) override;
+  int32_t Send(SMIMSG* message) override;
+  int32_t SetReceiveSink(SMI_RECEIVE_SINK* sink) override;
+  int32_t Disconnect() override;
+  int32_t WaitForDisconnect() override;
+
+  // Brings an accepted connection into service: its own reader thread.
+  bool StartReader();
+  // One message on a pool worker; the socket goes back to the watch
+  // manager unless the connection is finished.
+  void PooledReceive();
+  SOCKET Socket() const { return socket_; }
+  // Whether an accepted connection's first frame is overdue (its time-out
+  // counts from the acceptance).
+  bool FirstFrameOverdue(uint32_t now);
+
+ private:
+  ~DKV_WINSOCK_CONNECTION();
+  int32_t ApplySocketOptions();
+  int32_t ResolvePeer(const SMI_CONNECT_INFO* info);
+  int32_t SendBytes(const char* p, uint32_t n, int32_t site);
+  // The header, followed in the same send by bodyLength bytes of body.
+  int32_t WriteHeader(SMIMSG* message, bool control, const uint8_t* body, uint32_t bodyLength);
+  int32_t SendMessage(SMIMSG* message);
+  int32_t SendDisconnect();
+  // One receive of at most n bytes, waiting without limit; 0 (with *got
+  // set, 0 when interrupted), or the receive's error (-1 = the peer closed).
+  int32_t ReceiveSome(char* into, uint32_t n, uint32_t* got);
+  // Receives until *got reaches n; waiting ends at the deadline with
+  // WSAETIMEDOUT. 0, or the receive's error (-1 = the peer closed).
+  int32_t ReceiveAll(char* into, uint32_t n, uint32_t deadline, uint32_t* got);
+  int32_t ReadHeader();
+  int32_t ReadBody(SMIMSG* message, uint32_t deadline);
+  int32_t ReceiveStep(SMIMSG** out);
+  void CloseSock(bool notify);
+  void MarkClosed();
+  static DWORD WINAPI ReaderThread(LPVOID self);
+
+  SOCKET socket_ = INVALID_SOCKET;
+  SOCKADDR_IN peer_{};
+  SMI_RECEIVE_SINK* sink_ = nullptr;
+  TransportOptions options_{};
+  DKV_SOCKET_MONITOR* monitor_ = nullptr;
+  const SMI_CONNECT_INFO* params_ = nullptr;
+  int32_t closed_ = 0;
+  SyncLock lock_;
+  HANDLE disconnectWait_ = nullptr;
+  volatile DWORD readerThread_ = static_cast<DWORD>(-1);
+  WinsockHeader outgoing_{};
+  WinsockHeader incoming_{};
+  int32_t disconnectSent_ = 0;
+  // An accepted connection's first frame must begin before this tick.
+  bool firstFramePending_ = false;
+  uint32_t acceptedAt_ = 0;
+  // When the frame being received began.
+  uint32_t frameStart_ = 0;
+};
+
+#endif

@@ -1,0 +1,219 @@
+#include "winsock_listener.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "frame_peer.h"
+#include "transport_test_support.h"
+#include "winsock_connection.h"
+
+using transporttest::Eventually;
+using transporttest::FramePeer;
+using transporttest::FreePort;
+using transporttest::Owner;
+using transporttest::Acceptor;
+using transporttest::Sink;
+
+namespace {
+
+class WinsockListener : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WSADATA data;
+    ASSERT_EQ(0, WSAStartup(MAKEWORD(1, 1), &data));
+    listener_ = new DKV_WINSOCK_LISTENER(&owner_);
+    listener_->AddRef();
+  }
+  void TearDown() override {
+    listener_->StopListening();
+    listener_->Release();
+    // The accepted connections hold the owner, and use their sinks, until
+    // their readers end.
+    acceptor_->ReleaseConnections();
+    EXPECT_TRUE(Eventually([&] { return owner_.references() == 1; }));
+    acceptor_.reset();
+    WSACleanup();
+  }
+  void Listen(const std::string& port) {
+    port_ = port;
+    info_ = {10, "127.0.0.1", port_.c_str()};
+    listener_->SetAcceptSink(acceptor_.get());
+    listener_->Listen(&info_);
+  }
+
+  Owner owner_;
+  std::unique_ptr<Acceptor> acceptor_ = std::make_unique<Acceptor>();
+  DKV_WINSOCK_LISTENER* listener_ = nullptr;
+  std::string port_;
+  SMI_CONNECT_INFO info_{};
+};
+
+TEST_F(WinsockListener, NeedsAHandlerAndAServiceName) {
+  SMI_CONNECT_INFO info{10, "127.0.0.1", "0"};
+  listener_->Listen(&info);
+  EXPECT_TRUE(owner_.HasReport(9964));
+  listener_->SetAcceptSink(nullptr);
+  EXPECT_EQ(2u, owner_.Reports().size());
+  listener_->SetAcceptSink(acceptor_.get());
+  SMI_CONNECT_INFO noService{10, "127.0.0.1", nullptr};
+  listener_->Listen(&noService);
+  EXPECT_TRUE(owner_.HasReport(9971));
+  Listen("nosuchservice");
+  EXPECT_TRUE(owner_.HasReport(9952, "nosuchservice"));
+  EXPECT_EQ(0, listener_->AcceptThreads());
+}
+
+TEST_F(WinsockListener, StartsMaxListeningThreadsAcceptThreads) {
+  struct Case {
+    const char* value;
+    int threads;
+  } cases[] = {{nullptr, 4}, {"0", 1}, {"20", 16}, {"3", 3}};
+  for (const Case& c : cases) {
+    if (c.value) owner_.Set("MaxListeningThreads", c.value);
+    Listen(FreePort());
+    EXPECT_EQ(c.threads, listener_->AcceptThreads()) << (c.value ? c.value : "absent");
+    listener_->StopListening();
+    EXPECT_TRUE(Eventually([&] { return listener_->AcceptThreads() == 0; })) << (c.value ? c.value : "absent");
+  }
+  EXPECT_TRUE(owner_.Reports().empty());
+}
+
+TEST_F(WinsockListener, EachConnectionHasAReaderUnlessThreadPoolingIsExactlyOne) {
+  for (const char* pooling : {"2", "1"}) {
+    owner_.Set("ThreadPooling", pooling);
+    Listen(FreePort());
+    FramePeer peer;
+    // A body as long as a message's routing header at least.
+    const std::string word(32, 'w');
+    ASSERT_TRUE(peer.Start({"connect", port_, "ping", word}));
+    EXPECT_EQ((std::vector<std::string>{"echo " + word, "answer control", "dropped 0"}), peer.Rest()) << pooling;
+    // Off: no socket ever went to a watcher.
+    if (std::string(pooling) == "2") {
+      EXPECT_EQ(0, listener_->Monitor()->Watchers());
+    }
+    listener_->StopListening();
+  }
+  EXPECT_TRUE(owner_.Reports().empty());
+}
+
+TEST_F(WinsockListener, ARefusedConnectionIsClosedAndReported) {
+  acceptor_->refuse = true;
+  Listen(FreePort());
+  FramePeer peer;
+  ASSERT_TRUE(peer.Start({"connect", port_, "close"}));
+  EXPECT_EQ((std::vector<std::string>{"closed"}), peer.Rest());
+  ASSERT_TRUE(Eventually([&] { return owner_.HasReport(9961); }));
+  EXPECT_EQ(1, acceptor_->offered.load());
+  EXPECT_EQ(0, acceptor_->Received());
+}
+
+TEST_F(WinsockListener, SixtyFiveClientsAreWatchedByTwoWatchers) {
+  owner_.Set("ThreadPooling", "1");
+  Listen(FreePort());
+  SOCKADDR_IN a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = ws_htonl(INADDR_LOOPBACK);
+  a.sin_port = ws_htons(static_cast<u_short>(atoi(port_.c_str())));
+  std::vector<SOCKET> clients;
+  for (int i = 0; i < 65; ++i) {
+    SOCKET s = ws_socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_EQ(0, ws_connect(s, reinterpret_cast<SOCKADDR*>(&a), sizeof a)) << i;
+    clients.push_back(s);
+  }
+  DKV_SOCKET_MONITOR* monitor = listener_->Monitor();
+  int counts[8] = {};
+  auto watched = [&] {
+    const int n = monitor->WatchedSockets(counts, 8);
+    int total = 0;
+    for (int i = 0; i < n; ++i) total += counts[i];
+    return n == 2 && total == 65;
+  };
+  ASSERT_TRUE(Eventually(watched));
+  std::sort(counts, counts + 2);
+  EXPECT_EQ(1, counts[0]);
+  EXPECT_EQ(64, counts[1]);
+  // A frame on one of them is read on the pool and echoed.
+  uint8_t frame[16 + 28];
+  winsock_encode_header({kWinsockProtocol, 28, 0, 0}, frame);
+  memset(frame + 16, 'm', 28);
+  ASSERT_EQ(44, ws_send(clients[30], reinterpret_cast<char*>(frame), 44, 0));
+  uint8_t back[44];
+  int got = 0;
+  while (got < 44) {
+    const int n = ws_recv(clients[30], reinterpret_cast<char*>(back) + got, 44 - got, 0);
+    ASSERT_GT(n, 0);
+    got += n;
+  }
+  EXPECT_EQ(0, memcmp(frame, back, 44));
+  // The socket is watched again.
+  ASSERT_TRUE(Eventually(watched));
+  // Closed clients end their connections; watchers left without sockets
+  // end after their idle rounds.
+  for (SOCKET s : clients) closesocket(s);
+  EXPECT_TRUE(Eventually([&] { return monitor->Watchers() == 0; }));
+}
+
+}  // namespace
+
+namespace {
+
+SOCKET ConnectRaw(const char* address, const std::string& port) {
+  SOCKADDR_IN a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = ws_inet_addr(address);
+  a.sin_port = ws_htons(static_cast<u_short>(atoi(port.c_str())));
+  SOCKET s = ws_socket(AF_INET, SOCK_STREAM, 0);
+  if (ws_connect(s, reinterpret_cast<SOCKADDR*>(&a), sizeof a) != 0) {
+    closesocket(s);
+    return INVALID_SOCKET;
+  }
+  return s;
+}
+
+TEST_F(WinsockListener, BindsToItsLocationOnly) {
+  port_ = FreePort();
+  info_ = {10, "127.0.0.2", port_.c_str()};
+  listener_->SetAcceptSink(acceptor_.get());
+  listener_->Listen(&info_);
+  ASSERT_TRUE(owner_.Reports().empty());
+  SOCKET other = ConnectRaw("127.0.0.1", port_);
+  EXPECT_EQ(INVALID_SOCKET, other);
+  SOCKET own = ConnectRaw("127.0.0.2", port_);
+  EXPECT_NE(INVALID_SOCKET, own);
+  ASSERT_TRUE(Eventually([&] { return acceptor_->offered == 1; }));
+  closesocket(own);
+}
+
+TEST_F(WinsockListener, AnAcceptedConnectionMustSendItsFirstFrameInTime) {
+  transporttest::SteppedClock clock;
+  owner_.Set("TimeOut", "2");
+  for (const char* pooling : {"0", "1"}) {
+    owner_.Set("ThreadPooling", pooling);
+    Listen(FreePort());
+    SOCKET s = ConnectRaw("127.0.0.1", port_);
+    ASSERT_NE(INVALID_SOCKET, s);
+    const int before = acceptor_->offered;
+    ASSERT_TRUE(Eventually([&] { return acceptor_->offered == before + 1; }));
+    // Silent: after two seconds of the layer's clock the server closes.
+    u_long on = 1;
+    ioctlsocket(s, FIONBIO, &on);
+    char b;
+    int r = -1;
+    EXPECT_TRUE(Eventually(
+        [&] {
+          r = ws_recv(s, &b, 1, 0);
+          if (r == 0) return true;
+          clock.Advance(100);
+          return false;
+        },
+        200000))
+        << pooling;
+    EXPECT_TRUE(owner_.HasReport(9959, "WSAETIMEDOUT")) << pooling;
+    closesocket(s);
+    listener_->StopListening();
+  }
+}
+
+}  // namespace
