@@ -4,9 +4,13 @@
 // connection and with watchers over the pool ("ThreadPooling" = 1), over 1
 // and 64 connections at once. The peer in the same run is a
 // thread-per-connection echo of the same frames on plain sockets, with a
-// plain-socket client. The ratios (our time / peer time) are printed at the
-// end; the goal is at most 1.25 (at least 0.8 of the peer's rate).
+// plain-socket client. The same over the "NamedPipes" driver, against a
+// thread-per-connection echo of its frames (a 24-byte header write and the
+// body write each way) over the same pipes. The ratios (our time / peer
+// time) are printed at the end; the goal is at most 1.25 (at least 0.8 of
+// the peer's rate).
 #include <benchmark/benchmark.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <thread>
@@ -28,12 +32,14 @@ SMI_SERVICE_MANAGER* manager() {
 
 struct OurServer {
   SMI_LISTENER* listener = nullptr;
+  std::string driver = "Winsock";
+  std::string location = "127.0.0.1";
   std::string port;
   void Start(const char* pooling) {
     port = transporttest::FreePort();
     manager()->CreateLocalListener(&listener);
-    listener->SetProperty("__DriverName", "Winsock");
-    listener->SetProperty("__Location", "127.0.0.1");
+    listener->SetProperty("__DriverName", driver.c_str());
+    listener->SetProperty("__Location", location.c_str());
     listener->SetProperty("__ApplicationName", port.c_str());
     listener->SetProperty("ThreadPooling", pooling);
     listener->SetProperty("MaxListeningThreads", "16");
@@ -43,6 +49,7 @@ struct OurServer {
 
 OurServer g_threads;
 OurServer g_pooled;
+OurServer g_pipes;
 
 // The peer: a thread per accepted connection echoing whole frames.
 bool receive_all(SOCKET s, char* p, int n) {
@@ -98,8 +105,8 @@ void peer_server() {
 void bm_ours(benchmark::State& state, OurServer* server) {
   SMI_CONNECTION* c = nullptr;
   manager()->CreateLocalConnection(&c);
-  c->SetProperty("__DriverName", "Winsock");
-  c->SetProperty("__Location", "127.0.0.1");
+  c->SetProperty("__DriverName", server->driver.c_str());
+  c->SetProperty("__Location", server->location.c_str());
   c->SetProperty("__ApplicationName", server->port.c_str());
   if (c->Connect() != 0) {
     state.SkipWithError("no connection");
@@ -140,6 +147,66 @@ void bm_peer(benchmark::State& state) {
   closesocket(s);
 }
 
+// The pipe peer: the same frames over the same pipes, echoed by one thread
+// per connection.
+constexpr const char* kPeerPipe = "\\\\.\\PIPE\\benchpeer";
+
+struct PipeFrames {
+  uint32_t header[6] = {kMessageSize, 1, 0, 0, 0, 0};
+  char body[kMessageSize] = {};
+};
+
+bool read_pipe(HANDLE p, void* to, DWORD n) {
+  DWORD got = 0;
+  while (got < n) {
+    DWORD k = 0;
+    if (!ReadFile(p, static_cast<char*>(to) + got, n - got, &k, nullptr) && GetLastError() != ERROR_MORE_DATA)
+      return false;
+    got += k;
+  }
+  return true;
+}
+
+bool pipe_out(HANDLE p, PipeFrames& f) {
+  DWORD n = 0;
+  return WriteFile(p, f.header, sizeof f.header, &n, nullptr) && WriteFile(p, f.body, f.header[0], &n, nullptr);
+}
+
+bool pipe_in(HANDLE p, PipeFrames& f) {
+  return read_pipe(p, f.header, sizeof f.header) && f.header[0] <= kMessageSize && read_pipe(p, f.body, f.header[0]);
+}
+
+// A new server instance of the peer's pipe whose thread echoes one client.
+bool pipe_peer_instance() {
+  HANDLE s = CreateNamedPipeA(kPeerPipe, PIPE_ACCESS_DUPLEX, PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE,
+                              PIPE_UNLIMITED_INSTANCES, 512, 512, 1000, nullptr);
+  if (s == INVALID_HANDLE_VALUE) return false;
+  std::thread([s] {
+    if (ConnectNamedPipe(s, nullptr) || GetLastError() == ERROR_PIPE_CONNECTED) {
+      PipeFrames f;
+      while (pipe_in(s, f) && pipe_out(s, f)) {
+      }
+    }
+    CloseHandle(s);
+  }).detach();
+  return true;
+}
+
+void bm_pipe_peer(benchmark::State& state) {
+  HANDLE c = pipe_peer_instance() ? CreateFileA(kPeerPipe, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr)
+                                  : INVALID_HANDLE_VALUE;
+  if (c == INVALID_HANDLE_VALUE) {
+    state.SkipWithError("no pipe");
+    return;
+  }
+  PipeFrames f;
+  for (auto _ : state) {
+    pipe_out(c, f);
+    pipe_in(c, f);
+  }
+  CloseHandle(c);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -151,12 +218,20 @@ int main(int argc, char** argv) {
   echo->Release();
   g_threads.Start("0");
   g_pooled.Start("1");
+  // Pipes in a private directory of the run.
+  static char pipes[] = "/tmp/kvbench-pipes-XXXXXX";
+  if (mkdtemp(pipes)) setenv("XDG_RUNTIME_DIR", pipes, 1);
+  g_pipes.driver = "NamedPipes";
+  g_pipes.location = "";
+  g_pipes.Start("0");
   g_peer_port = transporttest::FreePort();
   std::thread(peer_server).detach();
   for (int threads : {1, 64}) {
     benchmark::RegisterBenchmark("winsock/reader_threads", bm_ours, &g_threads)->Threads(threads)->UseRealTime();
     benchmark::RegisterBenchmark("winsock/pooled", bm_ours, &g_pooled)->Threads(threads)->UseRealTime();
     benchmark::RegisterBenchmark("peer/thread_per_connection", bm_peer)->Threads(threads)->UseRealTime();
+    benchmark::RegisterBenchmark("namedpipes", bm_ours, &g_pipes)->Threads(threads)->UseRealTime();
+    benchmark::RegisterBenchmark("peer/pipe_thread_per_connection", bm_pipe_peer)->Threads(threads)->UseRealTime();
   }
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -164,6 +239,7 @@ int main(int argc, char** argv) {
     const std::string peer = std::string("peer/thread_per_connection") + t;
     reporter.print_ratio(std::string("winsock/reader_threads") + t, peer);
     reporter.print_ratio(std::string("winsock/pooled") + t, peer);
+    reporter.print_ratio(std::string("namedpipes") + t, std::string("peer/pipe_thread_per_connection") + t);
   }
   benchmark::Shutdown();
   return 0;

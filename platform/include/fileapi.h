@@ -1,7 +1,8 @@
 /* Files, directories, find-file, temporary files and drives (ANSI forms).
  * Every path argument and every returned name is code page 932; the layer
- * translates them to UTF-8 host paths (kvplat_path_to_host). I/O is
- * synchronous: an OVERLAPPED argument must be null. */
+ * translates them to UTF-8 host paths (kvplat_path_to_host). File I/O is
+ * synchronous: an OVERLAPPED argument must be null. A pipe name opens the
+ * client end of a named pipe, whose I/O may be overlapped (namedpipeapi.h). */
 #ifndef KVPLAT_FILEAPI_H
 #define KVPLAT_FILEAPI_H
 #include "windef.h"

@@ -12,6 +12,7 @@
 #include "sysinfoapi.h"
 #include "winmuldiv.h"
 #include "fileapi.h"
+#include "namedpipeapi.h"
 #include "libloaderapi.h"
 #include "globalmem.h"
 #include "memprobe.h"

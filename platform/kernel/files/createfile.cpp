@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "files_internal.h"
+#include "kvpipe_files.h"
 
 namespace {
 bool kvfiles_is_program_name(const std::string& host) {
@@ -82,7 +83,8 @@ void kvfiles_put(KVFILE* f) { kvplat_kobj_release(f); }
 HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
                           LPSECURITY_ATTRIBUTES lpSecurityAttributes, DWORD dwCreationDisposition,
                           DWORD dwFlagsAndAttributes, HANDLE hTemplateFile) {
-  // Handles are synchronous only.
+  if (kvpipe_is_pipe_name(lpFileName)) return kvpipe_open_client(lpFileName, dwDesiredAccess, dwFlagsAndAttributes);
+  // File handles are synchronous only.
   if (dwCreationDisposition < CREATE_NEW || dwCreationDisposition > TRUNCATE_EXISTING ||
       (dwFlagsAndAttributes & FILE_FLAG_OVERLAPPED)) {
     SetLastError(ERROR_INVALID_PARAMETER);

@@ -1,11 +1,15 @@
-// Synchronous reads and writes through file handles.
+// Synchronous reads and writes through file handles; pipe handles go to
+// the named pipes.
 #include <errno.h>
 #include <unistd.h>
 
 #include "files_internal.h"
+#include "kvpipe_files.h"
 
 BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, LPDWORD lpNumberOfBytesRead,
                      LPOVERLAPPED lpOverlapped) {
+  if (kvpipe_is_pipe_handle(hFile))
+    return kvpipe_read_file(hFile, lpBuffer, nNumberOfBytesToRead, lpNumberOfBytesRead, lpOverlapped);
   if (lpNumberOfBytesRead) *lpNumberOfBytesRead = 0;
   if (lpOverlapped) return kvfiles_fail(ERROR_INVALID_PARAMETER);
   KVFILE* f = kvfiles_get(hFile, KVF_READ);
@@ -30,6 +34,8 @@ BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, 
 
 BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite, LPDWORD lpNumberOfBytesWritten,
                       LPOVERLAPPED lpOverlapped) {
+  if (kvpipe_is_pipe_handle(hFile))
+    return kvpipe_write_file(hFile, lpBuffer, nNumberOfBytesToWrite, lpNumberOfBytesWritten, lpOverlapped);
   if (lpNumberOfBytesWritten) *lpNumberOfBytesWritten = 0;
   if (lpOverlapped) return kvfiles_fail(ERROR_INVALID_PARAMETER);
   KVFILE* f = kvfiles_get(hFile, KVF_WRITE);

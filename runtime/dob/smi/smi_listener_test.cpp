@@ -10,6 +10,7 @@
 
 namespace {
 
+using smitest::Call;
 using smitest::Manager;
 
 using smitest::Script;
@@ -110,23 +111,6 @@ class SmiInproc : public ::testing::Test {
     e->DeletingDestructor(1);
     l->Unlock();
     return n;
-  }
-  // A synchronous request and its reply's first long.
-  static int32_t Call(SMI_CONNECTION* c) {
-    SMIMSG* m = c->CreateMessage();
-    m->InitRequest(0, 0);
-    uint32_t number = 0;
-    m->GetSequenceNumber(&number);
-    int32_t value = -1;
-    if (c->Send(m, 1) == 0) {
-      SMIMSG* reply = nullptr;
-      if (c->WaitForReply(number, &reply) == 0 && reply) {
-        value = smitest::FirstLong(reply);
-        reply->Release();
-      }
-    }
-    m->Release();
-    return value;
   }
 
   Script script_;

@@ -48,7 +48,7 @@ TEST_F(SmiManagerTest, DriversAreFoundByNameInAnyCase) {
       {"Local", 0},
       {"lOCAL", 0},
       {"wInSoCk", 0},
-      {"NAMEDPIPES", static_cast<int32_t>(E_FAIL)},  // found; the pipe driver gives no transport yet
+      {"NAMEDPIPES", 0},
       {"Carrier", SMI_E_BAD_DRIVER},
       {"", SMI_E_BAD_DRIVER},
   };

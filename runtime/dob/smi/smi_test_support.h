@@ -53,6 +53,25 @@ inline SMIMSG* Received(const std::string& image) {
   return m;
 }
 
+// A synchronous request of service 0 and its reply's first long; -1 when no
+// reply came.
+inline int32_t Call(SMI_CONNECTION* c) {
+  SMIMSG* m = c->CreateMessage();
+  m->InitRequest(0, 0);
+  uint32_t number = 0;
+  m->GetSequenceNumber(&number);
+  int32_t value = -1;
+  if (c->Send(m, 1) == 0) {
+    SMIMSG* reply = nullptr;
+    if (c->WaitForReply(number, &reply) == 0 && reply) {
+      value = FirstLong(reply);
+      reply->Release();
+    }
+  }
+  m->Release();
+  return value;
+}
+
 // A new private folder, removed with what it holds when the program ends.
 inline std::string TempDir() {
   struct Folders {

@@ -3,6 +3,7 @@
 #include "transport_options.h"
 
 #include <stdlib.h>
+#include <string.h>
 
 namespace {
 
@@ -32,15 +33,25 @@ int32_t clamp(long v, int32_t low, int32_t high) {
   return static_cast<int32_t>(v);
 }
 
+int32_t read_bounded(SMI_OBJECT* owner, const Bounds& b, int32_t fallback) {
+  const char* text = owner->GetProperty(b.name, nullptr);
+  return text ? clamp(atol(text), b.low, b.high) : fallback;
+}
+
 }  // namespace
+
+int32_t transport_read_option(SMI_OBJECT* owner, const char* name) {
+  for (const Bounds& b : kBounds)
+    if (strcmp(b.name, name) == 0) return read_bounded(owner, b, b.fallback);
+  return 0;
+}
 
 void transport_read_options(SMI_OBJECT* owner, bool listener, TransportOptions* out) {
   *out = TransportOptions{};
   for (const Bounds& b : kBounds) {
-    const char* text = owner->GetProperty(b.name, nullptr);
     int32_t fallback = b.fallback;
     if (listener && b.field == &TransportOptions::maxRetry) fallback = 10;
-    out->*b.field = text ? clamp(atol(text), b.low, b.high) : fallback;
+    out->*b.field = read_bounded(owner, b, fallback);
   }
   const char* noDelay = owner->GetProperty("NoDelay", nullptr);
   out->noDelay = noDelay ? (atol(noDelay) > 0 ? 1 : 0) : 1;

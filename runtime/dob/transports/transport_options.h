@@ -1,4 +1,4 @@
-// The options of the Winsock transport, read by name from the owning
+// The options of the network transports, read by name from the owning
 // connection or listener and clamped to their bounds.
 #ifndef KV_DOB_TRANSPORTS_TRANSPORT_OPTIONS_H
 #define KV_DOB_TRANSPORTS_TRANSPORT_OPTIONS_H
@@ -24,5 +24,8 @@ struct TransportOptions {
 // A connection reads the first nine (pooling stays 0) and the size cap; a
 // listener reads all, with MaxRetry defaulting to 10.
 void transport_read_options(SMI_OBJECT* owner, bool listener, TransportOptions* out);
+// One of the bounded options by name ("MaxMessageSize", "TimeOut" ...) as
+// a connection reads it; 0 for a name the table lacks.
+int32_t transport_read_option(SMI_OBJECT* owner, const char* name);
 
 #endif

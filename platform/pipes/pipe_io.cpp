@@ -1,0 +1,197 @@
+// Reads and writes through pipe handles, synchronous and overlapped, and
+// the results of overlapped operations.
+#include <sys/socket.h>
+
+#include "errhandlingapi.h"
+#include "kvpipe_files.h"
+#include "pipes_internal.h"
+#include "synchapi.h"
+#include "winerror.h"
+
+using namespace kvpipe;
+
+namespace {
+
+BOOL refuse(DWORD error) {
+  SetLastError(error);
+  return FALSE;
+}
+
+// With lock(): the socket an end reads or writes now, or the error its
+// state gives.
+DWORD usable(End& e, bool writing, std::shared_ptr<Conn>* conn) {
+  if (e.closed) return ERROR_INVALID_HANDLE;
+  switch (e.state) {
+    case kListening:
+      return ERROR_PIPE_LISTENING;
+    case kDisconnected:
+      return ERROR_PIPE_NOT_CONNECTED;
+    case kClosing:
+      return writing ? ERROR_NO_DATA : ERROR_BROKEN_PIPE;
+    case kConnected:
+      break;
+  }
+  if (!e.conn) return ERROR_PIPE_NOT_CONNECTED;
+  *conn = e.conn;
+  return 0;
+}
+
+// With lock(): the Win32 error of a read's result; a server end whose client
+// left is closing.
+DWORD settle(End& e, const std::shared_ptr<Conn>& c, ReadResult r, bool more, DWORD error) {
+  switch (r) {
+    case kRead:
+      return more && e.message_read ? ERROR_MORE_DATA : 0;
+    case kWouldBlock:
+      return ERROR_IO_PENDING;
+    case kEnd:
+      if (e.conn != c) return e.closed ? ERROR_OPERATION_ABORTED : ERROR_PIPE_NOT_CONNECTED;
+      if (e.server_end) e.state = kClosing;
+      return ERROR_BROKEN_PIPE;
+    case kFailed:
+      return error;
+  }
+  return error;
+}
+
+// The end of a handle and the socket it reads or writes now; null with the
+// last error set.
+std::shared_ptr<End> start(HANDLE h, bool writing, LPDWORD done, std::shared_ptr<Conn>* c) {
+  if (done) *done = 0;
+  std::shared_ptr<End> e = end_of(h);
+  if (!e) return nullptr;
+  std::lock_guard<std::mutex> g(lock());
+  if (DWORD error = usable(*e, writing, c)) {
+    SetLastError(error);
+    return nullptr;
+  }
+  return e;
+}
+
+BOOL finish(LPOVERLAPPED op, DWORD error, DWORD bytes, LPDWORD done) {
+  if (done) *done = bytes;
+  if (op) {
+    std::lock_guard<std::mutex> g(lock());
+    complete(op, error, bytes);
+  }
+  return error ? refuse(error) : TRUE;
+}
+
+}  // namespace
+
+bool kvpipe_is_pipe_handle(HANDLE h) {
+  const DWORD kept = GetLastError();
+  KVPLAT_KOBJ* obj = kvplat_handle_get(h, KVH_PIPE);
+  SetLastError(kept);
+  if (!obj) return false;
+  kvplat_kobj_release(obj);
+  return true;
+}
+
+BOOL kvpipe_read_file(HANDLE h, LPVOID buffer, DWORD size, LPDWORD done, LPOVERLAPPED op) {
+  std::shared_ptr<Conn> c;
+  std::shared_ptr<End> e = start(h, false, done, &c);
+  if (!e) return FALSE;
+  const bool pending = op && e->overlapped;
+  if (op) {
+    if (op->hEvent) ResetEvent(op->hEvent);
+    op->Internal = STATUS_PENDING;
+    op->InternalHigh = 0;
+  }
+  for (;;) {
+    DWORD got = 0, error = 0;
+    bool more = false;
+    ReadResult r = read_some(*c, buffer, size, &got, &more, &error);
+    if (r == kWouldBlock && pending) {
+      {
+        std::lock_guard<std::mutex> g(lock());
+        if (e->conn != c) {
+          complete(op, ERROR_OPERATION_ABORTED, 0);
+          return refuse(ERROR_OPERATION_ABORTED);
+        }
+        if (e->read_op) complete(e->read_op, ERROR_OPERATION_ABORTED, 0);
+        e->read_op = op;
+        e->read_buffer = buffer;
+        e->read_size = size;
+        arm(e);
+      }
+      reactor_wake();
+      return refuse(ERROR_IO_PENDING);
+    }
+    if (r == kWouldBlock) {
+      wait_readable(c->fd);
+      continue;
+    }
+    std::unique_lock<std::mutex> g(lock());
+    error = settle(*e, c, r, more, error);
+    g.unlock();
+    return finish(op, error, got, done);
+  }
+}
+
+BOOL kvpipe_write_file(HANDLE h, LPCVOID buffer, DWORD size, LPDWORD done, LPOVERLAPPED op) {
+  std::shared_ptr<Conn> c;
+  std::shared_ptr<End> e = start(h, true, done, &c);
+  if (!e) return FALSE;
+  if (op && op->hEvent) ResetEvent(op->hEvent);
+  DWORD error = write_record(*c, buffer, size);
+  if (error == ERROR_NO_DATA) {
+    std::lock_guard<std::mutex> g(lock());
+    if (e->server_end && e->conn == c) e->state = kClosing;
+  }
+  return finish(op, error, error ? 0 : size, done);
+}
+
+BOOL WINAPI GetOverlappedResult(HANDLE hFile, LPOVERLAPPED lpOverlapped, LPDWORD lpNumberOfBytesTransferred,
+                                BOOL bWait) {
+  std::shared_ptr<End> e = end_of(hFile);
+  if (!e) return FALSE;
+  std::unique_lock<std::mutex> g(lock());
+  for (;;) {
+    if (lpOverlapped == e->connect_op || (lpOverlapped == e->read_op && e->read_armed)) {
+      if (!bWait) return refuse(ERROR_IO_INCOMPLETE);
+      if (HANDLE event = lpOverlapped->hEvent) {
+        g.unlock();
+        WaitForSingleObject(event, INFINITE);
+        g.lock();
+      } else {
+        e->changed.wait(g);
+      }
+      continue;
+    }
+    if (lpOverlapped != e->read_op) break;
+    // Bytes (or the end) arrived for the pending read: they move now.
+    std::shared_ptr<Conn> c = e->conn;
+    void* buffer = e->read_buffer;
+    const DWORD size = e->read_size;
+    g.unlock();
+    DWORD got = 0, error = 0;
+    bool more = false;
+    ReadResult r = c ? read_some(*c, buffer, size, &got, &more, &error) : kEnd;
+    g.lock();
+    if (lpOverlapped != e->read_op) continue;  // cancelled meanwhile
+    if (r == kWouldBlock) {
+      if (lpOverlapped->hEvent) ResetEvent(lpOverlapped->hEvent);
+      arm(e);
+      g.unlock();
+      reactor_wake();
+      g.lock();
+      continue;
+    }
+    e->read_op = nullptr;
+    complete(lpOverlapped, settle(*e, c, r, more, error), got);
+  }
+  const ULONG_PTR status = __atomic_load_n(&lpOverlapped->Internal, __ATOMIC_ACQUIRE);
+  if (status == STATUS_PENDING) return refuse(ERROR_IO_INCOMPLETE);
+  if (lpNumberOfBytesTransferred) *lpNumberOfBytesTransferred = (DWORD)lpOverlapped->InternalHigh;
+  const DWORD error = error_of(status);
+  return error ? refuse(error) : TRUE;
+}
+
+BOOL WINAPI CancelIo(HANDLE hFile) {
+  std::shared_ptr<End> e = end_of(hFile);
+  if (!e) return FALSE;
+  std::lock_guard<std::mutex> g(lock());
+  cancel(*e, ERROR_OPERATION_ABORTED);
+  return TRUE;
+}

@@ -1,0 +1,130 @@
+// The records of a connected pipe socket: a u32 length and its bytes, read
+// without waiting and written whole.
+#include <errno.h>
+#include <poll.h>
+#include <string.h>
+#include <sys/socket.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+#include "pipes_internal.h"
+#include "winerror.h"
+
+namespace kvpipe {
+
+Conn::~Conn() { close(fd); }
+
+bool peer_is_this_user(int fd) {
+  struct ucred cred;
+  socklen_t len = sizeof cred;
+  return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 && cred.uid == getuid();
+}
+
+namespace {
+DWORD error_of_errno(int err) {
+  switch (err) {
+    case EPIPE:
+    case ECONNRESET:
+    case ENOTCONN:
+      return ERROR_NO_DATA;
+    default:
+      return ERROR_BROKEN_PIPE;
+  }
+}
+
+// One recv without waiting: > 0 bytes, 0 at the end, -1 when nothing is
+// there, -2 on failure (errno kept).
+ssize_t take(int fd, void* to, size_t n) {
+  for (;;) {
+    ssize_t r = recv(fd, to, n, MSG_DONTWAIT);
+    if (r >= 0) return r;
+    if (errno == EINTR) continue;
+    return errno == EAGAIN || errno == EWOULDBLOCK ? -1 : -2;
+  }
+}
+}  // namespace
+
+ReadResult read_some(Conn& c, void* buffer, DWORD size, DWORD* got, bool* more, DWORD* error) {
+  std::lock_guard<std::mutex> g(c.read_lock);
+  *got = 0;
+  *more = false;
+  *error = 0;
+  while (!c.in_record) {
+    ssize_t r = take(c.fd, c.head + c.head_got, 4 - (size_t)c.head_got);
+    if (r == 0) return kEnd;
+    if (r == -1) return kWouldBlock;
+    if (r < 0) {
+      // A reset peer is a peer that left.
+      if (errno == ECONNRESET) return kEnd;
+      *error = ERROR_BROKEN_PIPE;
+      return kFailed;
+    }
+    c.head_got += (int)r;
+    if (c.head_got == 4) {
+      c.left = (uint32_t)c.head[0] | (uint32_t)c.head[1] << 8 | (uint32_t)c.head[2] << 16 | (uint32_t)c.head[3] << 24;
+      c.head_got = 0;
+      c.in_record = true;
+      if (c.left == 0) {  // an empty record is one empty read
+        c.in_record = false;
+        return kRead;
+      }
+    }
+  }
+  const size_t want = size < c.left ? size : c.left;
+  if (want == 0) {
+    *more = true;
+    return kRead;
+  }
+  ssize_t r = take(c.fd, buffer, want);
+  if (r == 0) return kEnd;
+  if (r == -1) return kWouldBlock;
+  if (r < 0) {
+    if (errno == ECONNRESET) return kEnd;
+    *error = ERROR_BROKEN_PIPE;
+    return kFailed;
+  }
+  c.left -= (uint32_t)r;
+  if (c.left == 0) c.in_record = false;
+  *got = (DWORD)r;
+  *more = c.left != 0 && (size_t)r == size;
+  return kRead;
+}
+
+DWORD write_record(Conn& c, const void* data, DWORD size) {
+  std::lock_guard<std::mutex> g(c.write_lock);
+  uint8_t head[4] = {(uint8_t)size, (uint8_t)(size >> 8), (uint8_t)(size >> 16), (uint8_t)(size >> 24)};
+  iovec parts[2] = {{head, 4}, {const_cast<void*>(data), size}};
+  int first = 0;
+  while (first < 2) {
+    msghdr m{};
+    m.msg_iov = parts + first;
+    m.msg_iovlen = 2 - first;
+    ssize_t n = sendmsg(c.fd, &m, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        pollfd p{c.fd, POLLOUT, 0};
+        poll(&p, 1, -1);
+        continue;
+      }
+      return error_of_errno(errno);
+    }
+    while (first < 2 && (size_t)n >= parts[first].iov_len) {
+      n -= (ssize_t)parts[first].iov_len;
+      ++first;
+    }
+    if (first < 2) {
+      parts[first].iov_base = (char*)parts[first].iov_base + n;
+      parts[first].iov_len -= (size_t)n;
+    }
+  }
+  return 0;
+}
+
+void wait_readable(int fd) {
+  pollfd p{fd, POLLIN, 0};
+  while (poll(&p, 1, -1) < 0 && errno == EINTR) {
+  }
+}
+
+}  // namespace kvpipe

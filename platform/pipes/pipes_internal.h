@@ -1,0 +1,149 @@
+// The named pipes' shared state: names and the private directory, the
+// socket of a connected end with its record framing, the pipe ends behind
+// handles, the servers of this process and the reactor thread that accepts
+// clients and signals pending operations.
+#ifndef KVPLAT_PIPES_INTERNAL_H
+#define KVPLAT_PIPES_INTERNAL_H
+
+#include <stdint.h>
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "kvplat_handles.h"
+#include "namedpipeapi.h"
+#include "windef.h"
+
+namespace kvpipe {
+
+// ---- names -----------------------------------------------------------------
+// The socket path of a pipe name. `client` allows the empty computer name.
+// 0, or the Win32 error: ERROR_INVALID_NAME (not a pipe name, or a server
+// name of another form than "\\.\PIPE\"), ERROR_FILE_NOT_FOUND (another
+// computer, or no directory when `create` is false), ERROR_ACCESS_DENIED
+// (the directory is not private), ERROR_FILENAME_EXCED_RANGE.
+DWORD socket_path(const char* name, bool client, bool create, std::string* path);
+// The file name a pipe's name after "\PIPE\" has in the directory.
+std::string escape_name(const std::string& name);
+// The private directory; 0 or the Win32 error (above).
+DWORD private_dir(bool create, std::string* dir);
+
+// ---- the wire --------------------------------------------------------------
+enum : uint8_t { kOpen = 'C', kWait = 'W' };
+enum : uint8_t { kDone = 0, kBusy = 1, kRefused = 2 };
+
+// Whether the peer of a connected Unix socket is this user.
+bool peer_is_this_user(int fd);
+
+// One connected socket; closed with the last reference.
+struct Conn {
+  explicit Conn(int f) : fd(f) {}
+  ~Conn();
+  int fd;
+  std::mutex write_lock;  // one record at a time
+  std::mutex read_lock;   // guards the record being read
+  uint8_t head[4] = {};
+  int head_got = 0;
+  uint32_t left = 0;  // bytes of the current record not read yet
+  bool in_record = false;
+};
+
+enum ReadResult { kRead, kWouldBlock, kEnd, kFailed };
+// Reads bytes of the current record without waiting: kRead with *got (0 for
+// an empty record) and *more when bytes of the record remain; kWouldBlock;
+// kEnd when the peer closed; kFailed with *error (Win32).
+ReadResult read_some(Conn& c, void* buffer, DWORD size, DWORD* got, bool* more, DWORD* error);
+// Writes one record, waiting while the socket is full: 0 or the Win32 error.
+DWORD write_record(Conn& c, const void* data, DWORD size);
+// Waits until the socket is readable (or closed); false when interrupted by
+// shutdown only in the sense that poll answered an error.
+void wait_readable(int fd);
+
+// ---- ends ------------------------------------------------------------------
+enum State { kListening, kConnected, kClosing, kDisconnected };
+
+struct Server;
+
+struct End {
+  bool server_end = false;
+  bool message_read = false;
+  bool overlapped = false;
+  bool closed = false;
+  State state = kListening;
+  std::shared_ptr<Conn> conn;
+  std::shared_ptr<Server> server;  // server ends
+  // The one pending read and connect (overlapped).
+  OVERLAPPED* read_op = nullptr;
+  void* read_buffer = nullptr;
+  DWORD read_size = 0;
+  bool read_armed = false;  // the reactor watches for bytes
+  OVERLAPPED* connect_op = nullptr;
+  std::condition_variable changed;  // state, connect and cancel changes (under lock())
+};
+
+// The object behind a pipe handle; its last release closes the end.
+struct PipeObject : KVPLAT_KOBJ {
+  std::shared_ptr<End> end;
+};
+
+// The end behind a handle, or null with ERROR_INVALID_HANDLE.
+std::shared_ptr<End> end_of(HANDLE h);
+// A handle for a new end (null with the last error set).
+HANDLE publish(std::shared_ptr<End> end);
+
+// One process-wide lock guards every end's and server's state.
+std::mutex& lock();
+
+// With lock(): completes an overlapped record with a Win32 error (0 for
+// success) and a byte count, and sets its event.
+void complete(OVERLAPPED* op, DWORD error, DWORD bytes);
+// With lock(): ends the end's pending operations with the error.
+void cancel(End& e, DWORD error);
+
+// Encoding of a completed record's Internal word: 0 success, STATUS_PENDING
+// while running, else 0xC0000000 | the Win32 error.
+inline ULONG_PTR status_of(DWORD error) { return error ? (ULONG_PTR)(0xC0000000u | error) : 0; }
+inline DWORD error_of(ULONG_PTR status) { return status ? (DWORD)(status & 0x0FFFFFFFu) : 0; }
+
+// ---- servers ---------------------------------------------------------------
+struct Handshake {
+  int fd;
+  uint8_t bytes[5];
+  int got;
+  uint64_t deadline;  // ms of the monotonic clock
+};
+
+struct Server {
+  std::string path;
+  int listen_fd = -1;
+  DWORD max_instances = 0;
+  DWORD default_timeout = 50;
+  std::vector<End*> instances;  // in order of creation
+  std::vector<Handshake> handshakes;
+  std::vector<Handshake> waiters;  // 'W' clients; deadline 0 = none
+};
+
+// With lock(): every server of the process.
+std::vector<std::shared_ptr<Server>>& servers();
+// With lock(): gives the oldest free instance of a server the socket, or
+// answers false.
+bool assign_client(Server& s, int fd);
+// With lock(): tells the waiting clients that an instance is free.
+void free_instance_appeared(Server& s);
+// With lock(): drops a server's socket file and listening socket.
+void retire(Server& s);
+
+// With lock(): the reactor sets the pending read's event when bytes (or the
+// end) arrive on the end's socket.
+void arm(const std::shared_ptr<End>& e);
+// Wakes the reactor so that it sees new sockets and pending reads; starts it
+// on first use.
+void reactor_wake();
+uint64_t now_ms();
+
+}  // namespace kvpipe
+
+#endif

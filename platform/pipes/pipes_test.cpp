@@ -1,0 +1,321 @@
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <string>
+#include <thread>
+
+#include "pipes_internal.h"
+#include "windows.h"
+
+namespace {
+
+// Every test has a private pipe directory of its own under a fresh
+// XDG_RUNTIME_DIR.
+class Pipes : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/kvpipetest-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    run_ = tmpl;
+    const char* old = getenv("XDG_RUNTIME_DIR");
+    if (old) old_ = old;
+    had_ = old != nullptr;
+    setenv("XDG_RUNTIME_DIR", run_.c_str(), 1);
+  }
+  void TearDown() override {
+    if (had_)
+      setenv("XDG_RUNTIME_DIR", old_.c_str(), 1);
+    else
+      unsetenv("XDG_RUNTIME_DIR");
+    std::string cmd = "rm -rf '" + run_ + "'";
+    (void)!system(cmd.c_str());
+  }
+  std::string dir() const { return run_ + "/kvpipe"; }
+
+  static HANDLE server(const char* name, DWORD instances = PIPE_UNLIMITED_INSTANCES, bool overlapped = false) {
+    return CreateNamedPipeA(name, PIPE_ACCESS_DUPLEX | (overlapped ? FILE_FLAG_OVERLAPPED : 0),
+                            PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE, instances, 512, 512, 1000, nullptr);
+  }
+  static HANDLE client(const char* name, bool overlapped = false) {
+    return CreateFileA(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                       OPEN_EXISTING, overlapped ? FILE_FLAG_OVERLAPPED : 0, nullptr);
+  }
+  static bool put(HANDLE h, const std::string& s) {
+    DWORD n = 0;
+    return WriteFile(h, s.data(), (DWORD)s.size(), &n, nullptr) && n == s.size();
+  }
+
+  std::string run_, old_;
+  bool had_ = false;
+};
+
+TEST_F(Pipes, NamesMapToSocketFilesOfThisComputer) {
+  char computer[64];
+  DWORD size = sizeof computer;
+  ASSERT_TRUE(GetComputerNameA(computer, &size));
+  const std::string mine = std::string("\\\\") + computer + "\\pipe\\Svc";
+  struct Case {
+    std::string name;
+    bool client;
+    DWORD error;
+    const char* file;
+  } cases[] = {
+      {"\\\\.\\PIPE\\Orders", false, 0, "orders"},
+      {"\\\\.\\pipe\\a b\\c", false, 0, "a%20b%5cc"},
+      {"//./Pipe/x.y_z-1", false, 0, "x.y_z-1"},
+      {"\\\\\\PIPE\\Orders", true, 0, "orders"},  // empty computer name: this one
+      {"\\\\localhost\\PIPE\\Orders", true, 0, "orders"},
+      {mine, true, 0, "svc"},
+      {"\\\\elsewhere\\PIPE\\Orders", true, ERROR_FILE_NOT_FOUND, nullptr},
+      {"\\\\localhost\\PIPE\\Orders", false, ERROR_INVALID_NAME, nullptr},  // a server is always "."
+      {"\\\\.\\PIPE\\", false, ERROR_INVALID_NAME, nullptr},
+      {"\\\\.\\share\\x", false, ERROR_INVALID_NAME, nullptr},
+      {"C:\\PIPE\\x", false, ERROR_INVALID_NAME, nullptr},
+  };
+  for (const Case& c : cases) {
+    std::string path;
+    EXPECT_EQ(c.error, kvpipe::socket_path(c.name.c_str(), c.client, true, &path)) << c.name;
+    if (c.file) {
+      EXPECT_EQ(dir() + "/" + c.file, path) << c.name;
+    }
+  }
+  // Bytes outside ASCII are escaped one by one; a long name keeps a prefix and a hash.
+  EXPECT_EQ("%82%a0", kvpipe::escape_name("\x82\xa0"));
+  std::string path, again;
+  const std::string longer(200, 'q');
+  ASSERT_EQ(0u, kvpipe::socket_path(("\\\\.\\PIPE\\" + longer).c_str(), false, true, &path));
+  ASSERT_EQ(0u, kvpipe::socket_path(("\\\\.\\PIPE\\" + longer + "r").c_str(), false, true, &again));
+  EXPECT_LT(path.size(), 108u);
+  EXPECT_NE(path, again);
+  EXPECT_EQ(dir() + "/" + std::string(48, 'q') + "~", path.substr(0, dir().size() + 50));
+}
+
+TEST_F(Pipes, MessagesKeepTheirBoundariesAndAClientBeforeConnectIsConnected) {
+  HANDLE s = server("\\\\.\\PIPE\\msg");
+  ASSERT_NE(s, INVALID_HANDLE_VALUE);
+  HANDLE c = client("\\\\.\\PIPE\\MSG");
+  ASSERT_NE(c, INVALID_HANDLE_VALUE) << GetLastError();
+  EXPECT_FALSE(ConnectNamedPipe(s, nullptr));
+  EXPECT_EQ((DWORD)ERROR_PIPE_CONNECTED, GetLastError());
+  EXPECT_TRUE(ImpersonateNamedPipeClient(s));
+  EXPECT_TRUE(RevertToSelf());
+  ASSERT_TRUE(put(c, "hello world"));
+  ASSERT_TRUE(put(c, "two"));
+  ASSERT_TRUE(put(c, ""));
+  char buf[64];
+  DWORD n = 0;
+  // A message-mode read of part of a message says that more follows.
+  EXPECT_FALSE(ReadFile(s, buf, 5, &n, nullptr));
+  EXPECT_EQ((DWORD)ERROR_MORE_DATA, GetLastError());
+  EXPECT_EQ("hello", std::string(buf, n));
+  ASSERT_TRUE(ReadFile(s, buf, sizeof buf, &n, nullptr));
+  EXPECT_EQ(" world", std::string(buf, n));
+  ASSERT_TRUE(ReadFile(s, buf, sizeof buf, &n, nullptr));
+  EXPECT_EQ("two", std::string(buf, n));
+  ASSERT_TRUE(ReadFile(s, buf, sizeof buf, &n, nullptr));
+  EXPECT_EQ(0u, n);
+  // The client reads in byte mode: no ERROR_MORE_DATA.
+  ASSERT_TRUE(put(s, "reply"));
+  ASSERT_TRUE(ReadFile(c, buf, 3, &n, nullptr));
+  EXPECT_EQ("rep", std::string(buf, n));
+  ASSERT_TRUE(ReadFile(c, buf, sizeof buf, &n, nullptr));
+  EXPECT_EQ("ly", std::string(buf, n));
+  CloseHandle(c);
+  CloseHandle(s);
+  struct stat st;
+  EXPECT_NE(0, lstat((dir() + "/msg").c_str(), &st)) << "the last instance removes the socket file";
+}
+
+TEST_F(Pipes, OverlappedConnectAndReadCompleteThroughTheirEvents) {
+  HANDLE s = server("\\\\.\\PIPE\\ov", PIPE_UNLIMITED_INSTANCES, true);
+  ASSERT_NE(s, INVALID_HANDLE_VALUE);
+  OVERLAPPED co{}, ro{};
+  co.hEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  ro.hEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  EXPECT_FALSE(ConnectNamedPipe(s, &co));
+  EXPECT_EQ((DWORD)ERROR_IO_PENDING, GetLastError());
+  DWORD n = 0;
+  EXPECT_FALSE(GetOverlappedResult(s, &co, &n, FALSE));
+  EXPECT_EQ((DWORD)ERROR_IO_INCOMPLETE, GetLastError());
+  HANDLE c = client("\\\\.\\PIPE\\ov", true);
+  ASSERT_NE(c, INVALID_HANDLE_VALUE);
+  EXPECT_EQ((DWORD)WAIT_OBJECT_0, WaitForSingleObject(co.hEvent, INFINITE));
+  EXPECT_TRUE(GetOverlappedResult(s, &co, &n, FALSE));
+  char buf[32] = {};
+  EXPECT_FALSE(ReadFile(s, buf, sizeof buf, nullptr, &ro));
+  EXPECT_EQ((DWORD)ERROR_IO_PENDING, GetLastError());
+  EXPECT_FALSE(HasOverlappedIoCompleted(&ro));
+  ASSERT_TRUE(put(c, "late bytes"));
+  EXPECT_EQ((DWORD)WAIT_OBJECT_0, WaitForSingleObject(ro.hEvent, INFINITE));
+  ASSERT_TRUE(GetOverlappedResult(s, &ro, &n, TRUE));
+  EXPECT_EQ("late bytes", std::string(buf, n));
+  // Bytes already there complete the read at once.
+  OVERLAPPED wo{};
+  wo.hEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  ASSERT_TRUE(WriteFile(s, "x", 1, nullptr, &wo));
+  EXPECT_EQ((DWORD)WAIT_OBJECT_0, WaitForSingleObject(wo.hEvent, 0));
+  char one = 0;
+  ASSERT_TRUE(ReadFile(c, &one, 1, &n, &ro));
+  EXPECT_EQ('x', one);
+  // A pending read that its handle's close abandons ends aborted, and its
+  // buffer stays untouched even when bytes come afterwards.
+  char untouched[8] = "-------";
+  ASSERT_FALSE(ReadFile(c, untouched, sizeof untouched, nullptr, &ro));
+  ASSERT_EQ((DWORD)ERROR_IO_PENDING, GetLastError());
+  EXPECT_TRUE(CancelIo(c));
+  EXPECT_FALSE(GetOverlappedResult(c, &ro, &n, TRUE));
+  EXPECT_EQ((DWORD)ERROR_OPERATION_ABORTED, GetLastError());
+  ASSERT_TRUE(put(s, "abc"));
+  ASSERT_TRUE(ReadFile(c, buf, sizeof buf, &n, nullptr));  // the bytes wait for the next read
+  EXPECT_EQ("abc", std::string(buf, n));
+  EXPECT_STREQ("-------", untouched);
+  ASSERT_FALSE(ReadFile(c, untouched, sizeof untouched, nullptr, &ro));
+  CloseHandle(c);
+  EXPECT_EQ((DWORD)WAIT_OBJECT_0, WaitForSingleObject(ro.hEvent, 0));
+  EXPECT_EQ(kvpipe::status_of(ERROR_OPERATION_ABORTED), ro.Internal);
+  CloseHandle(s);
+  for (HANDLE e : {co.hEvent, ro.hEvent, wo.hEvent}) CloseHandle(e);
+}
+
+TEST_F(Pipes, BusyInstancesWaitingAndClientsThatLeave) {
+  EXPECT_EQ(INVALID_HANDLE_VALUE, client("\\\\.\\PIPE\\none"));
+  EXPECT_EQ((DWORD)ERROR_FILE_NOT_FOUND, GetLastError());
+  HANDLE s = server("\\\\.\\PIPE\\one", 1);
+  ASSERT_NE(s, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(INVALID_HANDLE_VALUE, server("\\\\.\\PIPE\\one", 1));
+  EXPECT_EQ((DWORD)ERROR_PIPE_BUSY, GetLastError());
+  EXPECT_EQ(INVALID_HANDLE_VALUE, server("\\\\.\\PIPE\\one", 2));
+  EXPECT_EQ((DWORD)ERROR_ACCESS_DENIED, GetLastError());
+  EXPECT_TRUE(WaitNamedPipeA("\\\\.\\PIPE\\one", NMPWAIT_USE_DEFAULT_WAIT));
+  HANDLE c = client("\\\\.\\PIPE\\one");
+  ASSERT_NE(c, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(INVALID_HANDLE_VALUE, client("\\\\.\\PIPE\\one"));
+  EXPECT_EQ((DWORD)ERROR_PIPE_BUSY, GetLastError());
+  EXPECT_FALSE(WaitNamedPipeA("\\\\.\\PIPE\\one", 1));
+  EXPECT_EQ((DWORD)ERROR_SEM_TIMEOUT, GetLastError());
+  // The client leaves: reads answer a broken pipe, writes no data, and the
+  // instance takes no client before it is disconnected.
+  CloseHandle(c);
+  char buf[8];
+  DWORD n;
+  EXPECT_FALSE(ReadFile(s, buf, sizeof buf, &n, nullptr));
+  EXPECT_EQ((DWORD)ERROR_BROKEN_PIPE, GetLastError());
+  EXPECT_FALSE(WriteFile(s, "x", 1, &n, nullptr));
+  EXPECT_EQ((DWORD)ERROR_NO_DATA, GetLastError());
+  EXPECT_FALSE(ConnectNamedPipe(s, nullptr));
+  EXPECT_EQ((DWORD)ERROR_NO_DATA, GetLastError());
+  EXPECT_TRUE(DisconnectNamedPipe(s));
+  EXPECT_FALSE(ReadFile(s, buf, sizeof buf, &n, nullptr));
+  EXPECT_EQ((DWORD)ERROR_PIPE_NOT_CONNECTED, GetLastError());
+  // A waiting client is told when the instance is free again.
+  std::thread waiter([] { EXPECT_TRUE(WaitNamedPipeA("\\\\.\\PIPE\\one", NMPWAIT_WAIT_FOREVER)); });
+  HANDLE next = INVALID_HANDLE_VALUE;
+  std::thread second([&] {
+    waiter.join();
+    next = client("\\\\.\\PIPE\\one");
+  });
+  ASSERT_TRUE(ConnectNamedPipe(s, nullptr));
+  second.join();
+  ASSERT_NE(next, INVALID_HANDLE_VALUE);
+  ASSERT_TRUE(put(next, "again"));
+  ASSERT_TRUE(ReadFile(s, buf, sizeof buf, &n, nullptr));
+  EXPECT_EQ("again", std::string(buf, n));
+  // The server's instance closes: the client's read ends.
+  CloseHandle(s);
+  EXPECT_FALSE(ReadFile(next, buf, sizeof buf, &n, nullptr));
+  EXPECT_EQ((DWORD)ERROR_BROKEN_PIPE, GetLastError());
+  CloseHandle(next);
+}
+
+// A socket file that no server answers any more is taken over; one that a
+// server of another process answers keeps its name for that server.
+TEST_F(Pipes, ASocketFileLeftBehindIsTakenOverAndALiveOneIsNot) {
+  std::string path;
+  ASSERT_EQ(0u, kvpipe::socket_path("\\\\.\\PIPE\\left", false, true, &path));
+  int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un a{};
+  a.sun_family = AF_UNIX;
+  memcpy(a.sun_path, path.c_str(), path.size() + 1);
+  ASSERT_EQ(0, bind(fd, (sockaddr*)&a, sizeof a));
+  close(fd);  // the file stays, with no one listening
+  HANDLE s = server("\\\\.\\PIPE\\left");
+  ASSERT_NE(s, INVALID_HANDLE_VALUE) << GetLastError();
+  HANDLE c = client("\\\\.\\PIPE\\left");
+  EXPECT_NE(c, INVALID_HANDLE_VALUE);
+  CloseHandle(c);
+  CloseHandle(s);
+
+  const std::string env = "XDG_RUNTIME_DIR=" + run_ + " ";
+  FILE* p = popen((env + "/usr/bin/python3 " + KV_TOOLS_DIR + "/dobpeer/pipewire.py serve taken").c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  char line[32] = "";
+  ASSERT_NE(fgets(line, sizeof line, p), nullptr);
+  ASSERT_STREQ("ready\n", line);
+  EXPECT_EQ(INVALID_HANDLE_VALUE, server("\\\\.\\PIPE\\taken"));
+  EXPECT_EQ((DWORD)ERROR_ACCESS_DENIED, GetLastError());
+  // The probe went without asking for anything: the peer ends.
+  EXPECT_EQ(0, pclose(p));
+}
+
+TEST_F(Pipes, ADirectoryOthersMayEnterIsRefused) {
+  ASSERT_EQ(0, mkdir(dir().c_str(), 0755));
+  ASSERT_EQ(0, chmod(dir().c_str(), 0755));
+  EXPECT_EQ(INVALID_HANDLE_VALUE, server("\\\\.\\PIPE\\open"));
+  EXPECT_EQ((DWORD)ERROR_ACCESS_DENIED, GetLastError());
+  EXPECT_EQ(INVALID_HANDLE_VALUE, client("\\\\.\\PIPE\\open"));
+  EXPECT_EQ((DWORD)ERROR_ACCESS_DENIED, GetLastError());
+  EXPECT_FALSE(WaitNamedPipeA("\\\\.\\PIPE\\open", 1));
+  EXPECT_EQ((DWORD)ERROR_ACCESS_DENIED, GetLastError());
+  // A link in its place is refused too.
+  ASSERT_EQ(0, rmdir(dir().c_str()));
+  ASSERT_EQ(0, mkdir((run_ + "/real").c_str(), 0700));
+  ASSERT_EQ(0, symlink((run_ + "/real").c_str(), dir().c_str()));
+  EXPECT_EQ(INVALID_HANDLE_VALUE, server("\\\\.\\PIPE\\open"));
+  EXPECT_EQ((DWORD)ERROR_ACCESS_DENIED, GetLastError());
+}
+
+// A peer of another user, run with setpriv: the server refuses it even when
+// it reaches the socket, and a client refuses a server of another user.
+TEST_F(Pipes, PeersOfAnotherUserAreRefused) {
+  if (geteuid() != 0 || access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "needs root and setpriv";
+  const std::string peer = "/usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups /usr/bin/python3 " +
+                           std::string(KV_TOOLS_DIR) + "/dobpeer/pipewire.py";
+  HANDLE s = server("\\\\.\\PIPE\\guarded");
+  ASSERT_NE(s, INVALID_HANDLE_VALUE);
+  // Let the other user reach the socket file, so that only the credentials decide.
+  ASSERT_EQ(0, chmod(run_.c_str(), 0711));
+  ASSERT_EQ(0, chmod(dir().c_str(), 0711));
+  ASSERT_EQ(0, chmod((dir() + "/guarded").c_str(), 0666));
+  FILE* p = popen((peer + " open-raw " + dir() + "/guarded").c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  char line[32] = "";
+  ASSERT_NE(fgets(line, sizeof line, p), nullptr);
+  EXPECT_EQ(0, pclose(p));
+  EXPECT_STREQ("2\n", line);
+  // The refused peer took no instance: a client of ours still gets it.
+  ASSERT_EQ(0, chmod(dir().c_str(), 0700));
+  HANDLE c = client("\\\\.\\PIPE\\guarded");
+  EXPECT_NE(c, INVALID_HANDLE_VALUE);
+  CloseHandle(c);
+  CloseHandle(s);
+
+  // The other user serves a socket in our directory: our client refuses it.
+  ASSERT_EQ(0, chmod(dir().c_str(), 0733));
+  const std::string env = "XDG_RUNTIME_DIR=" + run_ + " ";
+  p = popen((env + peer + " serve theirs").c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  ASSERT_NE(fgets(line, sizeof line, p), nullptr);
+  EXPECT_STREQ("ready\n", line);
+  ASSERT_EQ(0, chmod(dir().c_str(), 0700));
+  EXPECT_EQ(INVALID_HANDLE_VALUE, client("\\\\.\\PIPE\\theirs"));
+  EXPECT_EQ((DWORD)ERROR_ACCESS_DENIED, GetLastError());
+  // The peer ends when its one client goes without asking for anything.
+  EXPECT_EQ(0, pclose(p));
+}
+
+}  // namespace

@@ -1,0 +1,141 @@
+// The client end of the named-pipe transport: Connect, the client thread
+// that reads and opens the pipe again when it breaks, and its entry point.
+#include <stdio.h>
+
+#include <new>
+
+#include "dob/api/transports.h"
+#include "np_local.h"
+#include "transport_options.h"
+
+namespace np {
+
+namespace {
+enum : int { kSiteOpen = 0x2211, kSiteNoEntry = 0x2212 };
+// Opens after a wait for a free instance, which another waiting client may
+// take first; each wait that succeeds saw a client served, so the count
+// only bounds how many clients this one lets go first.
+constexpr int kOpenAttempts = 128;
+}  // namespace
+
+Client::Client(SMI_CONNECTION* context) : Connection(context, 0) {
+  bufferSize_ = buffer_size(context->GetProperty("BufSize", nullptr));
+  timeOut_ = time_out(context->GetProperty("TimeOut", nullptr));
+  maxMessage_ = static_cast<uint32_t>(transport_read_option(context, "MaxMessageSize"));
+  trace_ = context->GetTrace();
+  if (trace_) trace_->AddRef();
+}
+
+int32_t Client::Connect(const SMI_CONNECT_INFO* info) {
+  if (!info || !info->serviceName || !*info->serviceName) {
+    Fail(kNoParameters, 0, true);
+    return 0;
+  }
+  const char* computer = info->computerName && *info->computerName ? info->computerName : ".";
+  pipeName_ = std::string("\\\\") + computer + "\\PIPE\\" + info->serviceName;
+  opened_ = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  AddRef();  // for the thread, which releases it when it ends
+  HANDLE t = CreateThread(nullptr, 0, ThreadMain, this, 0, nullptr);
+  if (!t) {
+    Release();
+  } else {
+    WaitForSingleObject(opened_, INFINITE);
+    CloseHandle(t);
+  }
+  CloseHandle(opened_);
+  opened_ = nullptr;
+  return 0;
+}
+
+DWORD WINAPI Client::ThreadMain(void* self) {
+  auto* c = static_cast<Client*>(self);
+  c->Run();
+  c->Release();
+  return 0;
+}
+
+void Client::Run() {
+  readerThread_ = GetCurrentThreadId();
+  Open(kOpenAttempts);
+  PrepareOverlapped();
+  // In service once the thread has tried, with a pipe or without one (then
+  // Send does nothing).
+  state_ = kConnected;
+  closed_ = 0;
+  SetEvent(opened_);
+  while (running_ && PipeOpen() && !peerDisconnect_ && !broken_) {
+    ReadMessage();
+    if (running_ && broken_ && !peerDisconnect_ && state_ == kBroken) Open(kOpenAttempts);
+  }
+  // A pipe that broke and could not be opened again is lost to the owner; a
+  // disconnect on either side is not.
+  if (!peerDisconnect_ && state_ != kDisconnecting && state_ != kClosed) Lost();
+}
+
+void Client::Open(int attempts) {
+  if (PipeOpen()) {
+    HANDLE old = pipe_;
+    pipe_ = INVALID_HANDLE_VALUE;
+    CloseHandle(old);
+  }
+  HANDLE p = CreateFileA(pipeName_.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                         nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
+  const DWORD error = p != INVALID_HANDLE_VALUE ? 0 : GetLastError();
+  const bool first = state_ == kNew;
+  switch (error) {
+    case 0:
+      pipe_ = p;
+      broken_ = 0;
+      running_ = 1;
+      everConnected_ = 1;
+      if (state_ == kBroken) state_ = kConnected;
+      break;
+    case ERROR_FILE_NOT_FOUND:
+      Fail(kNotFound, error, false);
+      if (SMI_OBJECT* c = first ? Context() : nullptr) c->SetTransportError(2, pipeName_.c_str(), kSiteOpen);
+      break;
+    case 132:  // the device of the pipe failed
+      Fail(kDeviceError, error, false);
+      if (first) Report(5, kDeviceError, kSiteOpen);
+      break;
+    case ERROR_PIPE_BUSY:
+      if (!WaitNamedPipeA(pipeName_.c_str(), static_cast<DWORD>(timeOut_))) {
+        const DWORD waitError = GetLastError();
+        lastSystemError_ = waitError;
+        if (waitError == 0) {
+          broken_ = 0;
+        } else if (waitError == ERROR_PIPE_BUSY || waitError == ERROR_SEM_TIMEOUT) {
+          running_ = 1;
+          lastErrorId_ = kAllBusy;
+          if (SMI_OBJECT* c = Context()) c->SetTransportError(1, pipeName_.c_str(), kSiteOpen);
+        } else if (SMI_OBJECT* c = Context()) {
+          c->SetTransportError(5, pipeName_.c_str(), kSiteOpen);
+        }
+      } else if (attempts > 1) {
+        // An instance is free now: take it (another client may be first).
+        Open(attempts - 1);
+      } else {
+        // Still no pipe: a connection without one must not pass for made.
+        lastErrorId_ = kAllBusy;
+        if (SMI_OBJECT* c = first ? Context() : nullptr) c->SetTransportError(1, pipeName_.c_str(), kSiteOpen);
+      }
+      break;
+    default:
+      Fail(kServerCreate, error, false);
+      Report(5, kServerCreate, error);
+      break;
+  }
+}
+
+}  // namespace np
+
+SMI_TRANSPORT* GetConnection_NPdriv(SMI_CONNECTION* context) {
+  if (!context) {
+    fprintf(stderr, "NULL Context passed to GetConnection_NPdriv, %X\n", np::kSiteNoEntry);
+    return nullptr;
+  }
+  auto* c = new (std::nothrow) np::Client(context);
+  if (!c) return nullptr;
+  c->AddRef();
+  return c;
+}

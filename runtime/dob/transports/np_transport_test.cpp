@@ -1,0 +1,281 @@
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../smi/smi_test_service.h"
+#include "../smi/smi_test_support.h"
+#include "dob/api/smi.h"
+#include "dob/api/transports.h"
+#include "np_local.h"
+
+namespace {
+
+using smitest::Call;
+using smitest::Manager;
+
+bool EndsWith(const std::string& text, const std::string& tail) {
+  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+TEST(PipeHeaders, WhatTheReaderDoesWithEachHeader) {
+  struct Case {
+    np::Header h;
+    np::HeaderAction action;
+  } cases[] = {
+      {{100, 1, 0, 0, 0, 0}, np::HeaderAction::kBody},
+      {{100, 2, 0, 0, 0, 0}, np::HeaderAction::kStop},
+      {{0, 0, 1, 77, 0, 0}, np::HeaderAction::kPeerDisconnects},
+      {{0, 0, 2, 77, 0, 0}, np::HeaderAction::kAcknowledged},
+      {{0, 1, 9, 0, 0, 0}, np::HeaderAction::kIgnore},
+      {{65536, 1, 0, 0, 0, 0}, np::HeaderAction::kBody},
+      {{65537, 1, 0, 0, 0, 0}, np::HeaderAction::kTooLarge},
+      {{0xFFFFFFFF, 1, 0, 0, 0, 0}, np::HeaderAction::kTooLarge},
+  };
+  for (const Case& c : cases) {
+    uint8_t bytes[24];
+    memcpy(bytes, &c.h, sizeof bytes);
+    EXPECT_EQ(c.action, np::classify(np::header_from_bytes(bytes), 65536)) << c.h.length << "/" << c.h.control;
+  }
+  // Little-endian words in their order.
+  const uint8_t wire[24] = {0xD0, 0x07, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0x78, 0x56, 0x34, 0x12};
+  const np::Header h = np::header_from_bytes(wire);
+  EXPECT_EQ(2000u, h.length);
+  EXPECT_EQ(1u, h.kind);
+  EXPECT_EQ(0x12345678u, h.cookie);
+}
+
+TEST(PipeHeaders, ABufferSizeThatWouldStallSendsIsTheDefault) {
+  struct Case {
+    const char* text;
+    int32_t buffer;
+  } cases[] = {{nullptr, 512}, {"0", 512}, {"63", 512}, {"-5", 512}, {"64", 64}, {"4096", 4096}};
+  for (const Case& c : cases) EXPECT_EQ(c.buffer, np::buffer_size(c.text)) << (c.text ? c.text : "null");
+  EXPECT_EQ(1000, np::time_out(nullptr));
+  EXPECT_EQ(250, np::time_out("250"));
+}
+
+TEST(PipeHeaders, ErrorTextsFillTheSystemErrorWhereTheyHaveOne) {
+  char text[160];
+  ASSERT_TRUE(np::error_text(1002, 109, text, sizeof text));
+  EXPECT_EQ(smitest::Resource(21002).replace(smitest::Resource(21002).find("%i"), 2, "109"), text);
+  ASSERT_TRUE(np::error_text(1009, 5, text, sizeof text));
+  EXPECT_EQ(smitest::Resource(21009), text);
+  EXPECT_FALSE(np::error_text(1011, 0, text, sizeof text));
+  EXPECT_FALSE(np::error_text(1000, 0, text, sizeof text));
+}
+
+// Waits of a begun message end at once: a stalled peer times out without
+// the test waiting for the time to pass.
+struct NoWaiting {
+  static uint32_t Now() { return 0; }
+  static uint32_t Wait(HANDLE event, uint32_t ms) {
+    return WaitForSingleObject(event, ms == INFINITE ? INFINITE : 0);
+  }
+};
+const SMI_TIME_SOURCE kNoWaiting = {NoWaiting::Now, NoWaiting::Wait};
+
+// The transport through the service manager, against itself and against
+// the Python peer (tools/dobpeer/pipewire.py), in a private pipe directory.
+class NamedPipes : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    run_ = smitest::TempDir();
+    const char* old = getenv("XDG_RUNTIME_DIR");
+    had_ = old != nullptr;
+    if (old) old_ = old;
+    setenv("XDG_RUNTIME_DIR", run_.c_str(), 1);
+    script_.holdServer = true;
+    auto* service = new smitest::Service(&script_);
+    Manager()->SetService(0, service);
+    service->Release();
+  }
+  void TearDown() override {
+    for (SMI_CONNECTION* c : clients_) c->Release();
+    for (SMI_LISTENER* l : listeners_) {
+      l->StopListening();
+      l->CloseAllConnections();
+      Manager()->RemoveListener(l);
+    }
+    Manager()->SetService(0, nullptr);
+    smi_set_time_source(nullptr);
+    if (had_)
+      setenv("XDG_RUNTIME_DIR", old_.c_str(), 1);
+    else
+      unsetenv("XDG_RUNTIME_DIR");
+  }
+  SMI_LISTENER* Listen(const char* service) {
+    SMI_LISTENER* l = nullptr;
+    EXPECT_EQ(Manager()->CreateLocalListener(&l), 0);
+    l->SetProperty("__DriverName", "NamedPipes");
+    l->SetProperty("__ApplicationName", service);
+    listeners_.push_back(l);
+    EXPECT_EQ(l->StartListening(0), 0);
+    return l;
+  }
+  SMI_CONNECTION* Client(const char* service, int32_t expected = 0, const char* bufSize = nullptr) {
+    SMI_CONNECTION* c = nullptr;
+    EXPECT_EQ(Manager()->CreateLocalConnection(&c), 0);
+    c->SetProperty("__DriverName", "NamedPipes");
+    if (service) c->SetProperty("__ApplicationName", service);
+    if (bufSize) c->SetProperty("BufSize", bufSize);
+    EXPECT_EQ(c->Connect(), expected);
+    clients_.push_back(c);
+    return c;
+  }
+  static SMI_CONNECTION* OnlyConnection(SMI_LISTENER* l) {
+    l->Lock();
+    SMI_CONNECTION_ENUM* e = l->EnumConnections();
+    SMI_CONNECTION* c = e->First();
+    if (c) c->AddRef();
+    e->DeletingDestructor(1);
+    l->Unlock();
+    return c;
+  }
+  // The lines the Python peer printed until it ended.
+  static std::vector<std::string> Lines(FILE* p) {
+    std::vector<std::string> lines;
+    char line[256];
+    while (fgets(line, sizeof line, p)) lines.emplace_back(line, strcspn(line, "\n"));
+    return lines;
+  }
+  static FILE* Peer(const std::string& arguments) {
+    const std::string command = "python3 " + std::string(KV_TOOLS_DIR) + "/dobpeer/pipewire.py " + arguments;
+    return popen(command.c_str(), "r");
+  }
+  // The peer's client run to its end.
+  static std::vector<std::string> PeerClient(const std::string& arguments) {
+    FILE* p = Peer("client " + arguments);
+    if (!p) return {};
+    std::vector<std::string> lines = Lines(p);
+    pclose(p);
+    return lines;
+  }
+
+  smitest::Script script_;
+  std::string run_, old_;
+  bool had_ = false;
+  std::vector<SMI_CONNECTION*> clients_;
+  std::vector<SMI_LISTENER*> listeners_;
+};
+
+TEST_F(NamedPipes, RequestsAndRepliesTravelBetweenClientAndListener) {
+  SMI_LISTENER* l = Listen("orders");
+  SMI_CONNECTION* c = Client("Orders");
+  EXPECT_EQ(Call(c), 0);
+  script_.replies = 3;
+  EXPECT_EQ(Call(c), 0);
+  EXPECT_EQ(script_.handled, 2);
+  // A second client gets an instance of its own.
+  SMI_CONNECTION* d = Client("orders");
+  EXPECT_EQ(Call(d), 0);
+  EXPECT_EQ(script_.handled, 3);
+  EXPECT_EQ(c->Disconnect(), 0);
+  EXPECT_EQ(d->Disconnect(), 0);
+  EXPECT_EQ(script_.lost, 0) << "an orderly disconnect loses no link";
+  (void)l;
+}
+
+TEST_F(NamedPipes, ConnectFailuresAreReportedThroughTheConnection) {
+  SMI_CONNECTION* none = Client("nobody", SMI_E_SERVER_NOT_FOUND);
+  EXPECT_NE(std::string(none->GetErrorText()).find("\\\\.\\PIPE\\nobody"), std::string::npos) << none->GetErrorText();
+  SMI_CONNECTION* unnamed = Client(nullptr, SMI_E_COMMUNICATION);
+  EXPECT_TRUE(EndsWith(unnamed->GetErrorText(), smitest::Resource(21009))) << unnamed->GetErrorText();
+  SMI_LISTENER* l = nullptr;
+  ASSERT_EQ(Manager()->CreateLocalListener(&l), 0);
+  l->SetProperty("__DriverName", "NamedPipes");
+  listeners_.push_back(l);
+  EXPECT_EQ(l->StartListening(0), SMI_E_COMMUNICATION);
+  EXPECT_TRUE(EndsWith(l->GetErrorText(), ": (000003F1) (00002222)")) << l->GetErrorText();
+  // Another computer has no pipes for us.
+  SMI_CONNECTION* far = nullptr;
+  ASSERT_EQ(Manager()->CreateLocalConnection(&far), 0);
+  clients_.push_back(far);
+  far->SetProperty("__DriverName", "NamedPipes");
+  far->SetProperty("__Location", "elsewhere");
+  far->SetProperty("__ApplicationName", "orders");
+  EXPECT_EQ(far->Connect(), SMI_E_SERVER_NOT_FOUND);
+  EXPECT_NE(std::string(far->GetErrorText()).find("\\\\elsewhere\\PIPE\\orders"), std::string::npos);
+}
+
+TEST_F(NamedPipes, ABodyGoesOutInBufferSizedPiecesAfterOneHeaderAndDisconnectIsAcknowledged) {
+  FILE* p = Peer("serve piecewise");
+  ASSERT_NE(p, nullptr);
+  char ready[16] = "";
+  ASSERT_NE(fgets(ready, sizeof ready, p), nullptr);
+  ASSERT_STREQ("ready\n", ready);
+  SMI_CONNECTION* c = Client("piecewise", 0, "512");
+  // A message of 2,000 bytes: a request with one text; what a text costs
+  // beyond its characters is measured on a first message.
+  SMIMSG* probe = c->CreateMessage();
+  probe->InitRequest(0, 0);
+  const uint32_t bare = probe->GetSize();
+  shmi_DataBlob_addString(probe->Blob(), "x");
+  const uint32_t cost = probe->GetSize() - bare - 1;
+  probe->Release();
+  SMIMSG* m = c->CreateMessage();
+  m->InitRequest(0, 0);
+  shmi_DataBlob_addString(m->Blob(), std::string(2000 - bare - cost, 'b').c_str());
+  ASSERT_EQ(m->GetSize(), 2000u);
+  EXPECT_EQ(c->Send(m, 0), 0);
+  m->Release();
+  EXPECT_EQ(c->Disconnect(), 0);
+  const std::vector<std::string> expected = {"record 24",  "record 512", "record 512",
+                                             "record 512", "record 464", "body 2000 in 4 pieces",
+                                             "record 24",  "disconnect cookie=set"};
+  EXPECT_EQ(expected, Lines(p));
+  EXPECT_EQ(0, pclose(p));
+  EXPECT_EQ(script_.lost, 0);
+}
+
+TEST_F(NamedPipes, HeadersThatEndTheReading) {
+  SMI_LISTENER* l = Listen("strict");
+  // Data of another kind ends the reading of that client: its instance closes.
+  EXPECT_EQ(std::vector<std::string>({"eof"}), PeerClient("strict header:100,2,0,0"));
+  EXPECT_EQ(script_.handled, 0);
+  // Control headers of other kinds are passed over; the pipe stays.
+  script_.lost = 0;
+  // A length above the largest message is refused before any buffer, and
+  // the link is lost.
+  EXPECT_EQ(std::vector<std::string>({"eof"}), PeerClient("strict header:0,0,9,0 header:0x1000001,1,0,0"));
+  EXPECT_EQ(script_.lost, 100);
+  EXPECT_EQ(script_.handled, 0);
+  // The listener still serves the next client.
+  SMI_CONNECTION* c = Client("strict");
+  EXPECT_EQ(Call(c), 0);
+  (void)l;
+}
+
+TEST_F(NamedPipes, AHeaderThatStallsHalfWayEndsTheLink) {
+  smi_set_time_source(&kNoWaiting);
+  Listen("stall");
+  EXPECT_EQ(std::vector<std::string>({"eof"}), PeerClient("stall 640000000100000000"));
+  EXPECT_EQ(script_.lost, 100);
+}
+
+TEST_F(NamedPipes, PeersThatDisconnectAtOnceBothEnd) {
+  SMI_LISTENER* l = Listen("crossed");
+  SMI_CONNECTION* c = Client("crossed");
+  ASSERT_EQ(Call(c), 0);
+  SMI_CONNECTION* server = OnlyConnection(l);
+  ASSERT_NE(server, nullptr);
+  std::atomic<int> ready{0};
+  auto both = [&](SMI_CONNECTION* side) {
+    ++ready;
+    while (ready < 2) {
+    }
+    EXPECT_EQ(side->Disconnect(), 0);
+    EXPECT_EQ(side->WaitForDisconnect(), 0);
+  };
+  std::thread a(both, c), b(both, server);
+  a.join();
+  b.join();
+  server->Release();
+  EXPECT_EQ(script_.lost, 0);
+}
+
+}  // namespace
