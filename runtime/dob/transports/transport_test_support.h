@@ -9,6 +9,7 @@
 #include <string.h>
 
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -25,10 +26,15 @@
 namespace transporttest {
 
 // Spins (no sleep) until the condition holds; false when it never did.
+// Without a count of rounds the condition is given a minute of wall time: a
+// thread of a loaded machine (a sanitizer build under parallel tests) may
+// need far more than any fixed count of yields to finish.
 template <class Condition>
-bool Eventually(Condition condition, int rounds = 4000000) {
-  for (int i = 0; i < rounds; ++i) {
+bool Eventually(Condition condition, int rounds = -1) {
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  for (int i = 0; rounds < 0 || i < rounds; ++i) {
     if (condition()) return true;
+    if (rounds < 0 && std::chrono::steady_clock::now() > give_up) break;
     std::this_thread::yield();
   }
   return condition();
