@@ -26,6 +26,18 @@ OB_CLASS_DEF_OBJ* of(OB_DEF_OBJECT* def) { return static_cast<OB_CLASS_DEF_OBJ*>
 
 // The class record of the definition (external references resolved), with
 // its group; null when the class is not a defined class.
+OB_CLASS_DEF* class_record(OB_CLASS_DEF_OBJ* def, OB_GROUP** group, uint16_t* cls);
+OB_CLASS_CACHE* class_cache(OB_CLASS_DEF* record);
+
+}  // namespace
+
+OB_CLASS_DEF* ob_class_def_record(OB_CLASS_DEF_OBJ* def, OB_GROUP** group, uint16_t* cls) {
+  return class_record(def, group, cls);
+}
+OB_CLASS_CACHE* ob_class_def_cache(OB_CLASS_DEF* record) { return class_cache(record); }
+
+namespace {
+
 OB_CLASS_DEF* class_record(OB_CLASS_DEF_OBJ* def, OB_GROUP** group, uint16_t* cls) {
   obThis* ctx = ob_type_def_context(def);
   *group = ctx && def->group_id != kNone ? ob_group_data_srch(ctx, def->group_id) : nullptr;
@@ -206,43 +218,6 @@ int32_t KVAPI binary_data(OB_CLASS_DEF_OBJ* def, char** out) {
   return 0;
 }
 
-// UNFINISHED: the variable and script lists, the matching function and the
-// design-time property set wait on the variable and script definitions and
-// on the property sets' reflection queries; until they land they answer
-// not found with nothing.
-int32_t KVAPI no_item(OB_CLASS_DEF_OBJ*, uint32_t, KVI_DEF_FACE** out) {
-  if (out) *out = nullptr;
-  return out ? OB_E_DEF_NOT_FOUND : KVRESULT_FAIL;
-}
-int32_t KVAPI no_array(OB_CLASS_DEF_OBJ*, KVI_DEF_FACE*** out) {
-  if (out) *out = nullptr;
-  return out ? OB_E_DEF_NOT_FOUND : KVRESULT_FAIL;
-}
-int32_t KVAPI no_count(OB_CLASS_DEF_OBJ*, uint32_t* out) {
-  if (out) *out = 0;
-  return out ? OB_E_DEF_NOT_FOUND : KVRESULT_FAIL;
-}
-int32_t KVAPI no_match(OB_CLASS_DEF_OBJ*, const char*, const char* const*, uint32_t, KVI_DEF_FACE** out) {
-  if (out) *out = nullptr;
-  return out ? 0 : KVRESULT_FAIL;
-}
-int32_t KVAPI no_property(OB_CLASS_DEF_OBJ* def, uint32_t, char** out) {
-  if (!out) return KVRESULT_FAIL;
-  *out = ob_def_text(def, "");
-  return 0;
-}
-int32_t KVAPI no_property_by_name(OB_CLASS_DEF_OBJ* def, uint32_t* n, const char*, char** out) {
-  if (!out) return KVRESULT_FAIL;
-  if (n) *n = 0;
-  *out = ob_def_text(def, "");
-  return 0;
-}
-int32_t KVAPI no_property_count(OB_CLASS_DEF_OBJ*, uint32_t* out) {
-  if (!out) return KVRESULT_FAIL;
-  *out = 0;
-  return 0;
-}
-
 const char* KVAPI class_name(OB_DEF_OBJECT*) { return "ClassDefinition"; }
 void KVAPI destroy(OB_DEF_OBJECT* def) {
   ob_def_forget_script_object(def);
@@ -254,21 +229,21 @@ constexpr OB_CLASS_DEF_OPS kOps = {ob_type_def_ops(class_name, destroy),
                                    ancestor,
                                    enclosing,
                                    autoinstantiate,
-                                   no_item,
-                                   no_array,
+                                   ob_class_variable,
+                                   ob_class_variables,
                                    nested,
                                    nested_array,
-                                   no_item,
-                                   no_array,
+                                   ob_class_script,
+                                   ob_class_scripts,
                                    binary_data,
-                                   no_match,
+                                   ob_class_find_matching,
                                    nested_count,
-                                   no_count,
-                                   no_count,
-                                   no_property,
-                                   no_property,
-                                   no_property_by_name,
-                                   no_property_count};
+                                   ob_class_variable_count,
+                                   ob_class_script_count,
+                                   OB_EMPTY_PROPERTY_SET<OB_CLASS_DEF_OBJ>::text,
+                                   OB_EMPTY_PROPERTY_SET<OB_CLASS_DEF_OBJ>::text,
+                                   OB_EMPTY_PROPERTY_SET<OB_CLASS_DEF_OBJ>::by_name,
+                                   OB_EMPTY_PROPERTY_SET<OB_CLASS_DEF_OBJ>::count};
 
 // The caches of a class record. Given back while the session lives, the
 // nested classes' references are released first; let go of while the
@@ -284,10 +259,10 @@ void release_caches(OB_REFLECT_CACHE caches[2], bool give_back) {
       n->OB_DEF_OBJECT::ops->destroy(n);
     }
     free(cache->nested);
-    free(cache->variables);
+    ob_destroy_definitions(reinterpret_cast<OB_VARIABLE_DEF**>(cache->variables), caches[0].count, true);
     free(cache);
   }
-  free(caches[1].items);
+  ob_destroy_definitions(static_cast<OB_SCRIPT_DEF**>(caches[1].items), caches[1].count, true);
   caches[0] = caches[1] = OB_REFLECT_CACHE{nullptr, 0};
 }
 

@@ -332,6 +332,10 @@ KVEXPORT int32_t KVAPI fnFindType(obThis* ctx, uint32_t argc) {
 KVEXPORT int32_t KVAPI fnFindClass(obThis* ctx, uint32_t argc) {
   return find_body(ctx, argc, ob_find_class_def_object, "FindClassDefinition", KV_SYSCLASS_CLASSDEFINITION);
 }
+// findfunctiondefinition (name [, library names]): a global function.
+KVEXPORT int32_t KVAPI fnFindFunctionDefinition(obThis* ctx, uint32_t argc) {
+  return find_body(ctx, argc, ob_find_script_def_object, "FindFunctionDefinition", KV_SYSCLASS_SCRIPTDEFINITION);
+}
 
 // The classdefinition property of every object: its class's definition,
 // a nested class found by its qualified name.

@@ -1,0 +1,496 @@
+// The variable and script lists of class definitions over a window group:
+// inherited and own fields with their access, arrays and overrides,
+// functions before events with overrides merged, arguments with their
+// passing modes, and the function that matches argument type texts.
+#include <gtest/gtest.h>
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "core/api/obclass.h"
+#include "core/api/obglbsym.h"
+#include "core/api/obgroup.h"
+#include "core/api/oblocks.h"
+#include "core/api/obproto.h"
+#include "core/api/obroutlist.h"
+#include "core/api/obtypedef.h"
+#include "core/api/rtvmstate.h"
+#include "core/api/obliblist.h"
+#include "devsupport/api/obreflect.h"
+#include "kvsysclass.h"
+#include "ob_section_test.h"
+#include "pasm.h"
+#include "rtthread.h"
+#include "runtime_group.h"
+
+namespace {
+
+const OB_CLASS_DEF_OPS* class_ops(OB_DEF_OBJECT* d) { return reinterpret_cast<const OB_CLASS_DEF_OPS*>(d->ops); }
+const OB_VARIABLE_DEF_OPS* var_ops(OB_VARIABLE_DEF* d) {
+  return reinterpret_cast<const OB_VARIABLE_DEF_OPS*>(d->OB_DEF_OBJECT::ops);
+}
+const OB_SCRIPT_DEF_OPS* script_ops(OB_SCRIPT_DEF* d) {
+  return reinterpret_cast<const OB_SCRIPT_DEF_OPS*>(d->OB_DEF_OBJECT::ops);
+}
+
+class ClassListsTest : public SessionTest {
+ protected:
+  ClassListsTest() : SessionTest(kvtest::kRuntimeLibrary) {}
+  void SetUp() override {
+    obtest::bind_thread_slots();
+    SessionTest::SetUp();
+    ASSERT_NE(kvtest::open_runtime_group(ctx_), nullptr);
+    rt_add_task(ctx_);
+    rt_vm_state(ctx_)->error_no_box = 1;
+    g_ = ob_new_group(ctx_, lib_.c_str(), "w_main.win", OB_LOCK_UNLOCKED, OB_LOAD_COMPLETE);
+    ASSERT_NE(nullptr, g_);
+    OB_CLASS_HNDL anc = ob_class_declare(ctx_, g_->group_id, "w_anc", system("window"), OB_NO_CLASS);
+    anc_ = OB_HNDL_CLASS(anc);
+    ASSERT_NE(OB_NO_CLASS, anc_);
+    OB_CLASS_HNDL w = ob_class_declare(ctx_, g_->group_id, "w_main", anc, OB_NO_CLASS);
+    w_ = OB_HNDL_CLASS(w);
+    ASSERT_NE(OB_NO_CLASS, w_);
+    // Declaring a class's prototypes starts its declaration afresh: they
+    // come before the fields.
+    protos(anc_, {{"of_calc", 0, 3}, {"ue_anc", 1, 0}, {"of_only", 0, 0}});
+    protos(w_, {{"ue_main", 1, 0}, {"of_calc", 0, 3}});
+    uint16_t button = kvtest::system_class(ctx_, "commandbutton");
+    field(anc_, "ii_count", OT_INTEGER, 0, 0);
+    field(anc_, "is_secret", OT_STRING, 1, 0);
+    field(anc_, "cb_hidden", button, 1, 0, /*control=*/true);
+    const int32_t bounds[] = {1, 3, 2, 5};
+    field(anc_, "il_values", OT_LONG, 0, 0, false, 0x4000 | 2, bounds);
+    field(w_, "ii_count", OT_INTEGER, 0, OB_FATTR_REDECL);
+    field(w_, "ii_guarded", OT_INTEGER, 0, (2 << 4) | (1 << 6));
+    field(w_, "ia_open", OT_INTEGER, 0, 0, false, 1, nullptr);
+    field(w_, "ic_limit", OT_INTEGER, 2, 4);
+
+  }
+  void TearDown() override { SessionTest::TearDown(); }
+
+  OB_CLASS_HNDL system(const char* name) { return OB_HNDL(ctx_->system_group_id, kvtest::system_class(ctx_, name)); }
+
+  // A field: access in bits 14-15 of its flags, modifiers in its
+  // attributes, an array with its definition.
+  void field(uint16_t cls, const char* name, uint16_t type, uint16_t access, uint16_t attributes, bool control = false,
+             uint16_t dims = 0, const int32_t* bounds = nullptr) {
+    uint16_t flags = (uint16_t)((control ? 0 : OT_FLAG_INSTVAR) | (access << 14));
+    std::vector<uint16_t> def;
+    if (dims) {
+      flags |= OT_FLAG_ARRAY;
+      uint32_t n = dims & 0x3FFF;
+      def.resize(2 + 4 * n);
+      def[0] = dims;
+      if (bounds) memcpy(&def[2], bounds, 8 * n);
+    }
+    int inherited = 0, status = 0;
+    uint16_t index = ob_type_field_decl(ctx_, g_, cls, name, flags, 0, type, dims ? def.data() : nullptr, &inherited,
+                                        &status);
+    ASSERT_NE(OB_NO_INDEX, index) << name;
+    // The stored modifiers and the re-declaration mark as the compiler
+    // leaves them.
+    OB_GROUP* g = g_;
+    OB_CLASS_DEF* record = ob_get_class_entry(ctx_, &g, cls);
+    record->fields.lookup->entries[index].attributes |= attributes;
+  }
+
+  struct Proto {
+    const char* name;
+    int event;
+    uint32_t args;
+  };
+  // Prototypes, each function with its routine; a function with three
+  // arguments takes (integer a, ref long b, readonly string c[]) and has
+  // two locals, a hidden one and a source text.
+  void protos(uint16_t cls, const std::vector<Proto>& list) {
+    ob_type_init_process(ctx_, g_, cls, 0);
+    OB_GROUP* gg = g_;
+    OB_CLASS_DEF* d = ob_get_class_entry(ctx_, &gg, cls);
+    std::vector<std::pair<uint16_t, uint32_t>> routines;
+    for (const Proto& p : list) {
+      OB_PARAM_DESC* params = nullptr;
+      uint16_t ret = OT_VOID;
+      if (p.args) {
+        const int32_t modes[] = {OB_PASS_VALUE, OB_PASS_REF, OB_PASS_READONLY};
+        const char* types[] = {"integer", "long", "string"};
+        const int32_t arrays[] = {0, 0, 1};
+        const char* names[] = {"a", "b", "c"};
+        ASSERT_EQ(1, ob_create_proto_args(ctx_, g_->group_id, "long", 3, modes, types, arrays, names, &ret, &params));
+      }
+      int status = -1;
+      uint16_t index = ob_type_proto_decl(ctx_, g_, cls, p.name, p.event, ret, OB_NO_INDEX, params, p.args, 0, nullptr,
+                                          nullptr, 0, 0, 0, 1, 1, p.event ? 5 : OB_NO_INDEX, 0, &status);
+      ASSERT_EQ(0, status) << p.name;
+      if (params) kvstg_fee(ctx_->pool, params);
+      if (!p.event) {
+        uint16_t routine = ob_add_routine(ctx_, d->routlist, 0, 0, g_->subpool);
+        ASSERT_NE(OB_NO_INDEX, routine);
+        ob_update_proto_rout_id(ctx_, index, routine);
+        routines.emplace_back(routine, p.args);
+      }
+    }
+    ob_type_process_protos(ctx_, g_, cls);
+    d = ob_get_class_entry(ctx_, &gg, cls);
+    for (auto [routine, args] : routines) {
+      OB_ROUTINE* r = &d->routlist->records[OB_ROUTINE_INDEX(routine)];
+      if (!args) continue;
+      int status = 0;
+      for (const char* name : {"a", "b", "c", "ll_total", "\x01tmp", "ls_text"})
+        ASSERT_NE(OB_NO_INDEX, ob_var_declare(ctx_, &r->locals, name, 0, 0, OT_LONG, &status)) << name;
+      const char text[] = "ll_total = a + b";
+      r->source = (char*)kvstg_alc(ob_pool(ctx_), sizeof text, nullptr);
+      memcpy(r->source, text, sizeof text);
+      r->source_length = sizeof text - 1;
+    }
+    OB_GROUP* g = g_;
+    ASSERT_EQ(1, ob_build_proto_vtable(ctx_, g_, ob_get_class_entry(ctx_, &g, cls)));
+  }
+
+  OB_CLASS_DEF_OBJ* def(uint16_t cls) {
+    return ob_class_def_new(ob_typeinfo_runtime_get(ctx_, nullptr, 0), cls, g_->group_id, 0);
+  }
+  std::string var_name(OB_VARIABLE_DEF* v) {
+    char* text = nullptr;
+    var_ops(v)->name(v, &text);
+    std::string out = text ? text : "";
+    if (text) kvstg_fee(ctx_->pool, text);
+    return out;
+  }
+  std::string script_name(OB_SCRIPT_DEF* s) {
+    char* text = nullptr;
+    script_ops(s)->name(s, &text);
+    std::string out = text ? text : "";
+    if (text) kvstg_fee(ctx_->pool, text);
+    return out;
+  }
+  // The names of the list's user-defined variables (after the system
+  // ancestors' ones), in list order.
+  std::vector<std::string> variable_names(OB_CLASS_DEF_OBJ* d) {
+    std::vector<std::string> out;
+    uint32_t n = 0;
+    class_ops(d)->variable_count(d, &n);
+    bool user = false;
+    for (uint32_t i = 0; i < n; ++i) {
+      KVI_DEF_FACE* f = nullptr;
+      class_ops(d)->variable(d, i, &f);
+      OB_VARIABLE_DEF* v = static_cast<OB_VARIABLE_DEF*>(f);
+      if (!v) {
+        out.push_back("<none>");
+        continue;
+      }
+      EXPECT_FALSE(user && !v->user_defined) << "system variables come first";
+      user = v->user_defined != 0;
+      if (user) out.push_back(var_name(v));
+    }
+    return out;
+  }
+  // The list's scripts declared in the test group, with their positions.
+  std::vector<std::pair<uint32_t, OB_SCRIPT_DEF*>> own_scripts(OB_CLASS_DEF_OBJ* d) {
+    std::vector<std::pair<uint32_t, OB_SCRIPT_DEF*>> out;
+    uint32_t n = 0;
+    class_ops(d)->script_count(d, &n);
+    for (uint32_t i = 0; i < n; ++i) {
+      KVI_DEF_FACE* f = nullptr;
+      class_ops(d)->script(d, i, &f);
+      OB_SCRIPT_DEF* s = static_cast<OB_SCRIPT_DEF*>(f);
+      if (s && s->group_id == g_->group_id) out.emplace_back(i, s);
+    }
+    return out;
+  }
+  OB_VARIABLE_DEF* variable(OB_CLASS_DEF_OBJ* d, const char* name) {
+    uint32_t n = 0;
+    class_ops(d)->variable_count(d, &n);
+    for (uint32_t i = 0; i < n; ++i) {
+      KVI_DEF_FACE* f = nullptr;
+      class_ops(d)->variable(d, i, &f);
+      if (f && var_name(static_cast<OB_VARIABLE_DEF*>(f)) == name) return static_cast<OB_VARIABLE_DEF*>(f);
+    }
+    return nullptr;
+  }
+  uint32_t word(OB_VAR_WORD_FN op, OB_VARIABLE_DEF* v, int32_t* status = nullptr) {
+    uint32_t out = 99;
+    int32_t s = op(v, &out);
+    if (status) *status = s;
+    return out;
+  }
+
+  OB_GROUP* g_ = nullptr;
+  uint16_t anc_ = 0, w_ = 0;
+};
+
+TEST_F(ClassListsTest, VariablesInheritedOwnAndOverridden) {
+  OB_CLASS_DEF_OBJ* w = def(w_);
+  OB_CLASS_DEF_OBJ* anc = def(anc_);
+  // The ancestor's private control is its own only; its private declared
+  // variable is inherited; the re-declared field keeps its place.
+  EXPECT_EQ((std::vector<std::string>{"ii_count", "is_secret", "il_values", "ii_guarded", "ia_open", "ic_limit"}),
+            variable_names(w));
+  EXPECT_EQ((std::vector<std::string>{"ii_count", "is_secret", "cb_hidden", "il_values"}), variable_names(anc));
+  OB_VARIABLE_DEF* count = variable(w, "ii_count");
+  ASSERT_NE(nullptr, count);
+  EXPECT_EQ(1u, word(var_ops(count)->overrides_ancestor, count));
+  EXPECT_EQ(0u, word(var_ops(variable(anc, "ii_count"))->overrides_ancestor, variable(anc, "ii_count")));
+  EXPECT_EQ(OB_VARKIND_INSTANCE, word(var_ops(count)->kind, count));
+  EXPECT_EQ(1u, word(var_ops(count)->user_defined, count));
+  OB_VARIABLE_DEF* hidden = variable(anc, "cb_hidden");
+  ASSERT_NE(nullptr, hidden);
+  EXPECT_EQ(1u, word(var_ops(hidden)->control, hidden));
+  EXPECT_EQ(0u, word(var_ops(count)->control, count));
+  EXPECT_EQ(1u, word(var_ops(count)->constant, variable(w, "ic_limit")));
+  EXPECT_EQ(0u, word(var_ops(count)->constant, count));
+  w->OB_DEF_OBJECT::ops->destroy(w);
+  anc->OB_DEF_OBJECT::ops->destroy(anc);
+}
+
+TEST_F(ClassListsTest, AccessFromGeneralAccessAndModifiers) {
+  OB_CLASS_DEF_OBJ* w = def(w_);
+  struct Case {
+    const char* name;
+    uint32_t read, write;
+  } cases[] = {{"ii_guarded", 2, 0}, {"is_secret", 0, 0}, {"ii_count", 1, 1}, {"ic_limit", 2, 2}};
+  for (const Case& c : cases) {
+    OB_VARIABLE_DEF* v = variable(w, c.name);
+    ASSERT_NE(nullptr, v) << c.name;
+    EXPECT_EQ(c.read, word(var_ops(v)->read_access, v)) << c.name;
+    EXPECT_EQ(c.write, word(var_ops(v)->write_access, v)) << c.name;
+  }
+  w->OB_DEF_OBJECT::ops->destroy(w);
+}
+
+TEST_F(ClassListsTest, ArraysAnswerCardinalityDimensionsAndBounds) {
+  OB_CLASS_DEF_OBJ* w = def(w_);
+  OB_VARIABLE_DEF* bounded = variable(w, "il_values");
+  OB_VARIABLE_DEF* open = variable(w, "ia_open");
+  OB_VARIABLE_DEF* scalar = variable(w, "ii_count");
+  ASSERT_TRUE(bounded && open && scalar);
+  EXPECT_EQ(2u, word(var_ops(bounded)->cardinality_value, bounded));
+  EXPECT_EQ(1u, word(var_ops(open)->cardinality_value, open));
+  EXPECT_EQ(0u, word(var_ops(scalar)->cardinality_value, scalar));
+
+  KVI_DEF_FACE* face = nullptr;
+  ASSERT_EQ(0, var_ops(bounded)->cardinality(bounded, &face));
+  OB_CARDINALITY_DEF* card = static_cast<OB_CARDINALITY_DEF*>(face);
+  const OB_CARDINALITY_DEF_OPS* cops = reinterpret_cast<const OB_CARDINALITY_DEF_OPS*>(card->OB_DEF_OBJECT::ops);
+  int32_t n = 0, lo = 0, hi = 0;
+  cops->dimension_count(card, &n);
+  EXPECT_EQ(2, n);
+  cops->lower(card, 1, &lo);
+  cops->upper(card, 1, &hi);
+  EXPECT_EQ(1, lo);
+  EXPECT_EQ(3, hi);
+  cops->lower(card, 2, &lo);
+  cops->upper(card, 2, &hi);
+  EXPECT_EQ(2, lo);
+  EXPECT_EQ(5, hi);
+  EXPECT_EQ(OB_E_DEF_NOT_FOUND, cops->lower(card, 3, &lo));
+  EXPECT_EQ(OB_E_DEF_NOT_FOUND, cops->upper(card, 0, &hi));
+
+  ASSERT_EQ(0, var_ops(open)->cardinality(open, &face));
+  card = static_cast<OB_CARDINALITY_DEF*>(face);
+  cops->dimension_count(card, &n);
+  EXPECT_EQ(1, n);
+  lo = hi = 9;
+  EXPECT_EQ(0, cops->lower(card, 1, &lo));
+  EXPECT_EQ(0, cops->upper(card, 1, &hi));
+  EXPECT_EQ(0, lo);
+  EXPECT_EQ(0, hi);
+
+  ASSERT_EQ(0, var_ops(scalar)->cardinality(scalar, &face));
+  cops->dimension_count(static_cast<OB_CARDINALITY_DEF*>(face), &n);
+  EXPECT_EQ(-1, n);
+  int32_t pair[2];
+  EXPECT_EQ(OB_E_DEF_NOT_APPLICABLE, var_ops(scalar)->dimension_bounds(scalar, 1, pair));
+  w->OB_DEF_OBJECT::ops->destroy(w);
+}
+
+TEST_F(ClassListsTest, AStoredOffsetOutsideItsPoolIsNotRead) {
+  OB_CLASS_DEF_OBJ* w = def(w_);
+  OB_VARIABLE_DEF* bounded = variable(w, "il_values");
+  ASSERT_NE(nullptr, bounded);
+  OB_VAR_DEF* v = static_cast<OB_VAR_DEF*>(bounded);
+  OB_LOOKUP_ENTRY& e = v->table->lookup->entries[v->entry];
+  const uint32_t name = e.name, extra = e.extra;
+  e.name = 0x7FFFFFF0u;
+  e.extra = v->table->names->data_used - 2;
+  char* text = nullptr;
+  EXPECT_EQ(OB_E_DEF_UNAVAILABLE, var_ops(bounded)->name(bounded, &text));
+  EXPECT_STREQ("", text);
+  kvstg_fee(ctx_->pool, text);
+  int32_t n = 7;
+  EXPECT_EQ(OB_E_DEF_UNAVAILABLE, var_ops(bounded)->dimension_count(bounded, &n));
+  int32_t pair[2] = {7, 7};
+  EXPECT_EQ(OB_E_DEF_NOT_APPLICABLE, var_ops(bounded)->dimension_bounds(bounded, 1, pair));
+  e.name = name;
+  e.extra = extra;
+  w->OB_DEF_OBJECT::ops->destroy(w);
+}
+
+TEST_F(ClassListsTest, ScriptsFunctionsFirstOverridesMerged) {
+  OB_CLASS_DEF_OBJ* w = def(w_);
+  std::vector<std::string> names;
+  std::vector<uint32_t> kinds, positions;
+  uint32_t n = 0;
+  ASSERT_EQ(0, class_ops(w)->script_count(w, &n));
+  for (auto [at, s] : own_scripts(w)) {
+    names.push_back(script_name(s));
+    uint32_t k = 9;
+    script_ops(s)->kind(s, &k);
+    kinds.push_back(k);
+    positions.push_back(at);
+  }
+  EXPECT_EQ((std::vector<std::string>{"of_calc", "of_only", "ue_anc", "ue_main"}), names);
+  EXPECT_EQ((std::vector<uint32_t>{1, 1, 0, 0}), kinds);
+  // Every function precedes every event of the whole list.
+  uint32_t last_function = 0, first_event = n;
+  for (uint32_t i = 0; i < n; ++i) {
+    KVI_DEF_FACE* f = nullptr;
+    class_ops(w)->script(w, i, &f);
+    uint32_t k = 9;
+    script_ops(static_cast<OB_SCRIPT_DEF*>(f))->kind(static_cast<OB_SCRIPT_DEF*>(f), &k);
+    if (k == 1) last_function = i;
+    if (k == 0 && first_event == n) first_event = i;
+  }
+  EXPECT_LT(last_function, first_event);
+  ASSERT_EQ(4u, positions.size());
+  OB_SCRIPT_DEF* calc = own_scripts(w)[0].second;
+  EXPECT_EQ(w_, calc->class_id) << "the descendant's function in the ancestor's place";
+  EXPECT_EQ(positions[0] + 1, positions[1]) << "the override did not move";
+  OB_SCRIPT_DEF* anc_event = own_scripts(w)[2].second;
+  uint32_t local = 9;
+  script_ops(anc_event)->locally_defined(anc_event, &local);
+  EXPECT_EQ(0u, local) << "an ancestor's event seen from the descendant";
+  OB_SCRIPT_DEF* main_event = own_scripts(w)[3].second;
+  script_ops(main_event)->locally_defined(main_event, &local);
+  EXPECT_EQ(1u, local);
+  int32_t id = 0;
+  script_ops(main_event)->event_id(main_event, &id);
+  EXPECT_EQ(5, id);
+  KVI_DEF_FACE* f = reinterpret_cast<KVI_DEF_FACE*>(&f);
+  EXPECT_EQ(OB_E_DEF_NOT_FOUND, class_ops(w)->script(w, n, &f));
+  EXPECT_EQ(nullptr, f);
+  w->OB_DEF_OBJECT::ops->destroy(w);
+}
+
+TEST_F(ClassListsTest, ArgumentsAnswerPassingModesAndTypes) {
+  OB_CLASS_DEF_OBJ* w = def(w_);
+  ASSERT_FALSE(own_scripts(w).empty());
+  OB_SCRIPT_DEF* calc = own_scripts(w)[0].second;
+  KVI_DEF_FACE* f = nullptr;
+  int32_t count = 0;
+  ASSERT_EQ(0, script_ops(calc)->argument_count(calc, &count));
+  ASSERT_EQ(3, count);
+  struct Case {
+    const char* name;
+    uint32_t convention;
+    uint32_t array;
+  } cases[] = {{"a", 1, 0}, {"b", 0, 0}, {"c", 2, 1}};
+  for (uint32_t i = 0; i < 3; ++i) {
+    ASSERT_EQ(0, script_ops(calc)->argument(calc, i, &f));
+    OB_VARIABLE_DEF* a = static_cast<OB_VARIABLE_DEF*>(f);
+    EXPECT_EQ(cases[i].name, var_name(a));
+    EXPECT_EQ(OB_VARKIND_ARGUMENT, word(var_ops(a)->kind, a));
+    EXPECT_EQ(cases[i].convention, word(var_ops(a)->calling_convention, a)) << cases[i].name;
+    EXPECT_EQ(cases[i].array, var_ops(a)->is_array(a)) << cases[i].name;
+    int32_t status = 0;
+    word(var_ops(a)->read_access, a, &status);
+    EXPECT_EQ(OB_E_DEF_NOT_SUPPORTED, status);
+  }
+  EXPECT_EQ(OB_E_DEF_NOT_FOUND, script_ops(calc)->argument(calc, 3, &f));
+  ASSERT_EQ(0, script_ops(calc)->argument(calc, 1, &f));
+  KVI_DEF_FACE* type = nullptr;
+  OB_VARIABLE_DEF* b = static_cast<OB_VARIABLE_DEF*>(f);
+  ASSERT_EQ(0, var_ops(b)->type(b, &type));
+  OB_TYPE_DEF* t = ob_type_def_of_face(type);
+  EXPECT_EQ(OT_LONG, t->class_id);
+  EXPECT_EQ(0u, t->category);
+  KVI_DEF_FACE* ret = nullptr;
+  ASSERT_EQ(0, script_ops(calc)->return_type(calc, &ret));
+  EXPECT_EQ(OT_LONG, ob_type_def_of_face(ret)->class_id);
+  w->OB_DEF_OBJECT::ops->destroy(w);
+}
+
+TEST_F(ClassListsTest, LocalsFollowTheArgumentsAndTheSourceIsTheRoutines) {
+  OB_CLASS_DEF_OBJ* w = def(w_);
+  ASSERT_FALSE(own_scripts(w).empty());
+  OB_SCRIPT_DEF* calc = own_scripts(w)[0].second;
+  uint32_t n = 0;
+  ASSERT_EQ(0, script_ops(calc)->local_count(calc, &n));
+  ASSERT_EQ(2u, n) << "three arguments and two locals list two";
+  std::vector<std::string> names;
+  for (uint32_t i = 0; i < n; ++i) {
+    KVI_DEF_FACE* f = nullptr;
+    ASSERT_EQ(0, script_ops(calc)->local(calc, i, &f));
+    OB_VARIABLE_DEF* v = static_cast<OB_VARIABLE_DEF*>(f);
+    names.push_back(var_name(v));
+    EXPECT_EQ(OB_VARKIND_LOCAL, word(var_ops(v)->kind, v));
+    int32_t status = 0;
+    word(var_ops(v)->read_access, v, &status);
+    EXPECT_EQ(OB_E_DEF_NOT_APPLICABLE, status);
+  }
+  EXPECT_EQ((std::vector<std::string>{"ll_total", "ls_text"}), names);
+  char* text = nullptr;
+  ASSERT_EQ(0, script_ops(calc)->source(calc, &text));
+  EXPECT_STREQ("ll_total = a + b", text);
+  kvstg_fee(ctx_->pool, text);
+  OB_SCRIPT_DEF* only = own_scripts(w)[1].second;
+  ASSERT_EQ(0, script_ops(only)->local_count(only, &n));
+  EXPECT_EQ(0u, n);
+  w->OB_DEF_OBJECT::ops->destroy(w);
+}
+
+TEST_F(ClassListsTest, MatchingFunctionFromArgumentTexts) {
+  OB_CLASS_DEF_OBJ* w = def(w_);
+  ASSERT_FALSE(own_scripts(w).empty());
+  KVI_DEF_FACE* calc = own_scripts(w)[0].second;
+  struct Case {
+    std::vector<const char*> types;
+    bool found;
+  } cases[] = {{{"integer", "ref long", "string[]"}, true},
+               {{" INTEGER ", "ref long", "readonly string [ ]"}, true},
+               {{"integer[x]", "ref long", "string[]"}, false},
+               {{"integer", "ref long", "string[4294967296]"}, false},
+               {{"integer", "ref long", "string[1 to]"}, false},
+               {{"no_such_type", "ref long", "string[]"}, false}};
+  for (const Case& c : cases) {
+    KVI_DEF_FACE* out = reinterpret_cast<KVI_DEF_FACE*>(&calc);
+    EXPECT_EQ(0, class_ops(w)->find_matching(w, "of_calc", c.types.data(), (uint32_t)c.types.size(), &out));
+    EXPECT_EQ(c.found ? calc : nullptr, out) << c.types[0] << ", " << c.types[2];
+  }
+  KVI_DEF_FACE* out = reinterpret_cast<KVI_DEF_FACE*>(&calc);
+  EXPECT_EQ(0, class_ops(w)->find_matching(w, "of_only", nullptr, 0, &out));
+  ASSERT_NE(nullptr, out);
+  EXPECT_EQ("of_only", script_name(static_cast<OB_SCRIPT_DEF*>(out)));
+  w->OB_DEF_OBJECT::ops->destroy(w);
+}
+
+TEST_F(ClassListsTest, CopiesForClientsAreTheirsToRelease) {
+  OB_CLASS_DEF_OBJ* w = def(w_);
+  KVI_DEF_FACE** vars = nullptr;
+  ASSERT_EQ(0, class_ops(w)->variables(w, &vars));
+  uint32_t n = 0;
+  class_ops(w)->variable_count(w, &n);
+  for (uint32_t i = 0; i < n; ++i) {
+    OB_VARIABLE_DEF* v = static_cast<OB_VARIABLE_DEF*>(vars[i]);
+    KVI_DEF_FACE* type = nullptr;
+    var_ops(v)->type(v, &type);
+    ob_def_add_ref(v);
+    EXPECT_EQ(0u, ob_def_release(v));
+  }
+  free(vars);
+  KVI_DEF_FACE** scripts = nullptr;
+  ASSERT_EQ(0, class_ops(w)->scripts(w, &scripts));
+  class_ops(w)->script_count(w, &n);
+  for (uint32_t i = 0; i < n; ++i) {
+    OB_SCRIPT_DEF* s = static_cast<OB_SCRIPT_DEF*>(scripts[i]);
+    KVI_DEF_FACE* ret = nullptr;
+    script_ops(s)->return_type(s, &ret);
+    ob_def_add_ref(s);
+    EXPECT_EQ(0u, ob_def_release(s));
+  }
+  free(scripts);
+  EXPECT_EQ(ob_group_entry(ctx_, g_->group_id)->lock_state, (uint32_t)OB_LOCK_UNLOCKED);
+  w->OB_DEF_OBJECT::ops->destroy(w);
+}
+
+}  // namespace
