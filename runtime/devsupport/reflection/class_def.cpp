@@ -13,6 +13,8 @@
 #include "core/api/obgroup.h"
 #include "core/api/obthis.h"
 #include "core/api/obtypedef.h"
+#include "devsupport/api/obdebug.h"
+#include "kvsysclass.h"
 #include "devsupport/reflection/type_def_local.h"
 #include "kvstg.h"
 #include "lmi.h"
@@ -111,9 +113,10 @@ int32_t KVAPI from_record(OB_CLASS_DEF_OBJ* def, uint16_t group_id, uint16_t cla
   return valid && *out ? 0 : OB_E_DEF_NOT_FOUND;
 }
 
-// The nested classes: the classes of the class's group declared inside it,
-// then those declared inside each ancestor that lives in another
-// application group (a descendant lists the controls it inherits).
+// The nested classes: the classes of the class's group declared inside it
+// (and for a top-level class the group's structures), then the same for
+// each ancestor that lives in another application group (a descendant
+// lists the controls it inherits).
 std::vector<std::pair<uint16_t, uint16_t>> nested_classes(OB_CLASS_DEF_OBJ* def) {
   std::vector<std::pair<uint16_t, uint16_t>> found;
   obThis* ctx = ob_type_def_context(def);
@@ -127,7 +130,18 @@ std::vector<std::pair<uint16_t, uint16_t>> nested_classes(OB_CLASS_DEF_OBJ* def)
       if (!(rec.flags & OB_TREC_INUSE) || OB_TREC_KIND(rec.flags) != OB_DESC_CLASS || !d->defs[i].header) continue;
       if (rec.class_id != kNoClass && d->defs[i].header->outer == cls) found.emplace_back(group->group_id, rec.class_id);
     }
-    OB_CLASS_DEF* record = ob_get_class_entry(ctx, &group, cls);
+    OB_GROUP* own = group;
+    OB_CLASS_DEF* record = ob_get_class_entry(ctx, &own, cls);
+    // A top-level class also lists the classes of its group that a
+    // structure may stand for.
+    if (record && record->header && record->header->outer == kNoClass) {
+      uint32_t n = 0;
+      OB_GROUP_CLASS* within =
+          ob_get_classes_within_group(ctx, group->group_id, OB_HNDL(ctx->system_group_id, KV_SYSCLASS_STRUCTURE), &n);
+      for (uint32_t i = 0; within && i < n; ++i) found.emplace_back(within[i].group_id, within[i].class_id);
+      if (within) kvstg_fee(ctx->pool, within);
+    }
+    record = ob_get_class_entry(ctx, &group, cls);
     uint16_t up = record && record->header ? record->header->ancestor : kNoClass;
     OB_GROUP* next = group;
     if (up == kNoClass || (up & 0xC000) == 0x4000 || !ob_class_indirect(ctx, &next, &up) || !next) break;
@@ -135,9 +149,6 @@ std::vector<std::pair<uint16_t, uint16_t>> nested_classes(OB_CLASS_DEF_OBJ* def)
     group = next;
     cls = up;
   }
-  // UNFINISHED: a top-level class also lists the classes of its group that
-  // the access class structure may see; that list waits on the debugger
-  // query of the classes within a group.
   return found;
 }
 

@@ -18,6 +18,7 @@
 #include "core/api/rtvmstate.h"
 #include "core/api/obliblist.h"
 #include "devsupport/api/obreflect.h"
+#include "devsupport/reflection/type_def_local.h"
 #include "kvsysclass.h"
 #include "ob_section_test.h"
 #include "pasm.h"
@@ -65,6 +66,17 @@ class ClassListsTest : public SessionTest {
     field(w_, "ii_guarded", OT_INTEGER, 0, (2 << 4) | (1 << 6));
     field(w_, "ia_open", OT_INTEGER, 0, 0, false, 1, nullptr);
     field(w_, "ic_limit", OT_INTEGER, 2, 4);
+    OB_CLASS_HNDL cb = ob_class_declare(ctx_, g_->group_id, "cb_ok", system("commandbutton"), w_);
+    cb_ = OB_HNDL_CLASS(cb);
+    ASSERT_NE(OB_NO_CLASS, cb_);
+    OB_CLASS_HNDL point = ob_class_declare(ctx_, g_->group_id, "s_point", system("structure"), OB_NO_CLASS);
+    ASSERT_NE(OB_NO_CLASS, OB_HNDL_CLASS(point));
+    // Group-level variables: a shared one, a global one, a hidden one and
+    // one named as the group.
+    int status = 0;
+    for (const char* name : {"sv_shared", "gv_global", "\x01hidden", "W_MAIN"})
+      ASSERT_NE(OB_NO_INDEX, ob_var_declare(ctx_, &g_->shared_vars, name, 0, 0, OT_LONG, &status)) << name;
+    ASSERT_NE(OB_NO_INDEX, ob_add_glbsym_var(ctx_, g_, "gv_global", OB_GLB_DECL, OT_LONG, 1));
 
   }
   void TearDown() override { SessionTest::TearDown(); }
@@ -216,7 +228,7 @@ class ClassListsTest : public SessionTest {
   }
 
   OB_GROUP* g_ = nullptr;
-  uint16_t anc_ = 0, w_ = 0;
+  uint16_t anc_ = 0, w_ = 0, cb_ = 0;
 };
 
 TEST_F(ClassListsTest, VariablesInheritedOwnAndOverridden) {
@@ -224,9 +236,19 @@ TEST_F(ClassListsTest, VariablesInheritedOwnAndOverridden) {
   OB_CLASS_DEF_OBJ* anc = def(anc_);
   // The ancestor's private control is its own only; its private declared
   // variable is inherited; the re-declared field keeps its place.
-  EXPECT_EQ((std::vector<std::string>{"ii_count", "is_secret", "il_values", "ii_guarded", "ia_open", "ic_limit"}),
+  // Its control is a field too; a top-level class lists its group's
+  // shared variables after its fields.
+  EXPECT_EQ((std::vector<std::string>{"ii_count", "is_secret", "il_values", "ii_guarded", "ia_open", "ic_limit",
+                                      "cb_ok", "sv_shared"}),
             variable_names(w));
-  EXPECT_EQ((std::vector<std::string>{"ii_count", "is_secret", "cb_hidden", "il_values"}), variable_names(anc));
+  EXPECT_EQ((std::vector<std::string>{"ii_count", "is_secret", "cb_hidden", "il_values", "sv_shared"}),
+            variable_names(anc));
+  OB_CLASS_DEF_OBJ* cb = def(cb_);
+  EXPECT_TRUE(variable_names(cb).empty()) << "a control lists no group-level variables";
+  cb->OB_DEF_OBJECT::ops->destroy(cb);
+  OB_VARIABLE_DEF* shared = variable(w, "sv_shared");
+  ASSERT_NE(nullptr, shared);
+  EXPECT_EQ(OB_VARKIND_SHARED, word(var_ops(shared)->kind, shared));
   OB_VARIABLE_DEF* count = variable(w, "ii_count");
   ASSERT_NE(nullptr, count);
   EXPECT_EQ(1u, word(var_ops(count)->overrides_ancestor, count));
@@ -237,10 +259,37 @@ TEST_F(ClassListsTest, VariablesInheritedOwnAndOverridden) {
   ASSERT_NE(nullptr, hidden);
   EXPECT_EQ(1u, word(var_ops(hidden)->control, hidden));
   EXPECT_EQ(0u, word(var_ops(count)->control, count));
+  OB_VARIABLE_DEF* button = variable(w, "cb_ok");
+  ASSERT_NE(nullptr, button);
+  EXPECT_EQ(1u, word(var_ops(button)->control, button));
   EXPECT_EQ(1u, word(var_ops(count)->constant, variable(w, "ic_limit")));
   EXPECT_EQ(0u, word(var_ops(count)->constant, count));
   w->OB_DEF_OBJECT::ops->destroy(w);
   anc->OB_DEF_OBJECT::ops->destroy(anc);
+}
+
+TEST_F(ClassListsTest, ATopLevelClassListsItsControlsThenTheGroupsStructures) {
+  auto names = [&](OB_CLASS_DEF_OBJ* d) {
+    std::vector<std::string> out;
+    uint32_t n = 0;
+    class_ops(d)->nested_count(d, &n);
+    for (uint32_t i = 0; i < n; ++i) {
+      KVI_DEF_FACE* f = nullptr;
+      class_ops(d)->nested(d, i, &f);
+      char* text = nullptr;
+      OB_TYPE_DEF* t = ob_type_def_of_face(f);
+      if (t) ob_type_def_name(t, &text);
+      out.push_back(text ? text : "<none>");
+      if (text) kvstg_fee(ctx_->pool, text);
+    }
+    return out;
+  };
+  OB_CLASS_DEF_OBJ* w = def(w_);
+  OB_CLASS_DEF_OBJ* cb = def(cb_);
+  EXPECT_EQ((std::vector<std::string>{"w_main`cb_ok", "w_main`s_point"}), names(w));
+  EXPECT_TRUE(names(cb).empty()) << "a control lists only its own controls";
+  w->OB_DEF_OBJECT::ops->destroy(w);
+  cb->OB_DEF_OBJECT::ops->destroy(cb);
 }
 
 TEST_F(ClassListsTest, AccessFromGeneralAccessAndModifiers) {
