@@ -23,6 +23,7 @@
 #include "ob_section_test.h"
 #include "pasm.h"
 #include "rtthread.h"
+#include "core/api/obliblist.h"
 #include "runtime_group.h"
 
 namespace {
@@ -540,6 +541,41 @@ TEST_F(ClassListsTest, CopiesForClientsAreTheirsToRelease) {
   free(scripts);
   EXPECT_EQ(ob_group_entry(ctx_, g_->group_id)->lock_state, (uint32_t)OB_LOCK_UNLOCKED);
   w->OB_DEF_OBJECT::ops->destroy(w);
+}
+
+// A global function: its group written into the session's library with
+// the declaration the compiler leaves, found by name through the list.
+TEST_F(ClassListsTest, AGlobalFunctionIsFoundByName) {
+  OB_GROUP* fg = ob_new_group(ctx_, lib_.c_str(), "f_twice.fun", OB_LOCK_UNLOCKED, OB_LOAD_COMPLETE);
+  ASSERT_NE(nullptr, fg);
+  OB_CLASS_HNDL f = ob_class_declare(ctx_, fg->group_id, "f_twice", system("function_object"), OB_NO_CLASS);
+  ASSERT_NE(OB_NO_CLASS, OB_HNDL_CLASS(f));
+  OB_GROUP* saved = g_;
+  g_ = fg;
+  protos(OB_HNDL_CLASS(f), {{"f_twice", 0, 3}});
+  g_ = saved;
+  ASSERT_NE(OB_NO_INDEX, ob_add_glbsym_func(ctx_, fg, "f_twice", OB_GLB_DECL, OB_HNDL_CLASS(f), 0));
+  ASSERT_EQ(0, pasm_write_library(ctx_, fg->group_id));
+  const char* list[] = {lib_.c_str()};
+  ASSERT_EQ(1, ob_set_liblist(ctx_, list, 1));
+
+  void* out = nullptr;
+  ASSERT_EQ(0, OBFindScriptDefinition(ctx_, nullptr, "f_twice", &out));
+  OB_SCRIPT_DEF* s = static_cast<OB_SCRIPT_DEF*>(static_cast<KVI_DEF_FACE*>(out));
+  ob_def_add_ref(s);
+  EXPECT_EQ("f_twice", script_name(s));
+  EXPECT_EQ(0xFFFF, s->through_class_id);
+  int32_t count = 0;
+  script_ops(s)->argument_count(s, &count);
+  EXPECT_EQ(3, count);
+  uint32_t local = 9;
+  script_ops(s)->locally_defined(s, &local);
+  EXPECT_EQ(1u, local);
+  EXPECT_EQ(0u, ob_def_release(s)) << "the lookup's definition goes with its last reference";
+  out = &out;
+  EXPECT_EQ(OB_E_DEF_NOT_FOUND, OBFindScriptDefinition(ctx_, nullptr, "no_such_function", &out));
+  EXPECT_EQ(nullptr, out);
+  EXPECT_EQ(KVRESULT_FAIL, OBFindScriptDefinition(ctx_, nullptr, "f_twice", nullptr));
 }
 
 }  // namespace
