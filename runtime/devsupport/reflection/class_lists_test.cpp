@@ -25,8 +25,39 @@
 #include "rtthread.h"
 #include "core/api/obliblist.h"
 #include "runtime_group.h"
+#include "script_call.h"
+#include "core/api/otvalue.h"
+
+extern "C" {
+#define KV_REFLECTION_BODY(name) int32_t KVAPI name(obThis*, uint32_t)
+KV_REFLECTION_BODY(TypeDefinition_GetName);
+KV_REFLECTION_BODY(ClassDef_GetNumVariables);
+KV_REFLECTION_BODY(ClassDef_GetNumScripts);
+KV_REFLECTION_BODY(ClassDef_GetVariableList);
+KV_REFLECTION_BODY(ClassDef_GetRoutine);
+KV_REFLECTION_BODY(ClassDef_FindMatchingFunction);
+KV_REFLECTION_BODY(ScriptDef_GetName);
+KV_REFLECTION_BODY(ScriptDef_GetKind);
+KV_REFLECTION_BODY(ScriptDef_GetAccess);
+KV_REFLECTION_BODY(ScriptDef_GetSource);
+KV_REFLECTION_BODY(ScriptDef_GetReturnType);
+KV_REFLECTION_BODY(ScriptDef_GetArgument);
+KV_REFLECTION_BODY(ScriptDef_GetArgumentList);
+KV_REFLECTION_BODY(ScriptDef_ArgsUpperBound);
+KV_REFLECTION_BODY(ScriptDef_GetLocalVariableList);
+KV_REFLECTION_BODY(VariableDef_GetName);
+KV_REFLECTION_BODY(VariableDef_GetArgumentKind);
+KV_REFLECTION_BODY(VariableDef_GetTypeInfo);
+KV_REFLECTION_BODY(VariableDef_GetReadAccess);
+KV_REFLECTION_BODY(VariableDef_GetCardinality);
+KV_REFLECTION_BODY(VariableCardinalityDef_GetCardinality);
+#undef KV_REFLECTION_BODY
+}
 
 namespace {
+
+using rztest::ScriptCall;
+using rztest::ScriptResult;
 
 const OB_CLASS_DEF_OPS* class_ops(OB_DEF_OBJECT* d) { return reinterpret_cast<const OB_CLASS_DEF_OPS*>(d->ops); }
 const OB_VARIABLE_DEF_OPS* var_ops(OB_VARIABLE_DEF* d) {
@@ -541,6 +572,58 @@ TEST_F(ClassListsTest, CopiesForClientsAreTheirsToRelease) {
   free(scripts);
   EXPECT_EQ(ob_group_entry(ctx_, g_->group_id)->lock_state, (uint32_t)OB_LOCK_UNLOCKED);
   w->OB_DEF_OBJECT::ops->destroy(w);
+}
+
+TEST_F(ClassListsTest, TheScriptSideWalksVariablesScriptsAndArguments) {
+  ScriptCall calls(ctx_);
+  auto object = [](const ScriptResult& r) {
+    return (r.item.flags & OT_FLAG_NULL) ? nullptr : (OB_OBJECT*)(uintptr_t)r.item.value;
+  };
+  auto items = [&](const ScriptResult& r) {
+    return (r.item.flags & OT_FLAG_ARRAY) && r.item.value ? ot_array_num_items(ctx_, (OB_NARRAY*)(uintptr_t)r.item.value)
+                                                          : 99u;
+  };
+  OB_CLASS_DEF_OBJ* d = ob_class_def_new(ob_typeinfo_runtime_get(ctx_, nullptr, 0), w_, g_->group_id, 1);
+  OB_OBJECT* w = ob_def_script_object(d, ctx_);
+  ASSERT_NE(nullptr, w);
+  uint32_t variables = 0;
+  class_ops(d)->variable_count(d, &variables);
+  EXPECT_EQ(variables, uint32_t{calls.call(ClassDef_GetNumVariables, w, {}).item.value});
+  EXPECT_EQ(variables, items(calls.call(ClassDef_GetVariableList, w, {})));
+  uint32_t scripts = 0;
+  class_ops(d)->script_count(d, &scripts);
+  EXPECT_EQ(scripts, uint32_t{calls.call(ClassDef_GetNumScripts, w, {}).item.value});
+  OT_DATA_NODE beyond = calls.arrayv(OT_LONG, {ScriptCall::longv((int32_t)scripts + 1)});
+  ScriptResult outside = calls.call(ClassDef_GetRoutine, w, {ScriptCall::intv(1), beyond});
+  EXPECT_FALSE(outside.item.flags & OT_FLAG_NULL) << "above the upper bound: an empty reference";
+  EXPECT_EQ(0u, uint32_t{outside.item.value});
+
+  OT_DATA_NODE types =
+      calls.arrayv(OT_STRING, {calls.stringv("integer"), calls.stringv("ref long"), calls.stringv("string[]")});
+  OB_OBJECT* calc = object(calls.call(ClassDef_FindMatchingFunction, w, {calls.stringv("of_calc"), types}));
+  ASSERT_NE(nullptr, calc);
+  EXPECT_EQ("of_calc", calls.call(ScriptDef_GetName, calc, {}).text);
+  EXPECT_EQ(1u, uint32_t{calls.call(ScriptDef_GetKind, calc, {}).item.value});
+  EXPECT_EQ(1u, uint32_t{calls.call(ScriptDef_GetAccess, calc, {}).item.value}) << "public";
+  EXPECT_EQ("ll_total = a + b", calls.call(ScriptDef_GetSource, calc, {}).text);
+  EXPECT_EQ("long", calls.call(TypeDefinition_GetName, object(calls.call(ScriptDef_GetReturnType, calc, {})), {}).text);
+  EXPECT_EQ(3u, uint32_t{calls.call(ScriptDef_ArgsUpperBound, calc, {}).item.value});
+  EXPECT_EQ(3u, items(calls.call(ScriptDef_GetArgumentList, calc, {})));
+  EXPECT_EQ(2u, items(calls.call(ScriptDef_GetLocalVariableList, calc, {})));
+  OT_DATA_NODE second = calls.arrayv(OT_LONG, {ScriptCall::longv(2)});
+  OB_OBJECT* b = object(calls.call(ScriptDef_GetArgument, calc, {ScriptCall::intv(1), second}));
+  ASSERT_NE(nullptr, b);
+  EXPECT_EQ("b", calls.call(VariableDef_GetName, b, {}).text);
+  EXPECT_EQ(0u, uint32_t{calls.call(VariableDef_GetArgumentKind, b, {}).item.value}) << "byreferenceargument";
+  EXPECT_EQ("long", calls.call(TypeDefinition_GetName, object(calls.call(VariableDef_GetTypeInfo, b, {})), {}).text);
+  ScriptResult access = calls.call(VariableDef_GetReadAccess, b, {});
+  EXPECT_EQ(0u, uint32_t{access.item.value}) << "an argument has no access: 0";
+  OB_OBJECT* card = object(calls.call(VariableDef_GetCardinality, b, {}));
+  ASSERT_NE(nullptr, card);
+  EXPECT_EQ(0u, uint32_t{calls.call(VariableCardinalityDef_GetCardinality, card, {}).item.value}) << "scalar";
+
+  OT_DATA_NODE bad = calls.arrayv(OT_STRING, {calls.stringv("integer[x]"), calls.stringv("ref long"), calls.stringv("string[]")});
+  EXPECT_EQ(nullptr, object(calls.call(ClassDef_FindMatchingFunction, w, {calls.stringv("of_calc"), bad})));
 }
 
 // A global function: its group written into the session's library with
