@@ -51,6 +51,10 @@ KV_REFLECTION_BODY(VariableDef_GetTypeInfo);
 KV_REFLECTION_BODY(VariableDef_GetReadAccess);
 KV_REFLECTION_BODY(VariableDef_GetCardinality);
 KV_REFLECTION_BODY(VariableCardinalityDef_GetCardinality);
+KV_REFLECTION_BODY(VariableCardinalityDef_GetArrayDefn);
+KV_REFLECTION_BODY(VariableCardinalityDef_GetArrayDefns);
+KV_REFLECTION_BODY(ArrayBounds_getLowerbound);
+KV_REFLECTION_BODY(ArrayBounds_getUpperbound);
 #undef KV_REFLECTION_BODY
 }
 
@@ -621,6 +625,18 @@ TEST_F(ClassListsTest, TheScriptSideWalksVariablesScriptsAndArguments) {
   OB_OBJECT* card = object(calls.call(VariableDef_GetCardinality, b, {}));
   ASSERT_NE(nullptr, card);
   EXPECT_EQ(0u, uint32_t{calls.call(VariableCardinalityDef_GetCardinality, card, {}).item.value}) << "scalar";
+
+  // A bounded array field's dimensions as array-bounds objects.
+  OB_OBJECT* values = ob_def_script_object(variable(d, "il_values"), ctx_);
+  ASSERT_NE(nullptr, values);
+  OB_OBJECT* dims = object(calls.call(VariableDef_GetCardinality, values, {}));
+  ASSERT_NE(nullptr, dims);
+  EXPECT_EQ(2u, uint32_t{calls.call(VariableCardinalityDef_GetCardinality, dims, {}).item.value}) << "bounded";
+  EXPECT_EQ(2u, items(calls.call(VariableCardinalityDef_GetArrayDefns, dims, {})));
+  OB_OBJECT* dim2 = object(calls.call(VariableCardinalityDef_GetArrayDefn, dims, {ScriptCall::intv(1), second}));
+  ASSERT_NE(nullptr, dim2);
+  EXPECT_EQ(2, (int32_t)calls.call(ArrayBounds_getLowerbound, dim2, {}).item.value);
+  EXPECT_EQ(5, (int32_t)calls.call(ArrayBounds_getUpperbound, dim2, {}).item.value);
 
   OT_DATA_NODE bad = calls.arrayv(OT_STRING, {calls.stringv("integer[x]"), calls.stringv("ref long"), calls.stringv("string[]")});
   EXPECT_EQ(nullptr, object(calls.call(ClassDef_FindMatchingFunction, w, {calls.stringv("of_calc"), bad})));

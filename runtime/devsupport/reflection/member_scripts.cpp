@@ -88,6 +88,10 @@ OB_DEF_OBJECT* script_of(OB_CLASS_DEF_OBJ* def, uint32_t i) {
   ops(def)->script(def, i, &f);
   return face_def(f, script_of);
 }
+int32_t dimension_total(OB_CARDINALITY_DEF* def, uint32_t* n) {
+  *n = def->dimension_count > 0 ? (uint32_t)def->dimension_count : 0;
+  return 0;
+}
 int32_t argument_total(OB_SCRIPT_DEF* def, uint32_t* n) {
   int32_t count = 0;
   int32_t status = ops(def)->argument_count(def, &count);
@@ -234,10 +238,28 @@ KVEXPORT int32_t KVAPI VariableCardinalityDef_GetCardinality(obThis* ctx, uint32
 }
 KVEXPORT int32_t KVAPI VariableCardinalityDef_UpperBound(obThis* ctx, uint32_t argc) {
   OB_CARDINALITY_DEF* def = current_cardinality(ctx);
-  return upper_bound_body(ctx, argc, def, [def](uint32_t* n) {
-    *n = def->dimension_count > 0 ? (uint32_t)def->dimension_count : 0;
-    return 0;
-  });
+  return upper_bound_body(ctx, argc, def, [def](uint32_t* n) { return dimension_total(def, n); });
+}
+
+// Dimension i (zero-based) of a cardinality; an unbounded array's single
+// dimension is (0, 0) on every request.
+OB_DEF_OBJECT* dimension_of(OB_CARDINALITY_DEF* def, uint32_t i) {
+  KVI_DEF_FACE* f = nullptr;
+  ops(def)->bounds(def, i + 1, &f);
+  OB_ARRAY_BOUNDS_DEF* b = ob_array_bounds_of_face(f);
+  if (b && def->cardinality == 1) b->lower = b->upper = 0;
+  return b;
+}
+KVEXPORT int32_t KVAPI VariableCardinalityDef_GetArrayDefn(obThis* ctx, uint32_t argc) {
+  OB_CARDINALITY_DEF* def = current_cardinality(ctx);
+  return item_body(ctx, argc, def, KV_SYSCLASS_ARRAYBOUNDS, [def](uint32_t i) { return dimension_of(def, i); });
+}
+KVEXPORT int32_t KVAPI VariableCardinalityDef_GetArrayDefns(obThis* ctx, uint32_t) {
+  OB_CARDINALITY_DEF* def = current_cardinality(ctx);
+  return list_body(
+      ctx, def, KV_SYSCLASS_ARRAYBOUNDS,
+      [def](uint32_t* n) { return dimension_total(def, n); },
+      [def](uint32_t i) { return dimension_of(def, i); });
 }
 
 // --- classdefinition ---
