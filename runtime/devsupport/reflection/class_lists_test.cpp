@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/api/obclass.h"
+#include "core/api/obconpool.h"
 #include "core/api/obglbsym.h"
 #include "core/api/obgroup.h"
 #include "core/api/oblocks.h"
@@ -50,6 +51,7 @@ KV_REFLECTION_BODY(VariableDef_GetArgumentKind);
 KV_REFLECTION_BODY(VariableDef_GetTypeInfo);
 KV_REFLECTION_BODY(VariableDef_GetReadAccess);
 KV_REFLECTION_BODY(VariableDef_GetCardinality);
+KV_REFLECTION_BODY(VariableDef_GetInitialValue);
 KV_REFLECTION_BODY(VariableCardinalityDef_GetCardinality);
 KV_REFLECTION_BODY(VariableCardinalityDef_GetArrayDefn);
 KV_REFLECTION_BODY(VariableCardinalityDef_GetArrayDefns);
@@ -386,6 +388,36 @@ TEST_F(ClassListsTest, ArraysAnswerCardinalityDimensionsAndBounds) {
   EXPECT_EQ(-1, n);
   int32_t pair[2];
   EXPECT_EQ(OB_E_DEF_NOT_APPLICABLE, var_ops(scalar)->dimension_bounds(scalar, 1, pair));
+  w->OB_DEF_OBJECT::ops->destroy(w);
+}
+
+// Initial values per type: an inline integer and a string held in the
+// group's constant pool (copied for the definition).
+TEST_F(ClassListsTest, InitialValuesAreTheFieldsOwn) {
+  OB_CLASS_DEF_OBJ* w = def(w_);
+  OB_VAR_DEF* count = static_cast<OB_VAR_DEF*>(variable(w, "ii_guarded"));
+  OB_VAR_DEF* text = static_cast<OB_VAR_DEF*>(variable(w, "is_secret"));
+  ASSERT_TRUE(count && text);
+  OB_LOOKUP_ENTRY& ce = count->table->lookup->entries[count->entry];
+  ce.value.value = 42;
+  ce.value.flags = (uint16_t)OT_WITH_STYLE(ce.value.flags & ~OT_FLAG_NULL, OT_STYLE_U16);
+  OB_LOOKUP_ENTRY& te = text->table->lookup->entries[text->entry];
+  te.value.value = ob_add_const_data(ctx_, g_->conpool, "hello", OB_CONST_TEXT, 1, 6);
+  te.value.flags = (uint16_t)OT_WITH_STYLE(te.value.flags & ~OT_FLAG_NULL, OT_STYLE_CONST);
+  OT_DATA_NODE* item = nullptr;
+  ASSERT_EQ(0, var_ops(count)->initial_value(count, &item));
+  EXPECT_EQ(42u, uint32_t{item->value});
+  EXPECT_EQ(OT_INTEGER, item->type);
+  ASSERT_EQ(0, var_ops(text)->initial_value(text, &item));
+  ASSERT_EQ(OT_STYLE_HEAP, OT_STYLE(item->flags)) << "the constant copied for the definition";
+  EXPECT_STREQ("hello", (const char*)(uintptr_t)item->value);
+  EXPECT_NE((const void*)(uintptr_t)item->value, OB_CONST_ADDR(g_->conpool, te.value.value));
+  ScriptCall calls(ctx_);
+  OB_OBJECT* object = ob_def_script_object(text, ctx_);
+  ASSERT_NE(nullptr, object);
+  ScriptResult r = calls.call(VariableDef_GetInitialValue, object, {});
+  EXPECT_EQ(OT_STRING, r.item.type);
+  EXPECT_EQ("hello", r.text) << "asked again, made again";
   w->OB_DEF_OBJECT::ops->destroy(w);
 }
 

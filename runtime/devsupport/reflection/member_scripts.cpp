@@ -220,6 +220,22 @@ KVEXPORT int32_t KVAPI VariableDef_GetTypeInfo(obThis* ctx, uint32_t) {
   if (def) ops(def)->type(def, &type);
   return type_body(ctx, ob_type_def_of_face(type));
 }
+// The initial value: the definition's freshly made item handed over to the
+// return slot with its heap data (the next request makes it again); a
+// kind without one answers a null any.
+KVEXPORT int32_t KVAPI VariableDef_GetInitialValue(obThis* ctx, uint32_t) {
+  OB_VARIABLE_DEF* def = current_variable(ctx);
+  OT_DATA_NODE* item = nullptr;
+  if (def && ops(def)->initial_value(def, &item) == 0 && item) {
+    OT_DATA_NODE answer = *item;
+    *item = OT_DATA_NODE{0, 0, 0};
+    ot_set_return_val(ctx, &answer);
+  } else {
+    OT_DATA_NODE none{0, OT_FLAG_NULL, OT_ANY};
+    ot_set_return_val(ctx, &none);
+  }
+  return 1;
+}
 KVEXPORT int32_t KVAPI VariableDef_GetCardinality(obThis* ctx, uint32_t) {
   OB_VARIABLE_DEF* def = current_variable(ctx);
   KVI_DEF_FACE* card = nullptr;
