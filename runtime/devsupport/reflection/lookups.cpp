@@ -22,7 +22,7 @@ constexpr uint16_t kNoClass = 0xC000;
 
 // A class of the runtime by name: "outer`inner" names the inner class in
 // the outer class's group; a plain name is searched by the object manager's
-// global class search. Not found: class 0xFFFF.
+// global class search over the library list. Not found: class 0xFFFF.
 uint16_t find_class(obThis* ctx, const char* name, uint16_t* group_id) {
   *group_id = kNone;
   if (const char* quote = fjstrchr(name, '`')) {
@@ -36,9 +36,10 @@ uint16_t find_class(obThis* ctx, const char* name, uint16_t* group_id) {
     if (inner != kNone) *group_id = outer_group;
     return inner;
   }
-  // UNFINISHED: a name the global search does not know is not looked for in
-  // the libraries of the search list yet; that search waits on the debugger
-  // queries of a library's global declarations.
+  // The global search walks the library list in order, each library's
+  // global groups and then the declarations of its entries (loading the
+  // group that declares the name); the first library that knows the name
+  // ends it.
   return ob_global_class_search(ctx, name, group_id);
 }
 
