@@ -444,6 +444,83 @@ struct OB_SCRIPT_DEF : OB_DEF_OBJECT, KVI_DEF_FACE {
   OB_CARDINALITY_DEF* return_card;
 };
 
+// KVIScriptDef, the script definition's interface face.
+struct KVIScriptDefOps {
+  KVI_DEF_QUERY_FN QueryInterface;
+  KVI_DEF_COUNT_FN AddRef;
+  KVI_DEF_COUNT_FN Release;
+  int32_t(KVAPI* GetName)(KVI_DEF_FACE* self, KVIString** out);                              // 3
+  int32_t(KVAPI* GetSecondText)(KVI_DEF_FACE* self, KVIString** out);                        // 4
+  int32_t(KVAPI* GetKind)(KVI_DEF_FACE* self, uint32_t* out);                                // 5
+  int32_t(KVAPI* GetReturnType)(KVI_DEF_FACE* self, KVI_DEF_FACE** out);                     // 6
+  int32_t(KVAPI* GetReturnCardinality)(KVI_DEF_FACE* self, KVI_DEF_FACE** out);              // 7
+  int32_t(KVAPI* GetPrototypeIndex)(KVI_DEF_FACE* self, uint16_t* out);                      // 8
+  int32_t(KVAPI* GetSource)(KVI_DEF_FACE* self, KVIString** out);                            // 9
+  int32_t(KVAPI* GetIsScripted)(KVI_DEF_FACE* self, uint32_t* out);                          // 10
+  int32_t(KVAPI* GetIsLocallyDefined)(KVI_DEF_FACE* self, uint32_t* out);                    // 11
+  int32_t(KVAPI* GetIsLocallyScripted)(KVI_DEF_FACE* self, uint32_t* out);                   // 12
+  int32_t(KVAPI* GetExternalUserFunction)(KVI_DEF_FACE* self, KVIString** out);              // 13
+  int32_t(KVAPI* GetSystemFunction)(KVI_DEF_FACE* self, KVIString** out);                    // 14
+  int32_t(KVAPI* GetAliasName)(KVI_DEF_FACE* self, KVIString** out);                         // 15
+  int32_t(KVAPI* GetEventIdName)(KVI_DEF_FACE* self, KVIString** out);                       // 16
+  int32_t(KVAPI* GetEventId)(KVI_DEF_FACE* self, int32_t* out);                              // 17
+  int32_t(KVAPI* GetIsRPCFunction)(KVI_DEF_FACE* self, uint32_t* out);                       // 18
+  int32_t(KVAPI* GetIsExternalEvent)(KVI_DEF_FACE* self, uint32_t* out);                     // 19
+  int32_t(KVAPI* GetArgumentCount)(KVI_DEF_FACE* self, int32_t* out);                        // 20
+  int32_t(KVAPI* GetArgument)(KVI_DEF_FACE* self, uint32_t index, KVI_DEF_FACE** out);       // 21
+  int32_t(KVAPI* GetArgumentList)(KVI_DEF_FACE* self, KVIDefList** out);                     // 22
+  int32_t(KVAPI* GetLocalVariableCount)(KVI_DEF_FACE* self, uint32_t* out);                  // 23
+  int32_t(KVAPI* GetLocalVariable)(KVI_DEF_FACE* self, uint32_t index, KVI_DEF_FACE** out);  // 24
+  int32_t(KVAPI* GetLocalVariableList)(KVI_DEF_FACE* self, KVIDefList** out);                // 25
+  int32_t(KVAPI* GetAccess)(KVI_DEF_FACE* self, uint32_t* out);                              // 26
+  int32_t(KVAPI* GetPropertyName)(KVI_DEF_FACE* self, uint32_t n, KVIString** out);          // 27
+  int32_t(KVAPI* GetPropertyValue)(KVI_DEF_FACE* self, uint32_t n, KVIString** out);         // 28
+  int32_t(KVAPI* GetPropertyByName)(KVI_DEF_FACE* self, uint32_t n, KVIString* name, KVIString** out);  // 29
+  int32_t(KVAPI* GetPropertyCount)(KVI_DEF_FACE* self, uint32_t* out);                       // 30
+};
+static_assert(offsetof(KVIScriptDefOps, GetAccess) == 26 * sizeof(void*), "script interface operation 26");
+static_assert(sizeof(KVIScriptDefOps) == 31 * sizeof(void*), "thirty-one script interface operations");
+
+// KVIVariableDef, the face of variable and argument definitions.
+struct KVIVariableDefOps {
+  KVI_DEF_QUERY_FN QueryInterface;
+  KVI_DEF_COUNT_FN AddRef;
+  KVI_DEF_COUNT_FN Release;
+  int32_t(KVAPI* GetName)(KVI_DEF_FACE* self, KVIString** out);                      // 3
+  int32_t(KVAPI* GetType)(KVI_DEF_FACE* self, KVI_DEF_FACE** out);                   // 4
+  int32_t(KVAPI* GetCardinalityValue)(KVI_DEF_FACE* self, uint32_t* out);            // 5
+  int32_t(KVAPI* GetCardinality)(KVI_DEF_FACE* self, KVI_DEF_FACE** out);            // 6
+  int32_t(KVAPI* GetInitialValue)(KVI_DEF_FACE* self, void** out);                   // 7
+  int32_t(KVAPI* GetOverridesAncestorValue)(KVI_DEF_FACE* self, uint32_t* out);      // 8
+  int32_t(KVAPI* GetReadAccess)(KVI_DEF_FACE* self, uint32_t* out);                  // 9
+  int32_t(KVAPI* GetWriteAccess)(KVI_DEF_FACE* self, uint32_t* out);                 // 10
+  int32_t(KVAPI* GetIsConstant)(KVI_DEF_FACE* self, uint32_t* out);                  // 11
+  int32_t(KVAPI* GetCallingConvention)(KVI_DEF_FACE* self, uint32_t* out);           // 12
+  int32_t(KVAPI* GetKind)(KVI_DEF_FACE* self, uint32_t* out);                        // 13
+  int32_t(KVAPI* GetIsLocallyDefined)(KVI_DEF_FACE* self, uint32_t* out);            // 14
+  int32_t(KVAPI* GetIsUserDefined)(KVI_DEF_FACE* self, uint32_t* out);               // 15
+  int32_t(KVAPI* GetDimensionCount)(KVI_DEF_FACE* self, int32_t* out);               // 16
+  int32_t(KVAPI* GetDimensionBounds)(KVI_DEF_FACE* self, uint32_t n, int32_t out[2]);  // 17
+  int32_t(KVAPI* GetPropertyName)(KVI_DEF_FACE* self, uint32_t n, KVIString** out);  // 18
+  int32_t(KVAPI* GetPropertyValue)(KVI_DEF_FACE* self, uint32_t n, KVIString** out); // 19
+  int32_t(KVAPI* GetPropertyByName)(KVI_DEF_FACE* self, uint32_t n, KVIString* name, KVIString** out);  // 20
+  int32_t(KVAPI* GetPropertyCount)(KVI_DEF_FACE* self, uint32_t* out);               // 21
+};
+static_assert(offsetof(KVIVariableDefOps, GetCallingConvention) == 12 * sizeof(void*), "variable interface operation 12");
+static_assert(sizeof(KVIVariableDefOps) == 22 * sizeof(void*), "twenty-two variable interface operations");
+
+// KVIVariableCardinalityDef, the cardinality's face.
+struct KVIVariableCardinalityDefOps {
+  KVI_DEF_QUERY_FN QueryInterface;
+  KVI_DEF_COUNT_FN AddRef;
+  KVI_DEF_COUNT_FN Release;
+  int32_t(KVAPI* GetCardinality)(KVI_DEF_FACE* self, uint32_t* out);             // 3
+  int32_t(KVAPI* GetLowerBound)(KVI_DEF_FACE* self, uint32_t n, int32_t* out);   // 4
+  int32_t(KVAPI* GetUpperBound)(KVI_DEF_FACE* self, uint32_t n, int32_t* out);   // 5
+  int32_t(KVAPI* GetDimensionCount)(KVI_DEF_FACE* self, int32_t* out);           // 6
+};
+static_assert(sizeof(KVIVariableCardinalityDefOps) == 7 * sizeof(void*), "seven cardinality interface operations");
+
 // --- the definition lists of interface clients ---
 struct KVIDefList;
 struct KVIDefListOps {
@@ -475,6 +552,9 @@ extern const KVIID IID_KVISimpleTypeDef;
 extern const KVIID IID_KVIEnumDef;
 extern const KVIID IID_KVIEnumItemDef;
 extern const KVIID IID_KVIClassDef;
+extern const KVIID IID_KVIScriptDef;
+extern const KVIID IID_KVIVariableDef;
+extern const KVIID IID_KVIVariableCardinalityDef;
 extern const KVIID IID_KVIClassDefList;
 extern const KVIID IID_KVIVariableDefList;
 extern const KVIID IID_KVIScriptDefList;

@@ -94,7 +94,7 @@ OB_CARDINALITY_DEF* ob_cardinality_def_new(OB_TYPEINFO_RUNTIME* runtime, OB_VARI
   OB_CARDINALITY_DEF* def = new (std::nothrow) OB_CARDINALITY_DEF;
   if (!def) return nullptr;
   ob_def_init(def, &kOps.common, runtime, 0);
-  def->KVI_DEF_FACE::ops = &OB_COUNTING_FACE<OB_CARDINALITY_DEF>::ops;
+  def->KVI_DEF_FACE::ops = &kCardinalityFaceOps;
   def->cardinality = value;
   def->owner_group_id = owner ? owner->group_id : 0xFFFF;
   def->lock_group_id = lock_group_id;

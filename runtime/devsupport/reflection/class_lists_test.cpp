@@ -418,6 +418,20 @@ TEST_F(ClassListsTest, InitialValuesAreTheFieldsOwn) {
   ScriptResult r = calls.call(VariableDef_GetInitialValue, object, {});
   EXPECT_EQ(OT_STRING, r.item.type);
   EXPECT_EQ("hello", r.text) << "asked again, made again";
+  // An interface client's value object holds its own copy, made in an
+  // interface session over the runtime (which has a library list).
+  const char* libraries[] = {lib_.c_str()};
+  ASSERT_EQ(1, ob_set_liblist(ctx_, libraries, 1));
+  KVI_DEF_FACE* face = text;
+  void* value = nullptr;
+  ASSERT_EQ(0, static_cast<const KVIVariableDefOps*>(face->ops)->GetInitialValue(face, &value));
+  ASSERT_NE(nullptr, value);
+  KVIString* held = nullptr;
+  KVIValue* v = static_cast<KVIValue*>(value);
+  ASSERT_EQ(0, v->ops->GetString(v, &held));
+  EXPECT_STREQ("hello", kvi_string_text(held));
+  kvi_release(held);
+  EXPECT_EQ(0u, kvi_release(value));
   w->OB_DEF_OBJECT::ops->destroy(w);
 }
 
@@ -672,6 +686,100 @@ TEST_F(ClassListsTest, TheScriptSideWalksVariablesScriptsAndArguments) {
 
   OT_DATA_NODE bad = calls.arrayv(OT_STRING, {calls.stringv("integer[x]"), calls.stringv("ref long"), calls.stringv("string[]")});
   EXPECT_EQ(nullptr, object(calls.call(ClassDef_FindMatchingFunction, w, {calls.stringv("of_calc"), bad})));
+}
+
+// An interface client walks a class's scripts, a function's arguments and
+// a field's cardinality through the faces; every reference it takes it
+// gives back, and the group is unlocked at the end.
+TEST_F(ClassListsTest, AnInterfaceClientWalksScriptsArgumentsAndCardinalities) {
+  OB_CLASS_DEF_OBJ* d = ob_class_def_new(ob_typeinfo_runtime_get(ctx_, nullptr, 0), w_, g_->group_id, 1);
+  KVI_DEF_FACE* w = d;
+  const KVIClassDefOps* cls = static_cast<const KVIClassDefOps*>(w->ops);
+  EXPECT_EQ(1u, cls->type.AddRef(w));
+  auto text = [](int32_t(KVAPI * op)(KVI_DEF_FACE*, KVIString**), KVI_DEF_FACE* f) {
+    KVIString* s = nullptr;
+    int32_t status = op(f, &s);
+    std::string t = status == 0 && s ? kvi_string_text(s) : "<" + std::to_string(status) + ">";
+    if (s) kvi_release(s);
+    return t;
+  };
+  uint32_t scripts = 0;
+  ASSERT_EQ(0, cls->GetScriptCount(w, &scripts));
+  KVIDefList* list = nullptr;
+  ASSERT_EQ(0, cls->GetScriptList(w, &list));
+  uint32_t listed = 0;
+  list->ops->Count(list, &listed);
+  EXPECT_EQ(scripts, listed);
+  list->ops->Release(list);
+
+  OB_SCRIPT_DEF* first_own = own_scripts(d)[0].second;
+  uint32_t at = own_scripts(d)[0].first;
+  KVI_DEF_FACE* calc = nullptr;
+  ASSERT_EQ(0, cls->GetScript(w, at, &calc));
+  EXPECT_EQ(static_cast<KVI_DEF_FACE*>(first_own), calc);
+  const KVIScriptDefOps* sops = static_cast<const KVIScriptDefOps*>(calc->ops);
+  void* q = nullptr;
+  EXPECT_EQ(1, sops->QueryInterface(calc, &IID_KVIScriptDef, &q));
+  EXPECT_EQ((void*)calc, q);
+  EXPECT_EQ(0, sops->QueryInterface(calc, &IID_KVIClassDef, &q));
+  EXPECT_EQ("of_calc", text(sops->GetName, calc));
+  EXPECT_EQ("ll_total = a + b", text(sops->GetSource, calc));
+  KVIDefList* args = nullptr;
+  ASSERT_EQ(0, sops->GetArgumentList(calc, &args));
+  uint32_t n = 0;
+  args->ops->Count(args, &n);
+  EXPECT_EQ(3u, n);
+  args->ops->Release(args);
+  KVI_DEF_FACE* b = nullptr;
+  ASSERT_EQ(0, sops->GetArgument(calc, 1, &b));
+  const KVIVariableDefOps* vops = static_cast<const KVIVariableDefOps*>(b->ops);
+  EXPECT_EQ(1, vops->QueryInterface(b, &IID_KVIVariableDef, &q));
+  EXPECT_EQ("b", text(vops->GetName, b));
+  uint32_t word = 9;
+  EXPECT_EQ(0, vops->GetCallingConvention(b, &word));
+  EXPECT_EQ(0u, word) << "byreferenceargument";
+  EXPECT_EQ(OB_E_DEF_NOT_SUPPORTED, vops->GetOverridesAncestorValue(b, &word));
+  KVI_DEF_FACE* type = nullptr;
+  ASSERT_EQ(0, vops->GetType(b, &type));
+  EXPECT_EQ("long", text(static_cast<const KVITypeDefOps*>(type->ops)->GetName, type));
+  static_cast<const KVITypeDefOps*>(type->ops)->Release(type);
+  vops->Release(b);
+  sops->Release(calc);
+
+  KVI_DEF_FACE* values = nullptr;
+  uint32_t count = 0;
+  cls->GetVariableCount(w, &count);
+  for (uint32_t i = 0; i < count && !values; ++i) {
+    KVI_DEF_FACE* v = nullptr;
+    cls->GetVariable(w, i, &v);
+    if (text(static_cast<const KVIVariableDefOps*>(v->ops)->GetName, v) == "il_values")
+      values = v;
+    else
+      static_cast<const KVIVariableDefOps*>(v->ops)->Release(v);
+  }
+  ASSERT_NE(nullptr, values);
+  vops = static_cast<const KVIVariableDefOps*>(values->ops);
+  word = 9;
+  EXPECT_EQ(OB_E_DEF_NOT_SUPPORTED, vops->GetCallingConvention(values, &word));
+  EXPECT_EQ(0u, word);
+  int32_t pair[2] = {0, 0};
+  EXPECT_EQ(0, vops->GetDimensionBounds(values, 1, pair));
+  EXPECT_EQ(1, pair[0]);
+  EXPECT_EQ(3, pair[1]);
+  KVI_DEF_FACE* card = nullptr;
+  ASSERT_EQ(0, vops->GetCardinality(values, &card));
+  const KVIVariableCardinalityDefOps* kops = static_cast<const KVIVariableCardinalityDefOps*>(card->ops);
+  EXPECT_EQ(1, kops->QueryInterface(card, &IID_KVIVariableCardinalityDef, &q));
+  int32_t dims = 0, upper = 0;
+  kops->GetDimensionCount(card, &dims);
+  EXPECT_EQ(2, dims);
+  EXPECT_EQ(0, kops->GetUpperBound(card, 2, &upper));
+  EXPECT_EQ(5, upper);
+  EXPECT_EQ(OB_E_DEF_NOT_FOUND, kops->GetUpperBound(card, 3, &upper));
+  EXPECT_EQ(0u, kops->Release(card));
+  EXPECT_EQ(0u, vops->Release(values));
+  EXPECT_EQ(0u, cls->type.Release(w)) << "the lookup's class goes with its last reference";
+  EXPECT_EQ(0u, ob_group_entry(ctx_, g_->group_id)->lock_count) << "every lock given back";
 }
 
 // A global function: its group written into the session's library with

@@ -400,7 +400,7 @@ OB_SCRIPT_DEF* ob_script_def_new(OB_TYPEINFO_RUNTIME* runtime, uint16_t class_id
   OB_SCRIPT_DEF* def = new (std::nothrow) OB_SCRIPT_DEF;
   if (!def) return nullptr;
   ob_def_init(def, &kOps.common, runtime, 0);
-  def->KVI_DEF_FACE::ops = &OB_COUNTING_FACE<OB_SCRIPT_DEF>::ops;
+  def->KVI_DEF_FACE::ops = &kScriptFaceOps;
   def->group_id = group_id;
   def->class_id = class_id;
   def->proto = proto;

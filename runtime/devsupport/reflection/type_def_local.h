@@ -52,11 +52,20 @@ constexpr OB_TYPE_DEF_OPS ob_type_def_ops(OB_DEF_NAME_FN name, OB_DEF_DESTROY_FN
 // freed either way.
 int32_t ob_face_text(OB_DEF_OBJECT* def, int32_t status, char* text, KVIString** out);
 
+// An interface answer carries one reference for the caller.
+inline int32_t ob_face_referenced(int32_t status, KVI_DEF_FACE** out) {
+  if (*out) kvi_addref(*out);
+  return status;
+}
+
 // The interface faces' tables.
 extern const KVITypeDefOps kTypeFaceOps;
 extern const KVIEnumDefOps kEnumFaceOps;
 extern const KVIEnumItemDefOps kEnumItemFaceOps;
 extern const KVIClassDefOps kClassFaceOps;
+extern const KVIScriptDefOps kScriptFaceOps;
+extern const KVIVariableDefOps kVariableFaceOps;
+extern const KVIVariableCardinalityDefOps kCardinalityFaceOps;
 
 // The reflection caches of every loaded class of the session, given back.
 void ob_release_session_class_caches(obThis* session);
@@ -95,7 +104,6 @@ int32_t KVAPI ob_class_find_matching(OB_CLASS_DEF_OBJ* def, const char* name, co
 // The class record of a class definition (external references resolved)
 // with its group and class id; null when the class is not defined.
 OB_CLASS_DEF* ob_class_def_record(OB_CLASS_DEF_OBJ* def, OB_GROUP** group, uint16_t* cls);
-// The variable and script caches of a class record let go of.
 // The class cache in the first reflection slot of a class record, made on
 // first use; null for no memory.
 OB_CLASS_CACHE* ob_class_def_cache(OB_CLASS_DEF* record);
@@ -122,27 +130,31 @@ struct OB_EMPTY_PROPERTY_SET {
   }
 };
 
-// UNFINISHED: the interface faces of script, variable and cardinality
-// definitions (KVIScriptDef, KVIVariableDef, KVIVariableCardinalityDef)
-// answer only query (no identifier), add reference and release; their
-// operations wait on those interfaces' layouts.
-struct OB_COUNTING_FACE_OPS {
-  KVI_DEF_QUERY_FN QueryInterface;
-  KVI_DEF_COUNT_FN AddRef;
-  KVI_DEF_COUNT_FN Release;
-};
-template <typename D>
-struct OB_COUNTING_FACE {
-  static int32_t KVAPI query(KVI_DEF_FACE*, const KVIID*, void**) { return 0; }
-  static uint32_t KVAPI add_ref(KVI_DEF_FACE* self) { return ob_def_add_ref(static_cast<D*>(self)); }
-  static uint32_t KVAPI release(KVI_DEF_FACE* self) { return ob_def_release(static_cast<D*>(self)); }
-  static constexpr OB_COUNTING_FACE_OPS ops = {query, add_ref, release};
-};
-
 // Destroys the definitions of a list (and frees the array when asked).
 template <typename D>
 void ob_destroy_definitions(D** items, uint32_t count, bool free_array) {
   for (uint32_t i = 0; items && i < count; ++i)
     if (items[i]) items[i]->OB_DEF_OBJECT::ops->destroy(items[i]);
   if (free_array) free(items);
+}
+
+// A list for an interface client: made, then filled from the count and a
+// new array of interfaces (the list takes a reference of each; the array
+// goes after). The answer is the last request's status; a list made before
+// a failure stays the caller's.
+template <typename Count, typename Array>
+int32_t ob_face_list(int32_t(KVAPI* make)(KVIDefList**), Count count_of, Array array_of, KVIDefList** out) {
+  if (!out) return KVRESULT_FAIL;
+  int32_t status = make(out);
+  if (status != 0) return status;
+  uint32_t count = 0;
+  status = count_of(&count);
+  if (status < 0 || count == 0) return status;
+  KVI_DEF_FACE** items = nullptr;
+  status = array_of(&items);
+  if (status < 0) return status;
+  for (uint32_t i = 0; items && i < count; ++i)
+    if (items[i]) (*out)->ops->Append(*out, items[i]);
+  free(items);
+  return status;
 }

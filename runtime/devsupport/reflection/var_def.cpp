@@ -393,7 +393,7 @@ void init_common(OB_VARIABLE_DEF* def, const OB_DEF_OPS* ops, OB_TYPEINFO_RUNTIM
                  uint16_t class_id, uint16_t group_id, uint16_t proto, uint16_t slot, uint16_t lock_group_id,
                  uint32_t user_defined) {
   ob_def_init(def, ops, runtime, 0);
-  def->KVI_DEF_FACE::ops = &OB_COUNTING_FACE<OB_VARIABLE_DEF>::ops;
+  def->KVI_DEF_FACE::ops = &kVariableFaceOps;
   def->group_id = group_id;
   def->class_id = class_id;
   def->proto = proto;
