@@ -8,8 +8,11 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "core/api/oblookup.h"
+#include "core/api/obproto.h"
 #include "dob/api/kvi.h"
 #include "kvapi.h"
+#include "kvobinst.h"
 
 struct obThis;
 struct SH_LIST;
@@ -281,6 +284,243 @@ struct KVIClassDefOps {
 };
 static_assert(sizeof(KVIClassDefOps) == 29 * sizeof(void*), "twenty-nine class interface operations");
 
+// --- variable cardinalities: operations 8 to 13 ---
+struct OB_CARDINALITY_DEF;
+struct OB_CARDINALITY_DEF_OPS {
+  OB_DEF_OPS common;
+  int32_t(KVAPI* cardinality)(OB_CARDINALITY_DEF* def, uint32_t* out);                     // 8
+  int32_t(KVAPI* dimensions)(OB_CARDINALITY_DEF* def, OB_ARRAY_BOUNDS_DEF*** out);         // 9
+  int32_t(KVAPI* bounds)(OB_CARDINALITY_DEF* def, uint32_t n, KVI_DEF_FACE** out);         // 10
+  int32_t(KVAPI* dimension_count)(OB_CARDINALITY_DEF* def, int32_t* out);                  // 11
+  int32_t(KVAPI* lower)(OB_CARDINALITY_DEF* def, uint32_t n, int32_t* out);                // 12
+  int32_t(KVAPI* upper)(OB_CARDINALITY_DEF* def, uint32_t n, int32_t* out);                // 13
+};
+static_assert(offsetof(OB_CARDINALITY_DEF_OPS, cardinality) == 8 * sizeof(void*), "cardinality operation 8");
+static_assert(sizeof(OB_CARDINALITY_DEF_OPS) == 14 * sizeof(void*), "fourteen cardinality operations");
+struct OB_CARDINALITY_DEF : OB_DEF_OBJECT, KVI_DEF_FACE {
+  uint32_t cardinality;          // 0 scalar, 1 unbounded, 2 bounded
+  int32_t dimension_count;       // -1 scalar, 1 unbounded
+  uint16_t owner_group_id;
+  OB_ARRAY_BOUNDS_DEF** bounds;  // one per dimension, owned; null for a scalar
+  uint16_t lock_group_id;
+};
+
+// --- variable and argument definitions: operations 8 to 32 (33 and 34 of
+// the variable record) ---
+struct OB_VARIABLE_DEF;
+typedef int32_t(KVAPI* OB_VAR_WORD_FN)(OB_VARIABLE_DEF* def, uint32_t* out);
+typedef int32_t(KVAPI* OB_VAR_TEXT_FN)(OB_VARIABLE_DEF* def, char** out);
+struct OB_VARIABLE_DEF_OPS {
+  OB_DEF_OPS common;
+  uint32_t(KVAPI* is_array)(OB_VARIABLE_DEF* def);                                          // 8
+  uint32_t(KVAPI* bound_kind)(OB_VARIABLE_DEF* def);                                        // 9
+  int32_t(KVAPI* system_type)(OB_VARIABLE_DEF* def, uint16_t* type, uint16_t* group, uint32_t* simple);  // 10
+  int32_t(KVAPI* type_handle)(OB_VARIABLE_DEF* def, uint16_t* type, uint16_t* group);        // 11
+  OB_VAR_TEXT_FN name;                                                                      // 12
+  int32_t(KVAPI* dimension_count)(OB_VARIABLE_DEF* def, int32_t* out);                      // 13
+  int32_t(KVAPI* dimension_bounds)(OB_VARIABLE_DEF* def, uint32_t n, int32_t out[2]);       // 14
+  OB_VAR_WORD_FN overrides_ancestor;                                                        // 15
+  OB_VAR_WORD_FN read_access;                                                               // 16
+  OB_VAR_WORD_FN write_access;                                                              // 17
+  OB_VAR_WORD_FN constant;                                                                  // 18
+  int32_t(KVAPI* initial_value)(OB_VARIABLE_DEF* def, OT_DATA_NODE** out);                  // 19
+  OB_VAR_WORD_FN calling_convention;                                                        // 20
+  OB_VAR_WORD_FN control;                                                                   // 21
+  int32_t(KVAPI* cardinality)(OB_VARIABLE_DEF* def, KVI_DEF_FACE** out);                    // 22
+  OB_VAR_WORD_FN cardinality_value;                                                         // 23
+  OB_VAR_WORD_FN kind;                                                                      // 24
+  int32_t(KVAPI* type)(OB_VARIABLE_DEF* def, KVI_DEF_FACE** out);                           // 25
+  int32_t(KVAPI* type_object)(OB_VARIABLE_DEF* def, obThis* ctx, OB_OBJECT** out);          // 26
+  OB_VAR_WORD_FN locally_defined;                                                           // 27
+  OB_VAR_WORD_FN user_defined;                                                              // 28
+  int32_t(KVAPI* property_name)(OB_VARIABLE_DEF* def, uint32_t n, char** out);              // 29
+  int32_t(KVAPI* property_value)(OB_VARIABLE_DEF* def, uint32_t n, char** out);             // 30
+  int32_t(KVAPI* property_by_name)(OB_VARIABLE_DEF* def, uint32_t* n, const char* name, char** out);  // 31
+  OB_VAR_WORD_FN property_count;                                                            // 32
+};
+static_assert(offsetof(OB_VARIABLE_DEF_OPS, is_array) == 8 * sizeof(void*), "variable operation 8");
+static_assert(offsetof(OB_VARIABLE_DEF_OPS, kind) == 24 * sizeof(void*), "variable operation 24");
+static_assert(sizeof(OB_VARIABLE_DEF_OPS) == 33 * sizeof(void*), "thirty-three argument operations");
+struct OB_VAR_DEF;
+struct OB_VAR_DEF_OPS {
+  OB_VARIABLE_DEF_OPS variable;
+  int32_t(KVAPI* kept_name)(OB_VAR_DEF* def, const char** out);   // 33
+  void(KVAPI* set_overrides)(OB_VAR_DEF* def, uint32_t value);    // 34
+};
+static_assert(sizeof(OB_VAR_DEF_OPS) == 35 * sizeof(void*), "thirty-five variable operations");
+
+// Values of variablekind.
+#define OB_VARKIND_GLOBAL 0u
+#define OB_VARKIND_SHARED 1u
+#define OB_VARKIND_INSTANCE 2u
+#define OB_VARKIND_ARGUMENT 3u
+#define OB_VARKIND_LOCAL 4u
+
+// What variables and arguments share: where they are declared, the lock
+// group, the kind and the definitions they hold once made.
+struct OB_VARIABLE_DEF : OB_DEF_OBJECT, KVI_DEF_FACE {
+  uint16_t group_id;        // the declaring class's group
+  uint16_t class_id;        // instance: the field's type; local and argument: the declaring class; else the listing class
+  uint16_t proto;           // local and argument: the script's prototype index
+  uint16_t slot;            // local and argument: the script's slot
+  uint16_t lock_group_id;   // the group of the list holding the variable
+  uint32_t kind;            // OB_VARKIND_*
+  OB_TYPE_DEF* type;        // held once made
+  OB_CARDINALITY_DEF* card; // held once made
+  uint32_t user_defined;    // the declaring group is not the system type group
+};
+// Kinds 0, 1, 2 and 4: an entry of a symbol table.
+struct OB_VAR_DEF : OB_VARIABLE_DEF {
+  OT_DATA_NODE initial;     // the initial value once asked
+  const OB_LOOKSYM* table;  // the table the entry lives in
+  uint16_t entry;
+  uint16_t requesting_class_id;
+  uint32_t overrides;       // instance: a descendant re-declares the value
+  uint32_t control_flag;    // the entry declares no variable (a control)
+};
+// Kind 3: an entry of the prototype's argument table.
+struct OB_ARG_DEF : OB_VARIABLE_DEF {
+  const OB_PROTOTYPE* prototype;
+  uint32_t index;
+};
+
+// --- script definitions: operations 8 to 37 ---
+struct OB_SCRIPT_DEF;
+typedef int32_t(KVAPI* OB_SCRIPT_WORD_FN)(OB_SCRIPT_DEF* def, uint32_t* out);
+typedef int32_t(KVAPI* OB_SCRIPT_TEXT_FN)(OB_SCRIPT_DEF* def, char** out);
+struct OB_SCRIPT_DEF_OPS {
+  OB_DEF_OPS common;
+  int32_t(KVAPI* return_cardinality)(OB_SCRIPT_DEF* def, KVI_DEF_FACE** out);                // 8
+  OB_SCRIPT_WORD_FN return_cardinality_value;                                               // 9
+  int32_t(KVAPI* proto_index)(OB_SCRIPT_DEF* def, uint16_t* out);                           // 10
+  int32_t(KVAPI* argument_count)(OB_SCRIPT_DEF* def, int32_t* out);                         // 11
+  OB_SCRIPT_WORD_FN local_count;                                                            // 12
+  OB_SCRIPT_TEXT_FN source;                                                                 // 13
+  OB_SCRIPT_WORD_FN scripted;                                                               // 14
+  OB_SCRIPT_TEXT_FN name;                                                                   // 15
+  OB_SCRIPT_TEXT_FN second_text;                                                            // 16
+  OB_SCRIPT_WORD_FN kind;                                                                   // 17
+  OB_SCRIPT_WORD_FN locally_defined;                                                        // 18
+  OB_SCRIPT_WORD_FN locally_scripted;                                                       // 19
+  OB_SCRIPT_TEXT_FN external_function;                                                      // 20
+  OB_SCRIPT_TEXT_FN system_function;                                                        // 21
+  OB_SCRIPT_TEXT_FN alias_name;                                                             // 22
+  OB_SCRIPT_TEXT_FN event_id_name;                                                          // 23
+  int32_t(KVAPI* event_id)(OB_SCRIPT_DEF* def, int32_t* out);                               // 24
+  OB_SCRIPT_WORD_FN rpc;                                                                    // 25
+  OB_SCRIPT_WORD_FN external_event;                                                         // 26
+  OB_SCRIPT_WORD_FN access;                                                                 // 27
+  int32_t(KVAPI* argument)(OB_SCRIPT_DEF* def, uint32_t n, KVI_DEF_FACE** out);             // 28
+  int32_t(KVAPI* arguments)(OB_SCRIPT_DEF* def, KVI_DEF_FACE*** out);                       // 29
+  int32_t(KVAPI* local)(OB_SCRIPT_DEF* def, uint32_t n, KVI_DEF_FACE** out);                // 30
+  int32_t(KVAPI* locals)(OB_SCRIPT_DEF* def, KVI_DEF_FACE*** out);                          // 31
+  int32_t(KVAPI* return_type)(OB_SCRIPT_DEF* def, KVI_DEF_FACE** out);                      // 32
+  int32_t(KVAPI* return_type_object)(OB_SCRIPT_DEF* def, obThis* ctx, OB_OBJECT** out);     // 33
+  int32_t(KVAPI* property_name)(OB_SCRIPT_DEF* def, uint32_t n, char** out);                // 34
+  int32_t(KVAPI* property_value)(OB_SCRIPT_DEF* def, uint32_t n, char** out);               // 35
+  int32_t(KVAPI* property_by_name)(OB_SCRIPT_DEF* def, uint32_t* n, const char* name, char** out);  // 36
+  OB_SCRIPT_WORD_FN property_count;                                                         // 37
+};
+static_assert(offsetof(OB_SCRIPT_DEF_OPS, return_cardinality) == 8 * sizeof(void*), "script operation 8");
+static_assert(offsetof(OB_SCRIPT_DEF_OPS, access) == 27 * sizeof(void*), "script operation 27");
+static_assert(sizeof(OB_SCRIPT_DEF_OPS) == 38 * sizeof(void*), "thirty-eight script operations");
+
+// Values of scriptkind.
+#define OB_SCRIPTKIND_EVENT 0u
+#define OB_SCRIPTKIND_FUNCTION 1u
+
+struct OB_SCRIPT_DEF : OB_DEF_OBJECT, KVI_DEF_FACE {
+  uint16_t group_id;          // declaring group
+  uint16_t class_id;          // declaring class, resolved on first reading
+  uint16_t proto;             // prototype index in the declaring class, 0xFFFF none
+  uint16_t slot;              // virtual-table slot
+  uint16_t through_group_id;  // the class whose list holds the script (the lock group)
+  uint16_t through_class_id;  // 0xFFFF for a global function
+  OB_TYPE_DEF* return_type;   // held once made
+  OB_ARG_DEF** arguments;     // held once made
+  uint32_t argument_count;
+  OB_VAR_DEF** locals;        // held once made
+  uint32_t local_count;
+  OB_CARDINALITY_DEF* return_card;
+};
+
+// KVIScriptDef, the script definition's interface face.
+struct KVIScriptDefOps {
+  KVI_DEF_QUERY_FN QueryInterface;
+  KVI_DEF_COUNT_FN AddRef;
+  KVI_DEF_COUNT_FN Release;
+  int32_t(KVAPI* GetName)(KVI_DEF_FACE* self, KVIString** out);                              // 3
+  int32_t(KVAPI* GetSecondText)(KVI_DEF_FACE* self, KVIString** out);                        // 4
+  int32_t(KVAPI* GetKind)(KVI_DEF_FACE* self, uint32_t* out);                                // 5
+  int32_t(KVAPI* GetReturnType)(KVI_DEF_FACE* self, KVI_DEF_FACE** out);                     // 6
+  int32_t(KVAPI* GetReturnCardinality)(KVI_DEF_FACE* self, KVI_DEF_FACE** out);              // 7
+  int32_t(KVAPI* GetPrototypeIndex)(KVI_DEF_FACE* self, uint16_t* out);                      // 8
+  int32_t(KVAPI* GetSource)(KVI_DEF_FACE* self, KVIString** out);                            // 9
+  int32_t(KVAPI* GetIsScripted)(KVI_DEF_FACE* self, uint32_t* out);                          // 10
+  int32_t(KVAPI* GetIsLocallyDefined)(KVI_DEF_FACE* self, uint32_t* out);                    // 11
+  int32_t(KVAPI* GetIsLocallyScripted)(KVI_DEF_FACE* self, uint32_t* out);                   // 12
+  int32_t(KVAPI* GetExternalUserFunction)(KVI_DEF_FACE* self, KVIString** out);              // 13
+  int32_t(KVAPI* GetSystemFunction)(KVI_DEF_FACE* self, KVIString** out);                    // 14
+  int32_t(KVAPI* GetAliasName)(KVI_DEF_FACE* self, KVIString** out);                         // 15
+  int32_t(KVAPI* GetEventIdName)(KVI_DEF_FACE* self, KVIString** out);                       // 16
+  int32_t(KVAPI* GetEventId)(KVI_DEF_FACE* self, int32_t* out);                              // 17
+  int32_t(KVAPI* GetIsRPCFunction)(KVI_DEF_FACE* self, uint32_t* out);                       // 18
+  int32_t(KVAPI* GetIsExternalEvent)(KVI_DEF_FACE* self, uint32_t* out);                     // 19
+  int32_t(KVAPI* GetArgumentCount)(KVI_DEF_FACE* self, int32_t* out);                        // 20
+  int32_t(KVAPI* GetArgument)(KVI_DEF_FACE* self, uint32_t index, KVI_DEF_FACE** out);       // 21
+  int32_t(KVAPI* GetArgumentList)(KVI_DEF_FACE* self, KVIDefList** out);                     // 22
+  int32_t(KVAPI* GetLocalVariableCount)(KVI_DEF_FACE* self, uint32_t* out);                  // 23
+  int32_t(KVAPI* GetLocalVariable)(KVI_DEF_FACE* self, uint32_t index, KVI_DEF_FACE** out);  // 24
+  int32_t(KVAPI* GetLocalVariableList)(KVI_DEF_FACE* self, KVIDefList** out);                // 25
+  int32_t(KVAPI* GetAccess)(KVI_DEF_FACE* self, uint32_t* out);                              // 26
+  int32_t(KVAPI* GetPropertyName)(KVI_DEF_FACE* self, uint32_t n, KVIString** out);          // 27
+  int32_t(KVAPI* GetPropertyValue)(KVI_DEF_FACE* self, uint32_t n, KVIString** out);         // 28
+  int32_t(KVAPI* GetPropertyByName)(KVI_DEF_FACE* self, uint32_t n, KVIString* name, KVIString** out);  // 29
+  int32_t(KVAPI* GetPropertyCount)(KVI_DEF_FACE* self, uint32_t* out);                       // 30
+};
+static_assert(offsetof(KVIScriptDefOps, GetAccess) == 26 * sizeof(void*), "script interface operation 26");
+static_assert(sizeof(KVIScriptDefOps) == 31 * sizeof(void*), "thirty-one script interface operations");
+
+// KVIVariableDef, the face of variable and argument definitions.
+struct KVIVariableDefOps {
+  KVI_DEF_QUERY_FN QueryInterface;
+  KVI_DEF_COUNT_FN AddRef;
+  KVI_DEF_COUNT_FN Release;
+  int32_t(KVAPI* GetName)(KVI_DEF_FACE* self, KVIString** out);                      // 3
+  int32_t(KVAPI* GetType)(KVI_DEF_FACE* self, KVI_DEF_FACE** out);                   // 4
+  int32_t(KVAPI* GetCardinalityValue)(KVI_DEF_FACE* self, uint32_t* out);            // 5
+  int32_t(KVAPI* GetCardinality)(KVI_DEF_FACE* self, KVI_DEF_FACE** out);            // 6
+  int32_t(KVAPI* GetInitialValue)(KVI_DEF_FACE* self, void** out);                   // 7
+  int32_t(KVAPI* GetOverridesAncestorValue)(KVI_DEF_FACE* self, uint32_t* out);      // 8
+  int32_t(KVAPI* GetReadAccess)(KVI_DEF_FACE* self, uint32_t* out);                  // 9
+  int32_t(KVAPI* GetWriteAccess)(KVI_DEF_FACE* self, uint32_t* out);                 // 10
+  int32_t(KVAPI* GetIsConstant)(KVI_DEF_FACE* self, uint32_t* out);                  // 11
+  int32_t(KVAPI* GetCallingConvention)(KVI_DEF_FACE* self, uint32_t* out);           // 12
+  int32_t(KVAPI* GetKind)(KVI_DEF_FACE* self, uint32_t* out);                        // 13
+  int32_t(KVAPI* GetIsLocallyDefined)(KVI_DEF_FACE* self, uint32_t* out);            // 14
+  int32_t(KVAPI* GetIsUserDefined)(KVI_DEF_FACE* self, uint32_t* out);               // 15
+  int32_t(KVAPI* GetDimensionCount)(KVI_DEF_FACE* self, int32_t* out);               // 16
+  int32_t(KVAPI* GetDimensionBounds)(KVI_DEF_FACE* self, uint32_t n, int32_t out[2]);  // 17
+  int32_t(KVAPI* GetPropertyName)(KVI_DEF_FACE* self, uint32_t n, KVIString** out);  // 18
+  int32_t(KVAPI* GetPropertyValue)(KVI_DEF_FACE* self, uint32_t n, KVIString** out); // 19
+  int32_t(KVAPI* GetPropertyByName)(KVI_DEF_FACE* self, uint32_t n, KVIString* name, KVIString** out);  // 20
+  int32_t(KVAPI* GetPropertyCount)(KVI_DEF_FACE* self, uint32_t* out);               // 21
+};
+static_assert(offsetof(KVIVariableDefOps, GetCallingConvention) == 12 * sizeof(void*), "variable interface operation 12");
+static_assert(sizeof(KVIVariableDefOps) == 22 * sizeof(void*), "twenty-two variable interface operations");
+
+// KVIVariableCardinalityDef, the cardinality's face.
+struct KVIVariableCardinalityDefOps {
+  KVI_DEF_QUERY_FN QueryInterface;
+  KVI_DEF_COUNT_FN AddRef;
+  KVI_DEF_COUNT_FN Release;
+  int32_t(KVAPI* GetCardinality)(KVI_DEF_FACE* self, uint32_t* out);             // 3
+  int32_t(KVAPI* GetLowerBound)(KVI_DEF_FACE* self, uint32_t n, int32_t* out);   // 4
+  int32_t(KVAPI* GetUpperBound)(KVI_DEF_FACE* self, uint32_t n, int32_t* out);   // 5
+  int32_t(KVAPI* GetDimensionCount)(KVI_DEF_FACE* self, int32_t* out);           // 6
+};
+static_assert(sizeof(KVIVariableCardinalityDefOps) == 7 * sizeof(void*), "seven cardinality interface operations");
+
 // --- the definition lists of interface clients ---
 struct KVIDefList;
 struct KVIDefListOps {
@@ -312,6 +552,9 @@ extern const KVIID IID_KVISimpleTypeDef;
 extern const KVIID IID_KVIEnumDef;
 extern const KVIID IID_KVIEnumItemDef;
 extern const KVIID IID_KVIClassDef;
+extern const KVIID IID_KVIScriptDef;
+extern const KVIID IID_KVIVariableDef;
+extern const KVIID IID_KVIVariableCardinalityDef;
 extern const KVIID IID_KVIClassDefList;
 extern const KVIID IID_KVIVariableDefList;
 extern const KVIID IID_KVIScriptDefList;
@@ -372,6 +615,42 @@ OB_TYPE_DEF* ob_type_def_of_face(KVI_DEF_FACE* face);
 // definition's script object, or null.
 OB_OBJECT* ob_find_type_def_object(obThis* session, const char* name, const char* const* names, uint32_t count);
 OB_OBJECT* ob_find_class_def_object(obThis* session, const char* name, const char* const* names, uint32_t count);
+
+// Variable, argument and cardinality definitions (Part of the class and
+// script lists): made without the delete-at-zero flag, owned by their list.
+OB_VAR_DEF* ob_var_def_new(OB_TYPEINFO_RUNTIME* runtime, uint32_t kind, uint16_t class_id, uint16_t group_id,
+                           const OB_LOOKSYM* table, uint16_t entry, uint16_t proto, uint16_t slot,
+                           uint16_t requesting_group_id, uint16_t requesting_class_id, uint32_t control_flag,
+                           uint32_t user_defined);
+// Re-fills an instance variable from a descendant's entry (its control and
+// user-defined flags kept).
+void ob_var_def_refill(OB_VAR_DEF* def, uint16_t type, uint16_t group_id, const OB_LOOKSYM* table, uint16_t entry);
+OB_ARG_DEF* ob_arg_def_new(OB_TYPEINFO_RUNTIME* runtime, uint16_t class_id, uint16_t group_id, uint32_t index,
+                           const OB_PROTOTYPE* prototype, uint16_t proto, uint16_t slot, uint16_t lock_group_id);
+// A copy for an interface client (its last release destroys it): the
+// identity of the original; it makes its own type and cardinality, so that
+// it never reads what its list has let go of.
+OB_VARIABLE_DEF* ob_variable_def_copy(OB_VARIABLE_DEF* def);
+// The cardinality of an owner (a variable, an argument or, with null, a
+// scalar return value) in the owner's runtime and lock group.
+OB_CARDINALITY_DEF* ob_cardinality_def_new(OB_TYPEINFO_RUNTIME* runtime, OB_VARIABLE_DEF* owner,
+                                           uint32_t cardinality, uint16_t lock_group_id);
+// The type definition of a type handle in the group: simple, enumeration
+// or class by its kind, with the group as lock group and no
+// delete-at-zero flag; null for 0xFFFF and 0xC000.
+OB_TYPE_DEF* ob_type_def_for_handle(OB_TYPEINFO_RUNTIME* runtime, uint16_t type, uint16_t group_id);
+
+// A script definition for (declaring class, group, prototype index, slot)
+// reached through a class (0xFFFF and the declaring group for a global
+// function); no delete-at-zero flag.
+OB_SCRIPT_DEF* ob_script_def_new(OB_TYPEINFO_RUNTIME* runtime, uint16_t class_id, uint16_t group_id, uint16_t proto,
+                                 uint16_t slot, uint16_t through_class_id, uint16_t through_group_id);
+// A copy for an interface client, making its own held definitions.
+OB_SCRIPT_DEF* ob_script_def_copy(OB_SCRIPT_DEF* def);
+// The prototype record the definition stands for, or null; its group in
+// *group when asked.
+const OB_PROTOTYPE* ob_script_prototype(OB_SCRIPT_DEF* def, OB_GROUP** group);
+OB_OBJECT* ob_find_script_def_object(obThis* session, const char* name, const char* const* names, uint32_t count);
 
 // Interface clients' array bounds: a new array-bounds definition in the
 // session runtime's own type-information runtime; *out its interface with

@@ -13,6 +13,8 @@
 #include "core/api/obgroup.h"
 #include "core/api/obthis.h"
 #include "core/api/obtypedef.h"
+#include "devsupport/api/obdebug.h"
+#include "kvsysclass.h"
 #include "devsupport/reflection/type_def_local.h"
 #include "kvstg.h"
 #include "lmi.h"
@@ -26,6 +28,18 @@ OB_CLASS_DEF_OBJ* of(OB_DEF_OBJECT* def) { return static_cast<OB_CLASS_DEF_OBJ*>
 
 // The class record of the definition (external references resolved), with
 // its group; null when the class is not a defined class.
+OB_CLASS_DEF* class_record(OB_CLASS_DEF_OBJ* def, OB_GROUP** group, uint16_t* cls);
+OB_CLASS_CACHE* class_cache(OB_CLASS_DEF* record);
+
+}  // namespace
+
+OB_CLASS_DEF* ob_class_def_record(OB_CLASS_DEF_OBJ* def, OB_GROUP** group, uint16_t* cls) {
+  return class_record(def, group, cls);
+}
+OB_CLASS_CACHE* ob_class_def_cache(OB_CLASS_DEF* record) { return class_cache(record); }
+
+namespace {
+
 OB_CLASS_DEF* class_record(OB_CLASS_DEF_OBJ* def, OB_GROUP** group, uint16_t* cls) {
   obThis* ctx = ob_type_def_context(def);
   *group = ctx && def->group_id != kNone ? ob_group_data_srch(ctx, def->group_id) : nullptr;
@@ -99,9 +113,10 @@ int32_t KVAPI from_record(OB_CLASS_DEF_OBJ* def, uint16_t group_id, uint16_t cla
   return valid && *out ? 0 : OB_E_DEF_NOT_FOUND;
 }
 
-// The nested classes: the classes of the class's group declared inside it,
-// then those declared inside each ancestor that lives in another
-// application group (a descendant lists the controls it inherits).
+// The nested classes: the classes of the class's group declared inside it
+// (and for a top-level class the group's structures), then the same for
+// each ancestor that lives in another application group (a descendant
+// lists the controls it inherits).
 std::vector<std::pair<uint16_t, uint16_t>> nested_classes(OB_CLASS_DEF_OBJ* def) {
   std::vector<std::pair<uint16_t, uint16_t>> found;
   obThis* ctx = ob_type_def_context(def);
@@ -115,7 +130,18 @@ std::vector<std::pair<uint16_t, uint16_t>> nested_classes(OB_CLASS_DEF_OBJ* def)
       if (!(rec.flags & OB_TREC_INUSE) || OB_TREC_KIND(rec.flags) != OB_DESC_CLASS || !d->defs[i].header) continue;
       if (rec.class_id != kNoClass && d->defs[i].header->outer == cls) found.emplace_back(group->group_id, rec.class_id);
     }
-    OB_CLASS_DEF* record = ob_get_class_entry(ctx, &group, cls);
+    OB_GROUP* own = group;
+    OB_CLASS_DEF* record = ob_get_class_entry(ctx, &own, cls);
+    // A top-level class also lists the classes of its group that a
+    // structure may stand for.
+    if (record && record->header && record->header->outer == kNoClass) {
+      uint32_t n = 0;
+      OB_GROUP_CLASS* within =
+          ob_get_classes_within_group(ctx, group->group_id, OB_HNDL(ctx->system_group_id, KV_SYSCLASS_STRUCTURE), &n);
+      for (uint32_t i = 0; within && i < n; ++i) found.emplace_back(within[i].group_id, within[i].class_id);
+      if (within) kvstg_fee(ctx->pool, within);
+    }
+    record = ob_get_class_entry(ctx, &group, cls);
     uint16_t up = record && record->header ? record->header->ancestor : kNoClass;
     OB_GROUP* next = group;
     if (up == kNoClass || (up & 0xC000) == 0x4000 || !ob_class_indirect(ctx, &next, &up) || !next) break;
@@ -123,9 +149,6 @@ std::vector<std::pair<uint16_t, uint16_t>> nested_classes(OB_CLASS_DEF_OBJ* def)
     group = next;
     cls = up;
   }
-  // UNFINISHED: a top-level class also lists the classes of its group that
-  // the access class structure may see; that list waits on the debugger
-  // query of the classes within a group.
   return found;
 }
 
@@ -206,43 +229,6 @@ int32_t KVAPI binary_data(OB_CLASS_DEF_OBJ* def, char** out) {
   return 0;
 }
 
-// UNFINISHED: the variable and script lists, the matching function and the
-// design-time property set wait on the variable and script definitions and
-// on the property sets' reflection queries; until they land they answer
-// not found with nothing.
-int32_t KVAPI no_item(OB_CLASS_DEF_OBJ*, uint32_t, KVI_DEF_FACE** out) {
-  if (out) *out = nullptr;
-  return out ? OB_E_DEF_NOT_FOUND : KVRESULT_FAIL;
-}
-int32_t KVAPI no_array(OB_CLASS_DEF_OBJ*, KVI_DEF_FACE*** out) {
-  if (out) *out = nullptr;
-  return out ? OB_E_DEF_NOT_FOUND : KVRESULT_FAIL;
-}
-int32_t KVAPI no_count(OB_CLASS_DEF_OBJ*, uint32_t* out) {
-  if (out) *out = 0;
-  return out ? OB_E_DEF_NOT_FOUND : KVRESULT_FAIL;
-}
-int32_t KVAPI no_match(OB_CLASS_DEF_OBJ*, const char*, const char* const*, uint32_t, KVI_DEF_FACE** out) {
-  if (out) *out = nullptr;
-  return out ? 0 : KVRESULT_FAIL;
-}
-int32_t KVAPI no_property(OB_CLASS_DEF_OBJ* def, uint32_t, char** out) {
-  if (!out) return KVRESULT_FAIL;
-  *out = ob_def_text(def, "");
-  return 0;
-}
-int32_t KVAPI no_property_by_name(OB_CLASS_DEF_OBJ* def, uint32_t* n, const char*, char** out) {
-  if (!out) return KVRESULT_FAIL;
-  if (n) *n = 0;
-  *out = ob_def_text(def, "");
-  return 0;
-}
-int32_t KVAPI no_property_count(OB_CLASS_DEF_OBJ*, uint32_t* out) {
-  if (!out) return KVRESULT_FAIL;
-  *out = 0;
-  return 0;
-}
-
 const char* KVAPI class_name(OB_DEF_OBJECT*) { return "ClassDefinition"; }
 void KVAPI destroy(OB_DEF_OBJECT* def) {
   ob_def_forget_script_object(def);
@@ -254,21 +240,21 @@ constexpr OB_CLASS_DEF_OPS kOps = {ob_type_def_ops(class_name, destroy),
                                    ancestor,
                                    enclosing,
                                    autoinstantiate,
-                                   no_item,
-                                   no_array,
+                                   ob_class_variable,
+                                   ob_class_variables,
                                    nested,
                                    nested_array,
-                                   no_item,
-                                   no_array,
+                                   ob_class_script,
+                                   ob_class_scripts,
                                    binary_data,
-                                   no_match,
+                                   ob_class_find_matching,
                                    nested_count,
-                                   no_count,
-                                   no_count,
-                                   no_property,
-                                   no_property,
-                                   no_property_by_name,
-                                   no_property_count};
+                                   ob_class_variable_count,
+                                   ob_class_script_count,
+                                   OB_EMPTY_PROPERTY_SET<OB_CLASS_DEF_OBJ>::text,
+                                   OB_EMPTY_PROPERTY_SET<OB_CLASS_DEF_OBJ>::text,
+                                   OB_EMPTY_PROPERTY_SET<OB_CLASS_DEF_OBJ>::by_name,
+                                   OB_EMPTY_PROPERTY_SET<OB_CLASS_DEF_OBJ>::count};
 
 // The caches of a class record. Given back while the session lives, the
 // nested classes' references are released first; let go of while the
@@ -284,10 +270,10 @@ void release_caches(OB_REFLECT_CACHE caches[2], bool give_back) {
       n->OB_DEF_OBJECT::ops->destroy(n);
     }
     free(cache->nested);
-    free(cache->variables);
+    ob_destroy_definitions(reinterpret_cast<OB_VARIABLE_DEF**>(cache->variables), caches[0].count, true);
     free(cache);
   }
-  free(caches[1].items);
+  ob_destroy_definitions(static_cast<OB_SCRIPT_DEF**>(caches[1].items), caches[1].count, true);
   caches[0] = caches[1] = OB_REFLECT_CACHE{nullptr, 0};
 }
 

@@ -1,11 +1,14 @@
 // Definition lookups by name: in the session itself (the exports) or in the
 // runtime of a library list (the script side).
 #include <fjstr.h>
+#include <kvcrt.h>
 
 #include <string>
 
 #include "core/api/obenum.h"
+#include "core/api/obconpool.h"
 #include "core/api/obgroup.h"
+#include "core/api/obproto.h"
 #include "core/api/obsearch.h"
 #include "core/api/obthis.h"
 #include "core/api/obtypedef.h"
@@ -19,7 +22,7 @@ constexpr uint16_t kNoClass = 0xC000;
 
 // A class of the runtime by name: "outer`inner" names the inner class in
 // the outer class's group; a plain name is searched by the object manager's
-// global class search. Not found: class 0xFFFF.
+// global class search over the library list. Not found: class 0xFFFF.
 uint16_t find_class(obThis* ctx, const char* name, uint16_t* group_id) {
   *group_id = kNone;
   if (const char* quote = fjstrchr(name, '`')) {
@@ -33,9 +36,10 @@ uint16_t find_class(obThis* ctx, const char* name, uint16_t* group_id) {
     if (inner != kNone) *group_id = outer_group;
     return inner;
   }
-  // UNFINISHED: a name the global search does not know is not looked for in
-  // the libraries of the search list yet; that search waits on the debugger
-  // queries of a library's global declarations.
+  // The global search walks the library list in order, each library's
+  // global groups and then the declarations of its entries (loading the
+  // group that declares the name); the first library that knows the name
+  // ends it.
   return ob_global_class_search(ctx, name, group_id);
 }
 
@@ -69,6 +73,34 @@ OB_CLASS_DEF_OBJ* find_class_def(OB_TYPEINFO_RUNTIME* runtime, const char* name)
   return ob_class_def_new(runtime, cls, group_id, 1);
 }
 
+// A global function by name: the function prototype of that name in the
+// class its declaration names. The definition is deleted with its last
+// reference, as the other lookups' are, so that a lookup repeated by a
+// script does not pile up definitions nothing reaches.
+OB_SCRIPT_DEF* find_function(OB_TYPEINFO_RUNTIME* runtime, const char* name) {
+  obThis* ctx = runtime ? runtime->context : nullptr;
+  if (!ctx || !name) return nullptr;
+  uint16_t group_id = kNone, cls = kNone;
+  ob_global_func_decl_search(ctx, name, &group_id, &cls);
+  if (cls == kNone || cls == kNoClass || group_id == kNone) return nullptr;
+  OB_GROUP* group = ob_group_data_srch(ctx, group_id);
+  uint16_t id = cls;
+  if (!group || !ob_class_indirect(ctx, &group, &id) || !group) return nullptr;
+  OB_GROUP* g = group;
+  OB_CLASS_DEF* record = ob_get_class_entry(ctx, &g, id);
+  if (!record || !record->header || !record->proto_list || !group->type_table) return nullptr;
+  for (uint16_t i = 0; i < record->header->protos; ++i) {
+    const OB_PROTOTYPE* p = record->proto_list[i].record;
+    if (!p || (p->flags & OB_PROTO_EVENT)) continue;
+    const char* stored = ob_const_text(group->type_table->proto_names, p->name);
+    if (_stricmp(stored, name) != 0) continue;
+    OB_SCRIPT_DEF* def = ob_script_def_new(runtime, id, group->group_id, i, p->slot, kNone, group->group_id);
+    if (def) def->delete_at_zero = 1;
+    return def;
+  }
+  return nullptr;
+}
+
 // The definition's script object for the asking session; a definition no
 // script object holds has nothing to keep it.
 OB_OBJECT* script_object_of(OB_DEF_OBJECT* def, obThis* session) {
@@ -91,11 +123,17 @@ int32_t KVAPI OBFindClassDefinition(obThis* session, void*, const char* name, vo
   return 0;
 }
 
-// UNFINISHED: the global-function lookup waits on the script definitions
-// it makes; until they land every name is not found.
-int32_t KVAPI OBFindScriptDefinition(obThis*, void*, const char*, void** out) {
-  if (out) *out = nullptr;
-  return OB_E_DEF_NOT_FOUND;
+int32_t KVAPI OBFindScriptDefinition(obThis* session, void*, const char* name, void** out) {
+  if (!out) return KVRESULT_FAIL;
+  *out = nullptr;
+  OB_SCRIPT_DEF* def = session ? find_function(ob_typeinfo_runtime_get(session, nullptr, 0), name) : nullptr;
+  if (!def) return OB_E_DEF_NOT_FOUND;
+  *out = static_cast<KVI_DEF_FACE*>(def);
+  return 0;
+}
+
+OB_OBJECT* ob_find_script_def_object(obThis* session, const char* name, const char* const* names, uint32_t count) {
+  return script_object_of(find_function(ob_typeinfo_runtime_get(session, names, count), name), session);
 }
 
 int32_t KVAPI OBFindTypeDefinition(obThis* session, void*, const char* name, void** out) {

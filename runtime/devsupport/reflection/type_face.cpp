@@ -87,16 +87,11 @@ OB_CLASS_DEF_OBJ* class_of(KVI_DEF_FACE* self) { return static_cast<OB_CLASS_DEF
 const OB_CLASS_DEF_OPS* class_ops(OB_CLASS_DEF_OBJ* def) {
   return reinterpret_cast<const OB_CLASS_DEF_OPS*>(def->OB_DEF_OBJECT::ops);
 }
-// An interface answer carries one reference for the caller.
-int32_t referenced(int32_t status, KVI_DEF_FACE** out) {
-  if (*out) kvi_addref(*out);
-  return status;
-}
 int32_t KVAPI c_ancestor(KVI_DEF_FACE* self, KVI_DEF_FACE** out) {
-  return out ? referenced(class_ops(class_of(self))->ancestor(class_of(self), out), out) : KVRESULT_FAIL;
+  return out ? ob_face_referenced(class_ops(class_of(self))->ancestor(class_of(self), out), out) : KVRESULT_FAIL;
 }
 int32_t KVAPI c_enclosing(KVI_DEF_FACE* self, KVI_DEF_FACE** out) {
-  return out ? referenced(class_ops(class_of(self))->enclosing(class_of(self), out), out) : KVRESULT_FAIL;
+  return out ? ob_face_referenced(class_ops(class_of(self))->enclosing(class_of(self), out), out) : KVRESULT_FAIL;
 }
 int32_t KVAPI c_autoinstantiate(KVI_DEF_FACE* self, uint32_t* out) {
   return out ? class_ops(class_of(self))->autoinstantiate(class_of(self), out) : KVRESULT_FAIL;
@@ -105,25 +100,13 @@ typedef int32_t(KVAPI* ItemFn)(OB_CLASS_DEF_OBJ*, uint32_t, KVI_DEF_FACE**);
 typedef int32_t(KVAPI* ArrayFn)(OB_CLASS_DEF_OBJ*, KVI_DEF_FACE***);
 typedef int32_t(KVAPI* CountFn)(OB_CLASS_DEF_OBJ*, uint32_t*);
 int32_t item(KVI_DEF_FACE* self, ItemFn op, uint32_t index, KVI_DEF_FACE** out) {
-  return out ? referenced(op(class_of(self), index, out), out) : KVRESULT_FAIL;
+  return out ? ob_face_referenced(op(class_of(self), index, out), out) : KVRESULT_FAIL;
 }
-// A list for the client: made, then filled from the count and the array of
-// new copies (the list takes a reference of each; the array goes after).
 int32_t list(KVI_DEF_FACE* self, int32_t(KVAPI* make)(KVIDefList**), CountFn count_op, ArrayFn array_op,
              KVIDefList** out) {
-  if (!out) return KVRESULT_FAIL;
-  int32_t status = make(out);
-  if (status != 0) return status;
-  uint32_t count = 0;
-  status = count_op(class_of(self), &count);
-  if (status < 0 || count == 0) return status;
-  KVI_DEF_FACE** items = nullptr;
-  status = array_op(class_of(self), &items);
-  if (status < 0) return status;
-  for (uint32_t i = 0; items && i < count; ++i)
-    if (items[i]) (*out)->ops->Append(*out, items[i]);
-  free(items);
-  return status;
+  OB_CLASS_DEF_OBJ* def = class_of(self);
+  return ob_face_list(
+      make, [&](uint32_t* n) { return count_op(def, n); }, [&](KVI_DEF_FACE*** a) { return array_op(def, a); }, out);
 }
 int32_t KVAPI c_nested(KVI_DEF_FACE* self, uint32_t index, KVI_DEF_FACE** out) {
   return item(self, class_ops(class_of(self))->nested, index, out);

@@ -19,12 +19,13 @@
 #include "core/api/otarglist.h"
 #include "core/api/otvalue.h"
 #include "devsupport/peers/native_peer.h"
+#include "devsupport/reflection/script_bodies.h"
 #include "devsupport/reflection/type_def_local.h"
 #include "kvobinst.h"
 #include "kvstg.h"
 #include "kvsysclass.h"
 
-namespace {
+namespace reflect_body {
 
 OB_DEF_OBJECT* current_def(obThis* ctx) { return static_cast<OB_DEF_OBJECT*>(peer_of_current(ctx)); }
 OB_TYPE_DEF* current_type(obThis* ctx) { return static_cast<OB_TYPE_DEF*>(current_def(ctx)); }
@@ -107,9 +108,7 @@ void return_empty_reference(obThis* ctx, uint16_t cls) {
   ot_set_return_val(ctx, &item);
 }
 
-// The texts of an array argument (each item a string), copied into the
-// session's value sub-pool; false when an item is missing or no string.
-bool library_names(obThis* ctx, OT_DATA_NODE* array, std::vector<char*>* names) {
+bool string_items(obThis* ctx, OT_DATA_NODE* array, std::vector<char*>* names) {
   if (!array || !(array->flags & OT_FLAG_ARRAY)) return false;
   OB_NARRAY* a = (OB_NARRAY*)(uintptr_t)array->value;
   uint32_t count = a ? ot_array_num_items(ctx, a) : 0;
@@ -127,25 +126,6 @@ bool library_names(obThis* ctx, OT_DATA_NODE* array, std::vector<char*>* names) 
   return true;
 }
 
-// An upper-bound routine (0 or 1 argument, the dimension): the count for
-// dimension 1, -1 for another, null without a definition, for a null
-// dimension or when the count is not found.
-template <typename Count>
-int32_t upper_bound_body(obThis* ctx, uint32_t argc, const void* def, Count count_of) {
-  int32_t dim;
-  if (!dimension(ctx, argc, &dim)) return 1;
-  if (!def) {
-    peer_return_long(ctx, 0, 1);
-  } else if (dim != 1) {
-    peer_return_long(ctx, -1, 0);
-  } else {
-    uint32_t count = 0;
-    int32_t status = count_of(&count);
-    peer_return_long(ctx, (int32_t)count, status == OB_E_DEF_NOT_FOUND);
-  }
-  return 1;
-}
-
 typedef OB_OBJECT* (*FindFn)(obThis* session, const char* name, const char* const* names, uint32_t count);
 
 // A find function: (name [, library names]); the definition's script object
@@ -161,7 +141,7 @@ int32_t find_body(obThis* ctx, uint32_t argc, FindFn lookup, const char* functio
       peer_return_object(ctx, nullptr, result_class);
       return 1;
     }
-    listed = library_names(ctx, ot_get_next_evaled_arg(ctx), &names);
+    listed = string_items(ctx, ot_get_next_evaled_arg(ctx), &names);
   }
   OB_OBJECT* found = nullptr;
   if (named && listed)
@@ -193,7 +173,9 @@ void return_array(obThis* ctx, OB_NARRAY* array) {
   ot_set_return_val(ctx, &result);
 }
 
-}  // namespace
+}  // namespace reflect_body
+
+using namespace reflect_body;
 
 extern "C" {
 
@@ -332,6 +314,10 @@ KVEXPORT int32_t KVAPI fnFindType(obThis* ctx, uint32_t argc) {
 KVEXPORT int32_t KVAPI fnFindClass(obThis* ctx, uint32_t argc) {
   return find_body(ctx, argc, ob_find_class_def_object, "FindClassDefinition", KV_SYSCLASS_CLASSDEFINITION);
 }
+// findfunctiondefinition (name [, library names]): a global function.
+KVEXPORT int32_t KVAPI fnFindFunctionDefinition(obThis* ctx, uint32_t argc) {
+  return find_body(ctx, argc, ob_find_script_def_object, "FindFunctionDefinition", KV_SYSCLASS_SCRIPTDEFINITION);
+}
 
 // The classdefinition property of every object: its class's definition,
 // a nested class found by its qualified name.
@@ -373,38 +359,22 @@ KVEXPORT int32_t KVAPI ClassDef_GetNumNstClasses(obThis* ctx, uint32_t argc) {
 
 KVEXPORT int32_t KVAPI ClassDef_GetNestedClass(obThis* ctx, uint32_t argc) {
   OB_CLASS_DEF_OBJ* def = current_class(ctx);
-  uint32_t index = 0;
-  if (!def) {
-    peer_return_object(ctx, nullptr, KV_SYSCLASS_CLASSDEFINITION);
-  } else if (argc != 2) {
-    return_empty_reference(ctx, KV_SYSCLASS_CLASSDEFINITION);
-  } else if (!item_index(ctx, &index)) {
-    peer_return_object(ctx, nullptr, KV_SYSCLASS_CLASSDEFINITION);
-  } else {
+  return item_body(ctx, argc, def, KV_SYSCLASS_CLASSDEFINITION, [def](uint32_t i) -> OB_DEF_OBJECT* {
     KVI_DEF_FACE* nested = nullptr;
-    class_ops(def)->nested(def, index, &nested);
-    OB_OBJECT* object = nested ? ob_def_script_object(ob_type_def_of_face(nested), ctx) : nullptr;
-    if (object)
-      peer_return_object(ctx, object, KV_SYSCLASS_CLASSDEFINITION);
-    else
-      return_empty_reference(ctx, KV_SYSCLASS_CLASSDEFINITION);
-  }
-  return 1;
+    class_ops(def)->nested(def, i, &nested);
+    return ob_type_def_of_face(nested);
+  });
 }
 
 KVEXPORT int32_t KVAPI ClassDef_GetNestedClassList(obThis* ctx, uint32_t) {
   OB_CLASS_DEF_OBJ* def = current_class(ctx);
-  uint32_t count = 0;
-  OB_NARRAY* array = nullptr;
-  if (def && class_ops(def)->nested_count(def, &count) == 0) array = peer_object_array(ctx, KV_SYSCLASS_CLASSDEFINITION);
-  for (uint32_t i = 0; array && i < count; ++i) {
-    KVI_DEF_FACE* nested = nullptr;
-    class_ops(def)->nested(def, i, &nested);
-    OB_OBJECT* object = nested ? ob_def_script_object(ob_type_def_of_face(nested), ctx) : nullptr;
-    if (!object || !peer_array_append(ctx, array, object, KV_SYSCLASS_CLASSDEFINITION)) break;
-  }
-  return_array(ctx, array);
-  return 1;
+  return list_body(
+      ctx, def, KV_SYSCLASS_CLASSDEFINITION, [def](uint32_t* n) { return class_ops(def)->nested_count(def, n); },
+      [def](uint32_t i) -> OB_DEF_OBJECT* {
+        KVI_DEF_FACE* nested = nullptr;
+        class_ops(def)->nested(def, i, &nested);
+        return ob_type_def_of_face(nested);
+      });
 }
 
 // destroyobject: the definition forgets its script object, field 0 becomes
