@@ -4,6 +4,7 @@
 // the runtime error is raised at once.
 #include <string>
 
+#include "error_event_class.h"
 #include "core/types/class_test_support.h"
 #include "kvroiobject.h"
 #include "ole/api/kvoledispatcher.h"
@@ -39,19 +40,10 @@ TEST(RoiErrorMessage, AnswersByTheSignOfTheCodeAndShowsNothingOutsideATransactio
 // u_ole : oleobject with an "error" event that sets the action it is
 // given, and for a substitution the return value 5.
 std::string ole_class(uint32_t action) {
-  std::string s =
-      "class u_ole : oleobject\n"
-      "  event long error(unsignedinteger errornumber, string errortext, string errorwindowmenu, "
-      "string errorobject, string errorscript, unsignedinteger errorline, ref exceptionaction action, "
-      "ref any returnvalue)\n"
-      "    push_local_argref_rp action\n"
-      "    push_const_enum " +
-      std::to_string(action) + ", " + std::to_string(KV_SYSENUM_EXCEPTIONACTION) +
-      "\n"
-      "    assign_enum 1\n";
-  if (action == KV_SYSVAL_EXCEPTIONACTION_EXCEPTIONSUBSTITUTERETURNVALUE)
-    s += "    push_local_argref_rp returnvalue\n    push_const_long 5\n    assign_any 1, 8\n";
-  return s + "    push_const_long 0\n    return 1, 0\n  end\nendclass\n";
+  return kvtest::error_event_class("u_ole", "oleobject",
+                                   "unsignedinteger errornumber, string errortext, string errorwindowmenu, "
+                                   "string errorobject, string errorscript, unsignedinteger errorline",
+                                   action);
 }
 
 // The same class whose event asks for the access again the first time and

@@ -14,59 +14,24 @@
 #include <string>
 #include <thread>
 
+#include "omni_peer.h"
 #include "ostocc.h"
 
 namespace {
-
-// A free loopback port for the peer's end point.
-uint16_t free_port() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t len = sizeof a;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-  close(fd);
-  return ntohs(a.sin_port);
-}
 
 // The omniORB probe in a child process, until the fixture ends.
 class OmniPeer : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    port_ = free_port();
-    int in[2], out[2];
-    ASSERT_EQ(pipe(in), 0);
-    ASSERT_EQ(pipe(out), 0);
-    child_ = fork();
-    if (child_ == 0) {
-      dup2(in[0], 0);
-      dup2(out[1], 1);
-      close(in[1]);
-      close(out[0]);
-      // The peer keeps omniORB's objects until it exits: an instrumented
-      // build does not count them as leaks.
-      setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-      const std::string endpoint = "giop:tcp:127.0.0.1:" + std::to_string(port_);
-      execl(KV_OMNIPEER_PROBE, KV_OMNIPEER_PROBE, "-ORBendPoint", endpoint.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(in[0]);
-    close(out[1]);
-    to_child_ = in[1];
-    FILE* f = fdopen(out[0], "r");
-    char line[4096] = {};
-    ASSERT_NE(fgets(line, sizeof line, f), nullptr) << "the peer printed no reference";
-    fclose(f);
-    ior_ = line;
-    while (!ior_.empty() && (ior_.back() == '\n' || ior_.back() == '\r')) ior_.pop_back();
+    peer_ = new kvtest::OmniPeerProcess(KV_OMNIPEER_PROBE, {});
+    ASSERT_TRUE(peer_->started()) << "the peer printed no reference";
+    port_ = peer_->port();
+    ior_ = peer_->first_line();
     orb_ = new_OstORB(&st_, nullptr, nullptr);
   }
   static void TearDownTestSuite() {
-    close(to_child_);
-    int status = 0;
-    waitpid(child_, &status, 0);
+    delete peer_;
+    peer_ = nullptr;
   }
   std::string corbaloc() const { return "corbaloc:iiop:127.0.0.1:" + std::to_string(port_) + "/probe"; }
   OstObjectRef* ref(const std::string& text) { return OstORB_string_to_object(&st_, orb_, text.c_str()); }
@@ -86,8 +51,7 @@ class OmniPeer : public ::testing::Test {
     return status;
   }
 
-  static inline pid_t child_ = -1;
-  static inline int to_child_ = -1;
+  static inline kvtest::OmniPeerProcess* peer_ = nullptr;
   static inline uint16_t port_ = 0;
   static inline std::string ior_;
   static inline OstStatus st_{};

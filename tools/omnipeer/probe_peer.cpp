@@ -9,9 +9,9 @@
 #include <unistd.h>
 
 #include <string>
-#include <thread>
 
 #include "probe.hh"
+#include "serve_peer.h"
 
 namespace {
 
@@ -120,14 +120,5 @@ int main(int argc, char** argv) {
   CORBA::String_var ior = orb->object_to_string(ref);
   printf("%s\n", ior.in());
   fflush(stdout);
-  std::thread watcher([&] {
-    char c;
-    while (read(0, &c, 1) > 0) {
-    }
-    orb->shutdown(false);
-  });
-  orb->run();
-  watcher.join();
-  orb->destroy();
-  return 0;
+  return serve_until_input_closes(orb);
 }

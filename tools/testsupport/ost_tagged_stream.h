@@ -5,7 +5,9 @@
 // buffer, else the stream's status becomes 18 (the marshalling failure)
 // and nothing is handed out. What a read hands out is the ORB client's
 // memory (OstMemory__alloc). Letters: s short, S ushort, l long, L ulong,
-// f float, d double, b boolean, c char, o octets, t string.
+// f float, d double, b boolean, c char, o octets, t string, r an object
+// reference (the reference's address, 0 for a nil one: read back as the
+// same pointer).
 #pragma once
 
 #include <stdint.h>
@@ -48,6 +50,7 @@ struct TaggedStream {
         case 'f': { float v; take(&v, 4); snprintf(buf, sizeof buf, "%g", v); out += buf; break; }
         case 'd': { double v; take(&v, 8); snprintf(buf, sizeof buf, "%.10g", v); out += buf; break; }
         case 'b': case 'c': { uint8_t v; take(&v, 1); out += std::to_string(v); break; }
+        case 'r': { uint32_t v; take(&v, 4); out += v ? "ior" : "nil"; break; }
         case 't': case 'o': {
           uint32_t n; take(&n, 4);
           if (kind == 't') {
@@ -120,8 +123,16 @@ struct TaggedStream {
   static const OstStreamOps* table() {
     static const OstStreamOps ops = {
         [](OstStream* s) { return s->status; },
-        [](OstStream* s, OstObjectRef** r) { return *r = nullptr, s->status = 18; },
-        [](OstStream* s, OstObjectRef* const*) { return s->status = 18; },
+        [](OstStream* s, OstObjectRef** r) {
+          uint32_t v = 0;
+          read(s, 'r', &v);
+          *r = reinterpret_cast<OstObjectRef*>(static_cast<uintptr_t>(v));
+          return s->status;
+        },
+        [](OstStream* s, OstObjectRef* const* r) {
+          const uint32_t v = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(*r));
+          return write(s, 'r', &v);
+        },
         [](OstStream* s, int16_t* v) { return read(s, 's', v); },
         [](OstStream* s, const int16_t* v) { return write(s, 's', v); },
         [](OstStream* s, uint16_t* v) { return read(s, 'S', v); },

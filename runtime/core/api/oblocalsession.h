@@ -206,6 +206,12 @@ class OB_SESSION_LINK : public OB_SESSION {
 extern "C" {
 #endif /* __cplusplus */
 
+/* Makes the handle of the application-server client's kind for the
+ * instance (OB_HANDLE_KIND_APPSERVER), registered by that client (null:
+ * none, and such handles are plain ones); answers the maker before. */
+typedef OB_INSTANCE_HANDLE* (*OB_APPSERVER_HANDLE_MAKER)(OB_LOCAL_SESSION* session, OB_OBJECT* instance);
+OBEXPORT OB_APPSERVER_HANDLE_MAKER OBAPI ob_set_appserver_handle_maker(OB_APPSERVER_HANDLE_MAKER maker);
+
 /* The context's local session; a new one (not owning the runtime, open,
  * with its call factory) is made and registered when it has none. The
  * context holds one reference to it until ob_detach_local_session. */

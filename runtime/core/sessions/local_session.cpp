@@ -146,7 +146,17 @@ int32_t KVAPI OB_LOCAL_SESSION::FindInstanceHandle(uint32_t number, OB_INSTANCE_
   return status;
 }
 
-int32_t KVAPI OB_LOCAL_SESSION::GetInstanceHandle(OB_OBJECT* instance, OB_INSTANCE_HANDLE** out, uint32_t) {
+namespace {
+OB_APPSERVER_HANDLE_MAKER g_appserver_handles = nullptr;
+}  // namespace
+
+OBEXPORT OB_APPSERVER_HANDLE_MAKER OBAPI ob_set_appserver_handle_maker(OB_APPSERVER_HANDLE_MAKER maker) {
+  OB_APPSERVER_HANDLE_MAKER before = g_appserver_handles;
+  g_appserver_handles = maker;
+  return before;
+}
+
+int32_t KVAPI OB_LOCAL_SESSION::GetInstanceHandle(OB_OBJECT* instance, OB_INSTANCE_HANDLE** out, uint32_t kind) {
   int32_t status = 0;
   EnterCriticalSection(&lock);
   *out = nullptr;
@@ -157,7 +167,13 @@ int32_t KVAPI OB_LOCAL_SESSION::GetInstanceHandle(OB_OBJECT* instance, OB_INSTAN
     *out = h;
   }
   if (!*out) {
-    auto* h = new OB_INSTANCE_HANDLE(this, instance);
+    OB_INSTANCE_HANDLE* h = kind == OB_HANDLE_KIND_APPSERVER && g_appserver_handles
+                                ? g_appserver_handles(this, instance)
+                                : new OB_INSTANCE_HANDLE(this, instance);
+    if (!h) {
+      LeaveCriticalSection(&lock);
+      return OB_E_FAIL;
+    }
     h->AddRef();
     if (ob_slist_append(&handles, h) < 0) {
       status = OB_E_FAIL;

@@ -79,28 +79,8 @@ class OB_OBJECT_REMOTE : public OB_OBJECT {
 };
 #pragma pack(pop)
 
-extern "C" {
 #endif /* __cplusplus */
 
-/* Makes a proxy of the object numbered object_word in the session reached
- * through target, for the session of caller. The class is looked up by the
- * actual class name, then by the declared one (null: none); both texts are
- * copied. 0, or a negative code (OB_E_FAIL when neither class is known);
- * out := the proxy or 0. */
-OBEXPORT int32_t OBAPI ob_create_remote_object(struct OB_LOCAL_SESSION* caller, struct OB_SESSION* target,
-                                               uint32_t object_word, const char* actual_class,
-                                               const char* declared_class, uint32_t creation_word, OB_OBJECT** out);
-
-/* The proxy in the session ctx of the instance of another session that the
- * handle exports, reached through ctx's link to the handle's session. On
- * success the handle's reference passes to the proxy, which gives it back
- * when it ends; on failure the caller keeps it. 0 or OB_E_FAIL (the handle
- * holds no instance, or the class is unknown in ctx); out := the proxy or 0. */
-OBEXPORT int32_t OBAPI ob_create_remote_object_for_handle(struct obThis* ctx, OB_INSTANCE_HANDLE* handle,
-                                                          OB_OBJECT** out);
-
-#ifdef __cplusplus
-}
-#endif
+#include "core/api/obremotecreate.h"
 
 #endif

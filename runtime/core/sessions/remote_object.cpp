@@ -151,6 +151,13 @@ OBEXPORT int32_t OBAPI ob_create_remote_object(OB_LOCAL_SESSION* caller, OB_SESS
   return make_proxy(caller, target, object_word, actual_class, declared_class, creation_word, group, class_id, out);
 }
 
+OBEXPORT int32_t OBAPI ob_remote_object_word(OB_OBJECT* object, uint32_t* word) {
+  void* proxy = nullptr;
+  if (!object || object->query_interface(OB_IID_REMOTE_OBJECT, &proxy) < 0 || !proxy) return OB_E_NOINTERFACE;
+  *word = static_cast<OB_OBJECT_REMOTE*>(proxy)->get_object_word();
+  return 0;
+}
+
 int32_t KVAPI OB_OBJECT_REMOTE::query_interface(const void* id, void** out) {
   if (memcmp(id, OB_IID_REMOTE_OBJECT, sizeof OB_IID_REMOTE_OBJECT) == 0) {
     *out = this;

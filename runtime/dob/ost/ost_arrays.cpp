@@ -19,15 +19,13 @@ OB_NARRAY* array_of(const OT_DATA_NODE* item) {
   return reinterpret_cast<OB_NARRAY*>(static_cast<uintptr_t>(item->value));
 }
 
-bool is_class_type(uint16_t type) { return (type & 0xC000u) != 0; }
-
 // Elements of no type and enumerated elements take no bytes on the stream,
 // so nothing the stream holds bounds their count: an unbounded array of
 // them takes at most this many.
 constexpr uint32_t kMaxEmptyElements = 0x10000u;
 
 bool carries_nothing(uint16_t type, uint16_t element_flags) {
-  return type == OT_VOID || (is_class_type(type) && (element_flags & OT_STYLE_MASK) != 0x0C00u);
+  return type == OT_VOID || (ost_is_class_type(type) && (element_flags & OT_STYLE_MASK) != 0x0C00u);
 }
 
 uint32_t element_count(const OB_NARRAY* array) {
@@ -100,7 +98,7 @@ int32_t ost_write_array(OstValueContext* m, const OT_DATA_NODE* item, const char
   if (ost_tracing(m)) {
     // One line of the two parts, so that an indented trace indents it once.
     char head[256];
-    if (is_class_type(type))
+    if (ost_is_class_type(type))
       snprintf(head, sizeof head, "Write Array: type(%s), asType(%s), ", ob_class_name(m->ctx, array->item_type),
                as_class ? as_class : "");
     else
@@ -129,7 +127,7 @@ int32_t ost_write_array(OstValueContext* m, const OT_DATA_NODE* item, const char
 
 int32_t ost_read_array(OstValueContext* m, OT_DATA_NODE* target, const uint16_t* group_store) {
   const uint16_t type = target->type;
-  const uint16_t group = is_class_type(type) && group_store ? *group_store : OB_NO_GROUP;
+  const uint16_t group = ost_is_class_type(type) && group_store ? *group_store : OB_NO_GROUP;
   const uint32_t item_type = OB_HNDL(group, type);
   Shape shape;
   // A get-property reply and a server's top-level value take their shape

@@ -14,6 +14,7 @@
 #include "core/api/rterror.h"
 #include "ob_session.h"
 #include "ost_local.h"
+#include "ost_test_server.h"
 #include "ost_userexc.h"
 #include "shdt.h"
 
@@ -89,21 +90,9 @@ class OstThroughLibocc : public ::testing::Test {
     ASSERT_EQ(ost_bind_client_table_from(&table_, nullptr), 0);
     served_.ctx = session_.ctx();
     served_.table = &table_;
-    orb_ = new_OstORB(&st_, nullptr, nullptr);
-    server_ = new_OstServer(&st_, orb_, nullptr, 0);
-    ASSERT_NE(server_, nullptr);
-    ref_ = OstServer_activate(&st_, server_, "values", "IDL:KvTest/Values:1.0", serve, &served_);
+    server_.start("values", "IDL:KvTest/Values:1.0", serve, &served_);
+    ref_ = server_.ref();
     ASSERT_NE(ref_, nullptr);
-    serving_ = std::thread([this] {
-      OstStatus st{};
-      OstServer_serve(&st, server_, 0);
-    });
-  }
-  void TearDown() override {
-    if (server_) OstServer_stop(server_);
-    if (serving_.joinable()) serving_.join();
-    delete_OstObjectRef(&st_, ref_);
-    delete_OstServer(server_);
   }
   OstValueContext client(OstStream* s) {
     OstValueContext m;
@@ -127,10 +116,8 @@ class OstThroughLibocc : public ::testing::Test {
   OST_CLIENT_TABLE table_{};
   Served served_;
   OstStatus st_{};
-  OstORB* orb_ = nullptr;
-  OstServer* server_ = nullptr;
+  osttest::Server server_;
   OstObjectRef* ref_ = nullptr;
-  std::thread serving_;
 };
 
 TEST_F(OstThroughLibocc, AnUnboundedArrayIsItsCountAndItsElements) {

@@ -6,7 +6,9 @@
 
 #include <stdint.h>
 
+#include "core/api/otvalue.h"
 #include "dob/api/ostclient.h"
+#include "dob/api/ostmarshal.h"
 #include "kvobinst.h"
 
 struct obThis;
@@ -21,6 +23,17 @@ struct SMI_TRACE;
 // Bytes of the packed decimal buffer; a longer octet sequence is no decimal.
 #define OST_BCD_BUFFER 32u
 
+// The words of value items: pointers in 32-bit value words, and what the
+// type and flags words say of an item.
+template <typename T>
+inline T* ost_pointer(uint32_t word) {
+  return reinterpret_cast<T*>(static_cast<uintptr_t>(word));
+}
+inline uint32_t ost_word(const void* pointer) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pointer)); }
+inline bool ost_is_class_type(uint16_t type) { return (type & 0xC000u) != 0; }
+inline bool ost_is_object_storage(uint16_t flags) { return (flags & OT_STYLE_MASK) == 0x0C00u; }
+inline bool ost_is_by_reference(uint16_t flags) { return (flags & OT_FLAG_REFMASK) == OT_FLAG_BYREF; }
+
 // A growable vector of 32-bit entries: NULL bits written, or the addresses
 // of the items read.
 struct OstNullList {
@@ -32,14 +45,22 @@ struct OstNullList {
 bool ost_null_list_append(OstNullList* list, uint32_t entry);
 void ost_null_list_free(OstNullList* list);
 
-// The marshaller as the value marshalling sees it.
-// UNFINISHED: the request marshaller object itself (its operations table,
-// reference count and trace lines, factory, reply sink, queued reply,
-// building and reading requests, writing replies, reply received, finish
-// call and the component host's write-user-exception callback) and
-// obOstResultsetNotify wait on the application-server client session and
-// the component host (issue 87), which own and drive it; this record holds
-// the parts of it that values are written and read with.
+// A by-reference argument on its way: the argument's own item (packet,
+// flags, type) on the client, the value read into on the server; the group
+// its class resolves in, its packet and the as-class name of its value.
+#pragma pack(push, 1)
+struct OST_REF_RECORD {
+  OT_DATA_NODE item;
+  uint16_t group;
+  OT_REFPAK* packet;
+  char* as_class;  // general heap
+};
+#pragma pack(pop)
+static_assert(sizeof(OST_REF_RECORD) == 18, "reference record is 18 bytes");
+
+// The marshaller as the value marshalling sees it: the stream, the runtime
+// context, the trace, the null-flag lists and what by-reference arguments,
+// structures and object references need of the call.
 struct OstValueContext {
   OstStream* stream = nullptr;
   obThis* ctx = nullptr;
@@ -51,6 +72,18 @@ struct OstValueContext {
   uint16_t request_kind = 0;              // 3: a get-property reply
   OstNullList write_list;
   OstNullList read_list;
+  // The records of the by-reference arguments written or read, in order.
+  OST_REF_RECORD** records = nullptr;
+  uint32_t record_count = 0;
+  uint32_t record_capacity = 0;
+  // Whose call it is: null in the value marshalling's own tests (object
+  // references then travel as nil references and arrive as null objects).
+  OST_MARSHAL_OWNER* owner = nullptr;
+  OST_SESSION_SIDE* side = nullptr;
+  // The object whose classes a received value without a group id store is
+  // resolved in: the class context of the request, else the context object.
+  OB_OBJECT* class_context = nullptr;
+  OB_OBJECT* context_object = nullptr;
 };
 
 int32_t ost_write_value(OstValueContext* m, const OT_DATA_NODE* item, const char* as_class, int out_only);
@@ -69,6 +102,30 @@ int32_t ost_write_argument_trailer(OstValueContext* m, const OT_DATA_NODE* args,
 // Reads it back into flags and the arguments' NULL bits, then the nested
 // values' trailer; a count other than count + 1 fails (0x80004005).
 int32_t ost_read_argument_trailer(OstValueContext* m, OT_DATA_NODE* args, uint16_t count, uint32_t* flags);
+
+// By-reference arguments: the record list, the writer and reader, and the
+// store of a reply's value through an argument's packet.
+OST_REF_RECORD* ost_add_record(OstValueContext* m);
+// Frees the record's as-class name; drop_packet also lets the packet go.
+void ost_free_record(OstValueContext* m, OST_REF_RECORD* record);
+void ost_drop_record_packet(OstValueContext* m, OST_REF_RECORD* record);
+int32_t ost_write_reference(OstValueContext* m, const OT_DATA_NODE* item, const char* as_class, int out_only);
+int32_t ost_read_reference(OstValueContext* m, OT_DATA_NODE* argument, const uint16_t* group_store);
+// The item the packet leads to, or null.
+OT_DATA_NODE* ost_reference_target(OstValueContext* m, const OT_REFPAK* packet);
+int32_t ost_assign_back(OstValueContext* m, OT_REFPAK* packet, OT_DATA_NODE* value);
+
+// Object-kind values: structures, object references, result sets.
+int32_t ost_write_object_value(OstValueContext* m, const OT_DATA_NODE* item, const char* declared_class);
+int32_t ost_read_object_value(OstValueContext* m, OT_DATA_NODE* target, int register_ref, const uint16_t* group_store);
+int32_t ost_write_structure(OstValueContext* m, OB_OBJECT* instance);
+int32_t ost_read_structure(OstValueContext* m, OT_DATA_NODE* target, int register_ref, const uint16_t* group_store);
+// The object reference an object is sent as: a remote proxy's own, or the
+// one of the server object an instance stands for; null when it has none.
+OstObjectRef* ost_object_reference(OB_OBJECT* object);
+// The class of a received class-typed item: its type word in the group the
+// store names, else in the group of the class context.
+OB_CLASS_HNDL ost_received_class(OstValueContext* m, uint16_t type, const uint16_t* group_store);
 
 // Trace helpers: nothing is formatted unless the option is on.
 bool ost_tracing(OstValueContext* m);

@@ -89,10 +89,13 @@ int32_t ost_read_argument_trailer(OstValueContext* m, OT_DATA_NODE* args, uint16
     flags[i] = bit ? 1 : 0;
   }
   for (uint16_t i = 0; !result && i < count; i++) {
-    // UNFINISHED: a by-reference argument's flag goes to the variable its
-    // reference packet names; that waits on the reference records of the
-    // request marshaller. Until then every argument item takes its own.
+    // A by-reference argument's flag belongs to the value its packet
+    // leads to (the record's item on the server).
     OT_DATA_NODE* a = &args[i];
+    if ((a->flags & OT_FLAG_REFMASK) == OT_FLAG_BYREF) {
+      a = ost_reference_target(m, reinterpret_cast<const OT_REFPAK*>(static_cast<uintptr_t>(a->value)));
+      if (!a) continue;
+    }
     a->flags = static_cast<uint16_t>(flags[i + 1] ? (a->flags | OT_FLAG_NULL) : (a->flags & ~OT_FLAG_NULL));
   }
   if (result) {

@@ -12,17 +12,6 @@
 
 namespace {
 
-template <typename T>
-T* pointer_of(uint32_t word) {
-  return reinterpret_cast<T*>(static_cast<uintptr_t>(word));
-}
-
-uint32_t word_of(const void* pointer) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pointer)); }
-
-bool is_class_type(uint16_t type) { return (type & 0xC000u) != 0; }
-bool is_object_storage(uint16_t flags) { return (flags & OT_STYLE_MASK) == 0x0C00u; }
-bool is_by_reference(uint16_t flags) { return (flags & OT_FLAG_REFMASK) == OT_FLAG_BYREF; }
-
 const char* truth(bool value) { return value ? "TRUE" : "FALSE"; }
 
 // Frees a buffer the ORB client handed out.
@@ -45,7 +34,7 @@ SH_TIME null_time() {
 
 int32_t write_decimal(OstValueContext* m, const OT_DATA_NODE* item, bool null) {
   SH_DEC zero;
-  const SH_DEC* value = pointer_of<const SH_DEC>(item->value);
+  const SH_DEC* value = ost_pointer<const SH_DEC>(item->value);
   if (null || !value) value = ConvAsciiToDecimal(&zero, "0");
   uint8_t buffer[OST_BCD_BUFFER];
   uint32_t length = 0;
@@ -64,7 +53,7 @@ int32_t write_text(OstValueContext* m, const char* text) {
 }
 
 int32_t write_blob(OstValueContext* m, const OT_DATA_NODE* item, bool null) {
-  const uint8_t* body = null ? nullptr : pointer_of<const uint8_t>(item->value);
+  const uint8_t* body = null ? nullptr : ost_pointer<const uint8_t>(item->value);
   uint32_t length = 0;
   const uint8_t* data = nullptr;
   if (body) {
@@ -78,7 +67,7 @@ int32_t write_blob(OstValueContext* m, const OT_DATA_NODE* item, bool null) {
 
 int32_t write_time(OstValueContext* m, const OT_DATA_NODE* item, bool null) {
   SH_TIME t0 = null_time();
-  const SH_TIME* t = null ? nullptr : pointer_of<const SH_TIME>(item->value);
+  const SH_TIME* t = null ? nullptr : ost_pointer<const SH_TIME>(item->value);
   if (!t) t = &t0;
   double day = 0, fraction = 0;
   switch (item->type) {
@@ -119,7 +108,7 @@ int32_t read_decimal(OstValueContext* m, OT_DATA_NODE* target) {
     if (value) ob_free_value(m->ctx, value);
     return result;
   }
-  set_item(target, word_of(value), 0x0D00, OT_DECIMAL);
+  set_item(target, ost_word(value), 0x0D00, OT_DECIMAL);
   if (ost_tracing(m)) {
     char text[SHDEC_TEXT_SIZE];
     ConvDecimalToAscii(text, value);
@@ -143,7 +132,7 @@ int32_t read_string(OstValueContext* m, OT_DATA_NODE* target) {
   }
   free_client_buffer(m, text);
   if (!copy) result = OST_E_FAIL;
-  set_item(target, word_of(copy), 0x0D00, OT_STRING);
+  set_item(target, ost_word(copy), 0x0D00, OT_STRING);
   if (!result) ost_trace(m, "Read STRING: value(%.30s)\r\n", copy);
   return result;
 }
@@ -165,7 +154,7 @@ int32_t read_blob(OstValueContext* m, OT_DATA_NODE* target) {
   }
   free_client_buffer(m, data);
   if (result) return result;
-  set_item(target, word_of(body), 0x0D00, OT_BLOB);
+  set_item(target, ost_word(body), 0x0D00, OT_BLOB);
   ost_trace(m, "Read BLOB: length(%ld)\r\n", static_cast<long>(length));
   return 0;
 }
@@ -184,7 +173,7 @@ int32_t read_time(OstValueContext* m, OT_DATA_NODE* target) {
     shMJDTimeTodt(t, fraction);
   else
     shMJDTimestampTodt(t, day, fraction);
-  set_item(target, word_of(t), 0x0D00, type);
+  set_item(target, ost_word(t), 0x0D00, type);
   if (type == OT_DATETIME)
     ost_trace(m, "Read DATETIME: value(%d/%d/%.4d %d:%d:%d.%.4d)\r\n", t->month + 1, t->day, t->year + 1900,
               t->hour, t->minute, t->second, static_cast<int>(t->microsecond));
@@ -231,7 +220,7 @@ int32_t ost_write_simple(OstValueContext* m, const OT_DATA_NODE* item) {
     case OT_DECIMAL:
       return write_decimal(m, item, null);
     case OT_STRING:
-      return write_text(m, null ? nullptr : pointer_of<const char>(item->value));
+      return write_text(m, null ? nullptr : ost_pointer<const char>(item->value));
     case OT_BOOLEAN: {
       const uint8_t v = null ? 0 : static_cast<uint8_t>(item->value & 0xFFu);
       ops->write_boolean(s, &v);
@@ -307,7 +296,7 @@ int32_t ost_read_simple(OstValueContext* m, OT_DATA_NODE* target) {
       double* d = ob_alloc_double(m->ctx);
       if (!d) return OST_E_FAIL;
       *d = v;
-      set_item(target, word_of(d), 0x0D00, OT_DOUBLE);
+      set_item(target, ost_word(d), 0x0D00, OT_DOUBLE);
       ost_trace(m, "Read DOUBLE: %s\r\n", "");
       return 0;
     }
@@ -358,20 +347,13 @@ int32_t ost_read_simple(OstValueContext* m, OT_DATA_NODE* target) {
 }
 
 int32_t ost_write_value(OstValueContext* m, const OT_DATA_NODE* item, const char* as_class, int out_only) {
-  (void)out_only;
   const uint16_t flags = item->flags;
-  if (is_by_reference(flags)) {
-    // UNFINISHED: by-reference arguments (their reference records and the
-    // write-back of the reply) wait on the request marshaller object.
-    return OST_E_KIND;
-  }
+  if (ost_is_by_reference(flags)) return ost_write_reference(m, item, as_class, out_only);
   if (flags & OT_FLAG_ARRAY) return ost_write_array(m, item, as_class);
-  if (is_class_type(item->type)) {
+  if (ost_is_class_type(item->type)) {
     // An enumerated value travels not at all.
-    if (!is_object_storage(flags)) return 0;
-    // UNFINISHED: structures, object references and result sets wait on
-    // the object-kind writers (instances' fields, remote proxies).
-    return OST_E_KIND;
+    if (!ost_is_object_storage(flags)) return 0;
+    return ost_write_object_value(m, item, as_class);
   }
   return ost_write_simple(m, item);
 }
@@ -379,17 +361,13 @@ int32_t ost_write_value(OstValueContext* m, const OT_DATA_NODE* item, const char
 int32_t ost_read_value(OstValueContext* m, OT_DATA_NODE* target, int null_read, const uint16_t* group_store) {
   (void)null_read;
   const uint16_t flags = target->flags;
-  if (is_by_reference(flags)) {
-    // UNFINISHED: by-reference arguments wait on the request marshaller.
-    return OST_E_KIND;
-  }
+  if (ost_is_by_reference(flags)) return ost_read_reference(m, target, group_store);
   if (flags & OT_FLAG_ARRAY) return ost_read_array(m, target, group_store);
-  if (is_class_type(target->type)) {
+  if (ost_is_class_type(target->type)) {
     // A receiving enumerated variable keeps its value.
-    if (!is_object_storage(flags)) return 0;
-    // UNFINISHED: structures and object references wait on the
-    // object-kind readers (local instances, remote proxies).
-    return OST_E_FAIL;
+    if (!ost_is_object_storage(flags)) return 0;
+    if (flags & OT_FLAG_AUTOINST) return ost_read_structure(m, target, 0, group_store);
+    return ost_read_object_value(m, target, 0, group_store);
   }
   return ost_read_simple(m, target);
 }

@@ -1,0 +1,629 @@
+// The request marshaller: its life and companions, and whole calls through
+// the ORB client over IIOP to a recording server of the same library in
+// this process. The client's marshaller writes the request of a script
+// routine; the server reads the arguments by the typed operations the test
+// names and answers with the values it names; the client's marshaller
+// takes the reply back into the return value and the by-reference
+// variables.
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/api/obarray.h"
+#include "core/api/obconpool.h"
+#include "core/api/obfield.h"
+#include "core/api/obinst.h"
+#include "core/api/oboverload.h"
+#include "core/api/obtypedef.h"
+#include "core/api/otrefpak.h"
+#include "core/api/rterror.h"
+#include "core/api/rtvmstate.h"
+#include "dob/api/smi.h"
+#include "ob_session.h"
+#include "ost_local.h"
+#include "ost_test_server.h"
+#include "ost_tagged_stream.h"
+#include "pasm.h"
+#include "runtime_group.h"
+#include "shdt.h"
+
+namespace {
+
+constexpr int32_t kFail = static_cast<int32_t>(0x80004005u);
+constexpr int32_t kKind = static_cast<int32_t>(0x80042001u);
+
+uint32_t word(const void* p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); }
+template <typename T>
+T* ptr(uint32_t w) {
+  return reinterpret_cast<T*>(static_cast<uintptr_t>(w));
+}
+
+// The owner of the test's marshallers: the client session's part of them.
+struct TestOwner final : OST_MARSHAL_OWNER, OST_SERVER_OBJECT {
+  int32_t KVAPI QueryInterface(const void* iid, void** out) override {
+    *out = nullptr;
+    if (memcmp(iid, &KVDOB_GUID_OSTSERVEROBJECT, sizeof(GUID)) != 0 || !connected) return E_NOINTERFACE;
+    *out = static_cast<OST_SERVER_OBJECT*>(this);
+    return 0;
+  }
+  uint32_t KVAPI AddRef() override { return 1; }
+  uint32_t KVAPI Release() override { return 1; }
+  SMI_TRACE* KVAPI GetTrace() override {
+    if (trace) trace->AddRef();
+    return trace;
+  }
+  int32_t KVAPI RequestReady(OST_MARSHALING*) override { return ++ready, 0; }
+  int32_t KVAPI ReportError(RT_ERROR_STRUCT* record, OT_DATA_NODE*) override {
+    errors.push_back(std::to_string(record->id) + " " + std::to_string(record->line) + " " +
+                     (record->text ? record->text : ""));
+    return 0;
+  }
+  OstObjectRef* KVAPI GetObjectRef() override { return nullptr; }
+  int32_t KVAPI GetConnectionKind(int32_t* kind) override { return *kind = connection_kind, 0; }
+
+  SMI_TRACE* trace = nullptr;
+  bool connected = true;
+  int32_t connection_kind = 0;
+  int ready = 0;
+  std::vector<std::string> errors;
+};
+
+struct TestSide final : OST_SESSION_SIDE {
+  explicit TestSide(obThis* c) : ctx(c) {}
+  obThis* KVAPI GetContext() override { return ctx; }
+  int32_t KVAPI CreateProxy(OST_MARSHAL_OWNER*, OstObjectRef*, const char*, const char*, OB_OBJECT** out) override {
+    *out = nullptr;
+    return kFail;
+  }
+  obThis* ctx;
+};
+
+// A remote object as the client sees it: an instance of the class the
+// script declares, answering the proxy interface with its reference.
+class TestProxy final : public OB_OBJECT {
+ public:
+  TestProxy(OB_RUNTIME_CLASS* cls, OstObjectRef* ref) : cls_(cls), proxy_(ref) {}
+  ~TestProxy() { delete_object(0); }
+  int32_t KVAPI query_interface(const void* id, void** out) override {
+    *out = nullptr;
+    if (memcmp(id, &KVDOB_GUID_OSTPROXY, sizeof(GUID)) != 0) return E_NOINTERFACE;
+    *out = static_cast<OST_PROXY*>(&proxy_);
+    return 0;
+  }
+  int32_t KVAPI get_runtime_class(OB_RUNTIME_CLASS** out) override { return *out = cls_, 0; }
+
+ private:
+  struct Proxy final : OST_PROXY {
+    explicit Proxy(OstObjectRef* r) : ref(r) {}
+    int32_t KVAPI QueryInterface(const void*, void** out) override { return *out = nullptr, E_NOINTERFACE; }
+    uint32_t KVAPI AddRef() override { return 1; }
+    uint32_t KVAPI Release() override { return 1; }
+    OstObjectRef* KVAPI GetObjectRef() override { return ref; }
+    OstObjectRef* ref;
+  };
+  OB_RUNTIME_CLASS* cls_;
+  Proxy proxy_;
+};
+
+// What the recording server does with one operation: the kinds of the
+// values it reads, in the tagged stream's letters (s S l L f d b c o t),
+// and the values it answers, each a letter and its text ("l42 t\"x\"").
+struct Plan {
+  std::string reads;
+  std::string reply;
+};
+
+struct Recorder {
+  std::map<std::string, Plan> plans;
+  std::string operation;  // the last one served
+  std::string seen;       // its values as the tagged listing writes them
+  int requests = 0;
+};
+
+std::string read_one(OstStream* s, char kind) {
+  const OstStreamOps& o = *s->ops;
+  char buf[64];
+  switch (kind) {
+    case 's': { int16_t v = 0; o.read_short(s, &v); return std::to_string(v); }
+    case 'S': { uint16_t v = 0; o.read_ushort(s, &v); return std::to_string(v); }
+    case 'l': { int32_t v = 0; o.read_long(s, &v); return std::to_string(v); }
+    case 'L': { uint32_t v = 0; o.read_ulong(s, &v); return std::to_string(v); }
+    case 'f': { float v = 0; o.read_float(s, &v); snprintf(buf, sizeof buf, "%g", v); return buf; }
+    case 'd': { double v = 0; o.read_double(s, &v); snprintf(buf, sizeof buf, "%.10g", v); return buf; }
+    case 'b': { uint8_t v = 0; o.read_boolean(s, &v); return std::to_string(v); }
+    case 'c': { char v = 0; o.read_char(s, &v); return std::to_string(static_cast<uint8_t>(v)); }
+    case 't': {
+      char* t = nullptr;
+      uint32_t n = 0;
+      o.read_string(s, &t, &n);
+      std::string text = t ? "\"" + std::string(t, n) + "\"" : "?";
+      OstMemory__free(t, 1);
+      return text;
+    }
+    default: return "?";
+  }
+}
+
+void write_one(OstStream* s, const std::string& token) {
+  const OstStreamOps& o = *s->ops;
+  const std::string value = token.substr(1);
+  switch (token[0]) {
+    case 's': { const int16_t v = static_cast<int16_t>(std::stoi(value)); o.write_short(s, &v); break; }
+    case 'l': { const int32_t v = std::stoi(value); o.write_long(s, &v); break; }
+    case 'L': { const uint32_t v = static_cast<uint32_t>(std::stoul(value)); o.write_ulong(s, &v); break; }
+    case 'd': { const double v = std::stod(value); o.write_double(s, &v); break; }
+    case 'b': { const uint8_t v = static_cast<uint8_t>(std::stoi(value)); o.write_boolean(s, &v); break; }
+    case 't': {
+      const std::string text = value.substr(1, value.size() - 2);
+      const char* p = text.c_str();
+      o.write_string(s, &p, nullptr);
+      break;
+    }
+  }
+}
+
+void record(void* data, const char* operation, OstStream* s) {
+  auto* r = static_cast<Recorder*>(data);
+  r->requests++;
+  r->operation = operation;
+  r->seen.clear();
+  auto plan = r->plans.find(operation);
+  if (plan == r->plans.end()) {
+    s->status = 5;  // BAD_OPERATION
+    return;
+  }
+  for (char kind : plan->second.reads) {
+    if (kind == ' ') continue;
+    if (!r->seen.empty()) r->seen += ' ';
+    r->seen += kind + read_one(s, kind);
+  }
+  s->ops->end_request(s);
+  std::istringstream reply(plan->second.reply);
+  for (std::string token; reply >> token;) write_one(s, token);
+}
+
+// The script class whose routines the calls name.
+constexpr const char* kRemoteClass =
+    "class u_remote : nonvisualobject\n"
+    "  function long of_get(string as_key, integer ai_n)\n"
+    "    push_const_long 0\n"
+    "    return 1, 0\n"
+    "  end\n"
+    "  event long clicked()\n"
+    "    push_const_long 0\n"
+    "    return 1, 0\n"
+    "  end\n"
+    "  function long of_longs(long al_values)\n"
+    "    push_const_long 0\n"
+    "    return 1, 0\n"
+    "  end\n"
+    "  function long of_fill(ref long al_in, ref string as_text__out)\n"
+    "    push_const_long 0\n"
+    "    return 1, 0\n"
+    "  end\n"
+    "  function boolean _is_a(readonly string as_id)\n"
+    "    push_const_bool false\n"
+    "    return 1, 0\n"
+    "  end\n"
+    "  function long of_values(string as_text, date ad_day, datetime adt_when)\n"
+    "    push_const_long 0\n"
+    "    return 1, 0\n"
+    "  end\n"
+    "  external function long of_pair(long al_a, string as_b) library \"none.dll\" alias \"of_pair__N\"\n"
+    "endclass\n";
+
+class OstMarshalingCalls : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(session_.opened());
+    obThis* ctx = session_.ctx();
+    rt_vm_state(ctx)->error_no_box = 1;
+    std::string error;
+    assembly_ = pasm_assemble(ctx, std::string("group \"") + scratch_.file("remote.pbl") + "\" \"u_remote.udo\"\n" +
+                                       kRemoteClass,
+                              &error);
+    ASSERT_TRUE(assembly_.ok) << error;
+    cls_ = OB_HNDL(assembly_.group_id, assembly_.classes.at("u_remote"));
+    local_ = ob_create_obinst(ctx, cls_);
+    ASSERT_NE(local_, nullptr);
+    server_.start("remote", "IDL:KvTest/Remote:1.0", record, &recorder_);
+    ref_ = server_.ref();
+    ASSERT_NE(ref_, nullptr);
+    proxy_ = std::make_unique<TestProxy>(ob_inst_runtime_class(local_), ref_);
+    factory_ = ost_new_marshaling_factory(&owner_, &side_);
+    ASSERT_NE(factory_, nullptr);
+  }
+  void TearDown() override {
+    if (factory_) factory_->Release();
+    proxy_.reset();
+    if (local_) ob_destroy_obinst(session_.ctx(), local_);
+  }
+  obThis* ctx() { return session_.ctx(); }
+
+  // The virtual-table slot of the class's routine.
+  uint16_t slot(const char* routine) {
+    const obtest::AsmRoutine* r = assembly_.find(std::string("u_remote.") + routine);
+    return r ? ob_get_vtable_id_from_proto_id(ctx(), cls_, r->proto) : 0xFFFF;
+  }
+  uint16_t slot_of_external(const char* name) {
+    OB_GROUP* group = assembly_.group;
+    uint16_t class_id = assembly_.classes.at("u_remote");
+    OB_CLASS_DEF* def = ob_get_class_entry(ctx(), &group, class_id);
+    for (uint16_t p = 0; def && p < def->header->protos; p++) {
+      const char* text = reinterpret_cast<const char*>(
+          OB_CONST_ADDR(group->type_table->proto_names, def->proto_list[p].record->name));
+      if (strcmp(text, name) == 0) return ob_get_vtable_id_from_proto_id(ctx(), cls_, p);
+    }
+    return 0xFFFF;
+  }
+
+  // A call of the routine in the slot with the arguments: built, sent,
+  // finished. The marshaller, or null when a step failed (the failing
+  // result in *result).
+  OST_MARSHALING* call(uint16_t routine, std::vector<OT_DATA_NODE>& args, int32_t* result) {
+    OST_MARSHALING* m = nullptr;
+    EXPECT_EQ(factory_->MakeMarshaling(&m), 0);
+    m->SetRequestKind(OST_REQUEST_INVOKE);
+    m->SetTarget(proxy_.get());
+    m->SetRoutine(routine, 1);
+    m->SetArguments(static_cast<uint16_t>(args.size()), args.data());
+    *result = m->BuildRequest();
+    if (*result) return m;
+    OstStream* s = nullptr;
+    if (m->GetStream(&s) == 0 && s) {
+      s->ops->invoke(s);
+      *result = m->FinishCall(0, nullptr);
+    }
+    return m;
+  }
+  OT_DATA_NODE text(const char* t) { return {word(ob_dup_string(ctx(), t)), 0x0D00, OT_STRING}; }
+  // A by-reference argument to the variable.
+  OT_DATA_NODE by_ref(OT_DATA_NODE* variable) {
+    OT_REFPAK* packet = ot_build_simple_refpak(ctx(), variable, OB_NO_GROUP);
+    packets_.push_back(packet);
+    return {word(packet), OT_FLAG_BYREF, variable->type};
+  }
+  void free_values(std::vector<OT_DATA_NODE>& items) {
+    for (OT_DATA_NODE& item : items)
+      if (!ost_is_by_reference(item.flags)) ot_free_out_node(ctx(), &item);
+  }
+  ~OstMarshalingCalls() override {
+    for (OT_REFPAK* p : packets_) ot_release_refpak(session_.ctx(), p);
+  }
+
+  obtest::RuntimeGroupSession session_{kvtest::kRuntimeLibrary};
+  obtest::Scratch scratch_;
+  obtest::Assembly assembly_;
+  OB_CLASS_HNDL cls_ = 0;
+  OB_OBJECT* local_ = nullptr;
+  TestOwner owner_;
+  TestSide side_{session_.ctx()};
+  Recorder recorder_;
+  osttest::Server server_;
+  OstObjectRef* ref_ = nullptr;
+  std::unique_ptr<TestProxy> proxy_;
+  OST_MARSHALING_FACTORY* factory_ = nullptr;
+  std::vector<OT_REFPAK*> packets_;
+};
+
+TEST_F(OstMarshalingCalls, OperationsAreNamedByRoutineAndSignature) {
+  recorder_.plans["of_get__LSI"] = {"t s", "l42"};
+  recorder_.plans["KVEVT_clicked__L"] = {"", "l7"};
+  struct Case {
+    const char* routine;
+    std::vector<OT_DATA_NODE> args;
+    const char* operation;
+    const char* seen;
+    int32_t returned;
+  } cases[] = {
+      {"of_get", {text("key"), {5, 0x0500, OT_INTEGER}}, "of_get__LSI", "t\"key\" s5", 42},
+      {"clicked", {}, "KVEVT_clicked__L", "", 7},
+  };
+  for (Case& c : cases) {
+    int32_t result = 1;
+    OST_MARSHALING* m = call(slot(c.routine), c.args, &result);
+    EXPECT_EQ(result, 0) << c.routine;
+    EXPECT_EQ(recorder_.operation, c.operation);
+    EXPECT_EQ(recorder_.seen, c.seen) << c.routine;
+    OT_DATA_NODE ret{};
+    m->GetReturnValue(&ret);
+    EXPECT_EQ(ret.type, OT_LONG) << c.routine;
+    EXPECT_EQ(static_cast<int32_t>(ret.value), c.returned) << c.routine;
+    m->FreeReferenceRecords();
+    m->Release();
+    free_values(c.args);
+  }
+}
+
+TEST_F(OstMarshalingCalls, ArraysNullsAndTrailersGoOnTheWireInTheirOrder) {
+  obThis* c = ctx();
+  // Unbounded: the count, then the elements.
+  OB_NARRAY* unbounded = ob_narray_create_dynamic(c, c->lvalue_subpool, OB_HNDL(OB_NO_GROUP, OT_LONG), 8, 0x1D00, 0,
+                                                  1, nullptr);
+  for (uint32_t i = 0; i < 3; i++)
+    *static_cast<OT_DATA_NODE*>(ob_dynarray_index(c, static_cast<OB_DYNARRAY*>(unbounded->items), i, 1)) = {
+        i + 1, 0x1D00, OT_LONG};
+  // Bounded [1..2, 1..3]: the elements alone, first dimension slowest.
+  OB_ARRAY_DIM bounds[] = {{1, 2}, {1, 3}};
+  OB_NARRAY* bounded = ob_narray_create_static(c, c->lvalue_subpool, 6, OB_HNDL(OB_NO_GROUP, OT_LONG), 8, 2, bounds,
+                                               0x1D00, 0, 1, nullptr);
+  for (int32_t i = 1; i <= 2; i++)
+    for (int32_t j = 1; j <= 3; j++) {
+      const int32_t at[] = {i, j};
+      static_cast<OT_DATA_NODE*>(bounded->items)[ob_array_linear_index(c, bounded, at)] = {
+          static_cast<uint32_t>(i * 10 + j), 0x1D00, OT_LONG};
+    }
+  recorder_.plans["of_longs__LL"] = {"L l l l", "l0"};
+  recorder_.plans["of_values__LSYW"] = {"t d d d", "l0"};
+  recorder_.plans["of_pair__N"] = {"l t L b b b", "l0 L3 b0 b0 b0"};
+  struct Case {
+    const char* routine;
+    std::vector<OT_DATA_NODE> args;
+    const char* seen;
+  } cases[] = {
+      {"of_longs", {{word(unbounded), 0x2D00, OT_LONG}}, "L3 l1 l2 l3"},
+      {"of_values", {{0, 0x0D01, OT_STRING}, {0, 0x0D01, OT_DATE}, {0, 0x0D01, OT_DATETIME}},
+       "t\" \" d15020 d15020 d0"},
+      {"of_pair", {{1, 0x1D00, OT_LONG}, {0, 0x0D01, OT_STRING}}, "l1 t\" \" L3 b0 b0 b1"},
+  };
+  for (Case& cs : cases) {
+    const uint16_t routine = cs.routine == std::string("of_pair") ? slot_of_external("of_pair") : slot(cs.routine);
+    int32_t result = 1;
+    OST_MARSHALING* m = call(routine, cs.args, &result);
+    EXPECT_EQ(result, 0) << cs.routine << " " << recorder_.operation;
+    EXPECT_EQ(recorder_.seen, cs.seen) << cs.routine << " " << recorder_.operation;
+    m->FreeReferenceRecords();
+    m->Release();
+  }
+  // The bounded array goes through the same writer with its six elements.
+  recorder_.plans["of_longs__LL"] = {"l l l l l l", "l0"};
+  std::vector<OT_DATA_NODE> args = {{word(bounded), 0x2D00, OT_LONG}};
+  int32_t result = 1;
+  OST_MARSHALING* m = call(slot("of_longs"), args, &result);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(recorder_.seen, "l11 l12 l13 l21 l22 l23");
+  m->Release();
+  OT_DATA_NODE u{word(unbounded), 0x2D00, OT_LONG}, b{word(bounded), 0x2D00, OT_LONG};
+  ot_free_out_node(c, &u);
+  ot_free_out_node(c, &b);
+}
+
+TEST_F(OstMarshalingCalls, ByReferenceValuesComeBackAndOutOnlyOnesAreNotSent) {
+  OT_DATA_NODE in{7, 0x1D00, OT_LONG};
+  OT_DATA_NODE out = text("before");
+  std::vector<OT_DATA_NODE> args = {by_ref(&in), by_ref(&out)};
+  // The server reads only the first; its reply is the return value, then
+  // each by-reference argument's new value in order.
+  recorder_.plans["of_fill__LRLRS"] = {"l", "l1 l8 t\"filled\""};
+  int32_t result = 1;
+  OST_MARSHALING* m = call(slot("of_fill"), args, &result);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(recorder_.operation, "of_fill__LRLRS");
+  EXPECT_EQ(recorder_.seen, "l7");
+  EXPECT_EQ(static_cast<int32_t>(in.value), 8);
+  EXPECT_STREQ(ptr<char>(out.value), "filled");
+  OT_DATA_NODE ret{};
+  m->GetReturnValue(&ret);
+  EXPECT_EQ(ret.value, 1u);
+  m->FreeReferenceRecords();
+  m->Release();
+  ot_free_out_node(ctx(), &out);
+}
+
+TEST_F(OstMarshalingCalls, LocalAnswersAndRefusedRequestsSendNothing) {
+  // The type test asks the ORB (our reference's own type answers at once).
+  std::vector<OT_DATA_NODE> args = {text("KvTest/Remote")};
+  int32_t result = 1;
+  OST_MARSHALING* m = call(slot("_is_a"), args, &result);
+  EXPECT_EQ(result, 0);
+  OT_DATA_NODE ret{};
+  m->GetReturnValue(&ret);
+  EXPECT_EQ(ret.type, OT_BOOLEAN);
+  EXPECT_EQ(ret.value, 1u);
+  m->Release();
+  free_values(args);
+  args = {text("idl:Other/Iface:1.0")};
+  m = call(slot("_is_a"), args, &result);
+  m->GetReturnValue(&ret);
+  EXPECT_EQ(ret.value, 0u);
+  m->Release();
+  free_values(args);
+  // A null interface name is refused.
+  args = {{0, 0x0D01, OT_STRING}};
+  m = call(slot("_is_a"), args, &result);
+  EXPECT_EQ(result, kFail);
+  m->Release();
+  EXPECT_EQ(recorder_.requests, 0) << recorder_.operation;
+
+  // A routine set by name cannot be sent; a kind of request there is not.
+  ASSERT_EQ(factory_->MakeMarshaling(&m), 0);
+  m->SetRequestKind(OST_REQUEST_INVOKE);
+  m->SetTarget(proxy_.get());
+  m->SetRoutineByName("of_get", 1);
+  m->SetArguments(0, nullptr);
+  ctx()->rt_error_id = 0;
+  EXPECT_EQ(m->BuildRequest(), kFail);
+  const int32_t raised = ctx()->rt_error_id;  // a packed field: copied first
+  EXPECT_EQ(raised, 20565);
+  m->SetRequestKind(7);
+  EXPECT_EQ(m->BuildRequest(), kKind);
+  // Without a connection no stream is made.
+  owner_.connected = false;
+  m->SetRequestKind(OST_REQUEST_INVOKE);
+  m->SetRoutine(slot("clicked"), 1);
+  EXPECT_EQ(m->BuildRequest(), kFail);
+  m->Release();
+  EXPECT_EQ(recorder_.requests, 0);
+}
+
+TEST_F(OstMarshalingCalls, RemoteFailuresReachTheOwnersErrorHandling) {
+  // No plan: the server answers BAD_OPERATION (5).
+  std::vector<OT_DATA_NODE> args;
+  int32_t result = 1;
+  OST_MARSHALING* m = call(slot("clicked"), args, &result);
+  EXPECT_EQ(result, 0);
+  ASSERT_EQ(owner_.errors.size(), 1u);
+  EXPECT_EQ(owner_.errors[0].substr(0, 6), "20594 ");
+  EXPECT_NE(owner_.errors[0].find("CORBA_BAD_OPERATION"), std::string::npos) << owner_.errors[0];
+  m->Release();
+}
+
+// --- the marshaller's life, without a server ---
+
+class OstMarshalingLife : public ::testing::Test {
+ protected:
+  OstMarshalingLife() {
+    trace_ = smi_new_trace();
+    owner_.trace = trace_;
+    factory_ = ost_new_marshaling_factory(&owner_, &side_);
+  }
+  ~OstMarshalingLife() override {
+    factory_->Release();
+    trace_->Release();
+  }
+  obtest::Session session_;
+  obtest::Scratch scratch_;
+  TestOwner owner_;
+  TestSide side_{session_.ctx()};
+  SMI_TRACE* trace_ = nullptr;
+  OST_MARSHALING_FACTORY* factory_ = nullptr;
+};
+
+TEST_F(OstMarshalingLife, MakingAndReleasingWritesOneCountLineEach) {
+  const std::string log = scratch_.file("ref.log");
+  ASSERT_EQ(trace_->SetOptions(("Log=\"" + log + "\",RefCount=1").c_str()), 0);
+  OST_MARSHALING* m = nullptr;
+  ASSERT_EQ(factory_->MakeMarshaling(&m), 0);
+  char address[16];
+  snprintf(address, sizeof address, "%08X", word(m));
+  EXPECT_EQ(m->Release(), 0u);
+  trace_->SetOptions("");
+  std::ifstream in(log);
+  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string add = std::string("SMI   AddRef  OST_MARSHALING(") + address + ") refCount(1)";
+  const std::string release = std::string("SMI   Release OST_MARSHALING(") + address + ") refCount(0)";
+  EXPECT_NE(all.find(add), std::string::npos) << all;
+  EXPECT_NE(all.find(release), std::string::npos) << all;
+  size_t lines = 0;
+  for (size_t at = all.find("OST_MARSHALING"); at != std::string::npos; at = all.find("OST_MARSHALING", at + 1)) lines++;
+  EXPECT_EQ(lines, 2u) << all;
+}
+
+TEST_F(OstMarshalingLife, TheReplyCompanionAnswersForTheMarshaller) {
+  OST_MARSHALING* m = nullptr;
+  ASSERT_EQ(factory_->MakeMarshaling(&m), 0);
+  void* out = nullptr;
+  const GUID other{};
+  EXPECT_EQ(m->QueryInterface(&other, &out), static_cast<int32_t>(0x80004002u));
+  EXPECT_EQ(out, nullptr);
+  ASSERT_EQ(m->QueryInterface(&KVDOB_GUID_OSTMARSHALING, &out), 0);
+  auto* sink = static_cast<OST_REPLY_SINK*>(out);
+  EXPECT_NE(static_cast<void*>(sink), static_cast<void*>(m));
+  EXPECT_EQ(sink->QueryInterface(&KVDOB_GUID_OSTMARSHALING, &out), static_cast<int32_t>(0x80004002u));
+  OST_MARSHALING* back = nullptr;
+  ASSERT_EQ(sink->GetMarshaling(&back), 0);
+  EXPECT_EQ(back, m);
+  EXPECT_EQ(m->AddRef(), 3u);  // the make, GetMarshaling, this one
+  m->Release();
+  back->Release();
+  sink->Release();
+  OstStream* s = reinterpret_cast<OstStream*>(1);
+  EXPECT_EQ(m->GetStream(&s), kFail);  // still alive, no stream yet
+  EXPECT_EQ(s, nullptr);
+  // A companion held past the marshaller's end answers failures.
+  ASSERT_EQ(m->QueryInterface(&KVDOB_GUID_OSTMARSHALING, &out), 0);
+  sink = static_cast<OST_REPLY_SINK*>(out);
+  m->Release();
+  EXPECT_EQ(sink->GetMarshaling(&back), kFail);
+  EXPECT_EQ(sink->ReplyReceived(0, nullptr), kFail);
+  sink->Release();
+}
+
+TEST_F(OstMarshalingLife, AClientAnswersNoServerGetters) {
+  OST_MARSHALING* m = nullptr;
+  ASSERT_EQ(factory_->MakeMarshaling(&m), 0);
+  OT_DATA_NODE args[] = {{1, 0x1D00, OT_LONG}};
+  ASSERT_EQ(m->SetArguments(1, args), 0);
+  uint16_t count = 99;
+  OT_DATA_NODE* taken = args;
+  uint16_t id = 7;
+  m->GetArgumentCount(&count);
+  m->TakeArguments(&taken);
+  m->GetRoutine(&id, nullptr);
+  EXPECT_EQ(count, 99);
+  EXPECT_EQ(taken, args);
+  EXPECT_EQ(id, 7);
+  m->Release();
+}
+
+// A stream that counts its releases.
+struct CountedStream {
+  osttest::TaggedStream tagged;
+  OstStreamOps ops;
+  static int releases;
+  CountedStream() {
+    ops = *tagged.base.ops;
+    ops.release = [](OstStream*) { releases++; };
+    tagged.base.ops = &ops;
+  }
+};
+int CountedStream::releases = 0;
+
+TEST_F(OstMarshalingLife, AServerReadsTheRequestIntoItsArgumentsAndHandsThemOverOnce) {
+  obThis* ctx = session_.ctx();
+  CountedStream request;
+  const int32_t l = 5;
+  const char* t = "abc";
+  request.tagged.base.ops->write_long(&request.tagged.base, &l);
+  request.tagged.base.ops->write_string(&request.tagged.base, &t, nullptr);
+  request.tagged.next = 0;
+  OST_MARSHALING* m = ost_new_server_marshaling(&owner_, &side_, nullptr, &request.tagged.base);
+  ASSERT_NE(m, nullptr);
+  auto* args = static_cast<OT_DATA_NODE*>(calloc(2, sizeof(OT_DATA_NODE)));
+  args[0] = {0, 0x1D00, OT_LONG};
+  args[1] = {0, OT_FLAG_BYREF | 0x0D00, OT_STRING};
+  ASSERT_EQ(m->SetArguments(2, args), 0);
+  // Before the request is read the getters answer nothing.
+  uint16_t count = 99;
+  m->GetArgumentCount(&count);
+  EXPECT_EQ(count, 99);
+  ASSERT_EQ(m->ReadRequest(OST_REQUEST_INVOKE, nullptr, "of_x__LL_RS", nullptr), 0);
+  const char* operation = nullptr;
+  m->GetOperationName(&operation);
+  EXPECT_STREQ(operation, "of_x__LL_RS");
+  m->GetArgumentCount(&count);
+  EXPECT_EQ(count, 2);
+  OT_DATA_NODE* taken = nullptr;
+  m->TakeArguments(&taken);
+  EXPECT_EQ(taken, args);
+  m->TakeArguments(&taken);
+  EXPECT_EQ(taken, nullptr);
+  EXPECT_EQ(args[0].value, 5u);
+  // The by-reference argument now leads to the value read.
+  ASSERT_EQ(args[1].flags, OT_FLAG_BYREF);
+  OT_DATA_NODE* value = ot_refpak_target(ctx, ptr<OT_REFPAK>(args[1].value));
+  ASSERT_NE(value, nullptr);
+  EXPECT_STREQ(ptr<char>(value->value), "abc");
+  // The reply: the return value, then the by-reference value as it is now.
+  ot_assign_ref_string(ctx, ptr<OT_REFPAK>(args[1].value), ob_dup_string(ctx, "xyz"), 0);
+  request.tagged.bytes.clear();
+  m->SetReplyState(OB_NO_GROUP, 1);
+  OT_DATA_NODE ret{9, 0x1D00, OT_LONG};
+  ASSERT_EQ(m->WriteReply(&ret), 0);
+  EXPECT_EQ(request.tagged.listing(), "l9 t\"xyz\"");
+  m->FreeReferenceRecords();
+  const int before = CountedStream::releases;
+  m->Release();
+  EXPECT_EQ(CountedStream::releases, before);  // the host's stream
+  free(args);
+}
+
+}  // namespace
