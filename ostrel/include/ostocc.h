@@ -117,6 +117,19 @@ OSTEXPORT const char* OstObjectRef_str(OstStatus* st, OstObjectRef* ref);
  * reply is expected. */
 OSTEXPORT OstStream* new_OstStream(OstStatus* st, OstObjectRef* ref, int32_t oneway, const char* operation);
 
+/* A stream over bytes in memory, as a server's stream: values are written
+ * into a body; rewinding makes the body written since the last rewind the
+ * one read, from the start (with nothing written, the same body again),
+ * and what is written after it the next body. Its invoke fails
+ * (BAD_INV_ORDER); begin_user_exception sets the reply status to 1.
+ * Release frees it. */
+OSTEXPORT OstStream* new_OstMemoryStream(OstStatus* st);
+/* 0, or BAD_INV_ORDER (3) for a stream that is no memory stream. */
+OSTEXPORT int32_t OstMemoryStream_rewind(OstStream* s);
+/* The bytes of the body being written, or of the one read when nothing
+ * has been written since the rewind. */
+OSTEXPORT uint32_t OstMemoryStream_size(OstStream* s);
+
 /* The server side, for an application server of our own: objects served
  * on a listening address, each request handed to its servant with a
  * stream that reads the request's arguments and writes the reply (a user

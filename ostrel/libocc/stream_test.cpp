@@ -290,3 +290,47 @@ TEST(OccStream, StatusRecordsOfTheOrbCalls) {
 }
 
 }  // namespace
+
+TEST(OccStream, AMemoryStreamReadsBackWhatWasWrittenInCdr) {
+  OstStatus st{};
+  OstStream* s = new_OstMemoryStream(&st);
+  ASSERT_NE(s, nullptr);
+  const OstStreamOps& o = *s->ops;
+  const uint8_t b = 1;
+  const int32_t l = -5;
+  const double d = 2.5;
+  const char* t = "割り算";
+  o.write_boolean(s, &b);
+  o.write_long(s, &l);  // aligned to 4 after the octet
+  o.write_double(s, &d);
+  o.write_string(s, &t, nullptr);
+  EXPECT_EQ(OstMemoryStream_size(s), 1u + 3 + 4 + 8 + 4 + strlen(t) + 1);
+  ASSERT_EQ(OstMemoryStream_rewind(s), 0);
+  uint8_t rb = 0;
+  int32_t rl = 0;
+  double rd = 0;
+  char* rt = nullptr;
+  uint32_t n = 0;
+  o.read_boolean(s, &rb);
+  o.read_long(s, &rl);
+  o.read_double(s, &rd);
+  o.read_string(s, &rt, &n);
+  EXPECT_EQ(s->status, 0);
+  EXPECT_EQ(rb, 1);
+  EXPECT_EQ(rl, -5);
+  EXPECT_EQ(rd, 2.5);
+  EXPECT_STREQ(rt, t);
+  OstMemory__free(rt, 1);
+  // Past the end the read fails as a marshalling failure; a rewind reads
+  // the same values again; nothing is sent.
+  o.read_long(s, &rl);
+  EXPECT_EQ(s->status, 18);
+  ASSERT_EQ(OstMemoryStream_rewind(s), 0);
+  o.read_boolean(s, &rb);
+  EXPECT_EQ(s->status, 0);
+  EXPECT_EQ(o.invoke(s), 3);
+  o.release(s);
+  // Another kind of stream is no memory stream.
+  OstStream* other = nullptr;
+  EXPECT_EQ(OstMemoryStream_rewind(other), 3);
+}

@@ -189,4 +189,33 @@ OST_MARSHALING_FACTORY* ost_new_marshaling_factory(OST_MARSHAL_OWNER* owner, OST
 OST_MARSHALING* ost_new_server_marshaling(OST_MARSHAL_OWNER* owner, OST_SESSION_SIDE* side, OB_OBJECT* context,
                                           OstStream* stream);
 
+// What a session hosted in the application server keeps of the call its
+// component method is answering: the component host sets the marshaller
+// and the return item while the method runs and clears them after.
+#define OST_SESSION_RESULTSETS 0x10u  // the return value went to result sets
+#define OST_SESSION_ERROR_SENT 0x20u  // a user exception answered the call
+typedef struct OST_SESSION_STATE {
+  uint32_t flags;
+  OST_MARSHALING* marshaller;  // the server-side marshaller of the call, not counted
+  OT_DATA_NODE* return_item;   // the method's return item, or null
+} OST_SESSION_STATE;
+// The session's block (never null for a session made by this runtime).
+OST_SESSION_STATE* ost_session_state(struct obThis* ctx);
+
+extern "C" {
+// Called by the engine library when a Rowscriber produces the result sets
+// a component method returns: from then on the reply carries no return
+// value but checks that it is a resultset or resultsets object. 0 (also
+// when already switched); 0x80004005 without a current return item.
+KVEXPORT int32_t KVAPI obOstResultsetNotify(struct obThis* ctx);
+}
+
+// The component host's answer to a routine that ended with a script
+// error: the error (the record given, else the session's current error,
+// else error 20535 naming the routine) written on the marshaller's reply
+// stream as the runtime-error user exception, unless the call is one-way.
+// The host keeps its session from answering one call twice. 0, or a
+// failure when nothing could be written.
+int32_t ost_write_user_exception(OST_MARSHALING* marshaller, RT_ERROR_STRUCT* record);
+
 #endif

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/api/obarray.h"
+#include "core/api/obfield.h"
 #include "core/api/obclass.h"
 #include "core/api/otvalue.h"
 #include "dob/api/ostvalues.h"
@@ -154,6 +155,11 @@ int32_t ost_read_array(OstValueContext* m, OT_DATA_NODE* target, const uint16_t*
   } else {
     shape.element_flags = static_cast<uint16_t>(target->flags & ~OT_FLAG_ARRAY);
   }
+  // Elements of an auto-instantiated class are read as structures, whatever
+  // flags the shape gave them.
+  if (ost_is_class_type(type) && ost_is_object_storage(shape.element_flags) &&
+      obIsClassAutoinstantiate(m->ctx, ost_received_class(m, type, group_store)))
+    shape.element_flags |= OT_FLAG_AUTOINST;
   // A bounded shape without bounds or with bounds giving no item count
   // makes no array.
   if (shape.bounded && (!shape.dims || shape.count == OB_ARRAY_LEN_INVALID || !shape.count)) {

@@ -84,6 +84,11 @@ struct OstValueContext {
   // resolved in: the class context of the request, else the context object.
   OB_OBJECT* class_context = nullptr;
   OB_OBJECT* context_object = nullptr;
+  // The last class resolved for a received value: group id, type word and
+  // the class they named.
+  uint16_t resolved_group = OB_NO_GROUP;
+  uint16_t resolved_type = 0;
+  OB_CLASS_HNDL resolved = OB_HNDL(OB_NO_GROUP, OB_NO_CLASS);
 };
 
 int32_t ost_write_value(OstValueContext* m, const OT_DATA_NODE* item, const char* as_class, int out_only);
@@ -120,6 +125,10 @@ int32_t ost_write_object_value(OstValueContext* m, const OT_DATA_NODE* item, con
 int32_t ost_read_object_value(OstValueContext* m, OT_DATA_NODE* target, int register_ref, const uint16_t* group_store);
 int32_t ost_write_structure(OstValueContext* m, OB_OBJECT* instance);
 int32_t ost_read_structure(OstValueContext* m, OT_DATA_NODE* target, int register_ref, const uint16_t* group_store);
+// What an object-kind value is, by its class's system class: resultset or
+// adoresultset, resultsets, or any other class (an object reference).
+enum class OstObjectKind { reference, result_set, result_sets };
+OstObjectKind ost_object_kind(obThis* ctx, OB_CLASS_HNDL cls);
 // The object reference an object is sent as: a remote proxy's own, or the
 // one of the server object an instance stands for; null when it has none.
 OstObjectRef* ost_object_reference(OB_OBJECT* object);

@@ -28,6 +28,7 @@
 #include "core/api/rtvmstate.h"
 #include "dob/api/smi.h"
 #include "ob_session.h"
+#include "ost_call_fixture.h"
 #include "ost_local.h"
 #include "ost_test_server.h"
 #include "ost_tagged_stream.h"
@@ -37,6 +38,11 @@
 
 namespace {
 
+using osttest::TestOwner;
+using osttest::TestProxy;
+using osttest::TestSide;
+using osttest::kRemoteClass;
+
 constexpr int32_t kFail = static_cast<int32_t>(0x80004005u);
 constexpr int32_t kKind = static_cast<int32_t>(0x80042001u);
 
@@ -45,73 +51,6 @@ template <typename T>
 T* ptr(uint32_t w) {
   return reinterpret_cast<T*>(static_cast<uintptr_t>(w));
 }
-
-// The owner of the test's marshallers: the client session's part of them.
-struct TestOwner final : OST_MARSHAL_OWNER, OST_SERVER_OBJECT {
-  int32_t KVAPI QueryInterface(const void* iid, void** out) override {
-    *out = nullptr;
-    if (memcmp(iid, &KVDOB_GUID_OSTSERVEROBJECT, sizeof(GUID)) != 0 || !connected) return E_NOINTERFACE;
-    *out = static_cast<OST_SERVER_OBJECT*>(this);
-    return 0;
-  }
-  uint32_t KVAPI AddRef() override { return 1; }
-  uint32_t KVAPI Release() override { return 1; }
-  SMI_TRACE* KVAPI GetTrace() override {
-    if (trace) trace->AddRef();
-    return trace;
-  }
-  int32_t KVAPI RequestReady(OST_MARSHALING*) override { return ++ready, 0; }
-  int32_t KVAPI ReportError(RT_ERROR_STRUCT* record, OT_DATA_NODE*) override {
-    errors.push_back(std::to_string(record->id) + " " + std::to_string(record->line) + " " +
-                     (record->text ? record->text : ""));
-    return 0;
-  }
-  OstObjectRef* KVAPI GetObjectRef() override { return nullptr; }
-  int32_t KVAPI GetConnectionKind(int32_t* kind) override { return *kind = connection_kind, 0; }
-
-  SMI_TRACE* trace = nullptr;
-  bool connected = true;
-  int32_t connection_kind = 0;
-  int ready = 0;
-  std::vector<std::string> errors;
-};
-
-struct TestSide final : OST_SESSION_SIDE {
-  explicit TestSide(obThis* c) : ctx(c) {}
-  obThis* KVAPI GetContext() override { return ctx; }
-  int32_t KVAPI CreateProxy(OST_MARSHAL_OWNER*, OstObjectRef*, const char*, const char*, OB_OBJECT** out) override {
-    *out = nullptr;
-    return kFail;
-  }
-  obThis* ctx;
-};
-
-// A remote object as the client sees it: an instance of the class the
-// script declares, answering the proxy interface with its reference.
-class TestProxy final : public OB_OBJECT {
- public:
-  TestProxy(OB_RUNTIME_CLASS* cls, OstObjectRef* ref) : cls_(cls), proxy_(ref) {}
-  ~TestProxy() { delete_object(0); }
-  int32_t KVAPI query_interface(const void* id, void** out) override {
-    *out = nullptr;
-    if (memcmp(id, &KVDOB_GUID_OSTPROXY, sizeof(GUID)) != 0) return E_NOINTERFACE;
-    *out = static_cast<OST_PROXY*>(&proxy_);
-    return 0;
-  }
-  int32_t KVAPI get_runtime_class(OB_RUNTIME_CLASS** out) override { return *out = cls_, 0; }
-
- private:
-  struct Proxy final : OST_PROXY {
-    explicit Proxy(OstObjectRef* r) : ref(r) {}
-    int32_t KVAPI QueryInterface(const void*, void** out) override { return *out = nullptr, E_NOINTERFACE; }
-    uint32_t KVAPI AddRef() override { return 1; }
-    uint32_t KVAPI Release() override { return 1; }
-    OstObjectRef* KVAPI GetObjectRef() override { return ref; }
-    OstObjectRef* ref;
-  };
-  OB_RUNTIME_CLASS* cls_;
-  Proxy proxy_;
-};
 
 // What the recording server does with one operation: the kinds of the
 // values it reads, in the tagged stream's letters (s S l L f d b c o t),
@@ -190,36 +129,6 @@ void record(void* data, const char* operation, OstStream* s) {
   for (std::string token; reply >> token;) write_one(s, token);
 }
 
-// The script class whose routines the calls name.
-constexpr const char* kRemoteClass =
-    "class u_remote : nonvisualobject\n"
-    "  function long of_get(string as_key, integer ai_n)\n"
-    "    push_const_long 0\n"
-    "    return 1, 0\n"
-    "  end\n"
-    "  event long clicked()\n"
-    "    push_const_long 0\n"
-    "    return 1, 0\n"
-    "  end\n"
-    "  function long of_longs(long al_values)\n"
-    "    push_const_long 0\n"
-    "    return 1, 0\n"
-    "  end\n"
-    "  function long of_fill(ref long al_in, ref string as_text__out)\n"
-    "    push_const_long 0\n"
-    "    return 1, 0\n"
-    "  end\n"
-    "  function boolean _is_a(readonly string as_id)\n"
-    "    push_const_bool false\n"
-    "    return 1, 0\n"
-    "  end\n"
-    "  function long of_values(string as_text, date ad_day, datetime adt_when)\n"
-    "    push_const_long 0\n"
-    "    return 1, 0\n"
-    "  end\n"
-    "  external function long of_pair(long al_a, string as_b) library \"none.dll\" alias \"of_pair__N\"\n"
-    "endclass\n";
-
 class OstMarshalingCalls : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -248,22 +157,7 @@ class OstMarshalingCalls : public ::testing::Test {
   }
   obThis* ctx() { return session_.ctx(); }
 
-  // The virtual-table slot of the class's routine.
-  uint16_t slot(const char* routine) {
-    const obtest::AsmRoutine* r = assembly_.find(std::string("u_remote.") + routine);
-    return r ? ob_get_vtable_id_from_proto_id(ctx(), cls_, r->proto) : 0xFFFF;
-  }
-  uint16_t slot_of_external(const char* name) {
-    OB_GROUP* group = assembly_.group;
-    uint16_t class_id = assembly_.classes.at("u_remote");
-    OB_CLASS_DEF* def = ob_get_class_entry(ctx(), &group, class_id);
-    for (uint16_t p = 0; def && p < def->header->protos; p++) {
-      const char* text = reinterpret_cast<const char*>(
-          OB_CONST_ADDR(group->type_table->proto_names, def->proto_list[p].record->name));
-      if (strcmp(text, name) == 0) return ob_get_vtable_id_from_proto_id(ctx(), cls_, p);
-    }
-    return 0xFFFF;
-  }
+  uint16_t slot(const char* routine) { return osttest::remote_slot(ctx(), assembly_, routine); }
 
   // A call of the routine in the slot with the arguments: built, sent,
   // finished. The marshaller, or null when a step failed (the failing
@@ -345,22 +239,10 @@ TEST_F(OstMarshalingCalls, OperationsAreNamedByRoutineAndSignature) {
 
 TEST_F(OstMarshalingCalls, ArraysNullsAndTrailersGoOnTheWireInTheirOrder) {
   obThis* c = ctx();
-  // Unbounded: the count, then the elements.
-  OB_NARRAY* unbounded = ob_narray_create_dynamic(c, c->lvalue_subpool, OB_HNDL(OB_NO_GROUP, OT_LONG), 8, 0x1D00, 0,
-                                                  1, nullptr);
-  for (uint32_t i = 0; i < 3; i++)
-    *static_cast<OT_DATA_NODE*>(ob_dynarray_index(c, static_cast<OB_DYNARRAY*>(unbounded->items), i, 1)) = {
-        i + 1, 0x1D00, OT_LONG};
-  // Bounded [1..2, 1..3]: the elements alone, first dimension slowest.
-  OB_ARRAY_DIM bounds[] = {{1, 2}, {1, 3}};
-  OB_NARRAY* bounded = ob_narray_create_static(c, c->lvalue_subpool, 6, OB_HNDL(OB_NO_GROUP, OT_LONG), 8, 2, bounds,
-                                               0x1D00, 0, 1, nullptr);
-  for (int32_t i = 1; i <= 2; i++)
-    for (int32_t j = 1; j <= 3; j++) {
-      const int32_t at[] = {i, j};
-      static_cast<OT_DATA_NODE*>(bounded->items)[ob_array_linear_index(c, bounded, at)] = {
-          static_cast<uint32_t>(i * 10 + j), 0x1D00, OT_LONG};
-    }
+  // Unbounded: the count, then the elements; bounded [1..2, 1..3]: the
+  // elements alone, first dimension slowest.
+  OB_NARRAY* unbounded = osttest::longs_unbounded(c, {1, 2, 3});
+  OB_NARRAY* bounded = osttest::longs_grid(c);
   recorder_.plans["of_longs__LL"] = {"L l l l", "l0"};
   recorder_.plans["of_values__LSYW"] = {"t d d d", "l0"};
   recorder_.plans["of_pair__N"] = {"l t L b b b", "l0 L3 b0 b0 b0"};
@@ -375,7 +257,7 @@ TEST_F(OstMarshalingCalls, ArraysNullsAndTrailersGoOnTheWireInTheirOrder) {
       {"of_pair", {{1, 0x1D00, OT_LONG}, {0, 0x0D01, OT_STRING}}, "l1 t\" \" L3 b0 b0 b1"},
   };
   for (Case& cs : cases) {
-    const uint16_t routine = cs.routine == std::string("of_pair") ? slot_of_external("of_pair") : slot(cs.routine);
+    const uint16_t routine = slot(cs.routine);
     int32_t result = 1;
     OST_MARSHALING* m = call(routine, cs.args, &result);
     EXPECT_EQ(result, 0) << cs.routine << " " << recorder_.operation;
@@ -624,6 +506,82 @@ TEST_F(OstMarshalingLife, AServerReadsTheRequestIntoItsArgumentsAndHandsThemOver
   m->Release();
   EXPECT_EQ(CountedStream::releases, before);  // the host's stream
   free(args);
+}
+
+TEST_F(OstMarshalingLife, AServersNullFlagReplyGivesEachByReferenceArgumentItsPlace) {
+  obThis* ctx = session_.ctx();
+  osttest::TaggedStream request;
+  OstStream* s = request.stream();
+  const int32_t a = 1, b = 2;
+  const char* t = "x";
+  s->ops->write_long(s, &a);
+  s->ops->write_long(s, &b);
+  s->ops->write_string(s, &t, nullptr);
+  // The trailer: the return value's entry, then arguments 1 (null), 2, 3.
+  const uint32_t entries = 4;
+  s->ops->write_ulong(s, &entries);
+  for (uint8_t bit : {0, 1, 0, 0}) s->ops->write_boolean(s, &bit);
+  OST_MARSHALING* m = ost_new_server_marshaling(&owner_, &side_, nullptr, s);
+  ASSERT_NE(m, nullptr);
+  OT_DATA_NODE args[] = {{0, 0x1D00, OT_LONG}, {0, OT_FLAG_BYREF | 0x1D00, OT_LONG}, {0, OT_FLAG_BYREF | 0x0D00, OT_STRING}};
+  ASSERT_EQ(m->SetArguments(3, args), 0);
+  ASSERT_EQ(m->ReadRequest(OST_REQUEST_INVOKE, nullptr, "of_x__N", nullptr), 0);
+  EXPECT_TRUE(request.at_end());
+  EXPECT_EQ(args[0].flags & OT_FLAG_NULL, OT_FLAG_NULL);
+  // The routine makes the second by-reference value null.
+  OT_DATA_NODE* text = ot_refpak_target(ctx, ptr<OT_REFPAK>(args[2].value));
+  ASSERT_NE(text, nullptr);
+  ot_assign_ref_string(ctx, ptr<OT_REFPAK>(args[2].value), ob_dup_string(ctx, "y"), 1);
+  request.bytes.clear();
+  m->SetReplyState(OB_NO_GROUP, 1);
+  OT_DATA_NODE ret{9, 0x1D00, OT_LONG};
+  ASSERT_EQ(m->WriteReply(&ret), 0);
+  // Return value, the by-reference values, then the trailer: the return
+  // value's bit, argument 1's as it came, the new bits of arguments 2, 3.
+  const std::string wire = request.listing();
+  EXPECT_EQ(wire.substr(0, 4), "l9 l");
+  EXPECT_EQ(wire.substr(wire.find(" L4")), " L4 b0 b1 b0 b1") << wire;
+  m->FreeReferenceRecords();
+  m->Release();
+}
+
+TEST_F(OstMarshalingCalls, AComponentsScriptErrorReachesTheCallerWithItsNumberAndLine) {
+  // The server side of "of_get": the component's routine ended with a
+  // script error, which its marshaller writes as the user exception.
+  struct Host {
+    OST_MARSHAL_OWNER* owner;
+    OST_SESSION_SIDE* side;
+  } host{&owner_, &side_};
+  recorder_.plans.clear();
+  osttest::Server failing;
+  failing.start(
+      "failing", "IDL:KvTest/Remote:1.0",
+      [](void* data, const char*, OstStream* s) {
+        auto* h = static_cast<Host*>(data);
+        OST_MARSHALING* server = ost_new_server_marshaling(h->owner, h->side, nullptr, s);
+        char message[] = "割り算エラー", window[] = "w_main", object[] = "cb_ok", event[] = "clicked";
+        RT_ERROR_STRUCT record{nullptr, message, 22, 7, window, object, event};
+        ost_write_user_exception(server, &record);
+        server->Release();
+      },
+      &host);
+  ASSERT_NE(failing.ref(), nullptr);
+  TestProxy remote(ob_inst_runtime_class(local_), failing.ref());
+  OST_MARSHALING* m = nullptr;
+  ASSERT_EQ(factory_->MakeMarshaling(&m), 0);
+  m->SetRequestKind(OST_REQUEST_INVOKE);
+  m->SetTarget(&remote);
+  m->SetRoutine(slot("clicked"), 1);
+  m->SetArguments(0, nullptr);
+  ASSERT_EQ(m->BuildRequest(), 0);
+  OstStream* s = nullptr;
+  ASSERT_EQ(m->GetStream(&s), 0);
+  s->ops->invoke(s);
+  EXPECT_EQ(s->status, 1);
+  EXPECT_EQ(m->FinishCall(0, nullptr), 0);
+  ASSERT_EQ(owner_.errors.size(), 1u);
+  EXPECT_EQ(owner_.errors[0], "22 7 割り算エラー");
+  m->Release();
 }
 
 }  // namespace

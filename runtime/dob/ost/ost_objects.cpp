@@ -23,10 +23,13 @@ constexpr int32_t kSetFieldFailed = static_cast<int32_t>(0x80042068u);
 // result-sets object that holds its array of result sets.
 constexpr uint32_t kResultSetField = 1;
 
-// What an object-kind value is, by its class's system class.
-enum class Kind { reference, result_set, result_sets };
+using Kind = OstObjectKind;
 
-Kind kind_of_system_class(obThis* ctx, OB_CLASS_HNDL cls) {
+Kind kind_of_system_class(obThis* ctx, OB_CLASS_HNDL cls) { return ost_object_kind(ctx, cls); }
+
+}  // namespace
+
+OstObjectKind ost_object_kind(obThis* ctx, OB_CLASS_HNDL cls) {
   if (OB_HNDL_CLASS(cls) == OB_NO_CLASS || !ctx->system_group) return Kind::reference;
   const uint32_t system = ob_get_system_class(ctx, cls);
   if ((system & 0xFFFFu) == OB_NO_CLASS) return Kind::reference;
@@ -36,6 +39,8 @@ Kind kind_of_system_class(obThis* ctx, OB_CLASS_HNDL cls) {
   if (strcasecmp(name, "resultsets") == 0) return Kind::result_sets;
   return Kind::reference;
 }
+
+namespace {
 
 Kind kind_of_name(obThis* ctx, const char* name) {
   if (!name || !*name) return Kind::reference;
@@ -261,11 +266,18 @@ OB_FIELD_INFO* field_info(obThis* ctx, OB_CLASS_HNDL cls, uint32_t* count) {
 }  // namespace
 
 OB_CLASS_HNDL ost_received_class(OstValueContext* m, uint16_t type, const uint16_t* group_store) {
-  uint16_t group_id = group_store ? *group_store : context_group(m);
+  const uint16_t group_id = group_store ? *group_store : context_group(m);
+  // The elements of an array and the fields of like structures ask the
+  // same question over and over: the last answer is kept.
+  if (m->resolved_group == group_id && m->resolved_type == type) return m->resolved;
   OB_GROUP* group = group_id != OB_NO_GROUP ? ob_group_data_srch(m->ctx, group_id) : nullptr;
   uint16_t class_id = type;
-  if (!group || !ob_class_indirect(m->ctx, &group, &class_id) || !group) return OB_HNDL(OB_NO_GROUP, OB_NO_CLASS);
-  return OB_HNDL(group->group_id, class_id);
+  OB_CLASS_HNDL cls = OB_HNDL(OB_NO_GROUP, OB_NO_CLASS);
+  if (group && ob_class_indirect(m->ctx, &group, &class_id) && group) cls = OB_HNDL(group->group_id, class_id);
+  m->resolved_group = group_id;
+  m->resolved_type = type;
+  m->resolved = cls;
+  return cls;
 }
 
 int32_t ost_write_structure(OstValueContext* m, OB_OBJECT* instance) {
@@ -276,8 +288,10 @@ int32_t ost_write_structure(OstValueContext* m, OB_OBJECT* instance) {
   // One line of the parts, so that an indented trace indents it once.
   ost_trace(m, "Write Structure: name(%s), numFields(%u)\r\n", ost_class_name(ctx, cls), count);
   ost_indent(m);
+  // The field descriptions name the classes of class-typed fields; they
+  // are fetched only for a structure that has one.
   uint32_t described = 0;
-  OB_FIELD_INFO* fields = field_info(ctx, cls, &described);
+  OB_FIELD_INFO* fields = nullptr;
   int32_t result = 0;
   for (uint32_t i = 0; i < count && result == 0; i++) {
     OT_DATA_NODE field{};
@@ -286,6 +300,7 @@ int32_t ost_write_structure(OstValueContext* m, OB_OBJECT* instance) {
       break;
     }
     const char* class_name = nullptr;
+    if (ost_is_class_type(field.type) && !fields) fields = field_info(ctx, cls, &described);
     if (fields && i < described && ost_is_class_type(fields[i].type))
       class_name = ost_class_name(ctx, OB_HNDL(fields[i].req_group, fields[i].type));
     result = ost_write_value(m, &field, class_name, 0);
@@ -306,11 +321,11 @@ int32_t ost_read_structure(OstValueContext* m, OT_DATA_NODE* target, int registe
     target->flags = static_cast<uint16_t>(0x0D00u | kept);
     return 0;
   }
-  uint32_t described = 0;
-  OB_FIELD_INFO* fields = field_info(ctx, cls, &described);
   uint32_t count = 0;
   instance->get_field_count(&count);
   ost_trace(m, "Read Structure: name(%s), numFields(%u)\r\n", ost_class_name(ctx, cls), count);
+  // The fields' class types are those of the structure's own group.
+  const uint16_t field_group = OB_HNDL_GROUP(cls);
   ost_indent(m);
   int32_t result = 0;
   const int was_inside = m->inside_structure;
@@ -320,8 +335,6 @@ int32_t ost_read_structure(OstValueContext* m, OT_DATA_NODE* target, int registe
       result = OST_E_FAIL;
       break;
     }
-    // Fields of a class type resolve in the structure's own group.
-    const uint16_t field_group = fields && i < described ? fields[i].req_group : OB_HNDL_GROUP(cls);
     OT_DATA_NODE value = field;
     if (!(value.flags & OT_FLAG_ARRAY)) value.value = 0;
     m->inside_structure = 1;
@@ -340,7 +353,6 @@ int32_t ost_read_structure(OstValueContext* m, OT_DATA_NODE* target, int registe
     }
   }
   ost_outdent(m);
-  if (fields) kvstg_fee(ctx->pool, fields);
   if (result) {
     ob_destroy_obinst(ctx, instance);
     return result;

@@ -12,6 +12,7 @@
 #include "core/api/obinst.h"
 #include "core/api/obtypedef.h"
 #include "dob/api/smi.h"
+#include "ost_call_fixture.h"
 #include "ost_local.h"
 #include "ost_tagged_stream.h"
 #include "pasm.h"
@@ -170,6 +171,44 @@ TEST_F(OstObjects, AReceivedNilOrContextlessReferenceGivesANullObject) {
   target = OT_DATA_NODE{77, 0x0C00, plain_};
   EXPECT_EQ(ost_read_value(&m_, &target, 0, &group), kFail);
   EXPECT_EQ(target.value, 77u);
+}
+
+TEST_F(OstObjects, ResultSetsReplaceTheReturnValueOnceSwitchedOn) {
+  obThis* c = ctx();
+  OST_SESSION_STATE* state = ost_session_state(c);
+  ASSERT_NE(state, nullptr);
+  // Without a current return item nothing is switched.
+  EXPECT_EQ(obOstResultsetNotify(c), kFail);
+  EXPECT_EQ(state->flags & OST_SESSION_RESULTSETS, 0u);
+  OT_DATA_NODE plain_item{0, 0x0C00, plain_};
+  state->return_item = &plain_item;
+  EXPECT_EQ(obOstResultsetNotify(c), 0);
+  EXPECT_EQ(obOstResultsetNotify(c), 0);
+  EXPECT_EQ(state->flags & OST_SESSION_RESULTSETS, OST_SESSION_RESULTSETS);
+  // A reply whose return item is no result set is a marshalling failure.
+  osttest::TestOwner owner;
+  osttest::TestSide side(c);
+  OST_MARSHALING* m = ost_new_server_marshaling(&owner, &side, nullptr, out_.stream());
+  ASSERT_NE(m, nullptr);
+  m->SetReplyState(assembly_.group_id, 1);
+  OT_DATA_NODE ret{0, 0x0C00, plain_};
+  EXPECT_EQ(m->WriteReply(&ret), kFail);
+  EXPECT_EQ(out_.stream()->status, 18);
+  EXPECT_EQ(out_.listing(), "");
+  m->Release();
+  // A result set object passes, and its value is not written.
+  out_.base.status = 0;
+  OT_DATA_NODE made{};
+  ASSERT_EQ(ob_create_object_using(c, &made, nullptr, "ResultSet"), 0);
+  state->return_item = &made;
+  m = ost_new_server_marshaling(&owner, &side, nullptr, out_.stream());
+  m->SetReplyState(assembly_.group_id, 1);
+  OT_DATA_NODE copy = made;
+  EXPECT_EQ(m->WriteReply(&copy), 0);
+  EXPECT_EQ(out_.listing(), "");
+  m->Release();
+  state->return_item = nullptr;
+  state->flags = 0;
 }
 
 }  // namespace

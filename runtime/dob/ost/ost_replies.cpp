@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "core/api/obinst.h"
 #include "core/api/obref.h"
 #include "core/api/otrefpak.h"
 #include "core/api/rterror.h"
@@ -15,7 +16,24 @@ int32_t OstMarshaling::WriteReply(OT_DATA_NODE* given) {
   ost_trace(&v, "Write Invoke Reply:\r\n");
   ost_indent(&v);
   int32_t result = 0;
-  if (return_present && given) result = ost_write_value(&v, given, return_class, 0);
+  OST_SESSION_STATE* session = v.ctx ? ost_session_state(v.ctx) : nullptr;
+  if (return_present && session && (session->flags & OST_SESSION_RESULTSETS)) {
+    // The method's result sets travel as tabular data: its return item
+    // must be a result set or result sets object, and its value is not
+    // written here.
+    const OT_DATA_NODE* current = session->return_item;
+    auto* object = current && ost_is_class_type(current->type) ? ost_pointer<OB_OBJECT>(current->value) : nullptr;
+    if (!object || ost_object_kind(v.ctx, ob_get_obinst_class_hndl(v.ctx, object)) == OstObjectKind::reference) {
+      v.stream->status = 18;
+      ost_outdent(&v);
+      ost_outdent(&v);
+      signal_completion();
+      if (given) ot_free_out_node(v.ctx, given);
+      return OST_E_FAIL;
+    }
+  } else if (return_present && given) {
+    result = ost_write_value(&v, given, return_class, 0);
+  }
   if (result == 0) {
     ost_trace(&v, "Write Returned Reference Args: (%u)\r\n", v.record_count);
     ost_indent(&v);
@@ -177,4 +195,43 @@ int32_t OstMarshaling::FinishCall(int32_t result, OST_QUEUED_REPLY* reply) {
   if (!v.stream) return OST_E_FAIL;
   if (v.stream->status) return report_exception();
   return read_reply_values();
+}
+
+int32_t ost_write_user_exception(OST_MARSHALING* marshaller, RT_ERROR_STRUCT* given) {
+  if (!marshaller) return OST_E_FAIL;
+  auto* m = static_cast<OstMarshaling*>(marshaller);
+  obThis* ctx = m->v.ctx;
+  if (!ctx || !m->v.stream) return OST_E_FAIL;
+  // The record: the one given, else the session's current error, else
+  // error 20535 naming the routine.
+  RT_ERROR_STRUCT* made = nullptr;
+  RT_ERROR_STRUCT* record = given;
+  if (!record) {
+    made = _rt_get_current_error_struct(ctx, ctx);
+    if (made && (!made->text || !*made->text)) {
+      rt_free_error_struct(ctx, made);
+      made = nullptr;
+    }
+    if (!made) made = _rt_build_error_struct(ctx, RT_ERR_EXT_FUNCTION, m->routine_name ? m->routine_name : "");
+    record = made;
+  }
+  int32_t result = record ? 0 : OST_E_FAIL;
+  // A one-way call has no reply to carry the exception.
+  if (record && m->reply_expected) {
+    char* text = ost_user_exception_text(record);
+    if (text) {
+      OstStream* s = m->v.stream;
+      const char* id = OST_USER_EXCEPTION_ID;
+      const char* member = text;
+      s->ops->begin_user_exception(s);
+      s->ops->write_string(s, &id, nullptr);
+      s->ops->write_string(s, &member, nullptr);
+      free(text);
+      if (s->status) result = OST_E_FAIL;
+    } else {
+      result = OST_E_OUTOFMEMORY;
+    }
+  }
+  if (made) rt_free_error_struct(ctx, made);
+  return result;
 }

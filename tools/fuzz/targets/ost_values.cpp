@@ -105,9 +105,12 @@ extern "C" int kv_fuzz_one(const uint8_t* data, size_t size) {
       ost_flush_read_list(&m);
     }
     ost_null_list_free(&m.read_list);
-    // A get-property reply frees the definition it was given.
-    if (m.request_kind != 3)
-      for (uint16_t* definition : definitions) free(definition);
+    // A get-property reply frees the definition its array reader was
+    // given; a by-reference argument hands it on only on a server's top
+    // level.
+    const bool handed_on = m.server_side && !m.inside_structure;
+    for (size_t i = 0; i < count; i++)
+      if (m.request_kind != 3 || ((kinds[i] & 0x80) && !handed_on)) free(definitions[i]);
     for (uint32_t i = 0; i < m.record_count; i++) {
       ost_drop_record_packet(&m, m.records[i]);
       ost_free_record(&m, m.records[i]);
