@@ -14,11 +14,15 @@
 #include <unknwn.h>
 
 #include "component_local.h"
+#include "ole/api/kvroimodule.h"
+#include "kvdobguids.h"
+#include "ostocc.h"
 #include "core/api/obcall.h"
 #include "core/api/oboverload.h"
 #include "kvresultset.h"
 #include "core/api/fnsysevt.h"
 #include "core/api/obevent.h"
+#include "core/api/obglbsym.h"
 #include "core/api/obinst.h"
 #include "core/api/otvalue.h"
 #include "kvsysslots.h"
@@ -515,6 +519,210 @@ TEST_F(Contexts, TheKeywordServiceAnswersTheComponentsProperties) {
   }
   ob_destroy_obinst(ctx, keywords);
   kvcomp_context_release(context);
+}
+
+// A component hosted as the server hosts it: its class written to a
+// library, its repository properties given to the support library's
+// stand-in, the factory made by new_KV_Component and its objects driven
+// through their operation tables with a memory stream as the request.
+class Hosted : public Definitions {
+ protected:
+  void SetUp() override {
+    Definitions::SetUp();
+    ASSERT_TRUE(session_.opened());
+    std::string error;
+    library_ = scratch_.file("hosted.kvl");
+    const obtest::Assembly a =
+        pasm_assemble(session_.ctx(),
+                      "group \"" + library_ + "\" \"u_hosted.udo\"\n"
+                      "class u_hosted : nonvisualobject\n"
+                      "  field long total\n"
+                      "  function long of_get()\n    push_const_long 42\n    return 1, 0\n  end\n"
+                      "  event long ue_done()\n    push_const_long 7\n    return 1, 0\n  end\n"
+                      "  event long ue_activate() system kvm_component_activate\n"
+                      "    push_const_long -1\n    return 1, 0\n  end\n"
+                      "  event long ue_pooled() system kvm_component_canbepooled\n"
+                      "    push_const_long -3\n    return 1, 0\n  end\n"
+                      "endclass\n",
+                      &error);
+    ASSERT_TRUE(a.ok) << error;
+    // Declared global as the compiler declares a library's classes.
+    ASSERT_NE(ob_add_glbsym_class(session_.ctx(), a.group, "u_hosted", OB_GLB_DECL, 0, a.group_id,
+                                  a.classes.at("u_hosted"), OB_SYS_USEROBJECT),
+              OB_NO_INDEX);
+    ASSERT_EQ(pasm_write_library(session_.ctx(), a.group_id), 0);
+    auto in_server = reinterpret_cast<void(KVAPI*)(int)>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("libodispatch.dll"), "odispatch_set_in_server")));
+    ASSERT_NE(in_server, nullptr);
+    in_server(1);
+    in_server_ = in_server;
+    // As the runtime does when the server loads it.
+    KVROI_TxnServerFigureOutWhich();
+    stream_ = new_OstMemoryStream(&st_);
+    ASSERT_NE(stream_, nullptr);
+  }
+  void TearDown() override {
+    if (stream_) stream_->ops->release(stream_);
+    if (in_server_) in_server_(0);
+    unsetenv("OST_LOGFILE");
+    Definitions::TearDown();
+  }
+  // The factory of the component "pkg/hosted" with these further
+  // properties, loaded.
+  KV_Component* factory(const std::string& more = "") {
+    server().set_properties("pkg/hosted", (std::string(kApp) + "com.tamrel.ostrel.component.kv.class=u_hosted\n" +
+                                           "com.tamrel.ostrel.component.kv.librarylist=" + library_ + "\n" + more)
+                                              .c_str());
+    KV_Component* f = new_KV_Component();
+    EXPECT_NE(f, nullptr);
+    if (f) { EXPECT_EQ(kv_component_ops(f)->load(f, "pkg/hosted"), 0); }
+    return f;
+  }
+  // An invoke of the member: its reply status; the request stream holds
+  // the reply after it.
+  int32_t invoke(CKV_Object* o, const char* member) {
+    OstMemoryStream_rewind(stream_);
+    KV_OST_REPLY reply{};
+    KV_OST_CALL call{0, member, stream_};
+    kv_object_ops(o)->invoke(o, &reply, &call);
+    return reply.status;
+  }
+  int32_t long_reply() {
+    OstMemoryStream_rewind(stream_);
+    int32_t v = -1;
+    stream_->ops->read_long(stream_, &v);
+    return v;
+  }
+  void end(KV_Component* f, CKV_Object* o) {
+    KV_OST_REPLY reply{};
+    if (o) kv_object_ops(o)->destroy(o, &reply);
+    EXPECT_EQ(reply.status, 0);
+    kv_component_ops(f)->release(f);
+  }
+
+  obtest::RuntimeGroupSession session_{kvtest::kRuntimeLibrary};
+  std::string library_;
+  OstStatus st_{};
+  OstStream* stream_ = nullptr;
+  void(KVAPI* in_server_)(int) = nullptr;
+};
+
+TEST_F(Hosted, MembersAreCalledThroughTheRequestStreamAndFailuresVoteToAbort) {
+  KV_Component* f = factory();
+  ASSERT_NE(f, nullptr);
+  CKV_Object* o = kv_component_ops(f)->create(f);
+  ASSERT_NE(o, nullptr);
+  log();
+  EXPECT_EQ(invoke(o, "of_get"), 0);
+  EXPECT_EQ(long_reply(), 42);
+  // An event routine by its server name.
+  EXPECT_EQ(invoke(o, "KVEVT_ue_done"), 0);
+  EXPECT_EQ(long_reply(), 7);
+  // A property read.
+  EXPECT_EQ(invoke(o, "_get_total"), 0);
+  EXPECT_EQ(long_reply(), 0);
+  EXPECT_EQ(log().find("OstRollbackWork"), std::string::npos);
+  // No such member: 5 and an abort vote.
+  EXPECT_EQ(invoke(o, "of_missing"), 5);
+  EXPECT_EQ(invoke(o, "_get_nothing"), 5);
+  const std::string voted = log();
+  EXPECT_NE(voted.find("OstRollbackWork"), std::string::npos) << voted;
+  end(f, o);
+}
+
+TEST_F(Hosted, EventsAnswerThroughTheStatusAndTheLogFollowsTheSwitch) {
+  KV_Component* f = factory();
+  ASSERT_NE(f, nullptr);
+  CKV_Object* o = kv_component_ops(f)->create(f);
+  ASSERT_NE(o, nullptr);
+  log();
+  // The activate event answers -1: status 1, an abort vote; no log lines
+  // with the switch off.
+  KV_OST_REPLY reply{};
+  kv_object_ops(o)->activate(o, &reply);
+  EXPECT_EQ(reply.status, 1);
+  std::string journal = log();
+  EXPECT_NE(journal.find("OstRollbackWork"), std::string::npos);
+  EXPECT_EQ(journal.find("OstLog"), std::string::npos) << journal;
+  // A status already set: nothing happens.
+  reply.status = 18;
+  kv_object_ops(o)->activate(o, &reply);
+  EXPECT_EQ(reply.status, 18);
+  EXPECT_EQ(kv_object_ops(o)->canreuse(o, &reply), 0);
+  EXPECT_EQ(log(), "");
+  // The pooling event answers -3: that answer, status 11 and a vote; with
+  // the switch on the line is logged.
+  setenv("OST_LOGFILE", "1", 1);
+  reply.status = 0;
+  EXPECT_EQ(kv_object_ops(o)->canreuse(o, &reply), -3);
+  EXPECT_EQ(reply.status, 11);
+  journal = log();
+  EXPECT_NE(journal.find("CKV_Object::canreuse succeeded for u_hosted"), std::string::npos) << journal;
+  EXPECT_NE(journal.find("OstRollbackWork"), std::string::npos);
+  reply.status = 0;
+  EXPECT_EQ(invoke(o, "of_get"), 0);
+  journal = log();
+  EXPECT_NE(journal.find("CKV_Object::invoke: method invocation for of_get"), std::string::npos) << journal;
+  EXPECT_NE(journal.find("CKV_Object::invoke succeeded for u_hosted"), std::string::npos) << journal;
+  end(f, o);
+}
+
+TEST_F(Hosted, AMachineCodeComponentNeverGetsASession) {
+  KV_Component* f = factory("com.tamrel.ostrel.component.kv.machinecode=true\n");
+  ASSERT_NE(f, nullptr);
+  CKV_Object* o = kv_component_ops(f)->create(f);
+  ASSERT_NE(o, nullptr);
+  log();
+  for (int i = 0; i < 2; i++) EXPECT_EQ(invoke(o, "of_get"), 25);
+  const std::string journal = log();
+  EXPECT_NE(journal.find("KV Unable to create machine code session for u_hosted"), std::string::npos) << journal;
+  // Never initialised: destroy releases nothing and succeeds.
+  end(f, o);
+}
+
+TEST(ComponentConnection, RegisteredObjectsAreDestroyedInOrderWhenItCloses) {
+  obtest::RuntimeGroupSession session{kvtest::kRuntimeLibrary};
+  ASSERT_TRUE(session.opened());
+  KvComponentConnection* c = kvcomp_connection_new(nullptr);
+  ASSERT_NE(c, nullptr);
+  kvcomp_connection_add_ref(c);
+  // Objects that record their destruction.
+  // Objects that record their destruction and what the connection
+  // answers for IUnknown meanwhile.
+  static std::vector<int>* order = nullptr;
+  static KvComponentConnection* closing = nullptr;
+  std::vector<int> seen;
+  order = &seen;
+  closing = c;
+  struct Recorded : OB_OBJECT {
+    int id;
+    explicit Recorded(int i) : id(i) {}
+    int32_t KVAPI destroy(uint32_t, int32_t) override {
+      void* inner = nullptr;
+      order->push_back(kvcomp_connection_query(closing, &IID_IUnknown, &inner) == 0 ? id : -id);
+      return 0;
+    }
+  };
+  Recorded a(1), b(2), c3(3), stranger(4);
+  for (Recorded* r : {&a, &b, &c3}) EXPECT_EQ(kvcomp_connection_register(c, r), 0);
+  EXPECT_EQ(kvcomp_connection_unregister(c, &stranger), 0);
+  EXPECT_EQ(kvcomp_connection_unregister(c, &b), 0);
+  EXPECT_EQ(kvcomp_connection_register(c, &b), 0);
+  void* out = reinterpret_cast<void*>(1);
+  ASSERT_EQ(kvcomp_connection_query(c, &IID_IUnknown, &out), 0);
+  ASSERT_NE(out, nullptr);
+  static_cast<IUnknown*>(out)->lpVtbl->Release(static_cast<IUnknown*>(out));
+  EXPECT_EQ(kvcomp_connection_close(c), 0);
+  EXPECT_EQ(seen, (std::vector<int>{-1, -3, -2}));
+  // The list is empty: closing again destroys nothing.
+  EXPECT_EQ(kvcomp_connection_close(c), 0);
+  EXPECT_EQ(seen.size(), 3u);
+  ASSERT_EQ(kvcomp_connection_query(c, &KVDOB_GUID_SESSIONCONNECTION, &out), 0);
+  EXPECT_EQ(out, c);
+  kvcomp_connection_release(c);
+  EXPECT_EQ(kvcomp_connection_query(c, &KVDOB_GUID_SMICONNECTION, &out), static_cast<int32_t>(0x80004002u));
+  EXPECT_EQ(out, nullptr);
+  kvcomp_connection_release(c);
 }
 
 }  // namespace
