@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -29,6 +31,14 @@
 #include "ole/api/kvcontextsvc.h"
 #include "pasm.h"
 #include "runtime_group.h"
+#include "omni_peer.h"
+#include "ostrel_test_connect.h"
+#include "dob/api/ostrel.h"
+#include "core/api/obliblist.h"
+#include "core/api/rtvmstate.h"
+#include "core/api/obsearch.h"
+#include "core/api/obmgr.h"
+#include "core/api/obreqqueue.h"
 
 namespace {
 
@@ -521,6 +531,32 @@ TEST_F(Contexts, TheKeywordServiceAnswersTheComponentsProperties) {
   kvcomp_context_release(context);
 }
 
+// The component class u_hosted : nonvisualobject written to the library
+// at the path, its class declared global as the compiler declares a
+// library's classes; its events answer -1 (activate) and -3 (pooling).
+bool write_hosted(obThis* ctx, const std::string& library) {
+  std::string error;
+  const obtest::Assembly a =
+      pasm_assemble(ctx,
+                    "group \"" + library + "\" \"u_hosted.udo\"\n"
+                    "class u_hosted : nonvisualobject\n"
+                    "  field long total\n"
+                    "  function long of_get()\n    push_const_long 42\n    return 1, 0\n  end\n"
+                    "  event long ue_done()\n    push_const_long 7\n    return 1, 0\n  end\n"
+                    "  event long ue_activate() system kvm_component_activate\n"
+                    "    push_const_long -1\n    return 1, 0\n  end\n"
+                    "  event long ue_pooled() system kvm_component_canbepooled\n"
+                    "    push_const_long -3\n    return 1, 0\n  end\n"
+                    "endclass\n",
+                    &error);
+  EXPECT_TRUE(a.ok) << error;
+  if (!a.ok) return false;
+  EXPECT_NE(ob_add_glbsym_class(ctx, a.group, "u_hosted", OB_GLB_DECL, 0, a.group_id, a.classes.at("u_hosted"),
+                                OB_SYS_USEROBJECT),
+            OB_NO_INDEX);
+  return pasm_write_library(ctx, a.group_id) == 0;
+}
+
 // A component hosted as the server hosts it: its class written to a
 // library, its repository properties given to the support library's
 // stand-in, the factory made by new_KV_Component and its objects driven
@@ -530,27 +566,8 @@ class Hosted : public Definitions {
   void SetUp() override {
     Definitions::SetUp();
     ASSERT_TRUE(session_.opened());
-    std::string error;
     library_ = scratch_.file("hosted.kvl");
-    const obtest::Assembly a =
-        pasm_assemble(session_.ctx(),
-                      "group \"" + library_ + "\" \"u_hosted.udo\"\n"
-                      "class u_hosted : nonvisualobject\n"
-                      "  field long total\n"
-                      "  function long of_get()\n    push_const_long 42\n    return 1, 0\n  end\n"
-                      "  event long ue_done()\n    push_const_long 7\n    return 1, 0\n  end\n"
-                      "  event long ue_activate() system kvm_component_activate\n"
-                      "    push_const_long -1\n    return 1, 0\n  end\n"
-                      "  event long ue_pooled() system kvm_component_canbepooled\n"
-                      "    push_const_long -3\n    return 1, 0\n  end\n"
-                      "endclass\n",
-                      &error);
-    ASSERT_TRUE(a.ok) << error;
-    // Declared global as the compiler declares a library's classes.
-    ASSERT_NE(ob_add_glbsym_class(session_.ctx(), a.group, "u_hosted", OB_GLB_DECL, 0, a.group_id,
-                                  a.classes.at("u_hosted"), OB_SYS_USEROBJECT),
-              OB_NO_INDEX);
-    ASSERT_EQ(pasm_write_library(session_.ctx(), a.group_id), 0);
+    ASSERT_TRUE(write_hosted(session_.ctx(), library_));
     auto in_server = reinterpret_cast<void(KVAPI*)(int)>(
         reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("libodispatch.dll"), "odispatch_set_in_server")));
     ASSERT_NE(in_server, nullptr);
@@ -723,6 +740,103 @@ TEST(ComponentConnection, RegisteredObjectsAreDestroyedInOrderWhenItCloses) {
   EXPECT_EQ(kvcomp_connection_query(c, &KVDOB_GUID_SMICONNECTION, &out), static_cast<int32_t>(0x80004002u));
   EXPECT_EQ(out, nullptr);
   kvcomp_connection_release(c);
+}
+
+// The component served by our loopback application server (tools/ostfake)
+// in a child process, reached by an application-server connection of this
+// session through a proxy of the same class.
+class UnderOstfake : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(session_.opened());
+    ctx_ = session_.ctx();
+    rt_vm_state(ctx_)->error_no_box = 1;
+    const std::string library = scratch_.file("hosted.kvl");
+    ASSERT_TRUE(write_hosted(ctx_, library));
+    const char* libraries[] = {library.c_str()};
+    ASSERT_EQ(ob_set_liblist(ctx_, libraries, 1), 1);
+    journal_ = scratch_.file("journal.txt");
+    std::ofstream(scratch_.file("users.txt")) << "clerk:secret\n";
+    std::ofstream(scratch_.file("repository.txt"))
+        << "[pkg/u_hosted]\n" << kApp << "com.tamrel.ostrel.component.kv.class=u_hosted\n"
+        << "com.tamrel.ostrel.component.kv.librarylist=" << library << "\n";
+    server_ = std::make_unique<kvtest::OmniPeerProcess>(
+        KV_BIN_DIR "/ostfake",
+        std::vector<std::string>{"--runtime", KV_BIN_DIR "/kvvm70j.dll", "--support", KV_KVOST_LIBRARY,
+                                 "--dispatch", KV_ODISPATCH_LIBRARY, "--users", scratch_.file("users.txt"),
+                                 "--repository", scratch_.file("repository.txt"), "--journal", journal_});
+    ASSERT_EQ(server_->first_line().rfind("port ", 0), 0u) << server_->first_line();
+    location_ = "127.0.0.1:" + server_->first_line().substr(5);
+    connect_ = new TestConnect;
+    connect_->AddRef();
+    connection_ = ostconn_new(ob_get_local_session(ctx_), connect_, nullptr, nullptr);
+    ASSERT_NE(connection_, nullptr);
+    connection_->AddRef();
+    for (const auto& [name, value] : std::map<std::string, std::string>{{"__DriverName", "Ostrel"},
+                                                                         {"__UserId", "clerk"},
+                                                                         {"__Location", location_},
+                                                                         {"__ApplicationName", "pkg"}})
+      connect_->SetProperty(name.c_str(), value.c_str());
+  }
+  void TearDown() override {
+    if (connection_) {
+      if (connection_->orb) connection_->orb->DestroyProxies();
+      connection_->Disconnect();
+      connection_->Release();
+    }
+    if (connect_) connect_->Release();
+  }
+  // The journal once the server has ended.
+  std::string ended_journal() {
+    server_.reset();
+    std::ifstream in(journal_);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  obtest::Scratch scratch_;
+  obtest::RuntimeGroupSession session_{kvtest::kRuntimeLibrary};
+  obThis* ctx_ = nullptr;
+  std::string journal_;
+  std::string location_;
+  std::unique_ptr<kvtest::OmniPeerProcess> server_;
+  TestConnect* connect_ = nullptr;
+  OST_CONNECTION* connection_ = nullptr;
+};
+
+TEST_F(UnderOstfake, AProxyCallsTheHostedComponentAndTheServerSeesItsStatuses) {
+  connect_->SetProperty("__Password", "secret");
+  ASSERT_EQ(connection_->Connect(), 0) << (connect_->GetErrorText() ? connect_->GetErrorText() : "");
+  ASSERT_EQ(ob_create_request_queue(ctx_), 0);
+  OB_OBJECT* proxy = nullptr;
+  ASSERT_EQ(connection_->CreateInstance("u_hosted", nullptr, &proxy, 0), 0);
+  ASSERT_NE(proxy, nullptr);
+  int enumeration = 0;
+  OB_OBJECT* local = ob_create_obinst(ctx_, ob_get_class_from_name(ctx_, "u_hosted", &enumeration));
+  ASSERT_NE(local, nullptr);
+  uint16_t slot = 0xFFFF, proto = 0;
+  ASSERT_EQ(ob_find_routine_by_name(ctx_, local, "of_get", &slot, &proto), 0);
+  ob_destroy_obinst(ctx_, local);
+  OT_DATA_NODE result{};
+  EXPECT_EQ(proxy->invoke_static(nullptr, slot, 0, nullptr, &result), 0);
+  EXPECT_EQ(result.type, OT_LONG);
+  EXPECT_EQ(static_cast<int32_t>(result.value), 42);
+  EXPECT_EQ(proxy->destroy(1, 1), 0);
+  ob_release_request_queue(ctx_);
+  connection_->Disconnect();
+  const std::string journal = ended_journal();
+  // The activate event answered -1: status 1 and an abort vote; the call
+  // succeeded; the pooling event's -3 is the answer with status 11.
+  EXPECT_NE(journal.find("activate 1\nOstRollbackWork;"), std::string::npos) << journal;
+  EXPECT_NE(journal.find("\nof_get__L 0\n\n"), std::string::npos) << journal;
+  EXPECT_NE(journal.find("end pkg/u_hosted deactivate 0 canreuse -3 11 destroy 0\nOstRollbackWork;\n"),
+            std::string::npos)
+      << journal;
+}
+
+TEST_F(UnderOstfake, AWrongPasswordIsRefused) {
+  connect_->SetProperty("__Password", "guess");
+  EXPECT_EQ(connection_->Connect(), static_cast<int32_t>(0x80042007u));
+  EXPECT_EQ(connection_->orb, nullptr);
 }
 
 }  // namespace
