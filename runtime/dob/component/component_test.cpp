@@ -779,12 +779,7 @@ class UnderOstfake : public ::testing::Test {
       connect_->SetProperty(name.c_str(), value.c_str());
   }
   void TearDown() override {
-    if (connection_) {
-      if (connection_->orb) connection_->orb->DestroyProxies();
-      connection_->Disconnect();
-      connection_->Release();
-    }
-    if (connect_) connect_->Release();
+    end_test_connection(connection_, connect_);
   }
   // The journal once the server has ended.
   std::string ended_journal() {
