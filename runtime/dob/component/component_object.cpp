@@ -10,7 +10,9 @@
 #include <new>
 
 #include "component_local.h"
+#include "core/api/obfield.h"
 #include "core/api/obinst.h"
+#include "core/api/otvalue.h"
 #include "core/api/oblocalsession.h"
 #include "core/api/obprocmgr.h"
 #include "core/api/obref.h"
@@ -29,6 +31,8 @@ constexpr int32_t kGuardAborted = -99;
 constexpr uint32_t kMethod = 1;
 constexpr uint32_t kPropertyWrite = 2;
 constexpr uint32_t kPropertyRead = 3;
+// The flags of a value item holding a 32-bit word.
+constexpr uint16_t kWordFlags = 0x1D00;
 
 typedef void(KVAPI* DEBUG_NOTIFY_FN)(const char* package, const char* component, OB_LOCAL_SESSION* session,
                                      OB_OBJECT* instance);
@@ -238,6 +242,19 @@ OT_DATA_NODE* copy_arguments(const KV_MEMBER_DESC* d) {
   return items;
 }
 
+// The field's value as an item of its own, which the reply frees: a value
+// held by pointer is copied, a word value is marked as one.
+int32_t read_field(obThis* ctx, CKV_Object* o, uint16_t index, OT_DATA_NODE* out) {
+  const int32_t status = instance_of(o)->get_field(index, out);
+  if (status < 0) return status;
+  if (ot_type_loc(ctx, out)) {
+    ot_dup_value_in_place(ctx, o->runtime_class->group, out, 1, 0, 1);
+  } else {
+    out->flags = static_cast<uint16_t>((out->flags & OT_FLAG_NULL) | kWordFlags);
+  }
+  return 0;
+}
+
 // One call of the member on the instance through the call's marshaller:
 // the request read from the server's stream, the routine run or the field
 // accessed, the reply written. 0, or a negative code (the status is set
@@ -287,9 +304,9 @@ int32_t execute(CKV_Object* o, KV_OST_REPLY* reply, uint32_t kind, const KV_MEMB
   if (kind == kMethod)
     status = instance_of(o)->invoke_static(o->runtime_class, d->routine_id, count, args, &result);
   else if (kind == kPropertyWrite)
-    status = count ? instance_of(o)->set_field(d->field_index, &args[0]) : kFail;
+    status = count ? ob_set_field_handing_over(ctx, instance_of(o), d->field_index, &args[0]) : kFail;
   else
-    status = instance_of(o)->get_field(d->field_index, &result);
+    status = read_field(ctx, o, d->field_index, &result);
   if (ctx->call_depth > 0 && --ctx->call_depth == 0) ob_run_garbage_collection(ctx, 0);
   if (status == 0) {
     if (m->WriteReply(returns ? &result : nullptr) != 0) status = kFail;

@@ -541,6 +541,7 @@ bool write_hosted(obThis* ctx, const std::string& library) {
                     "group \"" + library + "\" \"u_hosted.udo\"\n"
                     "class u_hosted : nonvisualobject\n"
                     "  field long total\n"
+                    "  field string label\n"
                     "  function long of_get()\n    push_const_long 42\n    return 1, 0\n  end\n"
                     "  event long ue_done()\n    push_const_long 7\n    return 1, 0\n  end\n"
                     "  event long ue_activate() system kvm_component_activate\n"
@@ -644,6 +645,38 @@ TEST_F(Hosted, MembersAreCalledThroughTheRequestStreamAndFailuresVoteToAbort) {
   EXPECT_EQ(invoke(o, "_get_nothing"), 5);
   const std::string voted = log();
   EXPECT_NE(voted.find("OstRollbackWork"), std::string::npos) << voted;
+  end(f, o);
+}
+
+TEST_F(Hosted, PropertiesAreWrittenAndReadAndACallWithoutItsStreamIs18) {
+  KV_Component* f = factory();
+  ASSERT_NE(f, nullptr);
+  CKV_Object* o = kv_component_ops(f)->create(f);
+  ASSERT_NE(o, nullptr);
+  const int32_t nine = 9;
+  stream_->ops->write_long(stream_, &nine);
+  EXPECT_EQ(invoke(o, "_set_total"), 0);
+  EXPECT_EQ(invoke(o, "_get_total"), 0);
+  EXPECT_EQ(long_reply(), 9);
+  const char* text = "kept";
+  stream_->ops->write_string(stream_, &text, nullptr);
+  EXPECT_EQ(invoke(o, "_set_label"), 0);
+  for (int i = 0; i < 2; i++) {  // the reply has a copy; the field keeps its own
+    EXPECT_EQ(invoke(o, "_get_label"), 0);
+    OstMemoryStream_rewind(stream_);
+    char* read = nullptr;
+    uint32_t length = 0;
+    ASSERT_EQ(stream_->ops->read_string(stream_, &read, &length), 0);
+    EXPECT_EQ(std::string(read, length), "kept");
+    OstMemory__free(read, 1);
+  }
+  // No property name after the prefix: nothing to find.
+  EXPECT_EQ(invoke(o, "_get_"), 5);
+  // The call object cannot take its arguments without the request stream.
+  KV_OST_REPLY reply{};
+  KV_OST_CALL call{0, "of_get", nullptr};
+  kv_object_ops(o)->invoke(o, &reply, &call);
+  EXPECT_EQ(reply.status, 18);
   end(f, o);
 }
 
