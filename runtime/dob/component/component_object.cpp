@@ -154,10 +154,8 @@ int32_t initialize(CKV_Object* o) {
       o->instance = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(made));
       ob_inst_reflist_add(made, &o->instance, 1);
       OB_INSTANCE_HANDLE* handle = nullptr;
-      if (session->GetInstanceHandle(made, &handle, OB_HANDLE_KIND_PLAIN) == 0 && handle) {
-        handle->AddRef();
-        o->instance_handle = handle;
-      }
+      // The handle comes with the object's reference.
+      if (session->GetInstanceHandle(made, &handle, OB_HANDLE_KIND_PLAIN) == 0) o->instance_handle = handle;
     }
   }
   if (o->instance)
