@@ -717,6 +717,23 @@ TEST_F(Hosted, EventsAnswerThroughTheStatusAndTheLogFollowsTheSwitch) {
   end(f, o);
 }
 
+TEST_F(Hosted, TheServersDebuggerIsToldOfEveryCallAndTheEnd) {
+  auto debug_journal = reinterpret_cast<const char*(KVAPI*)()>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kvost70j.dll"), "kvost_debug_journal")));
+  ASSERT_NE(debug_journal, nullptr);
+  KV_Component* f = factory("com.tamrel.ostrel.component.kv.debug=true\n");
+  ASSERT_NE(f, nullptr);
+  CKV_Object* o = kv_component_ops(f)->create(f);
+  ASSERT_NE(o, nullptr);
+  debug_journal();
+  EXPECT_EQ(invoke(o, "of_get"), 0);
+  EXPECT_STREQ(debug_journal(), "DebugNotify(pkg,hosted);DebugNotifyEvent(0);");
+  KV_OST_REPLY reply{};
+  kv_object_ops(o)->destroy(o, &reply);
+  EXPECT_STREQ(debug_journal(), "DebugNotifyEvent(1);");
+  kv_component_ops(f)->release(f);
+}
+
 TEST_F(Hosted, AMachineCodeComponentNeverGetsASession) {
   KV_Component* f = factory("com.tamrel.ostrel.component.kv.machinecode=true\n");
   ASSERT_NE(f, nullptr);
