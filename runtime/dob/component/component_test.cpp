@@ -734,6 +734,29 @@ TEST_F(Hosted, TheServersDebuggerIsToldOfEveryCallAndTheEnd) {
   kv_component_ops(f)->release(f);
 }
 
+TEST_F(Hosted, AnExceptionInTheCallEndsInTheGuardWithStatus11) {
+  server().set_properties("pkg/throws", (std::string(kApp) + "com.tamrel.ostrel.component.kv.class=u_hosted\n" +
+                                         "com.tamrel.ostrel.component.kv.librarylist=" + library_ + "\n" +
+                                         "com.tamrel.ostrel.component.kv.debug=true\n")
+                                            .c_str());
+  KV_Component* f = new_KV_Component();
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(kv_component_ops(f)->load(f, "pkg/throws"), 0);
+  CKV_Object* o = kv_component_ops(f)->create(f);
+  ASSERT_NE(o, nullptr);
+  log();
+  // The log switch is off: the exception's line is written all the same.
+  EXPECT_EQ(invoke(o, "of_get"), 11);
+  const std::string journal = log();
+  EXPECT_NE(journal.find("OstLog(1,KV exception caught in tryInvoke\n)"), std::string::npos) << journal;
+  EXPECT_NE(journal.find("OstRollbackWork"), std::string::npos) << journal;
+  KV_OST_REPLY reply{};
+  kv_object_ops(o)->activate(o, &reply);
+  EXPECT_EQ(reply.status, 11);
+  EXPECT_NE(log().find("KV exception caught in tryActivate"), std::string::npos);
+  end(f, o);
+}
+
 TEST_F(Hosted, AMachineCodeComponentNeverGetsASession) {
   KV_Component* f = factory("com.tamrel.ostrel.component.kv.machinecode=true\n");
   ASSERT_NE(f, nullptr);
@@ -876,6 +899,29 @@ TEST_F(UnderOstfake, AProxyCallsTheHostedComponentAndTheServerSeesItsStatuses) {
   EXPECT_NE(journal.find("end pkg/u_hosted deactivate 0 canreuse -3 11 destroy 0\nOstRollbackWork;\n"),
             std::string::npos)
       << journal;
+}
+
+// The same server started with the log switch on.
+class UnderOstfakeLogging : public UnderOstfake {
+ protected:
+  void SetUp() override {
+    setenv("OST_LOGFILE", "1", 1);
+    UnderOstfake::SetUp();
+    unsetenv("OST_LOGFILE");
+  }
+};
+
+TEST_F(UnderOstfakeLogging, TheHostsLinesReachTheServersLog) {
+  connect_->SetProperty("__Password", "secret");
+  ASSERT_EQ(connection_->Connect(), 0);
+  OB_OBJECT* proxy = nullptr;
+  ASSERT_EQ(connection_->CreateInstance("u_hosted", nullptr, &proxy, 0), 0);
+  EXPECT_EQ(proxy->destroy(1, 1), 0);
+  connection_->Disconnect();
+  const std::string journal = ended_journal();
+  for (const char* line : {"CKV_Object::Initialize: Session created.", "CKV_Object::activate failed for u_hosted",
+                           "CKV_Object::canreuse succeeded for u_hosted", "CKV_Object::destroy succeeded for u_hosted"})
+    EXPECT_NE(journal.find(line), std::string::npos) << line << "\n" << journal;
 }
 
 TEST_F(UnderOstfake, AWrongPasswordIsRefused) {

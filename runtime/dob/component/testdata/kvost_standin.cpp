@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include <map>
+#include <stdexcept>
 #include <string>
 
 #include "kvapi.h"
@@ -59,7 +60,9 @@ KVEXPORT int32_t KVAPI obGetOstRepPropertyInfo(const char* full_name, Pair** pai
 }
 
 // The server's debugger support: each notification recorded.
+// A component named "throws" makes it throw, as a failing server might.
 KVEXPORT void KVAPI DebugNotify(const char* package, const char* component, void* session, void* instance) {
+  if (component && strcmp(component, "throws") == 0) throw std::runtime_error("debugger gone");
   debug_journal() += std::string("DebugNotify(") + (package ? package : "") + "," + (component ? component : "") +
                      (session && instance ? ")" : ",null)") + ";";
 }
