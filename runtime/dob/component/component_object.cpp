@@ -259,7 +259,7 @@ int32_t read_field(obThis* ctx, CKV_Object* o, uint16_t index, OT_DATA_NODE* out
 // for the failures before the member runs).
 int32_t execute(CKV_Object* o, KV_OST_REPLY* reply, uint32_t kind, const KV_MEMBER_DESC* d, const char* member) {
   obThis* ctx = context_of(o);
-  ctx->link_error_flag = 0;
+  ctx->rt_error_id = 0;
   FN_RtSuspend(ctx, 0);
   OstStream* stream = o->current_call ? o->current_call->stream : nullptr;
   if (kind != kMethod && kind != kPropertyWrite && kind != kPropertyRead) {
