@@ -31,6 +31,7 @@
 #include "ole/api/kvcontextsvc.h"
 #include "pasm.h"
 #include "runtime_group.h"
+#include "command_output.h"
 #include "omni_peer.h"
 #include "ostrel_test_connect.h"
 #include "dob/api/ostrel.h"
@@ -899,6 +900,19 @@ TEST_F(UnderOstfake, AProxyCallsTheHostedComponentAndTheServerSeesItsStatuses) {
   EXPECT_NE(journal.find("end pkg/u_hosted deactivate 0 canreuse -3 11 destroy 0\nOstRollbackWork;\n"),
             std::string::npos)
       << journal;
+}
+
+TEST_F(UnderOstfake, AnOmniOrbClientCallsTheHostedComponent) {
+  const std::string client = KV_BIN_DIR "/omnipeer_hosted_client";
+  if (access(client.c_str(), X_OK) != 0) GTEST_SKIP() << "omniORB's client (omnipeer_hosted_client) is not built";
+  const std::string lines = kvtest::CommandOutput(client + " " + location_ + " clerk secret pkg/u_hosted 2>&1");
+  // A member the class does not have is status 5, which the server answers
+  // with a system exception.
+  EXPECT_EQ(lines,
+            "of_get 42\nset_total 0\ntotal 17\nue_done 7\nof_missing exception IDL:omg.org/CORBA/UNKNOWN:1.0\n");
+  const std::string journal = ended_journal();
+  for (const char* line : {"of_get__L 0", "_set_total 0", "_get_total 0", "KVEVT_ue_done 0", "of_missing__L 5"})
+    EXPECT_NE(journal.find(line), std::string::npos) << line << "\n" << journal;
 }
 
 // The same server started with the log switch on.

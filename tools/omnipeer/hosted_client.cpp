@@ -1,0 +1,57 @@
+// An omniORB client of a component hosted by tools/ostfake: it opens a
+// session as the user, looks the component up, creates an object and
+// calls it, printing one line per call ("<call> <result>", or
+// "<call> exception <repository id>") and exits 0 once it made the object.
+//   omnipeer_hosted_client <host:port> <user> <password> <component>
+#include <omniORB4/CORBA.h>
+#include <stdio.h>
+
+#include <string>
+
+#include "sessionmgr.hh"
+
+namespace {
+
+template <typename Call>
+void print(const char* name, Call call) {
+  try {
+    printf("%s %ld\n", name, static_cast<long>(call()));
+  } catch (const CORBA::Exception& e) {
+    printf("%s exception %s\n", name, e._rep_id());
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 5) {
+    fprintf(stderr, "usage: omnipeer_hosted_client <host:port> <user> <password> <component>\n");
+    return 2;
+  }
+  try {
+    CORBA::ORB_var orb = CORBA::ORB_init(argc, argv);
+    // GIOP 1.2, which the ORB client library's server speaks.
+    const std::string where = std::string("corbaloc:iiop:1.2@") + argv[1] + "/SessionManager";
+    CORBA::Object_var obj = orb->string_to_object(where.c_str());
+    SessionManager::Manager_var manager = SessionManager::Manager::_unchecked_narrow(obj);
+    SessionManager::Session_var session = manager->createSession(argv[2], argv[3]);
+    CORBA::Object_var found = session->lookup(argv[4]);
+    SessionManager::Factory_var factory = SessionManager::Factory::_unchecked_narrow(found);
+    CORBA::Object_var made = factory->create();
+    KvHosted::Hosted_var hosted = KvHosted::Hosted::_unchecked_narrow(made);
+    print("of_get", [&] { return hosted->of_get__L(); });
+    print("set_total", [&] {
+      hosted->total(17);
+      return 0;
+    });
+    print("total", [&] { return hosted->total(); });
+    print("ue_done", [&] { return hosted->KVEVT_ue_done(); });
+    print("of_missing", [&] { return hosted->of_missing__L(); });
+    fflush(stdout);
+    orb->destroy();
+    return 0;
+  } catch (const CORBA::Exception& e) {
+    fprintf(stderr, "omnipeer_hosted_client: %s\n", e._rep_id());
+    return 1;
+  }
+}
