@@ -40,6 +40,16 @@ int main(int argc, char** argv) {
     CORBA::Object_var made = factory->create();
     KvHosted::Hosted_var hosted = KvHosted::Hosted::_unchecked_narrow(made);
     print("of_get", [&] { return hosted->of_get__L(); });
+    CORBA::Long second = 5;
+    print("of_set", [&] { return hosted->of_set(3, second); });
+    printf("second %ld\n", static_cast<long>(second));
+    KvHosted::NullFlags nulls;
+    nulls.length(3);
+    for (CORBA::ULong i = 0; i < 3; i++) nulls[i] = i == 2;  // the by-reference argument arrives null
+    second = 5;
+    print("of_set__N", [&] { return hosted->of_set__N(4, second, nulls); });
+    printf("second %ld nulls %u:%d%d%d\n", static_cast<long>(second), static_cast<unsigned>(nulls.length()),
+           nulls.length() > 0 && nulls[0], nulls.length() > 1 && nulls[1], nulls.length() > 2 && nulls[2]);
     print("set_total", [&] {
       hosted->total(17);
       return 0;

@@ -544,6 +544,9 @@ bool write_hosted(obThis* ctx, const std::string& library) {
                     "  field long total\n"
                     "  field string label\n"
                     "  function long of_get()\n    push_const_long 42\n    return 1, 0\n  end\n"
+                    "  function long of_set(long al_first, ref long al_second)\n"
+                    "    push_local_argref_rp al_second\n    push_const_long 99\n    assign_long 1\n"
+                    "    push_local_var al_first\n    return 1, 0\n  end\n"
                     "  event long ue_done()\n    push_const_long 7\n    return 1, 0\n  end\n"
                     "  event long ue_activate() system kvm_component_activate\n"
                     "    push_const_long -1\n    return 1, 0\n  end\n"
@@ -909,7 +912,8 @@ TEST_F(UnderOstfake, AnOmniOrbClientCallsTheHostedComponent) {
   // A member the class does not have is status 5, which the server answers
   // with a system exception.
   EXPECT_EQ(lines,
-            "of_get 42\nset_total 0\ntotal 17\nue_done 7\nof_missing exception IDL:omg.org/CORBA/UNKNOWN:1.0\n");
+            "of_get 42\nof_set 3\nsecond 99\nof_set__N 4\nsecond 99 nulls 3:000\nset_total 0\ntotal 17\nue_done 7\n"
+            "of_missing exception IDL:omg.org/CORBA/UNKNOWN:1.0\n");
   const std::string journal = ended_journal();
   for (const char* line : {"of_get__L 0", "_set_total 0", "_get_total 0", "KVEVT_ue_done 0", "of_missing__L 5"})
     EXPECT_NE(journal.find(line), std::string::npos) << line << "\n" << journal;
