@@ -16,6 +16,8 @@ template <typename Call>
 void print(const char* name, Call call) {
   try {
     printf("%s %ld\n", name, static_cast<long>(call()));
+  } catch (const QEL::KVUserException& e) {
+    printf("%s user exception %s\n", name, static_cast<const char*>(e.text));
   } catch (const CORBA::Exception& e) {
     printf("%s exception %s\n", name, e._rep_id());
   }
@@ -57,6 +59,7 @@ int main(int argc, char** argv) {
     print("total", [&] { return hosted->total(); });
     print("ue_done", [&] { return hosted->KVEVT_ue_done(); });
     print("of_missing", [&] { return hosted->of_missing__L(); });
+    print("of_divide", [&] { return hosted->of_divide(6); });
     fflush(stdout);
     orb->destroy();
     return 0;

@@ -309,6 +309,11 @@ int32_t execute(CKV_Object* o, KV_OST_REPLY* reply, uint32_t kind, const KV_MEMB
   if (status == 0) {
     if (m->WriteReply(returns ? &result : nullptr) != 0) status = kFail;
   } else if (!(state->flags & OST_SESSION_ERROR_SENT)) {
+    // UNFINISHED: a hosted session's script error (a division by zero, say)
+    // is not in the session's "error" object when the routine has failed,
+    // so the reply carries the marshaller's fallback (20535 naming the
+    // routine) instead of the script's own number and line; the record
+    // should be kept where the runtime raises it in a hosted session.
     ost_write_user_exception(m, nullptr);
   }
   m->FreeReferenceRecords();

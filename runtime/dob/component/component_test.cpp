@@ -547,6 +547,8 @@ bool write_hosted(obThis* ctx, const std::string& library) {
                     "  function long of_set(long al_first, ref long al_second)\n"
                     "    push_local_argref_rp al_second\n    push_const_long 99\n    assign_long 1\n"
                     "    push_local_var al_first\n    return 1, 0\n  end\n"
+                    "  function long of_divide(long al_a)\n"
+                    "    push_local_var al_a\n    push_const_long 0\n    div_long\n    return 1, 0\n  end\n"
                     "  event long ue_done()\n    push_const_long 7\n    return 1, 0\n  end\n"
                     "  event long ue_activate() system kvm_component_activate\n"
                     "    push_const_long -1\n    return 1, 0\n  end\n"
@@ -676,6 +678,12 @@ TEST_F(Hosted, PropertiesAreWrittenAndReadAndACallWithoutItsStreamIs18) {
   }
   // No property name after the prefix: nothing to find.
   EXPECT_EQ(invoke(o, "_get_"), 5);
+  // A script error fails the call: status 1, and the reply is the
+  // runtime-error user exception.
+  const int32_t six = 6;
+  stream_->ops->write_long(stream_, &six);
+  EXPECT_EQ(invoke(o, "of_divide"), 1);
+  EXPECT_EQ(stream_->reply_status, 1);
   // The call object cannot take its arguments without the request stream.
   KV_OST_REPLY reply{};
   KV_OST_CALL call{0, "of_get", nullptr};
@@ -911,11 +919,16 @@ TEST_F(UnderOstfake, AnOmniOrbClientCallsTheHostedComponent) {
   const std::string lines = kvtest::CommandOutput(client + " " + location_ + " clerk secret pkg/u_hosted 2>&1");
   // A member the class does not have is status 5, which the server answers
   // with a system exception.
-  EXPECT_EQ(lines,
-            "of_get 42\nof_set 3\nsecond 99\nof_set__N 4\nsecond 99 nulls 3:000\nset_total 0\ntotal 17\nue_done 7\n"
-            "of_missing exception IDL:omg.org/CORBA/UNKNOWN:1.0\n");
+  // A script's runtime error is the runtime-error user exception.
+  const std::string expected =
+      "of_get 42\nof_set 3\nsecond 99\nof_set__N 4\nsecond 99 nulls 3:000\nset_total 0\ntotal 17\nue_done 7\n"
+      "of_missing exception IDL:omg.org/CORBA/UNKNOWN:1.0\nof_divide user exception ";
+  EXPECT_EQ(lines.substr(0, expected.size()), expected) << lines;
+  // The text names the routine that failed.
+  EXPECT_NE(lines.find("of_divide", expected.size()), std::string::npos) << lines;
   const std::string journal = ended_journal();
-  for (const char* line : {"of_get__L 0", "_set_total 0", "_get_total 0", "KVEVT_ue_done 0", "of_missing__L 5"})
+  for (const char* line : {"of_get__L 0", "_set_total 0", "_get_total 0", "KVEVT_ue_done 0", "of_missing__L 5",
+                           "of_divide 1"})
     EXPECT_NE(journal.find(line), std::string::npos) << line << "\n" << journal;
 }
 
