@@ -114,9 +114,21 @@ void debug_end(CKV_Object* o, int32_t ending) {
   if (o->debug_notify_event) o->debug_notify_event(o->session, instance_of(o), ending);
 }
 
+// What an earlier initialisation that made no instance left behind.
+void drop_companions(CKV_Object* o) {
+  if (o->context) kvcomp_context_release(o->context);
+  o->context = nullptr;
+  if (o->adapter) kvcomp_connection_release(o->adapter);
+  o->adapter = nullptr;
+  if (o->session) o->session->Release();
+  o->session = nullptr;
+  o->runtime_class = nullptr;
+}
+
 // The session, its companions and the instance: 0 or a negative code.
 int32_t initialize(CKV_Object* o) {
   KV_Component* f = o->factory;
+  drop_companions(o);
   OB_PROCESS_MGR* manager = nullptr;
   if (ob_get_process_mgr(&manager) != 0 || !manager) {
     kvcomp_log("CKV_Object::Initialize: Session create failed-returned");
@@ -387,8 +399,7 @@ int32_t destroy_body(void* self, void*) {
   }
   if (o->session) debug_end(o, 1);
   if (o->support) FreeLibrary(o->support);
-  if (o->adapter) kvcomp_connection_release(o->adapter);
-  if (o->session) o->session->Release();
+  drop_companions(o);
   free(o);
   return result;
 }
