@@ -8,6 +8,7 @@
 #include <stdlib.h>
 
 #include "dob/api/dkvconnect.h"
+#include "dob/api/ostrel.h"
 #include "dob/api/smi.h"
 
 class TestConnect final : public CONNECT_OBJECT {
@@ -79,3 +80,15 @@ class TestConnect final : public CONNECT_OBJECT {
     error.DeletingDestructor(0);
   }
 };
+
+// The end of a test's connection over its connect object: the proxies go,
+// the connection disconnects, both references are released (either may be
+// null).
+inline void end_test_connection(OST_CONNECTION* connection, TestConnect* connect) {
+  if (connection) {
+    if (connection->orb) connection->orb->DestroyProxies();
+    connection->Disconnect();
+    connection->Release();
+  }
+  if (connect) connect->Release();
+}

@@ -138,6 +138,10 @@ class OST_ORB_SESSION final : public OB_SESSION {
 // registered by the connect objects' module (null: none).
 typedef CONNECT_OBJECT* (*OST_CONNECT_MAKER)(OB_LOCAL_SESSION* session);
 
+// The connect object of a session without a script instance from the
+// registered maker; null without a maker or a session.
+CONNECT_OBJECT* ostconn_make_connect(OB_LOCAL_SESSION* session);
+
 extern "C" {
 KVEXPORT OST_CONNECT_MAKER KVAPI ostconn_set_connect_maker(OST_CONNECT_MAKER maker);
 KVEXPORT OST_CONNECTION* KVAPI ostconn_new(OB_LOCAL_SESSION* session, CONNECT_OBJECT* connect, OB_OBJECT* instance,

@@ -14,6 +14,7 @@ bool kvcomp_factory_init(KV_Component* f) {
 }
 
 void kvcomp_factory_free(KV_Component* f) {
+  const KV_COMPONENT_OPS* ops = f->ops;
   kvcomp_forget_definition(f);
   kvcomp_drop_table(f, &f->methods);
   kvcomp_drop_table(f, &f->properties);
@@ -27,4 +28,5 @@ void kvcomp_factory_free(KV_Component* f) {
     DeleteCriticalSection(&f->lock);
   }
   memset(f, 0, sizeof *f);
+  f->ops = ops;
 }

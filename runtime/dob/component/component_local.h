@@ -9,12 +9,14 @@
 
 #include <windows.h>
 
+#include "dob/api/kvcomponent.h"
 #include "kvobinst.h"
 #include "kvstg.h"
 #include "shhash.h"
 
 struct obThis;
 class OB_OBJECT;
+class OB_LOCAL_SESSION;
 struct OB_RUNTIME_CLASS;
 
 // One repository property: name and value texts, as the server's support
@@ -45,8 +47,9 @@ constexpr uint32_t KV_EVENT_DEACTIVATE = 777;
 constexpr uint32_t KV_EVENT_CANBEPOOLED = 888;
 
 // The definition of one component, in the field order of the host's
-// factory.
+// factory, behind its operation table.
 struct KV_Component {
+  const KV_COMPONENT_OPS* ops;
   const char* app_name;     // points into the property pairs
   char** libraries;         // owned copies, in search order, "$" expanded
   uint32_t library_count;
@@ -74,6 +77,12 @@ extern "C" {
 // loaded; nothing otherwise.
 KVEXPORT void KVOstLog(const char* format, ...);
 }
+
+// The log switch: true when "OST_LOGFILE" is set, computed again at each
+// call (component_log.cpp).
+bool kvcomp_logging();
+// A line for the server's log only when the switch is on.
+void kvcomp_log(const char* format, ...);
 
 // --- the factory's fields (component_factory.cpp) ---
 // Makes the pool and the lock of an empty factory; false without memory.
@@ -130,3 +139,21 @@ bool kvcomp_ends_in_marker(const char* text);
 // signature (the text after the first "__"), on the general heap; null
 // without memory.
 char* kvcomp_decode_signature(const char* text);
+
+// --- the component objects (component_object.cpp) ---
+// A new component object of the factory, without a session yet; null
+// without memory.
+CKV_Object* kvcomp_object_new(KV_Component* factory);
+
+// --- the session's connection (component_connection.cpp) ---
+struct KvComponentConnection;
+// The connection of a component's session (count 0: the creator takes the
+// first reference); null without memory.
+KvComponentConnection* kvcomp_connection_new(OB_LOCAL_SESSION* session);
+ULONG kvcomp_connection_add_ref(KvComponentConnection* connection);
+ULONG kvcomp_connection_release(KvComponentConnection* connection);
+// Its QueryInterface, register, unregister and close operations.
+int32_t kvcomp_connection_query(KvComponentConnection* connection, const void* iid, void** out);
+int32_t kvcomp_connection_register(KvComponentConnection* connection, OB_OBJECT* object);
+int32_t kvcomp_connection_unregister(KvComponentConnection* connection, OB_OBJECT* object);
+int32_t kvcomp_connection_close(KvComponentConnection* connection);

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -14,17 +16,30 @@
 #include <unknwn.h>
 
 #include "component_local.h"
+#include "ole/api/kvroimodule.h"
+#include "kvdobguids.h"
+#include "ostocc.h"
 #include "core/api/obcall.h"
 #include "core/api/oboverload.h"
 #include "kvresultset.h"
 #include "core/api/fnsysevt.h"
 #include "core/api/obevent.h"
+#include "core/api/obglbsym.h"
 #include "core/api/obinst.h"
 #include "core/api/otvalue.h"
 #include "kvsysslots.h"
 #include "ole/api/kvcontextsvc.h"
 #include "pasm.h"
 #include "runtime_group.h"
+#include "command_output.h"
+#include "omni_peer.h"
+#include "ostrel_test_connect.h"
+#include "dob/api/ostrel.h"
+#include "core/api/obliblist.h"
+#include "core/api/rtvmstate.h"
+#include "core/api/obsearch.h"
+#include "core/api/obmgr.h"
+#include "core/api/obreqqueue.h"
 
 namespace {
 
@@ -515,6 +530,435 @@ TEST_F(Contexts, TheKeywordServiceAnswersTheComponentsProperties) {
   }
   ob_destroy_obinst(ctx, keywords);
   kvcomp_context_release(context);
+}
+
+// The component class u_hosted : nonvisualobject written to the library
+// at the path, its class declared global as the compiler declares a
+// library's classes; its events answer -1 (activate) and -3 (pooling).
+bool write_hosted(obThis* ctx, const std::string& library) {
+  std::string error;
+  const obtest::Assembly a =
+      pasm_assemble(ctx,
+                    "group \"" + library + "\" \"u_hosted.udo\"\n"
+                    "class u_hosted : nonvisualobject\n"
+                    "  field long total\n"
+                    "  field string label\n"
+                    "  function long of_get()\n    push_const_long 42\n    return 1, 0\n  end\n"
+                    "  function long of_set(long al_first, ref long al_second)\n"
+                    "    push_local_argref_rp al_second\n    push_const_long 99\n    assign_long 1\n"
+                    "    push_local_var al_first\n    return 1, 0\n  end\n"
+                    "  function long of_divide(long al_a)\n"
+                    "    push_local_var al_a\n    push_const_long 0\n    div_long\n    return 1, 0\n  end\n"
+                    "  event long ue_done()\n    push_const_long 7\n    return 1, 0\n  end\n"
+                    "  event long ue_activate() system kvm_component_activate\n"
+                    "    push_const_long -1\n    return 1, 0\n  end\n"
+                    "  event long ue_pooled() system kvm_component_canbepooled\n"
+                    "    push_const_long -3\n    return 1, 0\n  end\n"
+                    "endclass\n",
+                    &error);
+  EXPECT_TRUE(a.ok) << error;
+  if (!a.ok) return false;
+  EXPECT_NE(ob_add_glbsym_class(ctx, a.group, "u_hosted", OB_GLB_DECL, 0, a.group_id, a.classes.at("u_hosted"),
+                                OB_SYS_USEROBJECT),
+            OB_NO_INDEX);
+  return pasm_write_library(ctx, a.group_id) == 0;
+}
+
+// A component hosted as the server hosts it: its class written to a
+// library, its repository properties given to the support library's
+// stand-in, the factory made by new_KV_Component and its objects driven
+// through their operation tables with a memory stream as the request.
+class Hosted : public Definitions {
+ protected:
+  void SetUp() override {
+    Definitions::SetUp();
+    ASSERT_TRUE(session_.opened());
+    library_ = scratch_.file("hosted.kvl");
+    ASSERT_TRUE(write_hosted(session_.ctx(), library_));
+    auto in_server = reinterpret_cast<void(KVAPI*)(int)>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("libodispatch.dll"), "odispatch_set_in_server")));
+    ASSERT_NE(in_server, nullptr);
+    in_server(1);
+    in_server_ = in_server;
+    // As the runtime does when the server loads it.
+    KVROI_TxnServerFigureOutWhich();
+    stream_ = new_OstMemoryStream(&st_);
+    ASSERT_NE(stream_, nullptr);
+  }
+  void TearDown() override {
+    if (stream_) stream_->ops->release(stream_);
+    if (in_server_) in_server_(0);
+    unsetenv("OST_LOGFILE");
+    Definitions::TearDown();
+  }
+  // The factory of the component "pkg/hosted" with these further
+  // properties, loaded.
+  KV_Component* factory(const std::string& more = "") {
+    server().set_properties("pkg/hosted", (std::string(kApp) + "com.tamrel.ostrel.component.kv.class=u_hosted\n" +
+                                           "com.tamrel.ostrel.component.kv.librarylist=" + library_ + "\n" + more)
+                                              .c_str());
+    KV_Component* f = new_KV_Component();
+    EXPECT_NE(f, nullptr);
+    if (f) { EXPECT_EQ(kv_component_ops(f)->load(f, "pkg/hosted"), 0); }
+    return f;
+  }
+  // An invoke of the member: its reply status; the request stream holds
+  // the reply after it.
+  int32_t invoke(CKV_Object* o, const char* member) {
+    OstMemoryStream_rewind(stream_);
+    KV_OST_REPLY reply{};
+    KV_OST_CALL call{0, member, stream_};
+    kv_object_ops(o)->invoke(o, &reply, &call);
+    return reply.status;
+  }
+  int32_t long_reply() {
+    OstMemoryStream_rewind(stream_);
+    int32_t v = -1;
+    stream_->ops->read_long(stream_, &v);
+    return v;
+  }
+  void end(KV_Component* f, CKV_Object* o) {
+    KV_OST_REPLY reply{};
+    if (o) kv_object_ops(o)->destroy(o, &reply);
+    EXPECT_EQ(reply.status, 0);
+    kv_component_ops(f)->release(f);
+  }
+
+  obtest::RuntimeGroupSession session_{kvtest::kRuntimeLibrary};
+  std::string library_;
+  OstStatus st_{};
+  OstStream* stream_ = nullptr;
+  void(KVAPI* in_server_)(int) = nullptr;
+};
+
+TEST_F(Hosted, MembersAreCalledThroughTheRequestStreamAndFailuresVoteToAbort) {
+  KV_Component* f = factory();
+  ASSERT_NE(f, nullptr);
+  CKV_Object* o = kv_component_ops(f)->create(f);
+  ASSERT_NE(o, nullptr);
+  log();
+  EXPECT_EQ(invoke(o, "of_get"), 0);
+  EXPECT_EQ(long_reply(), 42);
+  // An event routine by its server name.
+  EXPECT_EQ(invoke(o, "KVEVT_ue_done"), 0);
+  EXPECT_EQ(long_reply(), 7);
+  // A property read.
+  EXPECT_EQ(invoke(o, "_get_total"), 0);
+  EXPECT_EQ(long_reply(), 0);
+  EXPECT_EQ(log().find("OstRollbackWork"), std::string::npos);
+  // No such member: 5 and an abort vote.
+  EXPECT_EQ(invoke(o, "of_missing"), 5);
+  EXPECT_EQ(invoke(o, "_get_nothing"), 5);
+  const std::string voted = log();
+  EXPECT_NE(voted.find("OstRollbackWork"), std::string::npos) << voted;
+  end(f, o);
+}
+
+TEST_F(Hosted, PropertiesAreWrittenAndReadAndACallWithoutItsStreamIs18) {
+  KV_Component* f = factory();
+  ASSERT_NE(f, nullptr);
+  CKV_Object* o = kv_component_ops(f)->create(f);
+  ASSERT_NE(o, nullptr);
+  const int32_t nine = 9;
+  stream_->ops->write_long(stream_, &nine);
+  EXPECT_EQ(invoke(o, "_set_total"), 0);
+  EXPECT_EQ(invoke(o, "_get_total"), 0);
+  EXPECT_EQ(long_reply(), 9);
+  const char* text = "kept";
+  stream_->ops->write_string(stream_, &text, nullptr);
+  EXPECT_EQ(invoke(o, "_set_label"), 0);
+  for (int i = 0; i < 2; i++) {  // the reply has a copy; the field keeps its own
+    EXPECT_EQ(invoke(o, "_get_label"), 0);
+    OstMemoryStream_rewind(stream_);
+    char* read = nullptr;
+    uint32_t length = 0;
+    ASSERT_EQ(stream_->ops->read_string(stream_, &read, &length), 0);
+    EXPECT_EQ(std::string(read, length), "kept");
+    OstMemory__free(read, 1);
+  }
+  // No property name after the prefix: nothing to find.
+  EXPECT_EQ(invoke(o, "_get_"), 5);
+  // A script error fails the call: status 1, and the reply is the
+  // runtime-error user exception.
+  const int32_t six = 6;
+  stream_->ops->write_long(stream_, &six);
+  EXPECT_EQ(invoke(o, "of_divide"), 1);
+  EXPECT_EQ(stream_->reply_status, 1);
+  // The call object cannot take its arguments without the request stream.
+  KV_OST_REPLY reply{};
+  KV_OST_CALL call{0, "of_get", nullptr};
+  kv_object_ops(o)->invoke(o, &reply, &call);
+  EXPECT_EQ(reply.status, 18);
+  end(f, o);
+}
+
+TEST_F(Hosted, EventsAnswerThroughTheStatusAndTheLogFollowsTheSwitch) {
+  KV_Component* f = factory();
+  ASSERT_NE(f, nullptr);
+  CKV_Object* o = kv_component_ops(f)->create(f);
+  ASSERT_NE(o, nullptr);
+  log();
+  // The activate event answers -1: status 1, an abort vote; no log lines
+  // with the switch off.
+  KV_OST_REPLY reply{};
+  kv_object_ops(o)->activate(o, &reply);
+  EXPECT_EQ(reply.status, 1);
+  std::string journal = log();
+  EXPECT_NE(journal.find("OstRollbackWork"), std::string::npos);
+  EXPECT_EQ(journal.find("OstLog"), std::string::npos) << journal;
+  // A status already set: nothing happens.
+  reply.status = 18;
+  kv_object_ops(o)->activate(o, &reply);
+  EXPECT_EQ(reply.status, 18);
+  EXPECT_EQ(kv_object_ops(o)->canreuse(o, &reply), 0);
+  EXPECT_EQ(log(), "");
+  // The pooling event answers -3: that answer, status 11 and a vote; with
+  // the switch on the line is logged.
+  setenv("OST_LOGFILE", "1", 1);
+  reply.status = 0;
+  EXPECT_EQ(kv_object_ops(o)->canreuse(o, &reply), -3);
+  EXPECT_EQ(reply.status, 11);
+  journal = log();
+  EXPECT_NE(journal.find("CKV_Object::canreuse succeeded for u_hosted"), std::string::npos) << journal;
+  EXPECT_NE(journal.find("OstRollbackWork"), std::string::npos);
+  reply.status = 0;
+  EXPECT_EQ(invoke(o, "of_get"), 0);
+  journal = log();
+  EXPECT_NE(journal.find("CKV_Object::invoke: method invocation for of_get"), std::string::npos) << journal;
+  EXPECT_NE(journal.find("CKV_Object::invoke succeeded for u_hosted"), std::string::npos) << journal;
+  end(f, o);
+}
+
+TEST_F(Hosted, TheServersDebuggerIsToldOfEveryCallAndTheEnd) {
+  auto debug_journal = reinterpret_cast<const char*(KVAPI*)()>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kvost70j.dll"), "kvost_debug_journal")));
+  ASSERT_NE(debug_journal, nullptr);
+  KV_Component* f = factory("com.tamrel.ostrel.component.kv.debug=true\n");
+  ASSERT_NE(f, nullptr);
+  CKV_Object* o = kv_component_ops(f)->create(f);
+  ASSERT_NE(o, nullptr);
+  debug_journal();
+  EXPECT_EQ(invoke(o, "of_get"), 0);
+  EXPECT_STREQ(debug_journal(), "DebugNotify(pkg,hosted);DebugNotifyEvent(0);");
+  KV_OST_REPLY reply{};
+  kv_object_ops(o)->destroy(o, &reply);
+  EXPECT_STREQ(debug_journal(), "DebugNotifyEvent(1);");
+  kv_component_ops(f)->release(f);
+}
+
+TEST_F(Hosted, AnExceptionInTheCallEndsInTheGuardWithStatus11) {
+  server().set_properties("pkg/throws", (std::string(kApp) + "com.tamrel.ostrel.component.kv.class=u_hosted\n" +
+                                         "com.tamrel.ostrel.component.kv.librarylist=" + library_ + "\n" +
+                                         "com.tamrel.ostrel.component.kv.debug=true\n")
+                                            .c_str());
+  KV_Component* f = new_KV_Component();
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(kv_component_ops(f)->load(f, "pkg/throws"), 0);
+  CKV_Object* o = kv_component_ops(f)->create(f);
+  ASSERT_NE(o, nullptr);
+  log();
+  // The log switch is off: the exception's line is written all the same.
+  EXPECT_EQ(invoke(o, "of_get"), 11);
+  const std::string journal = log();
+  EXPECT_NE(journal.find("OstLog(1,KV exception caught in tryInvoke\n)"), std::string::npos) << journal;
+  EXPECT_NE(journal.find("OstRollbackWork"), std::string::npos) << journal;
+  KV_OST_REPLY reply{};
+  kv_object_ops(o)->activate(o, &reply);
+  EXPECT_EQ(reply.status, 11);
+  EXPECT_NE(log().find("KV exception caught in tryActivate"), std::string::npos);
+  end(f, o);
+}
+
+TEST_F(Hosted, AMachineCodeComponentNeverGetsASession) {
+  KV_Component* f = factory("com.tamrel.ostrel.component.kv.machinecode=true\n");
+  ASSERT_NE(f, nullptr);
+  CKV_Object* o = kv_component_ops(f)->create(f);
+  ASSERT_NE(o, nullptr);
+  log();
+  for (int i = 0; i < 2; i++) EXPECT_EQ(invoke(o, "of_get"), 25);
+  const std::string journal = log();
+  EXPECT_NE(journal.find("KV Unable to create machine code session for u_hosted"), std::string::npos) << journal;
+  // Never initialised: destroy releases nothing and succeeds.
+  end(f, o);
+}
+
+TEST(ComponentConnection, RegisteredObjectsAreDestroyedInOrderWhenItCloses) {
+  obtest::RuntimeGroupSession session{kvtest::kRuntimeLibrary};
+  ASSERT_TRUE(session.opened());
+  KvComponentConnection* c = kvcomp_connection_new(nullptr);
+  ASSERT_NE(c, nullptr);
+  kvcomp_connection_add_ref(c);
+  // Objects that record their destruction.
+  // Objects that record their destruction and what the connection
+  // answers for IUnknown meanwhile.
+  static std::vector<int>* order = nullptr;
+  static KvComponentConnection* closing = nullptr;
+  std::vector<int> seen;
+  order = &seen;
+  closing = c;
+  struct Recorded : OB_OBJECT {
+    int id;
+    explicit Recorded(int i) : id(i) {}
+    int32_t KVAPI destroy(uint32_t, int32_t) override {
+      void* inner = nullptr;
+      order->push_back(kvcomp_connection_query(closing, &IID_IUnknown, &inner) == 0 ? id : -id);
+      return 0;
+    }
+  };
+  Recorded a(1), b(2), c3(3), stranger(4);
+  for (Recorded* r : {&a, &b, &c3}) EXPECT_EQ(kvcomp_connection_register(c, r), 0);
+  EXPECT_EQ(kvcomp_connection_unregister(c, &stranger), 0);
+  EXPECT_EQ(kvcomp_connection_unregister(c, &b), 0);
+  EXPECT_EQ(kvcomp_connection_register(c, &b), 0);
+  void* out = reinterpret_cast<void*>(1);
+  ASSERT_EQ(kvcomp_connection_query(c, &IID_IUnknown, &out), 0);
+  ASSERT_NE(out, nullptr);
+  static_cast<IUnknown*>(out)->lpVtbl->Release(static_cast<IUnknown*>(out));
+  EXPECT_EQ(kvcomp_connection_close(c), 0);
+  EXPECT_EQ(seen, (std::vector<int>{-1, -3, -2}));
+  // The list is empty: closing again destroys nothing.
+  EXPECT_EQ(kvcomp_connection_close(c), 0);
+  EXPECT_EQ(seen.size(), 3u);
+  ASSERT_EQ(kvcomp_connection_query(c, &KVDOB_GUID_SESSIONCONNECTION, &out), 0);
+  EXPECT_EQ(out, c);
+  kvcomp_connection_release(c);
+  EXPECT_EQ(kvcomp_connection_query(c, &KVDOB_GUID_SMICONNECTION, &out), static_cast<int32_t>(0x80004002u));
+  EXPECT_EQ(out, nullptr);
+  kvcomp_connection_release(c);
+}
+
+// The component served by our loopback application server (tools/ostfake)
+// in a child process, reached by an application-server connection of this
+// session through a proxy of the same class.
+class UnderOstfake : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(session_.opened());
+    ctx_ = session_.ctx();
+    rt_vm_state(ctx_)->error_no_box = 1;
+    const std::string library = scratch_.file("hosted.kvl");
+    ASSERT_TRUE(write_hosted(ctx_, library));
+    const char* libraries[] = {library.c_str()};
+    ASSERT_EQ(ob_set_liblist(ctx_, libraries, 1), 1);
+    journal_ = scratch_.file("journal.txt");
+    std::ofstream(scratch_.file("users.txt")) << "clerk:secret\n";
+    std::ofstream(scratch_.file("repository.txt"))
+        << "[pkg/u_hosted]\n" << kApp << "com.tamrel.ostrel.component.kv.class=u_hosted\n"
+        << "com.tamrel.ostrel.component.kv.librarylist=" << library << "\n";
+    server_ = std::make_unique<kvtest::OmniPeerProcess>(
+        KV_BIN_DIR "/ostfake",
+        std::vector<std::string>{"--runtime", KV_BIN_DIR "/kvvm70j.dll", "--support", KV_KVOST_LIBRARY,
+                                 "--dispatch", KV_ODISPATCH_LIBRARY, "--users", scratch_.file("users.txt"),
+                                 "--repository", scratch_.file("repository.txt"), "--journal", journal_});
+    ASSERT_EQ(server_->first_line().rfind("port ", 0), 0u) << server_->first_line();
+    location_ = "127.0.0.1:" + server_->first_line().substr(5);
+    connect_ = new TestConnect;
+    connect_->AddRef();
+    connection_ = ostconn_new(ob_get_local_session(ctx_), connect_, nullptr, nullptr);
+    ASSERT_NE(connection_, nullptr);
+    connection_->AddRef();
+    for (const auto& [name, value] : std::map<std::string, std::string>{{"__DriverName", "Ostrel"},
+                                                                         {"__UserId", "clerk"},
+                                                                         {"__Location", location_},
+                                                                         {"__ApplicationName", "pkg"}})
+      connect_->SetProperty(name.c_str(), value.c_str());
+  }
+  void TearDown() override {
+    end_test_connection(connection_, connect_);
+  }
+  // The journal once the server has ended.
+  std::string ended_journal() {
+    server_.reset();
+    std::ifstream in(journal_);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  obtest::Scratch scratch_;
+  obtest::RuntimeGroupSession session_{kvtest::kRuntimeLibrary};
+  obThis* ctx_ = nullptr;
+  std::string journal_;
+  std::string location_;
+  std::unique_ptr<kvtest::OmniPeerProcess> server_;
+  TestConnect* connect_ = nullptr;
+  OST_CONNECTION* connection_ = nullptr;
+};
+
+TEST_F(UnderOstfake, AProxyCallsTheHostedComponentAndTheServerSeesItsStatuses) {
+  connect_->SetProperty("__Password", "secret");
+  ASSERT_EQ(connection_->Connect(), 0) << (connect_->GetErrorText() ? connect_->GetErrorText() : "");
+  ASSERT_EQ(ob_create_request_queue(ctx_), 0);
+  OB_OBJECT* proxy = nullptr;
+  ASSERT_EQ(connection_->CreateInstance("u_hosted", nullptr, &proxy, 0), 0);
+  ASSERT_NE(proxy, nullptr);
+  int enumeration = 0;
+  OB_OBJECT* local = ob_create_obinst(ctx_, ob_get_class_from_name(ctx_, "u_hosted", &enumeration));
+  ASSERT_NE(local, nullptr);
+  uint16_t slot = 0xFFFF, proto = 0;
+  ASSERT_EQ(ob_find_routine_by_name(ctx_, local, "of_get", &slot, &proto), 0);
+  ob_destroy_obinst(ctx_, local);
+  OT_DATA_NODE result{};
+  EXPECT_EQ(proxy->invoke_static(nullptr, slot, 0, nullptr, &result), 0);
+  EXPECT_EQ(result.type, OT_LONG);
+  EXPECT_EQ(static_cast<int32_t>(result.value), 42);
+  EXPECT_EQ(proxy->destroy(1, 1), 0);
+  ob_release_request_queue(ctx_);
+  connection_->Disconnect();
+  const std::string journal = ended_journal();
+  // The activate event answered -1: status 1 and an abort vote; the call
+  // succeeded; the pooling event's -3 is the answer with status 11.
+  EXPECT_NE(journal.find("activate 1\nOstRollbackWork;"), std::string::npos) << journal;
+  EXPECT_NE(journal.find("\nof_get__L 0\n\n"), std::string::npos) << journal;
+  EXPECT_NE(journal.find("end pkg/u_hosted deactivate 0 canreuse -3 11 destroy 0\nOstRollbackWork;\n"),
+            std::string::npos)
+      << journal;
+}
+
+TEST_F(UnderOstfake, AnOmniOrbClientCallsTheHostedComponent) {
+  const std::string client = KV_BIN_DIR "/omnipeer_hosted_client";
+  if (access(client.c_str(), X_OK) != 0) GTEST_SKIP() << "omniORB's client (omnipeer_hosted_client) is not built";
+  const std::string lines = kvtest::CommandOutput(client + " " + location_ + " clerk secret pkg/u_hosted 2>&1");
+  // A member the class does not have is status 5, which the server answers
+  // with a system exception.
+  // A script's runtime error is the runtime-error user exception.
+  const std::string expected =
+      "of_get 42\nof_set 3\nsecond 99\nof_set__N 4\nsecond 99 nulls 3:000\nset_total 0\ntotal 17\nue_done 7\n"
+      "of_missing exception IDL:omg.org/CORBA/UNKNOWN:1.0\nof_divide user exception ";
+  EXPECT_EQ(lines.substr(0, expected.size()), expected) << lines;
+  // The text names the routine that failed.
+  EXPECT_NE(lines.find("of_divide", expected.size()), std::string::npos) << lines;
+  const std::string journal = ended_journal();
+  for (const char* line : {"of_get__L 0", "_set_total 0", "_get_total 0", "KVEVT_ue_done 0", "of_missing__L 5",
+                           "of_divide 1"})
+    EXPECT_NE(journal.find(line), std::string::npos) << line << "\n" << journal;
+}
+
+// The same server started with the log switch on.
+class UnderOstfakeLogging : public UnderOstfake {
+ protected:
+  void SetUp() override {
+    setenv("OST_LOGFILE", "1", 1);
+    UnderOstfake::SetUp();
+    unsetenv("OST_LOGFILE");
+  }
+};
+
+TEST_F(UnderOstfakeLogging, TheHostsLinesReachTheServersLog) {
+  connect_->SetProperty("__Password", "secret");
+  ASSERT_EQ(connection_->Connect(), 0);
+  OB_OBJECT* proxy = nullptr;
+  ASSERT_EQ(connection_->CreateInstance("u_hosted", nullptr, &proxy, 0), 0);
+  EXPECT_EQ(proxy->destroy(1, 1), 0);
+  connection_->Disconnect();
+  const std::string journal = ended_journal();
+  for (const char* line : {"CKV_Object::Initialize: Session created.", "CKV_Object::activate failed for u_hosted",
+                           "CKV_Object::canreuse succeeded for u_hosted", "CKV_Object::destroy succeeded for u_hosted"})
+    EXPECT_NE(journal.find(line), std::string::npos) << line << "\n" << journal;
+}
+
+TEST_F(UnderOstfake, AWrongPasswordIsRefused) {
+  connect_->SetProperty("__Password", "guess");
+  EXPECT_EQ(connection_->Connect(), static_cast<int32_t>(0x80042007u));
+  EXPECT_EQ(connection_->orb, nullptr);
 }
 
 }  // namespace

@@ -21,6 +21,14 @@ constexpr uint32_t kIdentitySize = 256;
 
 OST_CONNECT_MAKER g_maker = nullptr;
 
+}  // namespace
+
+CONNECT_OBJECT* ostconn_make_connect(OB_LOCAL_SESSION* session) {
+  return g_maker && session ? g_maker(session) : nullptr;
+}
+
+namespace {
+
 // The identity text, or false; the buffer is the caller's, wiped after use.
 bool identity(HMODULE dispatch, const char* name, char (&buffer)[kIdentitySize]) {
   auto fn = reinterpret_cast<OST_IDENTITY_FN>(reinterpret_cast<void*>(GetProcAddress(dispatch, name)));
@@ -39,7 +47,7 @@ int32_t in_server_session(OB_LOCAL_SESSION* session, const char* component, OST_
   // UNFINISHED: the connect object of a session without a script instance
   // comes with the connect objects' module (issue 85), which registers its
   // maker here; until then this road answers E_FAIL.
-  CONNECT_OBJECT* connect = g_maker && session ? g_maker(session) : nullptr;
+  CONNECT_OBJECT* connect = ostconn_make_connect(session);
   if (!connect) return DKV_E_FAIL;
   connect->AddRef();
   OST_CONNECTION* connection = ostconn_new(session, connect, nullptr, nullptr);

@@ -131,12 +131,7 @@ class OstrelTest : public ::testing::Test {
     connection_->AddRef();
   }
   void TearDown() override {
-    if (connection_) {
-      if (connection_->orb) connection_->orb->DestroyProxies();
-      connection_->Disconnect();
-      connection_->Release();
-    }
-    if (connect_) connect_->Release();
+    end_test_connection(connection_, connect_);
   }
   obThis* ctx() { return session_.ctx(); }
   OB_LOCAL_SESSION* local() { return ob_get_local_session(ctx()); }

@@ -1,12 +1,14 @@
 // A stand-in of the application server's support library (kvost70j.dll)
 // for the component tests: the repository properties of each component
 // come from a text the test gives ("name=value" lines); a component the
-// test gave none answers -1, as a repository error does. The pairs are
+// test gave none answers -1, as a repository error does. The debugger
+// notifications are recorded for the test to read. The pairs are
 // handed out on the general heap, as the host frees them.
 #include <stdlib.h>
 #include <string.h>
 
 #include <map>
+#include <stdexcept>
 #include <string>
 
 #include "kvapi.h"
@@ -21,6 +23,11 @@ struct Pair {
 std::map<std::string, std::string>& repository() {
   static std::map<std::string, std::string> r;
   return r;
+}
+
+std::string& debug_journal() {
+  static std::string j;
+  return j;
 }
 
 }  // namespace
@@ -50,6 +57,24 @@ KVEXPORT int32_t KVAPI obGetOstRepPropertyInfo(const char* full_name, Pair** pai
   }
   *count = lines;
   return 0;
+}
+
+// The server's debugger support: each notification recorded.
+// A component named "throws" makes it throw, as a failing server might.
+KVEXPORT void KVAPI DebugNotify(const char* package, const char* component, void* session, void* instance) {
+  if (component && strcmp(component, "throws") == 0) throw std::runtime_error("debugger gone");
+  debug_journal() += std::string("DebugNotify(") + (package ? package : "") + "," + (component ? component : "") +
+                     (session && instance ? ")" : ",null)") + ";";
+}
+KVEXPORT void KVAPI DebugNotifyEvent(void* session, void* instance, int32_t ending) {
+  debug_journal() += "DebugNotifyEvent(" + std::to_string(ending) + (session ? ")" : ",null)") + ";";
+}
+// The notifications since the last call, cleared.
+KVEXPORT const char* KVAPI kvost_debug_journal(void) {
+  static std::string taken;
+  taken.swap(debug_journal());
+  debug_journal().clear();
+  return taken.c_str();
 }
 
 // The properties of the component from now on (each line ends in "\n").

@@ -35,6 +35,18 @@ struct Bound {
   const int16_t* indicator;
 };
 std::vector<Bound> g_bound;
+std::string g_user;
+std::string g_password;
+
+// Copies the identity text into the caller's buffer; 1000, or 0 when it
+// does not fit.
+int32_t identity(const std::string& text, char* buffer, uint32_t size, uint32_t* length, const char* name) {
+  g_journal += std::string(name) + ";";
+  if (!buffer || !length || text.size() >= size) return 0;
+  memcpy(buffer, text.c_str(), text.size() + 1);
+  *length = static_cast<uint32_t>(text.size());
+  return 1000;
+}
 
 // Journals a result call and answers it: success, or 0 for the call a test
 // made fail.
@@ -111,6 +123,17 @@ int journal(const char* call) {
 }  // namespace
 
 KVEXPORT int KVAPI OstInOstrel(void) { return g_in_server; }
+// The caller's name and password as the server hands them: plain C calls
+// that fill the buffer (size bytes) and the length, 1000 on success; the
+// password is never journalled.
+extern "C" __attribute__((visibility("default"))) int32_t OstGetUserName(char* buffer, uint32_t size,
+                                                                         uint32_t* length) {
+  return identity(g_user, buffer, size, length, "OstGetUserName");
+}
+extern "C" __attribute__((visibility("default"))) int32_t OstGetPassword(char* buffer, uint32_t size,
+                                                                         uint32_t* length) {
+  return identity(g_password, buffer, size, length, "OstGetPassword");
+}
 KVEXPORT int KVAPI OstInTransaction(void) { return g_in_transaction; }
 KVEXPORT int KVAPI OstIsRollbackOnly(void) { return 0; }
 KVEXPORT int KVAPI OstCompleteWork(void) { return journal("OstCompleteWork"); }
@@ -165,6 +188,12 @@ KVEXPORT const char* KVAPI odispatch_journal(void) {
 
 // Whether the process runs inside a server transaction from now on.
 KVEXPORT void KVAPI odispatch_set_in_transaction(int in_transaction) { g_in_transaction = in_transaction; }
+
+// The identity of the caller the server answers from now on.
+KVEXPORT void KVAPI odispatch_set_caller(const char* user, const char* password) {
+  g_user = user ? user : "";
+  g_password = password ? password : "";
+}
 
 // Whether the process runs inside the application server from now on.
 KVEXPORT void KVAPI odispatch_set_in_server(int in_server) { g_in_server = in_server; }

@@ -1,0 +1,214 @@
+// The connection of a hosted component's session: the session-service
+// connection the distributed-object code reaches the session through,
+// over the session itself, with an application-server connection as its
+// partner. It keeps the objects registered on it and destroys them when
+// it closes.
+#include <stdlib.h>
+#include <string.h>
+
+#include <new>
+
+#include <unknwn.h>
+
+#include "component_local.h"
+#include "core/api/obinst.h"
+#include "core/api/oblocalsession.h"
+#include "dob/api/ostrel.h"
+#include "kvdobguids.h"
+
+namespace {
+
+constexpr int32_t kFail = static_cast<int32_t>(0x80004005u);
+constexpr int32_t kNotImplemented = static_cast<int32_t>(0x80004001u);
+constexpr int32_t kNoInterface = static_cast<int32_t>(0x80004002u);
+
+// A node of the registered objects.
+struct Node {
+  Node* next;
+  Node* previous;
+  OB_OBJECT* object;
+};
+
+}  // namespace
+
+// The inner object: answers IUnknown for the connection it was made over.
+struct KvConnectionHelper final {
+  KvComponentConnection* connection;  // not counted: the connection holds the helper
+  volatile LONG refs = 1;
+  explicit KvConnectionHelper(KvComponentConnection* c) : connection(c) {}
+  virtual int32_t KVAPI QueryInterface(const void* iid, void** out) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    if (!iid || memcmp(iid, &IID_IUnknown, sizeof(GUID)) != 0) return E_NOINTERFACE;
+    AddRef();
+    *out = this;
+    return S_OK;
+  }
+  virtual uint32_t KVAPI AddRef() { return static_cast<uint32_t>(InterlockedIncrement(&refs)); }
+  virtual uint32_t KVAPI Release() {
+    const LONG left = InterlockedDecrement(&refs);
+    if (left == 0) delete this;
+    return static_cast<uint32_t>(left);
+  }
+};
+
+// The session-service connection interface in its slot order.
+struct KvComponentConnection {
+  virtual int32_t KVAPI QueryInterface(const void* iid, void** out);  // 0
+  virtual uint32_t KVAPI AddRef();                                     // 1
+  virtual uint32_t KVAPI Release();                                    // 2
+  virtual void KVAPI DeletingDestructor(uint32_t flags);               // 3
+  virtual void* KVAPI Owner() { return owner; }                        // 4
+  virtual int32_t KVAPI Slot5() { return 0; }
+  virtual int32_t KVAPI Slot6() { return kFail; }
+  virtual int32_t KVAPI Slot7(void** out) {
+    if (out) *out = nullptr;
+    return kNotImplemented;
+  }
+  virtual int32_t KVAPI PostMessage(void* message);                    // 8
+  virtual int32_t KVAPI Slot9() { return kNotImplemented; }
+  virtual int32_t KVAPI RegisterObject(OB_OBJECT* object);             // 10
+  virtual int32_t KVAPI UnregisterObject(OB_OBJECT* object);           // 11
+  virtual int32_t KVAPI Slot12() { return 0; }
+  virtual int32_t KVAPI Close();                                       // 13
+  virtual int32_t KVAPI Slot14() { return 0; }
+  virtual OST_CONNECTION* KVAPI Partner() { return server; }           // 15
+  virtual SMI_TRACE* KVAPI PartnerTrace() { return server ? server->trace : nullptr; }  // 16
+
+  volatile LONG refs = 0;
+  void* owner = nullptr;
+  KvConnectionHelper* inner = nullptr;  // counted
+  Node* head = nullptr;
+  Node* tail = nullptr;
+  uint32_t closing = 0;
+  OB_LOCAL_SESSION* session = nullptr;  // counted
+  OST_CONNECTION* server = nullptr;     // counted
+};
+
+int32_t KVAPI KvComponentConnection::QueryInterface(const void* iid, void** out) {
+  if (!out) return kNoInterface;
+  *out = nullptr;
+  if (iid && memcmp(iid, &IID_IUnknown, sizeof(GUID)) == 0) {
+    if (closing || !inner) return kNoInterface;
+    inner->AddRef();
+    *out = inner;
+    return 0;
+  }
+  if (iid && memcmp(iid, &KVDOB_GUID_SESSIONCONNECTION, sizeof(GUID)) == 0) {
+    AddRef();
+    *out = this;
+    return 0;
+  }
+  return kNoInterface;
+}
+
+uint32_t KVAPI KvComponentConnection::AddRef() { return static_cast<uint32_t>(InterlockedIncrement(&refs)); }
+
+uint32_t KVAPI KvComponentConnection::Release() {
+  const LONG left = InterlockedDecrement(&refs);
+  if (left == 0) DeletingDestructor(1);
+  return static_cast<uint32_t>(left);
+}
+
+void KVAPI KvComponentConnection::DeletingDestructor(uint32_t flags) {
+  if (session) session->Release();
+  session = nullptr;
+  if (inner) inner->Release();
+  inner = nullptr;
+  if (server) server->Release();
+  server = nullptr;
+  while (head) {
+    Node* next = head->next;
+    free(head);
+    head = next;
+  }
+  tail = nullptr;
+  if (flags & 1) {
+    this->~KvComponentConnection();
+    free(this);
+  }
+}
+
+// UNFINISHED: posting an incoming message needs the message interface of
+// the session layer (header record, target, payload) and its request
+// holder, which come with the session service (issue 85); until then
+// nothing is posted and the answer is 0, as for a message that does not
+// answer that interface.
+int32_t KVAPI KvComponentConnection::PostMessage(void*) { return 0; }
+
+int32_t KVAPI KvComponentConnection::RegisterObject(OB_OBJECT* object) {
+  auto* node = static_cast<Node*>(malloc(sizeof(Node)));
+  if (!node) return static_cast<int32_t>(0x8007000Eu);
+  node->next = nullptr;
+  node->previous = tail;
+  node->object = object;
+  if (tail) tail->next = node;
+  else head = node;
+  tail = node;
+  return 0;
+}
+
+int32_t KVAPI KvComponentConnection::UnregisterObject(OB_OBJECT* object) {
+  for (Node* n = head; n; n = n->next) {
+    if (n->object != object) continue;
+    if (n->previous) n->previous->next = n->next;
+    else head = n->next;
+    if (n->next) n->next->previous = n->previous;
+    else tail = n->previous;
+    free(n);
+    break;
+  }
+  return 0;
+}
+
+int32_t KVAPI KvComponentConnection::Close() {
+  closing = 1;
+  while (head) {
+    Node* n = head;
+    head = n->next;
+    if (head) head->previous = nullptr;
+    else tail = nullptr;
+    OB_OBJECT* object = n->object;
+    free(n);
+    if (object) object->destroy(0, 1);
+  }
+  closing = 0;
+  return 0;
+}
+
+KvComponentConnection* kvcomp_connection_new(OB_LOCAL_SESSION* session) {
+  void* memory = malloc(sizeof(KvComponentConnection));
+  if (!memory) return nullptr;
+  auto* c = new (memory) KvComponentConnection();
+  if (session) {
+    session->AddRef();
+    c->session = session;
+  }
+  c->inner = new (std::nothrow) KvConnectionHelper(c);
+  // The partner over the session's connect object without a script
+  // instance; without one (or without memory) the field stays null.
+  CONNECT_OBJECT* connect = session ? ostconn_make_connect(session) : nullptr;
+  if (connect) {
+    connect->AddRef();
+    OST_CONNECTION* server = ostconn_new(session, connect, nullptr, nullptr);
+    connect->Release();
+    if (server) {
+      server->AddRef();
+      c->server = server;
+    }
+  }
+  return c;
+}
+
+ULONG kvcomp_connection_add_ref(KvComponentConnection* c) { return c->AddRef(); }
+ULONG kvcomp_connection_release(KvComponentConnection* c) { return c->Release(); }
+
+// The interface's operations the tests drive.
+int32_t kvcomp_connection_query(KvComponentConnection* c, const void* iid, void** out) {
+  return c->QueryInterface(iid, out);
+}
+int32_t kvcomp_connection_register(KvComponentConnection* c, OB_OBJECT* object) { return c->RegisterObject(object); }
+int32_t kvcomp_connection_unregister(KvComponentConnection* c, OB_OBJECT* object) {
+  return c->UnregisterObject(object);
+}
+int32_t kvcomp_connection_close(KvComponentConnection* c) { return c->Close(); }
