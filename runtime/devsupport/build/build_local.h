@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "core/api/obglbsym.h"
+#include "core/api/obgroup.h"
 #include "core/api/obmgr.h"
+#include "core/api/obtypedef.h"
 #include "devsupport/api/obbuild.h"
 #include "shdbg.h"
 #include "shlist.h"
@@ -58,6 +60,24 @@ bool separate_library(const OB_BUILD_REQUEST* request, const char* library);
 // The text copied into the group's sub-pool with a NUL behind it, the
 // caller's text freed; null when memory runs out.
 char* take_text(obThis* ctx, struct OB_GROUP* group, char* text, uint32_t length);
+
+// A virtual-table entry of a class (an external class reference followed
+// to the class it names): the class's group, id and definition, the entry
+// (null beyond the table) and whether the class implements it itself.
+struct Entry {
+  OB_GROUP* group = nullptr;
+  OB_CLASS_DEF* def = nullptr;
+  uint16_t class_id = OB_NO_CLASS;
+  const OB_VTABLE_ENTRY* slot = nullptr;
+  bool own = false;
+};
+Entry entry_of(obThis* ctx, OB_CLASS_HNDL cls, uint16_t vtable_id);
+
+// A prototype's name from its group's pool, an event's without its mark.
+const char* prototype_name(const OB_GROUP* group, const struct OB_PROTOTYPE* p);
+
+// Makes the class's forward prototypes anew from its functions' sources.
+void rebuild_forward_prototypes(obThis* ctx, OB_GROUP* group, OB_CLASS_DEF* def);
 
 // Removes a file when it exists.
 void remove_file(const std::string& path);
