@@ -170,7 +170,7 @@ TEST_F(ProgramBuild, FailuresReportAndLeaveNoProgram) {
 
 // Machine code without the compiler library: no program, the request's
 // failure message listed. A launcher is always p-code: the same request
-// makes it, and extra objects it cannot resolve yet fail it.
+// makes it.
 TEST_F(ProgramBuild, MachineCodeNeedsTheCompilerAndLaunchersArePcode) {
   OB_BUILD_REQUEST r = request();
   r.machine_code = 1;
@@ -187,11 +187,36 @@ TEST_F(ProgramBuild, MachineCodeNeedsTheCompilerAndLaunchersArePcode) {
   ASSERT_EQ(ob_create_launcher(builder_.ctx(), &r, none), 1) << ::testing::PrintToString(messages());
   EXPECT_EQ(listed(exe_), (std::vector<std::string>{"demo.apl", OB_EXE_INFO_ENTRY, "u_help.bin", "u_help.udo"}));
 
+}
+
+// A launcher's extra objects: a window found in its library is linked and
+// written, a report object is carried with its entry; one that no library
+// holds fails the launcher with message 25901.
+TEST_F(ProgramBuild, LauncherCarriesItsExtraObjects) {
+  assemble(app_, "w_extra.win", "class w_extra : window\nendclass\n", "w_extra", OB_SYS_WINDOW);
+  put(app_, "d_list.rzo", "report bits");
+  put(app_, "d_list.bin", "report picture");
+  OB_BUILD_REQUEST r = request();
+  char report[] = "d_list", window[] = "w_extra", missing[] = "d_missing";
+  OB_APPL_REPORT_NODE nodes[] = {{nullptr, report, nullptr, OB_SYS_ROWSCRIBER, 0},
+                                 {const_cast<char*>(app_.c_str()), window, nullptr, OB_SYS_WINDOW, 0},
+                                 {nullptr, missing, nullptr, OB_SYS_ROWSCRIBER, 0}};
+  SH_LIST* extra = shlist_new(builder_.pool(), builder_.ctx()->value_subpool);
+  shlist_insert(extra, &nodes[0]);
+  shlist_insert(extra, &nodes[1]);
+  ASSERT_EQ(ob_create_launcher(builder_.ctx(), &r, extra), 1) << ::testing::PrintToString(messages());
+  EXPECT_EQ(listed(exe_), (std::vector<std::string>{"d_list.bin", "d_list.rzo", "demo.apl", OB_EXE_INFO_ENTRY,
+                                                     "u_help.bin", "u_help.udo", "w_extra.win"}));
+
   std::filesystem::remove(exe_);
-  int object = 0;  // an extra object (a report node) of any kind
-  shlist_insert(none, &object);
-  EXPECT_EQ(ob_create_launcher(builder_.ctx(), &r, none), 0);
+  shlist_insert(extra, &nodes[2]);
+  EXPECT_EQ(ob_create_launcher(builder_.ctx(), &r, extra), 0);
   EXPECT_FALSE(std::filesystem::exists(exe_));
+  char* text = rt_load_error_text(builder_.ctx(), OB_MSG_NO_REPORT_OBJECT, "test");
+  std::vector<char> expected(strlen(text) + 64);
+  snprintf(expected.data(), expected.size(), text, "d_missing");
+  kvstg_fee(builder_.pool(), text);
+  EXPECT_EQ(messages(), std::vector<std::string>{expected.data()});
 }
 
 // The application report: a node per referred class, the missing one
