@@ -23,8 +23,8 @@ SH_LIST g_list;
 // The names the variable gives the report.
 std::vector<std::string> names_of(const std::string& report) {
   std::vector<std::string> out;
-  const char* spec = getenv("KV_TEST_REPORT_RESOURCES");
-  std::string all = spec ? spec : "";
+  const char* given = getenv("KV_TEST_REPORT_RESOURCES");
+  std::string all = given ? given : "";
   size_t at = 0;
   while (at <= all.size()) {
     size_t end = all.find(';', at);
