@@ -19,6 +19,7 @@
 #include "core/api/obliblist.h"
 #include "devsupport/api/obbuild.h"
 #include "devsupport/api/obreflect.h"
+#include "dob/api/kvi.h"
 #include "lmi.h"
 #include "lmlib.h"
 #include "pasm.h"
@@ -228,11 +229,20 @@ class InterfaceLibrary : public ProxyClass {
     }
   }
 
+  void TearDown() override {
+    for (void* face : held_) kvi_release(face);
+    ProxyClass::TearDown();
+  }
+
+  // The class's definition, held by the test until its end.
   OB_CLASS_DEF_OBJ* find(const char* name) {
     void* out = nullptr;
     if (OBFindClassDefinition(ctx_, nullptr, name, &out) != 0 || !out) return nullptr;
+    kvi_addref(out);
+    held_.push_back(out);
     return static_cast<OB_CLASS_DEF_OBJ*>(ob_type_def_of_face(static_cast<KVI_DEF_FACE*>(out)));
   }
+  std::vector<void*> held_;
 
   void put(const char* name, const char* text) {
     LMI_LIBRARY* lib = LMI_OpenLibrary(pool_, target_.c_str(), LM_MODE_UPDATE, 0);

@@ -152,7 +152,7 @@ TEST_F(RoutineStore, DeletedFunctionLeavesTheForwardPrototypes) {
                         (uint32_t)kid.size() + 12);
   ob_store_function_src(ctx_, kid_, slot(kid_, "u_kid.f_other"), text(other + "\r\nreturn 5\r\n"),
                         (uint32_t)other.size() + 12);
-  const OB_SOURCE_BLOCK& both = def("u_kid")->blocks[2];
+  const OB_SOURCE_BLOCK both = def("u_kid")->blocks[2];  // copied out of the packed record
   ASSERT_NE(both.text, nullptr);
   EXPECT_EQ(std::string(both.text), "forward prototypes\r\n" + kid + "\r\n" + other + "\r\nend prototypes\r\n");
 
@@ -160,7 +160,7 @@ TEST_F(RoutineStore, DeletedFunctionLeavesTheForwardPrototypes) {
   const uint16_t protos = def("u_kid")->header->protos;
   ASSERT_EQ(ob_delete_function(ctx_, kid_, slot(kid_, "u_kid.f_kid")), 1);
   EXPECT_EQ(def("u_kid")->header->protos, protos - 1);
-  const OB_SOURCE_BLOCK& left = def("u_kid")->blocks[2];
+  const OB_SOURCE_BLOCK left = def("u_kid")->blocks[2];
   ASSERT_NE(left.text, nullptr);
   EXPECT_EQ(std::string(left.text), "forward prototypes\r\n" + other + "\r\nend prototypes\r\n");
   uint32_t count = 0;
