@@ -54,6 +54,26 @@ OB_APPL_REPORT_NODE* new_node(obThis* ctx, const char* library, const std::strin
   return node;
 }
 
+// The node added under the parent, or the one of that name there already;
+// names beginning with "_" get none.
+OB_APPL_REPORT_NODE* add_child(obThis* ctx, OB_APPL_REPORT_NODE* parent, const char* library,
+                               const std::string& name, uint32_t kind, uint32_t flag, bool* added) {
+  *added = false;
+  if (name.empty() || name[0] == '_' || !parent->children) return nullptr;
+  SH_LIST_NODE* n = parent->children->first;
+  for (DWORD i = 0; i < parent->children->count && n; ++i, n = n->next) {
+    auto* child = static_cast<OB_APPL_REPORT_NODE*>(n->item);
+    if (strcasecmp(child->name, name.c_str()) == 0) return child;
+  }
+  OB_APPL_REPORT_NODE* node = new_node(ctx, library, name, kind, flag);
+  if (node && !shlist_insert(parent->children, node)) {
+    ob_free_appl_report(ctx, node);
+    return nullptr;
+  }
+  *added = node != nullptr;
+  return node;
+}
+
 void report_group(obThis* ctx, uint16_t id, OB_APPL_REPORT_NODE* parent) {
   ob_group_entry(ctx, id)->build_mark = 1;
   OB_GROUP* group = ob_group_data_srch(ctx, id);
@@ -68,11 +88,11 @@ void report_group(obThis* ctx, uint16_t id, OB_APPL_REPORT_NODE* parent) {
       bool added = false;
       const uint32_t flag = ref->flags & kReportFlag ? 1u : 0u;
       if (!resolved) {
-        add_report_node(ctx, parent, nullptr, name, kUnresolved, flag, &added);
+        add_child(ctx, parent, nullptr, name, kUnresolved, flag, &added);
         continue;
       }
       OB_GROUP_ENTRY* target = ob_group_entry(ctx, ref->group);
-      under = add_report_node(ctx, parent, target->library ? target->library->name : nullptr,
+      under = add_child(ctx, parent, target->library ? target->library->name : nullptr,
                         plain_name(target->entry_name), kind_of(target->entry_name), flag, &added);
       if (!under) continue;
     }
@@ -130,22 +150,4 @@ OBEXPORT void OBAPI ob_free_appl_report(obThis* ctx, OB_APPL_REPORT_NODE* node) 
   kvstg_fee(pool, node->library);
   kvstg_fee(pool, node->name);
   kvstg_fee(pool, node);
-}
-
-OB_APPL_REPORT_NODE* obbuild::add_report_node(obThis* ctx, OB_APPL_REPORT_NODE* parent, const char* library,
-                               const std::string& name, uint32_t kind, uint32_t flag, bool* added) {
-  *added = false;
-  if (name.empty() || name[0] == '_' || !parent->children) return nullptr;
-  SH_LIST_NODE* n = parent->children->first;
-  for (DWORD i = 0; i < parent->children->count && n; ++i, n = n->next) {
-    auto* child = static_cast<OB_APPL_REPORT_NODE*>(n->item);
-    if (strcasecmp(child->name, name.c_str()) == 0) return child;
-  }
-  OB_APPL_REPORT_NODE* node = new_node(ctx, library, name, kind, flag);
-  if (node && !shlist_insert(parent->children, node)) {
-    ob_free_appl_report(ctx, node);
-    return nullptr;
-  }
-  *added = node != nullptr;
-  return node;
 }

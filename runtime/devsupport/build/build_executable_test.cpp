@@ -220,16 +220,18 @@ TEST_F(ProgramBuild, MachineCodeNeedsTheCompilerAndLaunchersArePcode) {
 
 // A launcher's extra objects: a window found in its library is linked and
 // written; a report object is carried with its entries and what the engine
-// lists for it (a nested report object, a file, named twice and carried
-// once); one that no library holds fails the launcher with message 25901.
+// lists for it (a nested report object, the group of a global function, a
+// file named twice and carried once); one that no library holds fails the
+// launcher with message 25901.
 TEST_F(ProgramBuild, LauncherCarriesItsExtraObjects) {
   EngineStandIn engine;
   ASSERT_EQ(GetModuleHandleA(FN_RZ_LIBRARY), engine.library.module());
-  ScopedEnv used("KV_TEST_REPORT_RESOURCES", "d_list=pic.bmp,d_sub.rzo;d_sub=pic.bmp");
+  ScopedEnv used("KV_TEST_REPORT_RESOURCES", "d_list=pic.bmp,d_sub.rzo,f_calc.fun;d_sub=pic.bmp");
   const std::string dir = std::filesystem::path(app_).parent_path().string();
   { std::ofstream(dir + "/pic.bmp") << "picture bits"; }
 
   assemble(app_, "w_extra.win", "class w_extra : window\nendclass\n", "w_extra", OB_SYS_WINDOW);
+  assemble(app_, "f_calc.fun", "class f_calc : function_object\nendclass\n", "f_calc", OB_SYS_FUNCTION);
   put(app_, "d_list.rzo", "report bits");
   put(app_, "d_list.bin", "report picture");
   put(app_, "d_sub.rzo", "nested report");
@@ -249,7 +251,7 @@ TEST_F(ProgramBuild, LauncherCarriesItsExtraObjects) {
   SetCurrentDirectoryA(here);
   ASSERT_EQ(made, 1) << ::testing::PrintToString(messages());
   EXPECT_EQ(listed(exe_), (std::vector<std::string>{"d_list.bin", "d_list.rzo", "d_sub.rzo", "demo.apl",
-                                                     OB_EXE_INFO_ENTRY, "pic.bmp", "u_help.bin", "u_help.udo",
+                                                     "f_calc.fun", OB_EXE_INFO_ENTRY, "pic.bmp", "u_help.bin", "u_help.udo",
                                                      "w_extra.win"}));
   EXPECT_EQ(enginetest_calls(), app_ + "|d_list;" + app_ + "|d_sub;");
 

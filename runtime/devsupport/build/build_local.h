@@ -81,21 +81,16 @@ const char* prototype_name(const OB_GROUP* group, const struct OB_PROTOTYPE* p);
 // Makes the class's forward prototypes anew from its functions' sources.
 void rebuild_forward_prototypes(obThis* ctx, OB_GROUP* group, OB_CLASS_DEF* def);
 
-// The report node added under the parent, or the one of that name there
-// already; names beginning with "_" get none.
-OB_APPL_REPORT_NODE* add_report_node(obThis* ctx, OB_APPL_REPORT_NODE* parent, const char* library,
-                                     const std::string& name, uint32_t kind, uint32_t flag, bool* added);
-
 // Adds the name to the build's resource set: true when it was not there.
 bool add_resource(obThis* ctx, const std::string& name);
 
-// The report object of that name (no suffix) found in the search list: in
-// a report a node under the parent; in a build, unless its library stays
-// separate, "library(name)" in the resource set, and, when new, what the
-// engine says it uses: nested report objects, global functions (their
-// groups linked) and files. False, with message 25901 recorded, when no
-// library has it or the engine cannot read it.
-bool link_report_object(obThis* ctx, const char* name, struct OB_GROUP* referring, OB_APPL_REPORT_NODE* parent);
+// The report object of that name (no suffix) found in the search list:
+// unless its library stays separate, "library(name)" in the build's
+// resource set, and, when new, what the engine says it uses: nested report
+// objects, global functions (their groups linked) and files. False, with
+// message 25901 recorded, when no library has it or the engine cannot read
+// it.
+bool link_report_object(obThis* ctx, const char* name, struct OB_GROUP* referring);
 
 // A launcher's extra objects (report nodes): report objects as above, and
 // each window found in its library linked with its group. False when one

@@ -20,9 +20,6 @@ using namespace obbuild;
 
 namespace {
 
-constexpr int kApplicationReport = 6;
-constexpr int kObjectReport = 8;
-
 // "library(name)" stands for the report object's entry "name.rzo".
 std::string resource_entry(const std::string& name) {
   const size_t open = name.find('(');
@@ -94,7 +91,7 @@ bool obbuild::add_resource(obThis* ctx, const std::string& name) {
   return true;
 }
 
-bool obbuild::link_report_object(obThis* ctx, const char* name, OB_GROUP* referring, OB_APPL_REPORT_NODE* parent) {
+bool obbuild::link_report_object(obThis* ctx, const char* name, OB_GROUP* referring) {
   if (!name || !*name) return true;
   char* qualified = ob_get_qualified_name(ctx, name, OB_SYS_ROWSCRIBER);
   if (!qualified) return false;
@@ -104,12 +101,6 @@ bool obbuild::link_report_object(obThis* ctx, const char* name, OB_GROUP* referr
   if (!library) {
     ob_link_error(ctx, OB_MSG_NO_REPORT_OBJECT, referring, name);
     return false;
-  }
-  const int mode = ob_get_mode(ctx);
-  if (mode == kApplicationReport || mode == kObjectReport) {
-    bool added = false;
-    if (parent) add_report_node(ctx, parent, library, name, OB_SYS_ROWSCRIBER, 0, &added);
-    return true;
   }
   if (separate_library(ob_build_state(ctx)->request, library)) return true;
   const std::string library_name = library;  // the record may move while groups load
@@ -125,7 +116,7 @@ bool obbuild::link_report_object(obThis* ctx, const char* name, OB_GROUP* referr
   for (size_t i = used.size(); i-- > 0;) {
     const std::string& item = used[i];
     if (has_suffix(item, ".rzo"))
-      ok = link_report_object(ctx, item.substr(0, item.size() - 4).c_str(), referring, parent) && ok;
+      ok = link_report_object(ctx, item.substr(0, item.size() - 4).c_str(), referring) && ok;
     else if (has_suffix(item, ".fun"))
       ok = link_function(ctx, item, referring) && ok;
     else
@@ -142,7 +133,7 @@ bool obbuild::link_extra_objects(obThis* ctx, SH_LIST* extra) {
     const auto* node = static_cast<const OB_APPL_REPORT_NODE*>(n->item);
     if (!node || !node->name) continue;
     if (node->kind == OB_SYS_ROWSCRIBER) {
-      ok = link_report_object(ctx, node->name, nullptr, nullptr) && ok;
+      ok = link_report_object(ctx, node->name, nullptr) && ok;
       continue;
     }
     if (node->kind != OB_SYS_WINDOW || !node->library) continue;

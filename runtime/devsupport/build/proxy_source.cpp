@@ -246,7 +246,7 @@ std::string field_lines(obThis* ctx, OB_GROUP* group, uint16_t class_id, bool pr
   std::string lines;
   for (uint32_t i = 0; fields && i < count; ++i) {
     const OB_FIELD_INFO f = fields[i];
-    if (f.access != 0 || (f.info & OB_FINFO_INDATTR)) continue;
+    if (f.access != 0) continue;
     if (proxy ? (f.info & kSystemField) != 0 : (f.info & OB_FINFO_INHERITED) != 0) continue;
     lines += field_line(ctx, f);
   }
