@@ -135,9 +135,11 @@ int build_program(obThis* ctx, OB_BUILD_REQUEST* request, bool launcher, SH_LIST
     link_data(ctx).resources.clear();
     if (!failed && launcher && !link_extra_objects(ctx, extra)) failed = true;
     // UNFINISHED: the resource check of the linked windows and user objects
-    // (the files and report objects their controls name) waits for a way to
-    // read the window system's control records of an object without making
-    // its windows; their resources are not looked for or carried yet.
+    // (the files and report objects their controls name, 25902 for a file
+    // missing) is not built: it needs the window system's reader of an
+    // object's control records without windows and the per-class file names
+    // of those records, neither of which the window system publishes yet;
+    // those resources are not looked for or carried.
     if (!failed) {
       count = linked_count(ctx);
       step_line(ctx, "Before resolving resources");
