@@ -125,9 +125,22 @@ OBEXPORT OB_APPL_REPORT_NODE* OBAPI ob_create_object_report(struct obThis* ctx, 
                                                           const char* name, uint16_t kind);
 OBEXPORT void OBAPI ob_free_appl_report(struct obThis* ctx, OB_APPL_REPORT_NODE* node);
 
-/* UNFINISHED: the interface and proxy class generation (the proxy and
- * interface source texts, the ".srx" written, 0x80004005 without the
- * compiler library) waits for its turn in this module. */
+/* The proxy of the class: a non-visual class of the type name whose
+ * instances forward their calls through a connection, its source written
+ * (with the comment) as the type's ".srx" entry of the library and compiled
+ * as its ".xxy" entry; the proxy name is the class's own when null. 0, or
+ * 0x80004005 on any failure (what was written stays). */
+OBEXPORT uint32_t OBAPI ob_create_interface_class(struct obThis* ctx, OB_CLASS_HNDL cls, const char* type_name,
+                                                  const char* library, const char* comment, const char* proxy_name);
+/* The interface classes of the definitions' classes (the declarations
+ * under each class's own ancestor) into the library, in the session of the
+ * first: the library made anew with recreate or when it does not exist,
+ * else the classes' old ".xxy" and ".srx" entries deleted; the library is
+ * in front of the search list while they are made. The last class's
+ * answer, or 0x80004005. */
+struct OB_CLASS_DEF_OBJ;
+OBEXPORT uint32_t OBAPI ob_create_interface_in_library(struct OB_CLASS_DEF_OBJ* const* defs, uint32_t count,
+                                                       const char* library, const char* comment, int recreate);
 
 /* Kept for the development environment: does nothing. */
 OBEXPORT void OBAPI ob_generate_typedef(struct obThis* ctx, void* a, void* b);

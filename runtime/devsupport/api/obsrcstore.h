@@ -58,6 +58,45 @@ OBEXPORT const char* OBAPI ob_get_function_src(struct obThis* ctx, OB_CLASS_HNDL
 OBEXPORT void OBAPI ob_store_function_src(struct obThis* ctx, OB_CLASS_HNDL cls, uint16_t vtable_id, char* text,
                                           uint32_t length);
 
+/* The source of the class's own routine of the entry, null for an
+ * inherited entry or an id beyond the table; the id becomes the class's
+ * current routine. */
+OBEXPORT const char* OBAPI ob_get_routine_src(struct obThis* ctx, OB_CLASS_HNDL cls, uint16_t vtable_id);
+/* Stores the routine's source (the text handed over), an inherited entry
+ * first given the class's own prototype and every prototype without one its
+ * routine record; the id, the class's current routine, or 0xFFFF with the
+ * text left to the caller when the routine cannot be made. */
+OBEXPORT uint16_t OBAPI ob_store_routine_src(struct obThis* ctx, OB_CLASS_HNDL cls, uint16_t vtable_id, char* text,
+                                             uint32_t length);
+/* The class's current routine (the id last fetched or stored), and the
+ * virtual-table id of its current function, -1 for none. */
+OBEXPORT uint16_t OBAPI ob_get_curr_routine(struct obThis* ctx, OB_CLASS_HNDL cls);
+OBEXPORT int OBAPI ob_get_curr_function(struct obThis* ctx, OB_CLASS_HNDL cls);
+/* With a text, declares the event of that signature (array flags per
+ * argument) and stores the text as its source; with a null text deletes
+ * the event. 1, or 0. */
+OBEXPORT int OBAPI ob_decl_and_store_routine_src(struct obThis* ctx, OB_CLASS_HNDL cls, const char* name,
+                                                 const char* ret_type, uint32_t count, const int32_t* modes,
+                                                 const char* const* type_names, const char* const* arg_names,
+                                                 const int32_t* array_flags, char* text, uint32_t length);
+/* The source of the class's first event named "create" / "destroy", its
+ * signature read from the event's prototype; 0 without such an event. */
+OBEXPORT int OBAPI ob_store_create_src(struct obThis* ctx, OB_CLASS_HNDL cls, char* text, uint32_t length);
+OBEXPORT int OBAPI ob_store_destroy_src(struct obThis* ctx, OB_CLASS_HNDL cls, char* text, uint32_t length);
+/* Deletes the class's own function of the entry: its routine, prototype
+ * and name; the forward prototypes are made anew. The prototype deletion's
+ * result, 0 when the entry has no prototype of the class. */
+OBEXPORT int OBAPI ob_delete_function(struct obThis* ctx, OB_CLASS_HNDL cls, uint16_t vtable_id);
+/* The virtual-table ids of the class's events with a routine / of its
+ * functions (from the virtual table or from the class's prototypes), in
+ * the session's pool; null and 0 for none. The option set leaves out only
+ * remote procedure calls, clear also external and system functions. */
+OBEXPORT uint16_t* OBAPI ob_get_event_vtable_ids(struct obThis* ctx, OB_CLASS_HNDL cls, int option, uint32_t* count);
+OBEXPORT uint16_t* OBAPI ob_get_function_vtable_ids(struct obThis* ctx, OB_CLASS_HNDL cls, int option,
+                                                     int from_vtable, uint32_t* count);
+OBEXPORT uint16_t* OBAPI ob_get_function_vtable_ids_for_ide(struct obThis* ctx, OB_CLASS_HNDL cls, int option,
+                                                             int from_vtable, uint32_t* count);
+
 #ifdef __cplusplus
 }
 #endif

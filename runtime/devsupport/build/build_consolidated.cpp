@@ -14,6 +14,7 @@
 #include "core/api/obloader.h"
 #include "core/api/oblocks.h"
 #include "lmi.h"
+#include "windows.h"
 
 using namespace obbuild;
 
@@ -27,6 +28,27 @@ std::string compiled_path(const std::string& library) {
   const size_t dot = library.find_last_of('.');
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return library + ".kvd";
   return library.substr(0, dot) + ".kvd";
+}
+
+// The resources the resource file lists, one name a line (its line ends
+// made CR LF), copied into the target; false when the file cannot be read
+// or a resource cannot be copied.
+bool copy_listed_resources(KVSTG_POOL* pool, const char* target, const char* resource_file) {
+  HANDLE file = CreateFileA(resource_file, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  std::string text;
+  char piece[4096];
+  DWORD got = 0;
+  while (ReadFile(file, piece, sizeof piece, &got, nullptr) && got > 0) text.append(piece, got);
+  CloseHandle(file);
+  std::string lines;
+  for (size_t at = 0; at < text.size(); ++at) {
+    if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') continue;
+    lines += text[at] == '\r' || text[at] == '\n' ? std::string("\r\n") : std::string(1, text[at]);
+  }
+  return lines.empty() ||
+         LMI_CopyResourceFileBuffer(pool, nullptr, nullptr, target, lines.c_str(), (DWORD)lines.size()) == 0;
 }
 
 bool opens_for_reading(KVSTG_POOL* pool, const char* library) {
@@ -142,11 +164,11 @@ OBEXPORT int OBAPI ob_create_consolidated_library(obThis* ctx, const char* targe
     }
   }
   if (ok && linked) ok = link_libraries(ctx, target, count, libraries, kinds, object_count, objects);
-  // UNFINISHED: the resources of the linked windows and user objects, and
-  // those the resource file lists, wait for the resource check (the window
-  // system's control records of each object); a resource file given is not
-  // read yet.
-  (void)resource_file;
+  // UNFINISHED: the resources of the linked windows and user objects wait
+  // for the resource check (the window system's control records of each
+  // object, see the program build); only those a resource file lists are
+  // copied.
+  if (ok && resource_file) ok = copy_listed_resources(pool, target, resource_file);
   if (!ok) {
     remove_file(target);
     for (const std::string& path : built) remove_file(path);

@@ -57,6 +57,7 @@ bool write_linked_groups(obThis* ctx, OB_BUILD_REQUEST* request, uint16_t count,
     if (LMI_OpenEntry(target, ob_group_entry(ctx, id)->entry_name, LM_ENTRY_WRITE, nullptr) != 0) return false;
     LMI_CloseEntry(target);
   }
+  if (!make_resource_entries(ctx, target)) return false;
   OB_LINK_DATA& data = link_data(ctx);
   for (uint16_t id = 0; id < count; ++id) {
     if (!written_group(ctx, id) || id == ctx->system_group_id) continue;
@@ -79,7 +80,7 @@ bool write_linked_groups(obThis* ctx, OB_BUILD_REQUEST* request, uint16_t count,
     linked.clear();
     if (rc != 0) return false;
   }
-  return true;
+  return copy_resources(ctx, target);
 }
 
 // The ".bin" entry of every written window and user object, from its
@@ -131,15 +132,14 @@ int build_program(obThis* ctx, OB_BUILD_REQUEST* request, bool launcher, SH_LIST
     const int linked = ob_link_project(ctx, application ? application->group_id : OB_NO_GROUP);
     step_line(ctx, "After doing link");
     failed = !linked || !application;
-    // UNFINISHED: a launcher's extra objects (report objects with their
-    // resources, windows by name) and the resource check of the linked
-    // windows and user objects wait for the control records of the window
-    // system and the engine's resource names of report objects; until then
-    // a launcher with extra objects fails.
-    if (!failed && launcher && extra && shlist_get_count(extra)) {
-      report(ctx, OB_MSG_RESOURCES);
-      failed = true;
-    }
+    link_data(ctx).resources.clear();
+    if (!failed && launcher && !link_extra_objects(ctx, extra)) failed = true;
+    // UNFINISHED: the resource check of the linked windows and user objects
+    // (the files and report objects their controls name, 25902 for a file
+    // missing) is not built: it needs the window system's reader of an
+    // object's control records without windows and the per-class file names
+    // of those records, neither of which the window system publishes yet;
+    // those resources are not looked for or carried.
     if (!failed) {
       count = linked_count(ctx);
       step_line(ctx, "Before resolving resources");
@@ -174,6 +174,7 @@ int build_program(obThis* ctx, OB_BUILD_REQUEST* request, bool launcher, SH_LIST
   step_line(ctx, "Before writing out binaries");
   if (!failed) copy_bin_entries(ctx, request->target, count);
   state->request = nullptr;
+  link_data(ctx).resources.clear();
   step_line(ctx, "Finished .exe generation");
   return failed ? 0 : 1;
 }

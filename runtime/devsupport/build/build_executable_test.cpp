@@ -31,9 +31,38 @@
 #include "core/api/rterror.h"
 #include "core/api/rtvmstate.h"
 #include "devsupport/api/obbuild.h"
+#include "kvplat_base.h"
+#include "scoped_env.h"
+#include "scoped_library.h"
+#include "shell/api/fnrzbind.h"
 #include "pasm.h"
 
 namespace {
+
+// The settings read again once the search path is given back.
+struct SettingsReset {
+  ~SettingsReset() { kvplat_reset_settings(); }
+};
+
+// The engine library's stand-in of the report objects, on the search path
+// and loaded by its path for one test, unbound at its end.
+struct EngineStandIn : SettingsReset {
+  EngineStandIn() {
+    FN_RZUnbindEngine();
+    kvplat_reset_settings();
+    library.load(REPORT_ENGINE_DIR "/" FN_RZ_LIBRARY);
+  }
+  ~EngineStandIn() { FN_RZUnbindEngine(); }
+  ScopedEnv path{"KVPATH", REPORT_ENGINE_DIR};
+  ScopedLibrary library;
+};
+
+// The calls the engine's stand-in recorded.
+std::string enginetest_calls() {
+  auto calls = reinterpret_cast<const char* (*)()>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA(FN_RZ_LIBRARY), "report_engine_calls")));
+  return calls ? calls() : "<no engine>";
+}
 
 class ProgramBuild : public ::testing::Test {
  protected:
@@ -170,7 +199,7 @@ TEST_F(ProgramBuild, FailuresReportAndLeaveNoProgram) {
 
 // Machine code without the compiler library: no program, the request's
 // failure message listed. A launcher is always p-code: the same request
-// makes it, and extra objects it cannot resolve yet fail it.
+// makes it.
 TEST_F(ProgramBuild, MachineCodeNeedsTheCompilerAndLaunchersArePcode) {
   OB_BUILD_REQUEST r = request();
   r.machine_code = 1;
@@ -187,11 +216,54 @@ TEST_F(ProgramBuild, MachineCodeNeedsTheCompilerAndLaunchersArePcode) {
   ASSERT_EQ(ob_create_launcher(builder_.ctx(), &r, none), 1) << ::testing::PrintToString(messages());
   EXPECT_EQ(listed(exe_), (std::vector<std::string>{"demo.apl", OB_EXE_INFO_ENTRY, "u_help.bin", "u_help.udo"}));
 
+}
+
+// A launcher's extra objects: a window found in its library is linked and
+// written; a report object is carried with its entries and what the engine
+// lists for it (a nested report object, the group of a global function, a
+// file named twice and carried once); one that no library holds fails the
+// launcher with message 25901.
+TEST_F(ProgramBuild, LauncherCarriesItsExtraObjects) {
+  EngineStandIn engine;
+  ASSERT_EQ(GetModuleHandleA(FN_RZ_LIBRARY), engine.library.module());
+  ScopedEnv used("KV_TEST_REPORT_RESOURCES", "d_list=pic.bmp,d_sub.rzo,f_calc.fun;d_sub=pic.bmp");
+  const std::string dir = std::filesystem::path(app_).parent_path().string();
+  { std::ofstream(dir + "/pic.bmp") << "picture bits"; }
+
+  assemble(app_, "w_extra.win", "class w_extra : window\nendclass\n", "w_extra", OB_SYS_WINDOW);
+  assemble(app_, "f_calc.fun", "class f_calc : function_object\nendclass\n", "f_calc", OB_SYS_FUNCTION);
+  put(app_, "d_list.rzo", "report bits");
+  put(app_, "d_list.bin", "report picture");
+  put(app_, "d_sub.rzo", "nested report");
+  OB_BUILD_REQUEST r = request();
+  char report[] = "d_list", window[] = "w_extra", missing[] = "d_missing";
+  OB_APPL_REPORT_NODE nodes[] = {{nullptr, report, nullptr, OB_SYS_ROWSCRIBER, 0},
+                                 {const_cast<char*>(app_.c_str()), window, nullptr, OB_SYS_WINDOW, 0},
+                                 {nullptr, missing, nullptr, OB_SYS_ROWSCRIBER, 0}};
+  SH_LIST* extra = shlist_new(builder_.pool(), builder_.ctx()->value_subpool);
+  shlist_insert(extra, &nodes[0]);
+  shlist_insert(extra, &nodes[1]);
+  // The file is named relative to the current directory.
+  char here[MAX_PATH] = "";
+  ASSERT_GT(GetCurrentDirectoryA(sizeof here, here), 0u);
+  ASSERT_TRUE(SetCurrentDirectoryA(dir.c_str()));
+  const int made = ob_create_launcher(builder_.ctx(), &r, extra);
+  SetCurrentDirectoryA(here);
+  ASSERT_EQ(made, 1) << ::testing::PrintToString(messages());
+  EXPECT_EQ(listed(exe_), (std::vector<std::string>{"d_list.bin", "d_list.rzo", "d_sub.rzo", "demo.apl",
+                                                     "f_calc.fun", OB_EXE_INFO_ENTRY, "pic.bmp", "u_help.bin", "u_help.udo",
+                                                     "w_extra.win"}));
+  EXPECT_EQ(enginetest_calls(), app_ + "|d_list;" + app_ + "|d_sub;");
+
   std::filesystem::remove(exe_);
-  int object = 0;  // an extra object (a report node) of any kind
-  shlist_insert(none, &object);
-  EXPECT_EQ(ob_create_launcher(builder_.ctx(), &r, none), 0);
+  shlist_insert(extra, &nodes[2]);
+  EXPECT_EQ(ob_create_launcher(builder_.ctx(), &r, extra), 0);
   EXPECT_FALSE(std::filesystem::exists(exe_));
+  char* text = rt_load_error_text(builder_.ctx(), OB_MSG_NO_REPORT_OBJECT, "test");
+  std::vector<char> expected(strlen(text) + 64);
+  snprintf(expected.data(), expected.size(), text, "d_missing");
+  kvstg_fee(builder_.pool(), text);
+  EXPECT_EQ(messages(), std::vector<std::string>{expected.data()});
 }
 
 // The application report: a node per referred class, the missing one

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <windows.h>
+
 #include "cp932_text.h"
 #include "build_session_test.h"
 #include "core/api/obglbsym.h"
@@ -258,6 +260,55 @@ TEST_F(ConsolidatedBuild, OwnCompiledLibraryIsMadeAndAFailureDeletesEverything) 
               0);
     EXPECT_FALSE(exists(target));
   }
+}
+
+// The resources a resource file lists (names relative to the current
+// directory, any line ends) are copied into the target; a resource that is
+// not there, or a resource file that cannot be read, fails the build and
+// deletes the target.
+TEST_F(ConsolidatedBuild, ResourceFileListsWhatIsCopied) {
+  std::string a = library_with("a.kvl", {"u_a.udo"});
+  const char* libs[] = {a.c_str()};
+  const int kinds[] = {OB_CONSOLIDATE_ALL};
+  const std::string target = dir_ + "/all.kvd";
+  auto write = [&](const std::string& name, const std::string& bytes) {
+    FILE* f = fopen((dir_ + "/" + name).c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fwrite(bytes.data(), 1, bytes.size(), f);
+    fclose(f);
+  };
+  write("pic.bmp", "picture bits");
+  write("help.txt", "help text");
+  write("res.txt", "pic.bmp\r\n\nhelp.txt\r");
+  write("bad.txt", "pic.bmp\nnothere.bmp\n");
+  char here[MAX_PATH] = "";
+  ASSERT_GT(GetCurrentDirectoryA(sizeof here, here), 0u);
+  ASSERT_TRUE(SetCurrentDirectoryA(dir_.c_str()));
+  struct {
+    const char* file;
+    int answer;
+  } cases[] = {{"res.txt", 1}, {"bad.txt", 0}, {"nofile.txt", 0}};
+  int answers[3] = {-1, -1, -1};
+  bool left[3] = {false, false, false};  // a target left after the build
+  std::vector<std::string> entries;
+  std::vector<uint8_t> picture;
+  for (int i = 0; i < 3; ++i) {
+    std::filesystem::remove(target);
+    answers[i] = ob_create_consolidated_library(ctx_, target.c_str(), 1, libs, kinds, 0, nullptr,
+                                                (dir_ + "/" + cases[i].file).c_str(), nullptr, nullptr, nullptr);
+    left[i] = exists(target);
+    if (i != 0) continue;
+    entries = listed(target);
+    picture = entry_bytes(target, "pic.bmp");
+  }
+  SetCurrentDirectoryA(here);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(answers[i], cases[i].answer) << cases[i].file;
+    EXPECT_EQ(left[i], cases[i].answer == 1) << cases[i].file;
+  }
+  const std::string bits = "picture bits";
+  EXPECT_EQ(picture, std::vector<uint8_t>(bits.begin(), bits.end()));
+  EXPECT_EQ(entries, (std::vector<std::string>{"help.txt", "pic.bmp", "u_a.udo"}));
 }
 
 }  // namespace

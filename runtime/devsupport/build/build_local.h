@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "core/api/obglbsym.h"
+#include "core/api/obgroup.h"
 #include "core/api/obmgr.h"
+#include "core/api/obtypedef.h"
+#include "lmi.h"
 #include "devsupport/api/obbuild.h"
 #include "shdbg.h"
 #include "shlist.h"
@@ -19,6 +22,7 @@
 struct OB_LINK_DATA {
   std::vector<uint8_t> separate;                           // the group's library stays separate
   std::vector<std::vector<OB_GLBSYM_ENTRY>> references;    // the linked copy of its references
+  std::vector<std::string> resources;                      // the build's resource names, each once
 };
 
 namespace obbuild {
@@ -58,6 +62,45 @@ bool separate_library(const OB_BUILD_REQUEST* request, const char* library);
 // The text copied into the group's sub-pool with a NUL behind it, the
 // caller's text freed; null when memory runs out.
 char* take_text(obThis* ctx, struct OB_GROUP* group, char* text, uint32_t length);
+
+// A virtual-table entry of a class (an external class reference followed
+// to the class it names): the class's group, id and definition, the entry
+// (null beyond the table) and whether the class implements it itself.
+struct Entry {
+  OB_GROUP* group = nullptr;
+  OB_CLASS_DEF* def = nullptr;
+  uint16_t class_id = OB_NO_CLASS;
+  const OB_VTABLE_ENTRY* slot = nullptr;
+  bool own = false;
+};
+Entry entry_of(obThis* ctx, OB_CLASS_HNDL cls, uint16_t vtable_id);
+
+// A prototype's name from its group's pool, an event's without its mark.
+const char* prototype_name(const OB_GROUP* group, const struct OB_PROTOTYPE* p);
+
+// Makes the class's forward prototypes anew from its functions' sources.
+void rebuild_forward_prototypes(obThis* ctx, OB_GROUP* group, OB_CLASS_DEF* def);
+
+// Adds the name to the build's resource set: true when it was not there.
+bool add_resource(obThis* ctx, const std::string& name);
+
+// The report object of that name (no suffix) found in the search list:
+// unless its library stays separate, "library(name)" in the build's
+// resource set, and, when new, what the engine says it uses: nested report
+// objects, global functions (their groups linked) and files. False, with
+// message 25901 recorded, when no library has it or the engine cannot read
+// it.
+bool link_report_object(obThis* ctx, const char* name, struct OB_GROUP* referring);
+
+// A launcher's extra objects (report nodes): report objects as above, and
+// each window found in its library linked with its group. False when one
+// fails.
+bool link_extra_objects(obThis* ctx, SH_LIST* extra);
+
+// The entries of the resource set made in the target ("library(name)" as
+// "name.rzo"), then filled from their libraries and files.
+bool make_resource_entries(obThis* ctx, LMI_LIBRARY* target);
+bool copy_resources(obThis* ctx, LMI_LIBRARY* target);
 
 // Removes a file when it exists.
 void remove_file(const std::string& path);

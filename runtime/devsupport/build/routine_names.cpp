@@ -18,26 +18,8 @@ namespace {
 
 constexpr const char* kUnknownEvent = "<UNKNOWN EVENT>";
 
-struct Entry {
-  OB_GROUP* group = nullptr;
-  OB_CLASS_DEF* def = nullptr;
-  const OB_VTABLE_ENTRY* slot = nullptr; // null beyond the table
-  bool own = false;                      // the class implements it itself
-};
-
-// The virtual-table entry of the class (an external class reference
-// followed to the class it names).
-Entry entry_of(obThis* ctx, OB_CLASS_HNDL cls, uint16_t vtable_id) {
-  Entry e;
-  e.group = ob_group_data_srch(ctx, OB_HNDL_GROUP(cls));
-  uint16_t class_id = OB_HNDL_CLASS(cls);
-  if (!e.group || !ob_class_indirect(ctx, &e.group, &class_id)) return e;
-  e.def = ob_get_class_entry(ctx, &e.group, class_id);
-  if (!e.def || !e.def->header || !e.def->vtable || vtable_id >= e.def->header->vtable_size) return e;
-  e.slot = &e.def->vtable[vtable_id];
-  e.own = e.slot->group_id == e.group->group_id && e.slot->class_id == class_id;
-  return e;
-}
+using obbuild::Entry;
+using obbuild::entry_of;
 
 const OB_PROTOTYPE* own_prototype(const Entry& e) {
   if (!e.own || e.slot->proto >= e.def->header->protos || !e.def->proto_records) return nullptr;
@@ -54,10 +36,12 @@ OB_ROUTINE* own_routine(const OB_CLASS_DEF* def, const OB_PROTOTYPE* p) {
   return p->code == OB_NO_INDEX || !def->routlist ? nullptr : ob_routlist_record(def->routlist, p->code);
 }
 
+}  // namespace
+
 // The forward prototypes: for each function symbol of the class, in its
 // symbol table's order, whose routine has code and a source, the source up
 // to and including its first ")" (all of it without one).
-void rebuild_forward_prototypes(obThis* ctx, OB_GROUP* group, OB_CLASS_DEF* def) {
+void obbuild::rebuild_forward_prototypes(obThis* ctx, OB_GROUP* group, OB_CLASS_DEF* def) {
   std::string text;
   const OB_LOOKUP* symbols = def->routine_names.lookup;
   for (uint32_t i = 0; symbols && symbols->entries && i < symbols->count; ++i) {
@@ -88,12 +72,32 @@ void rebuild_forward_prototypes(obThis* ctx, OB_GROUP* group, OB_CLASS_DEF* def)
   def->record->flags = (uint16_t)(def->record->flags | kForwardFlag);
 }
 
-const char* prototype_name(const OB_GROUP* group, const OB_PROTOTYPE* p) {
+namespace {
+
+}  // namespace
+
+const char* obbuild::prototype_name(const OB_GROUP* group, const OB_PROTOTYPE* p) {
   const char* name = (const char*)OB_CONST_ADDR(group->type_table->proto_names, p->name);
   return (p->flags & OB_PROTO_EVENT) && *name ? name + 1 : name;
 }
 
+namespace {
+using obbuild::prototype_name;
+
 }  // namespace
+
+Entry obbuild::entry_of(obThis* ctx, OB_CLASS_HNDL cls, uint16_t vtable_id) {
+  Entry e;
+  e.group = ob_group_data_srch(ctx, OB_HNDL_GROUP(cls));
+  uint16_t class_id = OB_HNDL_CLASS(cls);
+  if (!e.group || !ob_class_indirect(ctx, &e.group, &class_id)) return e;
+  e.def = ob_get_class_entry(ctx, &e.group, class_id);
+  e.class_id = class_id;
+  if (!e.def || !e.def->header || !e.def->vtable || vtable_id >= e.def->header->vtable_size) return e;
+  e.slot = &e.def->vtable[vtable_id];
+  e.own = e.slot->group_id == e.group->group_id && e.slot->class_id == class_id;
+  return e;
+}
 
 OBEXPORT const char* OBAPI ob_get_routine_name(obThis* ctx, OB_CLASS_HNDL cls, uint16_t vtable_id) {
   for (int depth = 0; depth < 256; ++depth) {
@@ -145,5 +149,5 @@ OBEXPORT void OBAPI ob_store_function_src(obThis* ctx, OB_CLASS_HNDL cls, uint16
     r->source_length = length;
     e.group->changed = 1;
   }
-  rebuild_forward_prototypes(ctx, e.group, e.def);
+  obbuild::rebuild_forward_prototypes(ctx, e.group, e.def);
 }

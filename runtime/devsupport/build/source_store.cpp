@@ -1,14 +1,7 @@
 // The stored source of a class group in memory: the pieces of the group's
 // pseudo-classes and of its classes, each copied into the group's sub-pool
-// from the caller's text, which is freed.
-//
-// UNFINISHED: the routine-level stores (a routine's source by
-// virtual-table id with the prototype clone of an inherited entry, the
-// declare-and-store of events, the create and destroy sources, the
-// deletions of routines and functions, and the lists of virtual-table ids)
-// and the current routine and function words wait for their turn in this
-// module; the group- and class-level pieces, the routine names and the
-// function sources with their forward prototypes are here.
+// from the caller's text, which is freed. The routines' names and sources
+// are kept by routine_names.cpp and routine_store.cpp.
 #include <string.h>
 
 #include <string>

@@ -5,7 +5,9 @@
 // and routine listings; a debugger then asks for the class of the entry's
 // name, the fields, instance variables, events, prototypes and
 // enumeration items of every class of the group, its classes, enumerations
-// and shared variables, and every class is walked through reflection. The
+// and shared variables; every class's proxy and interface texts are made
+// and its event and function lists read, and every class is walked
+// through reflection. The
 // session, its loader and the group sub-pools are released after each
 // input.
 #include "../fuzz_library.h"
@@ -17,8 +19,12 @@
 #include "core/api/obmgr.h"
 #include "core/api/obtypedef.h"
 #include "devsupport/api/obdebug.h"
+#include "devsupport/api/obsrcstore.h"
+#include "proxy_local.h"
 #include "kvstg.h"
 #include "shdbg.h"
+
+#include <string>
 
 namespace {
 
@@ -57,6 +63,12 @@ void query(obThis* ctx, OB_GROUP* group) {
                                   &is_event, &inherited));
       ob_was_event_prototype_changed(ctx, cls, routine);
     }
+    std::string text;
+    obbuild::interface_source(ctx, cls, "u_fuzz_proxy", nullptr, true, &text);
+    obbuild::interface_source(ctx, cls, "u_fuzz_face", nullptr, false, &text);
+    drop(ctx, ob_get_event_vtable_ids(ctx, cls, 1, &count));
+    drop(ctx, ob_get_function_vtable_ids(ctx, cls, 0, 1, &count));
+    drop(ctx, ob_get_function_vtable_ids(ctx, cls, 1, 0, &count));
   }
 }
 
