@@ -4,6 +4,7 @@
 // compiles its own copy.
 #pragma once
 
+#include <mutex>
 #include <string>
 
 #include "comkit.h"
@@ -106,7 +107,22 @@ inline HRESULT STDMETHODCALLTYPE GetClientSite(IOleObject* self, void** site) {
   if (e->site) e->site->lpVtbl->AddRef(e->site);
   return S_OK;
 }
-inline HRESULT STDMETHODCALLTYPE SetHostNames(IOleObject*, LPCOLESTR, LPCOLESTR) { return S_OK; }
+// The names the container last gave one of the library's objects.
+struct HostNames {
+  std::mutex lock;
+  std::u16string app, object;
+};
+inline HostNames& host_names() {
+  static HostNames names;
+  return names;
+}
+inline HRESULT STDMETHODCALLTYPE SetHostNames(IOleObject*, LPCOLESTR app, LPCOLESTR object) {
+  HostNames& names = host_names();
+  std::lock_guard<std::mutex> hold(names.lock);
+  names.app = app ? from_ole(app) : u"";
+  names.object = object ? from_ole(object) : u"";
+  return S_OK;
+}
 inline HRESULT STDMETHODCALLTYPE Close(IOleObject* self, DWORD save_option) {
   Embedded* e = embedded(self);
   if (save_option == OLECLOSE_SAVEIFDIRTY && e->dirty && e->site) e->site->lpVtbl->SaveObject(e->site);

@@ -82,3 +82,9 @@ typedef DWORD(WINAPI* KvTestDocSetModeFn)(DWORD mode, DWORD value);
 #define KVTESTDOC_SET_MODE "KvTestDoc_SetMode"
 typedef LONG(WINAPI* KvTestDocLiveObjectsFn)(void);
 #define KVTESTDOC_LIVE_OBJECTS "KvTestDoc_LiveObjects"
+
+// The object name (container object name of SetHostNames) the container
+// last gave one of the library's objects, narrowed, NUL-ended and cut to
+// the buffer; answers its length.
+typedef DWORD(WINAPI* KvTestDocHostObjectNameFn)(char* buffer, DWORD size);
+#define KVTESTDOC_HOST_OBJECT_NAME "KvTestDoc_HostObjectName"

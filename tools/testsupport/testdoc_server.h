@@ -41,3 +41,13 @@ inline LONG test_doc_live_objects() {
   auto live = server_entry<KvTestDocLiveObjectsFn>(KVTESTDOC_LIBRARY, KVTESTDOC_LIVE_OBJECTS);
   return live ? live() : -1;
 }
+
+// The object name a container last gave one of the library's objects
+// (SetHostNames); "?" when the library cannot be loaded.
+inline std::string test_doc_host_object_name() {
+  auto name = server_entry<KvTestDocHostObjectNameFn>(KVTESTDOC_LIBRARY, KVTESTDOC_HOST_OBJECT_NAME);
+  if (!name) return "?";
+  char buffer[256] = "";
+  name(buffer, sizeof buffer);
+  return buffer;
+}
