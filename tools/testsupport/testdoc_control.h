@@ -6,7 +6,11 @@
 #include <gtest/gtest.h>
 #include <string.h>
 
+#include <string>
+
 #include "kvroi.h"
+#include "objidl.h"
+#include "ole2.h"
 #include "testdoc_server.h"
 
 // *out becomes the new control holding a new document object; a fatal
@@ -22,4 +26,57 @@ inline void make_test_doc_control(void** out, const KVROI_CONTROLCREATE& record 
   if (inserted != 0) KVROI_ControlDestroy(control);
   ASSERT_EQ(0, inserted);
   *out = control;
+}
+
+// The document's text (CF_TEXT of the object the control holds); "" when
+// the control holds none.
+inline std::string test_doc_text(void* control) {
+  IDataObject* data = nullptr;
+  if (KVROI_ControlsysGetOleIDataObject(control, &data) != 0 || !data) return "";
+  FORMATETC format = {CF_TEXT, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+  STGMEDIUM medium{};
+  std::string text;
+  if (SUCCEEDED(data->lpVtbl->GetData(data, &format, &medium))) {
+    if (const char* p = static_cast<const char*>(GlobalLock(medium.hGlobal))) text = p;
+    GlobalUnlock(medium.hGlobal);
+    ReleaseStgMedium(&medium);
+  }
+  data->lpVtbl->Release(data);
+  return text;
+}
+
+// The document's text replaced, as its own window's editing would.
+inline void set_test_doc_text(void* control, const std::string& text) {
+  IDataObject* data = nullptr;
+  ASSERT_EQ(0, KVROI_ControlsysGetOleIDataObject(control, &data));
+  ASSERT_NE(nullptr, data);
+  FORMATETC format = {CF_TEXT, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+  STGMEDIUM medium{};
+  medium.tymed = TYMED_HGLOBAL;
+  medium.hGlobal = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+  memcpy(GlobalLock(medium.hGlobal), text.c_str(), text.size() + 1);
+  GlobalUnlock(medium.hGlobal);
+  EXPECT_EQ(S_OK, data->lpVtbl->SetData(data, &format, &medium, TRUE));
+  data->lpVtbl->Release(data);
+}
+
+// The control's contents as a script blob: a 32-bit length, then the bytes.
+inline std::string test_doc_blob(void* control) {
+  KVROI_BINARY binary{};
+  if (KVROI_ControlGetBinary(control, &binary) != 0 || !binary.data) return "";
+  std::string block(4 + binary.size, '\0');
+  memcpy(&block[0], &binary.size, 4);
+  memcpy(&block[4], binary.data, binary.size);
+  KVROI_ControlFreeBinary(control, &binary);
+  return block;
+}
+
+// The text of the document a blob holds, loaded into a control of its own.
+inline std::string test_doc_text_of_blob(const std::string& block) {
+  void* control = nullptr;
+  const KVROI_CONTROLCREATE record{};
+  if (KVROI_ControlCreate(&record, &control) != 0) return "?";
+  const std::string text = KVROI_ControlSetBinary(control, block.data()) == 0 ? test_doc_text(control) : "?";
+  KVROI_ControlDestroy(control);
+  return text;
 }
