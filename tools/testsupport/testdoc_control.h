@@ -13,19 +13,25 @@
 #include "ole2.h"
 #include "testdoc_server.h"
 
-// *out becomes the new control holding a new document object; a fatal
-// failure when either cannot be made.
-inline void make_test_doc_control(void** out, const KVROI_CONTROLCREATE& record = KVROI_CONTROLCREATE{}) {
+// *out becomes a new control holding a new object of the class (a ProgID,
+// registered); a fatal failure when either cannot be made.
+inline void make_class_control(void** out, const char* progid, const KVROI_CONTROLCREATE& record) {
   *out = nullptr;
-  ASSERT_NO_FATAL_FAILURE(register_test_doc());
   void* control = nullptr;
   ASSERT_EQ(0, KVROI_ControlCreate(&record, &control));
   KvOleInsertClassRecord insert{};
-  strcpy(insert.class_name, KVTESTDOC_PROGID);
+  strcpy(insert.class_name, progid);
   const int32_t inserted = KVROI_ControlInsertClass(control, &insert);
   if (inserted != 0) KVROI_ControlDestroy(control);
-  ASSERT_EQ(0, inserted);
+  ASSERT_EQ(0, inserted) << progid;
   *out = control;
+}
+
+// The same with a document of the test document server, registered first.
+inline void make_test_doc_control(void** out, const KVROI_CONTROLCREATE& record = KVROI_CONTROLCREATE{}) {
+  *out = nullptr;
+  ASSERT_NO_FATAL_FAILURE(register_test_doc());
+  ASSERT_NO_FATAL_FAILURE(make_class_control(out, KVTESTDOC_PROGID, record));
 }
 
 // The document's text (CF_TEXT of the object the control holds); "" when
@@ -80,3 +86,4 @@ inline std::string test_doc_text_of_blob(const std::string& block) {
   KVROI_ControlDestroy(control);
   return text;
 }
+
