@@ -233,10 +233,34 @@ inline HRESULT STDMETHODCALLTYPE ActiveHelp(IOleInPlaceActiveObject*, BOOL) { re
 inline HRESULT STDMETHODCALLTYPE ActiveAccelerator(IOleInPlaceActiveObject* self, MSG* msg) {
   return embedded(self)->accelerator(msg);
 }
-inline HRESULT STDMETHODCALLTYPE FrameActivate(IOleInPlaceActiveObject*, BOOL) { return S_OK; }
-inline HRESULT STDMETHODCALLTYPE DocActivate(IOleInPlaceActiveObject*, BOOL) { return S_OK; }
-inline HRESULT STDMETHODCALLTYPE ResizeBorder(IOleInPlaceActiveObject* self, const RECT*, IOleInPlaceUIWindow* window,
-                                              BOOL frame) {
+// What the container told the library's active objects, in order, one
+// line each ("ResizeBorder 0,0,300,200 frame", "DocActivate 1",
+// "FrameActivate 0").
+struct ActiveNotices {
+  std::mutex lock;
+  std::string lines;
+  void add(const std::string& line) {
+    std::lock_guard<std::mutex> hold(lock);
+    lines += line + "\n";
+  }
+};
+inline ActiveNotices& active_notices() {
+  static ActiveNotices notices;
+  return notices;
+}
+inline HRESULT STDMETHODCALLTYPE FrameActivate(IOleInPlaceActiveObject*, BOOL on) {
+  active_notices().add("FrameActivate " + std::to_string(on ? 1 : 0));
+  return S_OK;
+}
+inline HRESULT STDMETHODCALLTYPE DocActivate(IOleInPlaceActiveObject*, BOOL on) {
+  active_notices().add("DocActivate " + std::to_string(on ? 1 : 0));
+  return S_OK;
+}
+inline HRESULT STDMETHODCALLTYPE ResizeBorder(IOleInPlaceActiveObject* self, const RECT* border,
+                                              IOleInPlaceUIWindow* window, BOOL frame) {
+  const RECT r = border ? *border : RECT{};
+  active_notices().add("ResizeBorder " + std::to_string(r.left) + "," + std::to_string(r.top) + "," +
+                       std::to_string(r.right) + "," + std::to_string(r.bottom) + (frame ? " frame" : " document"));
   embedded(self)->resize_border(window, frame);
   return S_OK;
 }

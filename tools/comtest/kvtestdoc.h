@@ -88,3 +88,9 @@ typedef LONG(WINAPI* KvTestDocLiveObjectsFn)(void);
 // the buffer; answers its length.
 typedef DWORD(WINAPI* KvTestDocHostObjectNameFn)(char* buffer, DWORD size);
 #define KVTESTDOC_HOST_OBJECT_NAME "KvTestDoc_HostObjectName"
+// The notices containers gave the library's active objects since the last
+// call, one line each ("ResizeBorder l,t,r,b frame|document",
+// "DocActivate 0|1", "FrameActivate 0|1"), NUL-ended and cut to the
+// buffer; answers their length and forgets them.
+typedef DWORD(WINAPI* KvTestDocActiveNoticesFn)(char* buffer, DWORD size);
+#define KVTESTDOC_ACTIVE_NOTICES "KvTestDoc_ActiveNotices"

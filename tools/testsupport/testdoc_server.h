@@ -51,3 +51,13 @@ inline std::string test_doc_host_object_name() {
   name(buffer, sizeof buffer);
   return buffer;
 }
+
+// The notices the library's active objects heard since the last call, one
+// line each; "?" when the library cannot be loaded.
+inline std::string test_doc_active_notices() {
+  auto notices = server_entry<KvTestDocActiveNoticesFn>(KVTESTDOC_LIBRARY, KVTESTDOC_ACTIVE_NOTICES);
+  if (!notices) return "?";
+  char buffer[1024] = "";
+  notices(buffer, sizeof buffer);
+  return buffer;
+}
