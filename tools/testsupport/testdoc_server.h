@@ -42,22 +42,20 @@ inline LONG test_doc_live_objects() {
   return live ? live() : -1;
 }
 
-// The object name a container last gave one of the library's objects
-// (SetHostNames); "?" when the library cannot be loaded.
-inline std::string test_doc_host_object_name() {
-  auto name = server_entry<KvTestDocHostObjectNameFn>(KVTESTDOC_LIBRARY, KVTESTDOC_HOST_OBJECT_NAME);
-  if (!name) return "?";
-  char buffer[256] = "";
-  name(buffer, sizeof buffer);
+// A text the library hands out through one of its entries taking a buffer
+// and its size (kvtestdoc.h); "?" when the library cannot be loaded.
+inline std::string test_doc_text_entry(const char* entry) {
+  auto read = server_entry<DWORD(WINAPI*)(char*, DWORD)>(KVTESTDOC_LIBRARY, entry);
+  if (!read) return "?";
+  char buffer[1024] = "";
+  read(buffer, sizeof buffer);
   return buffer;
 }
 
+// The object name a container last gave one of the library's objects
+// (SetHostNames).
+inline std::string test_doc_host_object_name() { return test_doc_text_entry(KVTESTDOC_HOST_OBJECT_NAME); }
+
 // The notices the library's active objects heard since the last call, one
-// line each; "?" when the library cannot be loaded.
-inline std::string test_doc_active_notices() {
-  auto notices = server_entry<KvTestDocActiveNoticesFn>(KVTESTDOC_LIBRARY, KVTESTDOC_ACTIVE_NOTICES);
-  if (!notices) return "?";
-  char buffer[1024] = "";
-  notices(buffer, sizeof buffer);
-  return buffer;
-}
+// line each.
+inline std::string test_doc_active_notices() { return test_doc_text_entry(KVTESTDOC_ACTIVE_NOTICES); }

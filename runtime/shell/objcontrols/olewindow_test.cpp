@@ -192,6 +192,18 @@ class OleWindows : public OleWindowTest {
     request.rect = at;
     ASSERT_EQ(0, KVROI_ControlActivate(control(o), &request));
   }
+  // A new object of the test document server in a new OLE control of the
+  // opened window, active in place and UI-active there.
+  OB_OBJECT* active_document_control() {
+    OB_OBJECT* o = add_ole(KV_SYSCLASS_OLECONTROL, 400, 700);
+    open();
+    [&] {
+      ASSERT_NO_FATAL_FAILURE(insert(o, KVTESTDOC_PROGID));
+      ASSERT_NO_FATAL_FAILURE(activate_document(o));
+      ASSERT_EQ(hwnd(C, o), (HWND)rt_->inplace_object);
+    }();
+    return o;
+  }
   void note_focus_notices() {
     g_window_proc = (WNDPROC)(uintptr_t)SetWindowLongA(window(), GWL_WNDPROC, (LONG)(uintptr_t)noting_proc);
   }
@@ -331,12 +343,9 @@ TEST_F(OleWindows, ADocumentActiveInPlaceHidesTheToolbarsAndGetsToolSpaceOnlyIns
 // window open; the control window's retry (0x500) lets the object go and
 // closes the window then.
 TEST_F(OleWindows, ARefusedDeactivationKeepsTheClosingWindowOpenUntilTheRetrySucceeds) {
-  OB_OBJECT* o = add_ole(KV_SYSCLASS_OLECONTROL, 400, 700);
-  open();
-  ASSERT_NO_FATAL_FAILURE(insert(o, KVTESTDOC_PROGID));
-  ASSERT_NO_FATAL_FAILURE(activate_document(o));
+  OB_OBJECT* o = nullptr;
+  ASSERT_NO_FATAL_FAILURE(o = active_document_control());
   HWND w = window();
-  ASSERT_EQ(hwnd(C, o), (HWND)rt_->inplace_object);
   test_doc_mode(KVTESTDOC_MODE_REFUSE_DEACTIVATE, 1);
   EXPECT_EQ(0, SendMessageA(w, WM_CLOSE, 0, 0));
   EXPECT_TRUE(IsWindow(w)) << "held open by the object";
@@ -355,10 +364,8 @@ TEST_F(OleWindows, ARefusedDeactivationKeepsTheClosingWindowOpenUntilTheRetrySuc
 // nothing active there is nothing to deactivate; the object's refusal is
 // asked once, then once more by the queued retry.
 TEST_F(OleWindows, OnlyTheObjectsOwnWindowAsksItToDeactivateAndARefusalIsAskedOnceMore) {
-  OB_OBJECT* o = add_ole(KV_SYSCLASS_OLECONTROL, 400, 700);
-  open();
-  ASSERT_NO_FATAL_FAILURE(insert(o, KVTESTDOC_PROGID));
-  ASSERT_NO_FATAL_FAILURE(activate_document(o));
+  OB_OBJECT* o = nullptr;
+  ASSERT_NO_FATAL_FAILURE(o = active_document_control());
   HWND w = window();
   HWND other = CreateWindowExA(0, "static", "", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
   // What is left of the server's refusals shows whether it was asked.
@@ -381,11 +388,8 @@ TEST_F(OleWindows, OnlyTheObjectsOwnWindowAsksItToDeactivateAndARefusalIsAskedOn
 // in, and hit tests go to its window; another window's activation and a
 // session without an object active in place tell it nothing.
 TEST_F(OleWindows, TheObjectActiveInPlaceHearsOfItsWindowsBordersAndActivation) {
-  OB_OBJECT* o = add_ole(KV_SYSCLASS_OLECONTROL, 400, 700);
-  open();
-  ASSERT_NO_FATAL_FAILURE(insert(o, KVTESTDOC_PROGID));
-  ASSERT_NO_FATAL_FAILURE(activate_document(o));
-  ASSERT_EQ(hwnd(C, o), (HWND)rt_->inplace_object);
+  OB_OBJECT* o = nullptr;
+  ASSERT_NO_FATAL_FAILURE(o = active_document_control());
   HWND w = window();
   HWND other = CreateWindowExA(0, "static", "", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
   test_doc_active_notices();  // what the activation itself told it
