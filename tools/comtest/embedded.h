@@ -107,6 +107,36 @@ inline HRESULT STDMETHODCALLTYPE GetClientSite(IOleObject* self, void** site) {
   if (e->site) e->site->lpVtbl->AddRef(e->site);
   return S_OK;
 }
+// Lines a test reads back from the library, in order, one a line.
+struct TextLog {
+  std::mutex lock;
+  std::string lines;
+  void add(const std::string& line) {
+    std::lock_guard<std::mutex> hold(lock);
+    lines += line + "\n";
+  }
+  // The lines so far, forgotten.
+  std::string take() {
+    std::lock_guard<std::mutex> hold(lock);
+    std::string out;
+    out.swap(lines);
+    return out;
+  }
+};
+// What the container told the library's active objects ("ResizeBorder
+// 0,0,300,200 frame", "DocActivate 1", "FrameActivate 0").
+inline TextLog& active_notices() {
+  static TextLog notices;
+  return notices;
+}
+// The verbs the container asked of the library's objects, with the size of
+// the position given and whether a parent window was ("DoVerb 0 80x40
+// parent").
+inline TextLog& verbs_asked() {
+  static TextLog verbs;
+  return verbs;
+}
+
 // The names the container last gave one of the library's objects.
 struct HostNames {
   std::mutex lock;
@@ -147,6 +177,10 @@ inline HRESULT STDMETHODCALLTYPE GetClipboardData(IOleObject* self, DWORD, IData
 inline HRESULT STDMETHODCALLTYPE DoVerb(IOleObject* self, LONG verb, void*, void* site, LONG, HWND parent,
                                         const RECT* rect) {
   Embedded* e = embedded(self);
+  verbs_asked().add("DoVerb " + std::to_string(verb) + " " +
+                    (rect ? std::to_string(rect->right - rect->left) + "x" + std::to_string(rect->bottom - rect->top)
+                          : std::string("none")) +
+                    (parent ? " parent" : " no parent"));
   if (!e->site && site) SetClientSite(self, site);
   return e->do_verb(verb, parent, rect);
 }
@@ -232,21 +266,6 @@ inline HRESULT STDMETHODCALLTYPE ActiveWindow(IOleInPlaceActiveObject* self, HWN
 inline HRESULT STDMETHODCALLTYPE ActiveHelp(IOleInPlaceActiveObject*, BOOL) { return E_NOTIMPL; }
 inline HRESULT STDMETHODCALLTYPE ActiveAccelerator(IOleInPlaceActiveObject* self, MSG* msg) {
   return embedded(self)->accelerator(msg);
-}
-// What the container told the library's active objects, in order, one
-// line each ("ResizeBorder 0,0,300,200 frame", "DocActivate 1",
-// "FrameActivate 0").
-struct ActiveNotices {
-  std::mutex lock;
-  std::string lines;
-  void add(const std::string& line) {
-    std::lock_guard<std::mutex> hold(lock);
-    lines += line + "\n";
-  }
-};
-inline ActiveNotices& active_notices() {
-  static ActiveNotices notices;
-  return notices;
 }
 inline HRESULT STDMETHODCALLTYPE FrameActivate(IOleInPlaceActiveObject*, BOOL on) {
   active_notices().add("FrameActivate " + std::to_string(on ? 1 : 0));

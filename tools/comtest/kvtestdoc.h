@@ -94,3 +94,8 @@ typedef DWORD(WINAPI* KvTestDocHostObjectNameFn)(char* buffer, DWORD size);
 // buffer; answers their length and forgets them.
 typedef DWORD(WINAPI* KvTestDocActiveNoticesFn)(char* buffer, DWORD size);
 #define KVTESTDOC_ACTIVE_NOTICES "KvTestDoc_ActiveNotices"
+// The verbs containers asked of the library's objects since the last call,
+// one line each ("DoVerb <verb> <width>x<height>|none parent|no parent"),
+// NUL-ended and cut to the buffer; answers their length and forgets them.
+typedef DWORD(WINAPI* KvTestDocVerbsAskedFn)(char* buffer, DWORD size);
+#define KVTESTDOC_VERBS_ASKED "KvTestDoc_VerbsAsked"

@@ -1,5 +1,6 @@
 // kvtestdoc.dll: what containers told the library's objects (the names
-// they gave them, the notices to their active objects), for the tests that
+// they gave them, the notices to their active objects, the verbs they
+// asked), for the tests that
 // check a control hands these on to the object it holds.
 #include <string.h>
 
@@ -26,9 +27,9 @@ KV_EXTERN_C __attribute__((visibility("default"))) DWORD WINAPI KvTestDoc_HostOb
 }
 
 KV_EXTERN_C __attribute__((visibility("default"))) DWORD WINAPI KvTestDoc_ActiveNotices(char* buffer, DWORD size) {
-  comkit::ActiveNotices& notices = comkit::active_notices();
-  std::lock_guard<std::mutex> hold(notices.lock);
-  const DWORD length = copy_out(notices.lines, buffer, size);
-  notices.lines.clear();
-  return length;
+  return copy_out(comkit::active_notices().take(), buffer, size);
+}
+
+KV_EXTERN_C __attribute__((visibility("default"))) DWORD WINAPI KvTestDoc_VerbsAsked(char* buffer, DWORD size) {
+  return copy_out(comkit::verbs_asked().take(), buffer, size);
 }

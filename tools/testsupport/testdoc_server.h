@@ -59,3 +59,7 @@ inline std::string test_doc_host_object_name() { return test_doc_text_entry(KVTE
 // The notices the library's active objects heard since the last call, one
 // line each.
 inline std::string test_doc_active_notices() { return test_doc_text_entry(KVTESTDOC_ACTIVE_NOTICES); }
+
+// The verbs asked of the library's objects since the last call, one line
+// each.
+inline std::string test_doc_verbs_asked() { return test_doc_text_entry(KVTESTDOC_VERBS_ASKED); }

@@ -17,6 +17,8 @@
 
 #include "answering_host.h"
 #include "fake_olecontrol.h"
+#include "state_dir.h"
+#include "testdoc_control.h"
 #include "core/api/rztext.h"
 #include "kvrzentries.h"
 #include "kvrznotify.h"
@@ -372,52 +374,59 @@ TEST_F(Blob, NamesBeyondWhatABlobStatementTakesFailUncut) {
 // Through the platform's file names.
 // Opening a row without a cell makes one with a new object: from TEMPLATE,
 // or from OLECLASS when the template gives an empty text; the object opens
-// in the cell's rectangle in the control window. A CLIENTNAME that gives
+// (a window of its own, as the cell shows it as an icon) with the control
+// window as its parent and the cell's rectangle. A CLIENTNAME that gives
 // null names the object by its expression text.
 TEST_F(Blob, OpeningARowWithoutACellMakesTheObjectFromTemplateOrClass) {
-  fakeole::Installer fake;
+  std::string dir;
+  ASSERT_NO_FATAL_FAILURE(test_state_dir(&dir));
+  const std::string file = dir + "/t.kvd";
+  std::ofstream(file) << KVTESTDOC_FILE_HEADER "\nfrom=the template\n";
+  // What a new document of the class holds.
+  std::string fresh;
+  {
+    void* made = nullptr;
+    ASSERT_NO_FATAL_FAILURE(make_test_doc_control(&made));
+    fresh = test_doc_text(made);
+    KVROI_ControlDestroy(made);
+  }
   struct Case {
-    const char* tmpl;
+    std::string tmpl;
     const char* clientname;
     const char* row_name;
-    const char* file;
-    const char* ole_class;
+    std::string text;
     const char* name;
   } cases[] = {
-      {"t.doc", "'Picture ' + name", "a", "t.doc", "", "Picture a"},
-      {"", "'Picture ' + name", "a", "", "Paint.Picture", "Picture a"},
-      {"", "name", nullptr, "", "Paint.Picture", "name"},
+      {file, "'Picture ' + name", "a", "the template", "Picture a"},
+      {"", "'Picture ' + name", "a", fresh, "Picture a"},
+      {"", "name", nullptr, fresh, "name"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.clientname);
     std::string text = source();
-    const std::string ole = "oleclass=";
-    text.insert(text.find(ole), std::string("template=\"") + c.tmpl + "\" ");
+    const std::string ole = "oleclass=\"Paint.Picture\"";
+    text.replace(text.find(ole), ole.size(), "template=\"" + c.tmpl + "\" oleclass=\"" KVTESTDOC_PROGID "\"");
     const std::string client = "clientname=\"'Picture ' + name\"";
     text.replace(text.find(client), client.size(), std::string("clientname=\"") + c.clientname + "\"");
     ASSERT_NO_FATAL_FAILURE(make(text));
     ASSERT_NO_FATAL_FAILURE(row(0, 7, c.row_name));
     RZ_OBJECT* display = in_->row_store->column[3].displayObject;
+    test_doc_verbs_asked();
     rzOleActivateCell(in_, display, 0, 3, 0);
     RZ_OLE_CELL* cell = rzOleCellOf(in_->row_store->primaryRows[0][3]);
     ASSERT_NE(cell, nullptr);
-    auto* made = static_cast<fakeole::Control*>(cell->control);
-    ASSERT_NE(made, nullptr);
-    EXPECT_EQ(made->inserted_file, c.file);
-    EXPECT_EQ(made->inserted_class, c.ole_class);
-    EXPECT_STREQ(made->record.display_name, c.name);
-    // The request is packed: its fields are read by value.
-    HWND opened_in;
-    RECT opened_at;
-    memcpy(&opened_in, &made->activated.window, sizeof opened_in);
-    memcpy(&opened_at, &made->activated.rect, sizeof opened_at);
-    EXPECT_EQ(opened_in, control_);
-    EXPECT_EQ(opened_at.right - opened_at.left, 80);
-    EXPECT_EQ(opened_at.bottom - opened_at.top, 40);
+    ASSERT_NE(cell->control, nullptr);
+    EXPECT_EQ(test_doc_text(cell->control), c.text);
+    EXPECT_EQ(test_doc_host_object_name(), c.name);
+    EXPECT_EQ(test_doc_verbs_asked(), "DoVerb -2 80x40 parent\n");
+    HWND opened = FindWindowA("KvTestDocOpen", nullptr);
+    EXPECT_NE(opened, nullptr) << "the object's own window";
     EXPECT_TRUE(cell->flags & RZ_OLECELL_KEEP);
     EXPECT_FALSE(cell->flags & RZ_OLECELL_CHANGED) << "the object's first data change marks it";
     drop();
+    EXPECT_FALSE(IsWindow(opened)) << "closed with its object";
   }
+  EXPECT_EQ(test_doc_live_objects(), 0);
 }
 
 // The change blob carries a cell's bytes to a partner control, whose row
