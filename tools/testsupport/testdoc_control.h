@@ -87,3 +87,21 @@ inline std::string test_doc_text_of_blob(const std::string& block) {
   return text;
 }
 
+
+// The document asks its container to save it (its client site's
+// SaveObject), as its server does when a person updates it in its window.
+inline void test_doc_asks_save(void* control) {
+  IDataObject* data = nullptr;
+  ASSERT_EQ(0, KVROI_ControlsysGetOleIDataObject(control, &data));
+  ASSERT_NE(nullptr, data);
+  IOleObject* object = nullptr;
+  data->lpVtbl->QueryInterface(data, &IID_IOleObject, reinterpret_cast<void**>(&object));
+  data->lpVtbl->Release(data);
+  ASSERT_NE(nullptr, object);
+  IOleClientSite* site = nullptr;
+  object->lpVtbl->GetClientSite(object, reinterpret_cast<void**>(&site));
+  object->lpVtbl->Release(object);
+  ASSERT_NE(nullptr, site);
+  EXPECT_EQ(S_OK, site->lpVtbl->SaveObject(site));
+  site->lpVtbl->Release(site);
+}
