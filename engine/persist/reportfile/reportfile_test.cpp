@@ -23,6 +23,7 @@
 #include "present/api/rzole.h"
 #include "rows/api/rzsaveas.h"
 #include "stg_stream.h"
+#include "hex_text.h"
 #include "testdoc_control.h"
 
 namespace {
@@ -53,14 +54,6 @@ std::string stream_hex(const std::string& file, const std::string& path) {
   return run("/usr/bin/python3 -c \"import olefile,sys\n"
              "print(olefile.OleFileIO(sys.argv[1]).openstream(sys.argv[2]).read().hex())\" " + file + " " + path +
              " 2>&1");
-}
-
-// The bytes of a hex text (olefile's line, its end ignored).
-std::string unhex(const std::string& text) {
-  std::string out;
-  for (size_t i = 0; i + 1 < text.size() && isxdigit((unsigned char)text[i]); i += 2)
-    out += static_cast<char>(std::stoi(text.substr(i, 2), nullptr, 16));
-  return out;
 }
 
 std::string hex(const std::string& bytes) {
@@ -432,7 +425,7 @@ TEST_F(ReportFile, OleDataTravelsWithTheFile) {
   const std::set<std::string> paths = tree(file_);
   EXPECT_EQ(paths.count("olestg/ole_3"), 1u);
   EXPECT_EQ(paths.count("olestg/ole_0"), 0u);
-  const std::string saved = unhex(stream_hex(file_, "olestg/ole_3"));
+  const std::string saved = bytes_of_hex(stream_hex(file_, "olestg/ole_3"));
   ASSERT_GT(saved.size(), 4u);
   uint32_t saved_length = 0;
   memcpy(&saved_length, saved.data(), 4);

@@ -17,6 +17,7 @@
 
 #include "answering_host.h"
 #include "state_dir.h"
+#include "hex_text.h"
 #include "testdoc_control.h"
 #include "core/api/rztext.h"
 #include "kvrzentries.h"
@@ -187,14 +188,6 @@ std::string hex(const std::string& bytes) {
     snprintf(digits, sizeof digits, "%02x", c);
     out += digits;
   }
-  return out;
-}
-
-// The bytes of a hex text.
-std::string unhex(const std::string& text) {
-  std::string out;
-  for (size_t i = 0; i + 1 < text.size() && isxdigit((unsigned char)text[i]); i += 2)
-    out += static_cast<char>(std::stoi(text.substr(i, 2), nullptr, 16));
   return out;
 }
 
@@ -641,7 +634,7 @@ TEST_P(BlobWithControls, RetrievedBlobsLoadTheirCellsAndAChangeNoticeReachesTheU
   const std::string written = pictures(d);
   ASSERT_EQ(written.rfind("7|", 0), 0u) << written;
   EXPECT_EQ(written.substr(written.find('\n') + 1), "8|\n");
-  EXPECT_EQ(doc_text_of(unhex(written.substr(2))), "changed by its server");
+  EXPECT_EQ(doc_text_of(bytes_of_hex(written.substr(2))), "changed by its server");
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, BlobWithControls, ::testing::Values(false, true),
