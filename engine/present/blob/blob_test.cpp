@@ -391,8 +391,8 @@ TEST_F(Blob, NamesBeyondWhatABlobStatementTakesFailUncut) {
 // Through the platform's file names.
 // Opening a row without a cell makes one with a new object: from TEMPLATE,
 // or from OLECLASS when the template gives an empty text; the object opens
-// (a window of its own, as the cell shows it as an icon) with the control
-// window as its parent and the cell's rectangle. A CLIENTNAME that gives
+// (the open verb: the document server shows it in a window of its own)
+// with the control window as its parent and the cell's rectangle. A CLIENTNAME that gives
 // null names the object by its expression text.
 TEST_F(Blob, OpeningARowWithoutACellMakesTheObjectFromTemplateOrClass) {
   std::string dir;

@@ -377,8 +377,8 @@ TEST_F(OleWindows, OnlyTheObjectsOwnWindowAsksItToDeactivateAndARefusalIsAskedOn
   EXPECT_EQ(0u, test_doc_mode(KVTESTDOC_MODE_REFUSE_DEACTIVATE, 0)) << "asked once and refused";
   pump();
   EXPECT_EQ(nullptr, rt_->inplace_object) << "asked again by the queued retry, it let go";
-  if (!IsWindow(w)) window_ = nullptr;  // the held-up close went through
-  EXPECT_EQ(nullptr, window_);
+  EXPECT_FALSE(IsWindow(w)) << "the held-up close went through";
+  if (!IsWindow(w)) window_ = nullptr;  // it went with its window
   EXPECT_EQ(1, FN_OleDeactivateInPlace(rt_, other, 0, WM_CLOSE)) << "nothing active";
   DestroyWindow(other);
 }
