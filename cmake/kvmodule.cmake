@@ -451,3 +451,12 @@ function(kv_pasm_program target program source)
                      COMMENT "Assembling ${program}")
   add_custom_target(${target} ALL DEPENDS ${program} ${ARGN})
 endfunction()
+
+# A test program that drives the OLE test servers kvtestctl.dll and
+# kvtestdoc.dll: their paths, headers and build before it.
+function(kv_test_uses_ole_servers prog)
+  target_compile_definitions(${prog} PRIVATE KVTESTCTL_LIBRARY="${KV_TESTCTL_LIBRARY}"
+                                             KVTESTDOC_LIBRARY="${KV_TESTDOC_LIBRARY}")
+  target_include_directories(${prog} PRIVATE ${CMAKE_SOURCE_DIR}/tools/comtest ${CMAKE_SOURCE_DIR}/tools/testsupport)
+  add_dependencies(${prog} kvtestctl kvtestdoc)
+endfunction()

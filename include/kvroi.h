@@ -235,10 +235,9 @@ KVEXPORT int32_t KVAPI KVROI_ControlGetDispatchObInst(void* control, struct obTh
 KVEXPORT int32_t KVAPI KVROI_ControlGetPropertyForRZ(void* control, struct obThis* ctx, const char* name);
 KVEXPORT int32_t KVAPI KVROI_ControlInvokeKVMethod(void* control, struct obThis* ctx, uint32_t argc);
 
-/* The maker of controls. No OLE server runs in this process, so by default
- * none is installed and creation answers KVROI_E_NOSERVER. A test installs
- * an in-process control maker here; the previous one is answered, and
- * installing null removes it. */
+/* The maker of controls. By default none is installed and creation makes
+ * the runtime's own controls. A test installs an in-process control maker
+ * here; the previous one is answered, and installing null removes it. */
 typedef int32_t(KVAPI* KVROI_CONTROL_FACTORY)(const KVROI_CONTROLCREATE* record, void** control);
 KVEXPORT KVROI_CONTROL_FACTORY KVAPI KVROI_TestInstallControlFactory(KVROI_CONTROL_FACTORY factory);
 

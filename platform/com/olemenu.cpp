@@ -61,6 +61,14 @@ LRESULT CALLBACK frame_hook(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
       if (objects_item(hook->descriptor, 0, reinterpret_cast<HMENU>(wparam)))
         return SendMessageA(hook->object, msg, wparam, lparam);
       break;
+    case WM_NCDESTROY: {
+      // A frame destroyed with its descriptor still set takes its hook along.
+      const WNDPROC previous = hook->previous;
+      RemovePropA(hwnd, kHookProp);
+      SetWindowLongA(hwnd, GWL_WNDPROC, static_cast<LONG>(reinterpret_cast<LONG_PTR>(previous)));
+      delete hook;
+      return CallWindowProcA(previous, hwnd, msg, wparam, lparam);
+    }
     default: break;
   }
   return CallWindowProcA(hook->previous, hwnd, msg, wparam, lparam);

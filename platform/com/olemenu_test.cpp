@@ -66,4 +66,31 @@ TEST(MenuDescriptor, TheObjectsGroupsGoToTheObjectWhileTheDescriptorIsSet) {
   DestroyWindow(frame);
 }
 
+// A frame destroyed while a descriptor is still set lets its hook go with
+// it (the sanitizer build sees a leak otherwise); its procedure ran to the
+// end.
+int g_frame_destroyed = 0;
+LRESULT CALLBACK ending_frame(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  if (msg == WM_NCDESTROY) ++g_frame_destroyed;
+  return DefWindowProcA(hwnd, msg, wparam, lparam);
+}
+
+TEST(MenuDescriptor, AFrameDestroyedWithItsDescriptorSetTakesTheHookAlong) {
+  HWND frame = window("KvTestEndingFrame", ending_frame);
+  HWND object = window("KvTestObject", object_proc);
+  HMENU shared = CreateMenu();
+  AppendMenuA(shared, MF_POPUP, reinterpret_cast<UINT_PTR>(CreatePopupMenu()), "Edit");
+  OLEMENUGROUPWIDTHS widths = {{0, 1, 0, 0, 0, 0}};
+  HOLEMENU descriptor = OleCreateMenuDescriptor(shared, &widths);
+  ASSERT_EQ(S_OK, OleSetMenuDescriptor(descriptor, frame, object, nullptr, nullptr));
+  const LONG hooked = GetWindowLongA(frame, GWL_WNDPROC);
+  EXPECT_NE(hooked, (LONG)(uintptr_t)ending_frame);
+  g_frame_destroyed = 0;
+  EXPECT_TRUE(DestroyWindow(frame));
+  EXPECT_EQ(1, g_frame_destroyed) << "the frame's own procedure saw its end";
+  EXPECT_EQ(S_OK, OleDestroyMenuDescriptor(descriptor));
+  DestroyMenu(shared);
+  DestroyWindow(object);
+}
+
 }  // namespace

@@ -237,6 +237,8 @@ HRESULT KVOLECONTROL_AmbientValue(KVOLECONTROL* c, DISPID id, VARIANT* out) {
       return S_OK;
     case kForeColor:
     case kBackColor:
+      // A control made without a host's site has no colours to give.
+      if (c->site == nullptr) return DISP_E_MEMBERNOTFOUND;
       out->vt = VT_I4;
       out->lVal = static_cast<LONG>(
           host_colour(c, id == kForeColor ? c->site->lpVtbl->GetForeColor : c->site->lpVtbl->GetBackColor));

@@ -35,6 +35,11 @@ TEST_F(ControlFixture, AmbientColoursComeFromTheHostAndARefusalIsTheWindowColour
   host.refuse_colours = true;
   ASSERT_EQ(S_OK, KVOLECONTROL_AmbientValue(c, -701, &v));
   EXPECT_EQ(static_cast<LONG>(GetSysColor(5)), v.lVal);
+  // A control made without a host's site has no colours to give.
+  KvOleSiteCallbacks* site = c->site;
+  c->site = nullptr;
+  for (DISPID id : {-704, -701}) EXPECT_EQ(DISP_E_MEMBERNOTFOUND, KVOLECONTROL_AmbientValue(c, id, &v)) << id;
+  c->site = site;
 }
 
 TEST_F(ControlFixture, TheOtherAmbientPropertiesAsTabled) {

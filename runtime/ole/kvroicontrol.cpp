@@ -4,10 +4,12 @@
 // expect: a packed result (code in the high word, the caller's code L in
 // the low word) or the raw code.
 //
-// UNFINISHED: a control made by a maker a test installed (the engine's and
-// the window layer's tests over an in-process fake) answers through its own
-// table of requests; that road goes when those tests drive the test servers
-// kvtestctl and kvtestdoc.
+// UNFINISHED: a control made by a maker a test installed (an in-process
+// fake) answers through its own table of requests. Only the engine's OLE
+// object tests (engine/present/ole: ole_fixture.h, objects_test,
+// site_test, transfer_test) still use it; the road, the maker's
+// installation and the fake go when those drive the test servers kvtestctl
+// and kvtestdoc as the other engine and window-layer tests now do.
 #include <atomic>
 
 #include "ole/api/kvroicontrol.h"

@@ -1,11 +1,12 @@
 // The entries of the OLE controls: without a control each answers that
-// there is none; a control of a test's maker answers through its own table.
+// there is none; a control holding an object of the test document server
+// answers through it.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "fake_olecontrol.h"
+#include "kvolecontrol_docfixture.h"
 #include "ole/api/kvroicontrol.h"
 #include "oleidl.h"
 
@@ -72,37 +73,54 @@ TEST(OleControls, WithoutAControlEveryEntryAnswersNoControlInItsOwnForm) {
   EXPECT_EQ(static_cast<int32_t>(0xF016FFF7u), KVROI_ControlCreate(nullptr, &unknown)) << "no record";
 }
 
-TEST(OleControls, TheInstalledControlIsMadeFromTheRecordAndAnswersTheRequests) {
-  fakeole::Installer fake;
-  KVROI_CONTROLCREATE record{};
-  strcpy(record.display_name, "picture");
-  void* control = nullptr;
-  ASSERT_EQ(0, KVROI_ControlCreate(&record, &control));
-  ASSERT_EQ(fake.last(), control);
-  fakeole::Control* c = fake.last();
-  EXPECT_STREQ("picture", c->record.display_name);
+// A control of the runtime holding an object of the test document server
+// inserted by class: the entries reach the object, its data travels as a
+// blob into the other control, and both let the server's objects go.
+using DocumentEntries = oletest::DocumentControls;
 
-  const uint8_t block[] = {3, 0, 0, 0, 'a', 'b', 'c'};
-  EXPECT_EQ(0, KVROI_ControlSetBinary(control, block));
-  EXPECT_EQ(KVROI_E_NOARGUMENT, KVROI_ControlSetBinary(control, nullptr));
-  int32_t has = 0;
-  EXPECT_EQ(0, KVROI_ControlHasBinary(control, &has));
+TEST_F(DocumentEntries, AControlAnswersTheRequestsThroughTheObjectItHolds) {
+  int32_t has = 7;
+  EXPECT_EQ(0, KVROI_ControlHasBinary(c, &has));
+  EXPECT_EQ(0, has) << "empty before the insertion";
+  KvOleInsertClassRecord insert{};
+  strcpy(insert.class_name, KVTESTDOC_PROGID);
+  ASSERT_EQ(0, KVROI_ControlInsertClass(c, &insert));
+  EXPECT_EQ(0, KVROI_ControlHasBinary(c, &has));
   EXPECT_EQ(1, has);
-  KVROI_BINARY binary{};
-  ASSERT_EQ(0, KVROI_ControlGetBinary(control, &binary));
-  ASSERT_EQ(3u, binary.size);
-  EXPECT_EQ(0, memcmp(binary.data, "abc", 3));
-  EXPECT_EQ(0, KVROI_ControlFreeBinary(control, &binary));
-  EXPECT_EQ(0, KVROI_ControlSetDisplayType(control, 1));
-  EXPECT_EQ(1, c->display_type);
-  // A request the control has no operation for is unsupported.
-  EXPECT_EQ(0, KVROI_ControlDestroy(control));
-  EXPECT_EQ(0, fake.live());
+  char name[64] = "";
+  EXPECT_EQ(0, KVROI_ControlUserClassName(c, name, sizeof name));
+  EXPECT_STREQ(KVTESTDOC_USER_TYPE, name);
+  // The record's display name went to the object, and so does a new one.
+  EXPECT_EQ("Sheet1", test_doc_host_object_name());
+  EXPECT_EQ(0, KVROI_ControlSetDisplayName(c, "Budget"));
+  EXPECT_EQ("Budget", test_doc_host_object_name());
 
-  fake.fail_next(KVROI_PACKED(-4004));
-  control = reinterpret_cast<void*>(1);
-  EXPECT_EQ(KVROI_PACKED(-4004), KVROI_ControlCreate(&record, &control));
-  EXPECT_EQ(nullptr, control);
+  // Its data as a blob, loaded into the other control.
+  KVROI_BINARY binary{};
+  ASSERT_EQ(0, KVROI_ControlGetBinary(c, &binary));
+  ASSERT_NE(nullptr, binary.data);
+  ASSERT_GT(binary.size, 0u);
+  std::vector<uint8_t> block(4 + binary.size);
+  memcpy(block.data(), &binary.size, 4);
+  memcpy(block.data() + 4, binary.data, binary.size);
+  EXPECT_EQ(0, KVROI_ControlFreeBinary(c, &binary));
+  EXPECT_EQ(nullptr, binary.data);
+  EXPECT_EQ(KVROI_E_NOARGUMENT, KVROI_ControlSetBinary(other, nullptr));
+  ASSERT_EQ(0, KVROI_ControlSetBinary(other, block.data()));
+  EXPECT_EQ(0, KVROI_ControlHasBinary(other, &has));
+  EXPECT_EQ(1, has);
+  EXPECT_EQ(text_of(c), text_of(other));
+
+  uint32_t type = 9;
+  EXPECT_EQ(0, KVROI_ControlSetDisplayType(c, 1));
+  EXPECT_EQ(0, KVROI_ControlGetDisplayType(c, &type));
+  EXPECT_EQ(1u, type);
+  EXPECT_EQ(2, test_doc_live_objects());
+  EXPECT_EQ(0, KVROI_ControlDestroy(c));
+  c = nullptr;
+  EXPECT_EQ(0, KVROI_ControlDestroy(other));
+  other = nullptr;
+  EXPECT_EQ(0, test_doc_live_objects());
 }
 
 }  // namespace

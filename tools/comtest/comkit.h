@@ -21,6 +21,49 @@ namespace comkit {
 
 inline bool same(const IID* a, const IID& b) { return memcmp(a, &b, sizeof b) == 0; }
 
+// The module handle of the library this header is compiled into (each
+// library has its own copy of the anchor): its window classes are
+// registered for it and its windows made with it.
+inline HINSTANCE module_instance() {
+  static const char anchor = 0;
+  HMODULE module = nullptr;
+  GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT, &anchor,
+                     &module);
+  return module;
+}
+
+// A window class of the library: registered for the library's module when
+// first needed and unregistered when the library unloads (the object is a
+// static of the library), so a later load of the library registers its
+// own window procedure instead of meeting the class of the earlier load.
+class WindowClass {
+ public:
+  WindowClass(const char* name, WNDPROC proc, LPCSTR cursor = nullptr) : name_(name), proc_(proc), cursor_(cursor) {}
+  ~WindowClass() {
+    if (registered_) UnregisterClassA(name_, module_instance());
+  }
+  WindowClass(const WindowClass&) = delete;
+  WindowClass& operator=(const WindowClass&) = delete;
+  // The class name, registered first if it is not yet.
+  const char* name() {
+    if (!registered_) {
+      WNDCLASSA wc{};
+      wc.lpfnWndProc = proc_;
+      wc.hInstance = module_instance();
+      wc.lpszClassName = name_;
+      if (cursor_) wc.hCursor = LoadCursorA(nullptr, cursor_);
+      registered_ = RegisterClassA(&wc) != 0;
+    }
+    return name_;
+  }
+
+ private:
+  const char* name_;
+  WNDPROC proc_;
+  LPCSTR cursor_;
+  bool registered_ = false;
+};
+
 // An object of a server: faces (interface records) hand QueryInterface,
 // AddRef and Release to it. `live` counts the library's objects.
 struct Object {
@@ -337,7 +380,7 @@ struct InPlace {
     }
     window = CreateWindowExA(0, window_class, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, pos.left, pos.top,
                              pos.right - pos.left, pos.bottom - pos.top, site_window ? site_window : parent, nullptr,
-                             nullptr, nullptr);
+                             module_instance(), nullptr);
     if (!window) {
       end();
       return E_OUTOFMEMORY;

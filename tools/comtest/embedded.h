@@ -4,6 +4,7 @@
 // compiles its own copy.
 #pragma once
 
+#include <mutex>
 #include <string>
 
 #include "comkit.h"
@@ -106,7 +107,52 @@ inline HRESULT STDMETHODCALLTYPE GetClientSite(IOleObject* self, void** site) {
   if (e->site) e->site->lpVtbl->AddRef(e->site);
   return S_OK;
 }
-inline HRESULT STDMETHODCALLTYPE SetHostNames(IOleObject*, LPCOLESTR, LPCOLESTR) { return S_OK; }
+// Lines a test reads back from the library, in order, one a line.
+struct TextLog {
+  std::mutex lock;
+  std::string lines;
+  void add(const std::string& line) {
+    std::lock_guard<std::mutex> hold(lock);
+    lines += line + "\n";
+  }
+  // The lines so far, forgotten.
+  std::string take() {
+    std::lock_guard<std::mutex> hold(lock);
+    std::string out;
+    out.swap(lines);
+    return out;
+  }
+};
+// What the container told the library's active objects ("ResizeBorder
+// 0,0,300,200 frame", "DocActivate 1", "FrameActivate 0").
+inline TextLog& active_notices() {
+  static TextLog notices;
+  return notices;
+}
+// The verbs the container asked of the library's objects, with the size of
+// the position given and whether a parent window was ("DoVerb 0 80x40
+// parent").
+inline TextLog& verbs_asked() {
+  static TextLog verbs;
+  return verbs;
+}
+
+// The names the container last gave one of the library's objects.
+struct HostNames {
+  std::mutex lock;
+  std::u16string app, object;
+};
+inline HostNames& host_names() {
+  static HostNames names;
+  return names;
+}
+inline HRESULT STDMETHODCALLTYPE SetHostNames(IOleObject*, LPCOLESTR app, LPCOLESTR object) {
+  HostNames& names = host_names();
+  std::lock_guard<std::mutex> hold(names.lock);
+  names.app = app ? from_ole(app) : u"";
+  names.object = object ? from_ole(object) : u"";
+  return S_OK;
+}
 inline HRESULT STDMETHODCALLTYPE Close(IOleObject* self, DWORD save_option) {
   Embedded* e = embedded(self);
   if (save_option == OLECLOSE_SAVEIFDIRTY && e->dirty && e->site) e->site->lpVtbl->SaveObject(e->site);
@@ -131,6 +177,10 @@ inline HRESULT STDMETHODCALLTYPE GetClipboardData(IOleObject* self, DWORD, IData
 inline HRESULT STDMETHODCALLTYPE DoVerb(IOleObject* self, LONG verb, void*, void* site, LONG, HWND parent,
                                         const RECT* rect) {
   Embedded* e = embedded(self);
+  verbs_asked().add("DoVerb " + std::to_string(verb) + " " +
+                    (rect ? std::to_string(rect->right - rect->left) + "x" + std::to_string(rect->bottom - rect->top)
+                          : std::string("none")) +
+                    (parent ? " parent" : " no parent"));
   if (!e->site && site) SetClientSite(self, site);
   return e->do_verb(verb, parent, rect);
 }
@@ -217,10 +267,19 @@ inline HRESULT STDMETHODCALLTYPE ActiveHelp(IOleInPlaceActiveObject*, BOOL) { re
 inline HRESULT STDMETHODCALLTYPE ActiveAccelerator(IOleInPlaceActiveObject* self, MSG* msg) {
   return embedded(self)->accelerator(msg);
 }
-inline HRESULT STDMETHODCALLTYPE FrameActivate(IOleInPlaceActiveObject*, BOOL) { return S_OK; }
-inline HRESULT STDMETHODCALLTYPE DocActivate(IOleInPlaceActiveObject*, BOOL) { return S_OK; }
-inline HRESULT STDMETHODCALLTYPE ResizeBorder(IOleInPlaceActiveObject* self, const RECT*, IOleInPlaceUIWindow* window,
-                                              BOOL frame) {
+inline HRESULT STDMETHODCALLTYPE FrameActivate(IOleInPlaceActiveObject*, BOOL on) {
+  active_notices().add("FrameActivate " + std::to_string(on ? 1 : 0));
+  return S_OK;
+}
+inline HRESULT STDMETHODCALLTYPE DocActivate(IOleInPlaceActiveObject*, BOOL on) {
+  active_notices().add("DocActivate " + std::to_string(on ? 1 : 0));
+  return S_OK;
+}
+inline HRESULT STDMETHODCALLTYPE ResizeBorder(IOleInPlaceActiveObject* self, const RECT* border,
+                                              IOleInPlaceUIWindow* window, BOOL frame) {
+  const RECT r = border ? *border : RECT{};
+  active_notices().add("ResizeBorder " + std::to_string(r.left) + "," + std::to_string(r.top) + "," +
+                       std::to_string(r.right) + "," + std::to_string(r.bottom) + (frame ? " frame" : " document"));
   embedded(self)->resize_border(window, frame);
   return S_OK;
 }

@@ -220,16 +220,7 @@ LRESULT CALLBACK control_window(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProcA(hwnd, msg, wp, lp);
 }
 
-void register_window_classes() {
-  static bool done = false;
-  if (done) return;
-  WNDCLASSA wc{};
-  wc.lpfnWndProc = control_window;
-  wc.lpszClassName = kWindowClass;
-  wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-  RegisterClassA(&wc);
-  done = true;
-}
+comkit::WindowClass g_window_class(kWindowClass, control_window, IDC_ARROW);
 
 // ---- the control ----------------------------------------------------------
 
@@ -468,9 +459,8 @@ HRESULT Control::invoke(DISPID id, WORD flags, DISPPARAMS* p, VARIANT* result) {
 // gives (or the one given); ui also makes it UI-active.
 HRESULT Control::activate(bool ui, HWND parent, const RECT* position) {
   if (!site) return E_UNEXPECTED;
-  register_window_classes();
   const bool shown = in_place.active();
-  HRESULT hr = in_place.begin(site, nullptr, kWindowClass, this, position, parent);
+  HRESULT hr = in_place.begin(site, nullptr, g_window_class.name(), this, position, parent);
   if (SUCCEEDED(hr) && !shown) fire_visible(true);
   if (FAILED(hr) || !ui || in_place.ui) return hr;
   if (FAILED(hr = in_place.ui_begin(&active.iface, u"KvTest Control"))) return hr;
@@ -724,6 +714,7 @@ LRESULT CALLBACK page_window(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   }
   return DefWindowProcA(hwnd, msg, wp, lp);
 }
+comkit::WindowClass g_page_class(kPageWindowClass, page_window);
 
 HRESULT STDMETHODCALLTYPE PageSite(IPropertyPage* self, IPropertyPageSite* site) {
   Page* p = page_of(self);
@@ -735,16 +726,8 @@ HRESULT STDMETHODCALLTYPE PageSite(IPropertyPage* self, IPropertyPageSite* site)
 HRESULT STDMETHODCALLTYPE PageActivate(IPropertyPage* self, HWND parent, const RECT* r, BOOL) {
   Page* p = page_of(self);
   if (!r) return E_POINTER;
-  static bool registered = false;
-  if (!registered) {
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = page_window;
-    wc.lpszClassName = kPageWindowClass;
-    RegisterClassA(&wc);
-    registered = true;
-  }
-  p->window = CreateWindowExA(0, kPageWindowClass, "", WS_CHILD | WS_VISIBLE, r->left, r->top, r->right - r->left,
-                              r->bottom - r->top, parent, nullptr, nullptr, nullptr);
+  p->window = CreateWindowExA(0, g_page_class.name(), "", WS_CHILD | WS_VISIBLE, r->left, r->top, r->right - r->left,
+                              r->bottom - r->top, parent, nullptr, comkit::module_instance(), nullptr);
   if (!p->window) return E_FAIL;
   SetWindowLongA(p->window, GWL_USERDATA, (LONG)(intptr_t)p);
   // The edit field starts with the first object's caption.

@@ -166,17 +166,8 @@ LRESULT CALLBACK document_window(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProcA(hwnd, msg, wp, lp);
 }
 
-void register_window_classes() {
-  static bool done = false;
-  if (done) return;
-  for (const char* name : {kWindowClass, kOpenClass}) {
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = document_window;
-    wc.lpszClassName = name;
-    RegisterClassA(&wc);
-  }
-  done = true;
-}
+comkit::WindowClass g_window_class(kWindowClass, document_window);
+comkit::WindowClass g_open_class(kOpenClass, document_window);
 
 void Document::set_text(const std::u16string& t) {
   text = t;
@@ -223,8 +214,7 @@ void Document::unmerge_menus() {
 }
 
 HRESULT Document::activate(bool ui, HWND parent, const RECT* position) {
-  register_window_classes();
-  HRESULT hr = in_place.begin(site, view_site, kWindowClass, this, position, parent);
+  HRESULT hr = in_place.begin(site, view_site, g_window_class.name(), this, position, parent);
   if (FAILED(hr) || !ui || in_place.ui) return hr;
   if (FAILED(hr = in_place.ui_begin(&active.iface, comkit::wide(KVTESTDOC_USER_TYPE)))) return hr;
   // Tool space at the top: granted, or none at all.
@@ -253,10 +243,9 @@ HRESULT Document::deactivate(bool forced) {
 
 // Open: a window of its own; the client site hears that it shows.
 HRESULT Document::open() {
-  register_window_classes();
   if (!open_window) {
-    open_window = CreateWindowExA(0, kOpenClass, KVTESTDOC_USER_TYPE, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 320,
-                                  200, nullptr, nullptr, nullptr, nullptr);
+    open_window = CreateWindowExA(0, g_open_class.name(), KVTESTDOC_USER_TYPE, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40,
+                                  40, 320, 200, nullptr, nullptr, comkit::module_instance(), nullptr);
     if (!open_window) return E_OUTOFMEMORY;
     SetWindowLongA(open_window, GWL_USERDATA, (LONG)(intptr_t)this);
     if (site) site->lpVtbl->OnShowWindow(site, TRUE);

@@ -82,3 +82,20 @@ typedef DWORD(WINAPI* KvTestDocSetModeFn)(DWORD mode, DWORD value);
 #define KVTESTDOC_SET_MODE "KvTestDoc_SetMode"
 typedef LONG(WINAPI* KvTestDocLiveObjectsFn)(void);
 #define KVTESTDOC_LIVE_OBJECTS "KvTestDoc_LiveObjects"
+
+// The object name (container object name of SetHostNames) the container
+// last gave one of the library's objects, narrowed, NUL-ended and cut to
+// the buffer; answers its length.
+typedef DWORD(WINAPI* KvTestDocHostObjectNameFn)(char* buffer, DWORD size);
+#define KVTESTDOC_HOST_OBJECT_NAME "KvTestDoc_HostObjectName"
+// The notices containers gave the library's active objects since the last
+// call, one line each ("ResizeBorder l,t,r,b frame|document",
+// "DocActivate 0|1", "FrameActivate 0|1"), NUL-ended and cut to the
+// buffer; answers their length and forgets them.
+typedef DWORD(WINAPI* KvTestDocActiveNoticesFn)(char* buffer, DWORD size);
+#define KVTESTDOC_ACTIVE_NOTICES "KvTestDoc_ActiveNotices"
+// The verbs containers asked of the library's objects since the last call,
+// one line each ("DoVerb <verb> <width>x<height>|none parent|no parent"),
+// NUL-ended and cut to the buffer; answers their length and forgets them.
+typedef DWORD(WINAPI* KvTestDocVerbsAskedFn)(char* buffer, DWORD size);
+#define KVTESTDOC_VERBS_ASKED "KvTestDoc_VerbsAsked"

@@ -41,3 +41,25 @@ inline LONG test_doc_live_objects() {
   auto live = server_entry<KvTestDocLiveObjectsFn>(KVTESTDOC_LIBRARY, KVTESTDOC_LIVE_OBJECTS);
   return live ? live() : -1;
 }
+
+// A text the library hands out through one of its entries taking a buffer
+// and its size (kvtestdoc.h); "?" when the library cannot be loaded.
+inline std::string test_doc_text_entry(const char* entry) {
+  auto read = server_entry<DWORD(WINAPI*)(char*, DWORD)>(KVTESTDOC_LIBRARY, entry);
+  if (!read) return "?";
+  char buffer[1024] = "";
+  read(buffer, sizeof buffer);
+  return buffer;
+}
+
+// The object name a container last gave one of the library's objects
+// (SetHostNames).
+inline std::string test_doc_host_object_name() { return test_doc_text_entry(KVTESTDOC_HOST_OBJECT_NAME); }
+
+// The notices the library's active objects heard since the last call, one
+// line each.
+inline std::string test_doc_active_notices() { return test_doc_text_entry(KVTESTDOC_ACTIVE_NOTICES); }
+
+// The verbs asked of the library's objects since the last call, one line
+// each.
+inline std::string test_doc_verbs_asked() { return test_doc_text_entry(KVTESTDOC_VERBS_ASKED); }

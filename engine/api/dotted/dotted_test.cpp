@@ -16,7 +16,8 @@
 #include "core/api/rzobjects.h"
 #include "core/api/rzservices.h"
 #include "core/api/rzwindow.h"
-#include "fake_olecontrol.h"
+#include "testctl_server.h"
+#include "testdoc_control.h"
 #include "kvobinst.h"
 #include "image_library.h"
 #include "kvrzentries.h"
@@ -529,14 +530,14 @@ TEST_F(Dotted, AMethodOfANodeThatIsNoOleObjectFails) {
 // An OLE object with a live control: "object" is its automation object,
 // the object's own properties answer where Describe does not, and its
 // methods run in the OLE layer; an object showing a range of the
-// control's rows takes no call.
+// control's rows takes no call. The control holds a document of the test
+// document server, which has no automation object, and then a control of
+// the test control server made for a script object, which has one.
 TEST_F(Dotted, AnOleObjectsAutomationObjectPropertiesAndMethods) {
-  fakeole::Installer fake;
   auto* ole = reinterpret_cast<RZ_OLE_OBJ*>(rzObjectByName(in(), "doc", 127));
   ASSERT_NE(ole, nullptr);
-  KVROI_CONTROLCREATE create{};
   void* control = nullptr;
-  ASSERT_EQ(KVROI_ControlCreate(&create, &control), 0);
+  ASSERT_NO_FATAL_FAILURE(make_test_doc_control(&control));
   auto* items = static_cast<RZ_OLE_ITEM**>(kvstg_alc(in()->pool, sizeof(RZ_OLE_ITEM*), nullptr));
   auto* item = static_cast<RZ_OLE_ITEM*>(kvstg_alc(in()->pool, sizeof(RZ_OLE_ITEM), nullptr));
   ASSERT_TRUE(items && item);
@@ -544,53 +545,94 @@ TEST_F(Dotted, AnOleObjectsAutomationObjectPropertiesAndMethods) {
   items[0] = item;
   ole->items = items;
   ole->item_count = 1;
-  auto* fake_control = static_cast<fakeole::Control*>(control);
+  auto clipboard_text = [] {
+    std::string text;
+    if (!OpenClipboard(nullptr)) return text;
+    if (HANDLE h = GetClipboardData(CF_TEXT)) {
+      if (const char* p = static_cast<const char*>(GlobalLock(h))) text = p;
+      GlobalUnlock(h);
+    }
+    CloseClipboard();
+    return text;
+  };
+  auto empty_clipboard = [] {
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    CloseClipboard();
+  };
 
-  // The checks run apart, so that the control ends before the fake that
-  // made it whatever they find.
+  // The checks run apart, so that the control ends whatever they find.
   [&] {
     RzObjectStorage* record = RecordOf(Keep(NodeAt({"doc"})));
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->flags, RZ_NODE_OLE);
 
-    EXPECT_EQ(Path({"doc", "object"}).error, kAccess) << "no automation object";
-    OB_OBJECT* automation = nullptr;
-    ob_instantiate_system_object(C, KV_SYSCLASS_NONVISUALOBJECT, &automation);
-    ASSERT_NE(automation, nullptr);
-    fake_control->dispatch = automation;
-    ScriptResult dispatch = Path({"doc", "object"});
-    fake_control->dispatch = nullptr;
-    EXPECT_EQ(dispatch.error, 0) << dispatch.error_text;
-    EXPECT_EQ(TypeOf(dispatch), KV_SYSCLASS_OLEOBJECT);
-    EXPECT_TRUE(dispatch.item.value == static_cast<uint32_t>(reinterpret_cast<uintptr_t>(automation)));
-    ob_destroy_obinst(C, automation);
-
+    EXPECT_EQ(Path({"doc", "object"}).error, kAccess) << "the document has no automation object";
     EXPECT_EQ(Path({"doc", "x"}).text, "10") << "what Describe answers stays Describe's";
-    EXPECT_EQ(Path({"doc", "classshortname"}).text, fakeole::kClassShortName);
-    EXPECT_EQ(Path({"doc", "LinkItem"}).error, kAccess) << "a property the object does not answer";
+    EXPECT_EQ(Path({"doc", "classshortname"}).text, KVTESTDOC_SHORT_TYPE);
+    EXPECT_EQ(Path({"doc", "classlongname"}).text, KVTESTDOC_USER_TYPE);
+    ScriptResult link = Path({"doc", "LinkItem"});
+    EXPECT_EQ(link.error, 0) << link.error_text;
+    EXPECT_EQ(link.text, "") << "an embedded object names no link item";
+    EXPECT_EQ(Path({"doc", "Colour"}).error, kAccess) << "a property the object does not answer";
 
     auto invoke = [&](const char* method) {
       return call_->call(rzInvokeMethod, NodeAt({"doc"}),
                          {call_->stringv(method), ScriptCall::intv(0), ScriptCall::intv(0)});
     };
-    ScriptResult run = invoke("Activate");
+    ASSERT_NO_FATAL_FAILURE(set_test_doc_text(control, "copied text"));
+    ASSERT_NO_FATAL_FAILURE(empty_clipboard());
+    ScriptResult run = invoke("Copy");
     EXPECT_EQ(run.error, 0) << run.error_text;
     EXPECT_EQ(run.code, 1);
-    EXPECT_EQ(fake_control->calls.back(), "InvokeKVMethod Activate 0");
-    EXPECT_EQ(invoke("Explode").error, kAccess) << "a method the OLE layer does not run";
+    EXPECT_EQ(TypeOf(run), static_cast<uint32_t>(OT_INTEGER));
+    EXPECT_EQ(run.item.value, 0u) << "the copy's code";
+    EXPECT_EQ(clipboard_text(), KVTESTDOC_USER_TYPE) << "the copy put the object on the clipboard";
+    // A method the OLE layer does not know runs as nothing, its result 0.
+    ASSERT_NO_FATAL_FAILURE(empty_clipboard());
+    ScriptResult unknown = invoke("Explode");
+    EXPECT_EQ(unknown.error, 0) << unknown.error_text;
+    EXPECT_EQ(TypeOf(unknown), static_cast<uint32_t>(OT_INTEGER));
+    EXPECT_EQ(unknown.item.value, 0u);
+    EXPECT_EQ(clipboard_text(), "");
 
     // Showing a range of the control's rows, the object takes no call.
     char* error = rzModify(w(), "doc.target='a' doc.range=1");
     EXPECT_EQ(error, nullptr);
     if (error) rzStgFree(w(), error);
-    const size_t calls = fake_control->calls.size();
-    ScriptResult refused = invoke("Activate");
+    ASSERT_NO_FATAL_FAILURE(empty_clipboard());
+    ScriptResult refused = invoke("Copy");
     EXPECT_EQ(refused.error, kAccess);
-    EXPECT_NE(refused.error_text.find(" Activate "), std::string::npos) << refused.error_text;
-    EXPECT_EQ(fake_control->calls.size(), calls);
+    EXPECT_NE(refused.error_text.find(" Copy "), std::string::npos) << refused.error_text;
+    EXPECT_EQ(clipboard_text(), "");
+    error = rzModify(w(), "doc.range=0");
+    EXPECT_EQ(error, nullptr);
+    if (error) rzStgFree(w(), error);
+  }();
+  EXPECT_EQ(KVROI_ControlDestroy(control), 0);
+  EXPECT_EQ(test_doc_live_objects(), 0);
+
+  // A control made for a script object, holding the test control: its
+  // automation object is "object".
+  ASSERT_NO_FATAL_FAILURE(register_test_ctl());
+  OB_OBJECT* script = nullptr;
+  ob_instantiate_system_object(C, KV_SYSCLASS_OMEMBEDDEDCONTROL, &script);
+  ASSERT_NE(script, nullptr);
+  KVROI_CONTROLCREATE create{};
+  create.context = C;
+  create.object = &script;
+  ASSERT_NO_FATAL_FAILURE(make_class_control(&control, KVTESTCTL_PROGID, create));
+  item->control = control;
+  [&] {
+    ScriptResult dispatch = Path({"doc", "object"});
+    EXPECT_EQ(dispatch.error, 0) << dispatch.error_text;
+    EXPECT_EQ(TypeOf(dispatch), KV_SYSCLASS_OLEOBJECT);
+    ASSERT_NE(dispatch.item.value, 0u);
+    ob_destroy_obinst(C, reinterpret_cast<OB_OBJECT*>(static_cast<uintptr_t>(dispatch.item.value)));
   }();
   rzOleObjectRelease(in(), ole, 1);
-  EXPECT_EQ(fake.live(), 0);
+  ob_destroy_obinst(C, script);
+  EXPECT_EQ(test_ctl_live_objects(), 0);
 }
 
 // "object" of a column shown as a drop-down child is the root of the

@@ -1,14 +1,14 @@
 // Modify of OLE objects: command texts run on a small control, then the
-// object's record read back; a live control of the in-process fake takes a
-// new client name at once.
+// object's record read back; a live control holding a test document server
+// object hands a new client name on to the object at once.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "core/api/rzentries.h"
-#include "fake_olecontrol.h"
 #include "present/api/rzole.h"
 #include "setters_fixture.h"
+#include "testdoc_control.h"
 
 namespace {
 
@@ -73,12 +73,10 @@ TEST_F(OleModify, ALiveControlTakesTheNewClientName) {
   ASSERT_TRUE(w());
   auto* ole = object<RZ_OLE_OBJ>("doc");
   ASSERT_TRUE(ole);
-  fakeole::Installer fake;
   EXPECT_TRUE(Run("doc.clientname='Before'"));
   EXPECT_STREQ(ole->client_name, "Before");
-  KVROI_CONTROLCREATE record{};
   void* control = nullptr;
-  ASSERT_EQ(KVROI_ControlCreate(&record, &control), 0);
+  ASSERT_NO_FATAL_FAILURE(make_test_doc_control(&control));
   auto* items = static_cast<RZ_OLE_ITEM**>(kvstg_alc(in()->pool, sizeof(RZ_OLE_ITEM*), nullptr));
   auto* item = static_cast<RZ_OLE_ITEM*>(kvstg_alc(in()->pool, sizeof(RZ_OLE_ITEM), nullptr));
   *item = RZ_OLE_ITEM{0, control, RECT{0, 0, 10, 10}};
@@ -87,10 +85,10 @@ TEST_F(OleModify, ALiveControlTakesTheNewClientName) {
   ole->item_count = 1;
   EXPECT_TRUE(Run("doc.clientname='Budget 2027'"));
   EXPECT_STREQ(ole->client_name, "Budget 2027");
-  EXPECT_EQ(static_cast<fakeole::Control*>(control)->display_name, "Budget 2027");
-  // The control ends before the fake that made it.
+  EXPECT_EQ(test_doc_host_object_name(), "Budget 2027");
+  // The object's release ends the control and lets the server's object go.
   rzOleObjectRelease(in(), ole, 1);
-  EXPECT_EQ(fake.live(), 0);
+  EXPECT_EQ(test_doc_live_objects(), 0);
 }
 
 }  // namespace

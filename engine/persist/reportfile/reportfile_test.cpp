@@ -16,7 +16,6 @@
 #include "command_output.h"
 #include "core/api/rzdescribe.h"
 #include "dropdown_fixture.h"
-#include "fake_olecontrol.h"
 #include "kvstgfile.h"
 #include "nested_fixture.h"
 #include "persist/api/rzreportfile.h"
@@ -24,6 +23,8 @@
 #include "present/api/rzole.h"
 #include "rows/api/rzsaveas.h"
 #include "stg_stream.h"
+#include "hex_text.h"
+#include "testdoc_control.h"
 
 namespace {
 
@@ -384,7 +385,6 @@ TEST_F(ReportFile, RowsCopyFromFileToFile) {
 // control into "olestg/ole_<number>", back into the reopened object's
 // block and, once shown, into its new control.
 TEST_F(ReportFile, OleDataTravelsWithTheFile) {
-  fakeole::Installer installer;
   const std::string source =
       "release 7;\r\nrowscriber(units=1 processing=0)\r\nheader(height=0)\r\nsummary(height=0)\r\nfooter(height=0)\r\n"
       "detail(height=20)\r\ntable(column=(type=long name=id dbname=\"id\") "
@@ -398,27 +398,39 @@ TEST_F(ReportFile, OleDataTravelsWithTheFile) {
     if (o->kind == RZ_OBJ_OLE && !doc) doc = reinterpret_cast<RZ_OLE_OBJ*>(o);
   ASSERT_NE(doc, nullptr);
   ASSERT_EQ(doc->binary_index, 3);
-  const std::string document = "a fake document\x01\x02";
-  auto* block = static_cast<uint8_t*>(kvstg_alc(in_->pool, 4 + document.size(), in_->sub));
-  const uint32_t size = static_cast<uint32_t>(document.size());
-  memcpy(block, &size, 4);
-  memcpy(block + 4, document.data(), size);
+  // The object's block: a document of the test server as its control saves it.
+  const std::string first = "a document of its server";
+  std::string document;
+  {
+    void* maker = nullptr;
+    ASSERT_NO_FATAL_FAILURE(make_test_doc_control(&maker));
+    set_test_doc_text(maker, first);
+    document = test_doc_blob(maker);
+    KVROI_ControlDestroy(maker);
+  }
+  ASSERT_GT(document.size(), 4u);
+  auto* block = static_cast<uint8_t*>(kvstg_alc(in_->pool, document.size(), in_->sub));
+  memcpy(block, document.data(), document.size());
   doc->binary = block;
   // Shown, the object gets its control, which takes the block.
   const RECT rect = {10, 5, 90, 45};
-  ASSERT_NE(rzOlePrepare(in_, &doc->h, 0, &rect), nullptr);
-  ASSERT_NE(installer.last(), nullptr);
-  EXPECT_EQ(std::string(installer.last()->binary.begin(), installer.last()->binary.end()), document);
+  void* shown = rzOlePrepare(in_, &doc->h, 0, &rect);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(test_doc_text(shown), first);
   // What the control holds now is what is saved.
   const std::string edited = "edited in its server";
-  installer.last()->binary.assign(edited.begin(), edited.end());
-  installer.last()->has_binary = true;
+  ASSERT_NO_FATAL_FAILURE(set_test_doc_text(shown, edited));
 
   ASSERT_EQ(rzSaveAs(in_, file_.c_str(), RZ_SAVEAS_REPORT_FILE), kOrders);
   const std::set<std::string> paths = tree(file_);
   EXPECT_EQ(paths.count("olestg/ole_3"), 1u);
   EXPECT_EQ(paths.count("olestg/ole_0"), 0u);
-  EXPECT_EQ(stream_hex(file_, "olestg/ole_3"), hex(std::string("\x14\0\0\0", 4) + edited) + "\n");
+  const std::string saved = bytes_of_hex(stream_hex(file_, "olestg/ole_3"));
+  ASSERT_GT(saved.size(), 4u);
+  uint32_t saved_length = 0;
+  memcpy(&saved_length, saved.data(), 4);
+  EXPECT_EQ(saved_length, saved.size() - 4) << "a length word, then the control's data";
+  EXPECT_EQ(test_doc_text_of_blob(saved), edited);
 
   RZ_INSTANCE* loaded = reopen();
   ASSERT_NE(loaded, nullptr);
@@ -429,16 +441,16 @@ TEST_F(ReportFile, OleDataTravelsWithTheFile) {
   ASSERT_NE(again->binary, nullptr);
   uint32_t length = 0;
   memcpy(&length, again->binary, 4);
-  EXPECT_EQ(std::string(static_cast<const char*>(again->binary) + 4, length), edited);
-  const size_t before = installer.made().size();
-  ASSERT_NE(rzOlePrepare(loaded, &again->h, 0, &rect), nullptr);
-  ASSERT_GT(installer.made().size(), before);
-  EXPECT_EQ(std::string(installer.last()->binary.begin(), installer.last()->binary.end()), edited);
+  EXPECT_EQ(std::string(static_cast<const char*>(again->binary), 4 + length), saved);
+  void* reshown = rzOlePrepare(loaded, &again->h, 0, &rect);
+  ASSERT_NE(reshown, nullptr);
+  ASSERT_NE(reshown, shown);
+  EXPECT_EQ(test_doc_text(reshown), edited);
   // Loaded again into the object that has a control now: the control
   // takes the block.
-  installer.last()->binary.clear();
+  ASSERT_NO_FATAL_FAILURE(set_test_doc_text(reshown, "changed since"));
   EXPECT_EQ(rzLoadDataOle(W(name_), loaded), 0);
-  EXPECT_EQ(std::string(installer.last()->binary.begin(), installer.last()->binary.end()), edited);
+  EXPECT_EQ(test_doc_text(reshown), edited);
   // A stream whose length word is not what follows it changes nothing.
   for (const std::string& bad : {std::string("\x10\0\0\0abc", 7), std::string("\x01\0", 2)}) {
     IStorage* root = nullptr;
@@ -451,15 +463,16 @@ TEST_F(ReportFile, OleDataTravelsWithTheFile) {
     const void* kept = again->binary;
     EXPECT_EQ(rzLoadDataOle(W(name_), loaded), 0);
     EXPECT_EQ(again->binary, kept);
-    EXPECT_EQ(std::string(installer.last()->binary.begin(), installer.last()->binary.end()), edited);
+    EXPECT_EQ(test_doc_text(reshown), edited);
   }
   EXPECT_EQ(rzLoadDataOle(nullptr, loaded), -5);
   EXPECT_EQ(rzSaveOle(W(name_), nullptr), -5);
-  // The controls go before their maker.
+  // The windows' controls let the server's documents go.
   DestroyWindow(second_);
   second_ = nullptr;
   DestroyWindow(control_);
   control_ = nullptr;
+  EXPECT_EQ(test_doc_live_objects(), 0);
 }
 
 // A column's drop-down child: its definition and its rows travel in the

@@ -16,7 +16,9 @@
 #include <vector>
 
 #include "answering_host.h"
-#include "fake_olecontrol.h"
+#include "state_dir.h"
+#include "hex_text.h"
+#include "testdoc_control.h"
 #include "core/api/rztext.h"
 #include "kvrzentries.h"
 #include "kvrznotify.h"
@@ -187,6 +189,23 @@ std::string hex(const std::string& bytes) {
     out += digits;
   }
   return out;
+}
+
+// The data a control saves of a document of the test document server
+// holding the text: what a cell's blob holds (without the length word).
+std::string doc_data(const std::string& text) {
+  void* made = nullptr;
+  make_test_doc_control(&made);
+  if (!made) return "";
+  set_test_doc_text(made, text);
+  const std::string block = test_doc_blob(made);
+  KVROI_ControlDestroy(made);
+  return block.size() > 4 ? block.substr(4) : "";
+}
+// The text of the document in a cell's blob bytes.
+std::string doc_text_of(const std::string& data) {
+  const uint32_t size = static_cast<uint32_t>(data.size());
+  return test_doc_text_of_blob(std::string(reinterpret_cast<const char*>(&size), 4) + data);
 }
 
 // The database of a case: SQLite made by Python, or a PostgreSQL database
@@ -372,61 +391,69 @@ TEST_F(Blob, NamesBeyondWhatABlobStatementTakesFailUncut) {
 // Through the platform's file names.
 // Opening a row without a cell makes one with a new object: from TEMPLATE,
 // or from OLECLASS when the template gives an empty text; the object opens
-// in the cell's rectangle in the control window. A CLIENTNAME that gives
+// (the open verb: the document server shows it in a window of its own)
+// with the control window as its parent and the cell's rectangle. A CLIENTNAME that gives
 // null names the object by its expression text.
 TEST_F(Blob, OpeningARowWithoutACellMakesTheObjectFromTemplateOrClass) {
-  fakeole::Installer fake;
+  std::string dir;
+  ASSERT_NO_FATAL_FAILURE(test_state_dir(&dir));
+  const std::string file = dir + "/t.kvd";
+  std::ofstream(file) << KVTESTDOC_FILE_HEADER "\nfrom=the template\n";
+  // What a new document of the class holds.
+  std::string fresh;
+  {
+    void* made = nullptr;
+    ASSERT_NO_FATAL_FAILURE(make_test_doc_control(&made));
+    fresh = test_doc_text(made);
+    KVROI_ControlDestroy(made);
+  }
   struct Case {
-    const char* tmpl;
+    std::string tmpl;
     const char* clientname;
     const char* row_name;
-    const char* file;
-    const char* ole_class;
+    std::string text;
     const char* name;
   } cases[] = {
-      {"t.doc", "'Picture ' + name", "a", "t.doc", "", "Picture a"},
-      {"", "'Picture ' + name", "a", "", "Paint.Picture", "Picture a"},
-      {"", "name", nullptr, "", "Paint.Picture", "name"},
+      {file, "'Picture ' + name", "a", "the template", "Picture a"},
+      {"", "'Picture ' + name", "a", fresh, "Picture a"},
+      {"", "name", nullptr, fresh, "name"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.clientname);
     std::string text = source();
-    const std::string ole = "oleclass=";
-    text.insert(text.find(ole), std::string("template=\"") + c.tmpl + "\" ");
+    const std::string ole = "oleclass=\"Paint.Picture\"";
+    text.replace(text.find(ole), ole.size(), "template=\"" + c.tmpl + "\" oleclass=\"" KVTESTDOC_PROGID "\"");
     const std::string client = "clientname=\"'Picture ' + name\"";
     text.replace(text.find(client), client.size(), std::string("clientname=\"") + c.clientname + "\"");
     ASSERT_NO_FATAL_FAILURE(make(text));
     ASSERT_NO_FATAL_FAILURE(row(0, 7, c.row_name));
     RZ_OBJECT* display = in_->row_store->column[3].displayObject;
+    test_doc_verbs_asked();
     rzOleActivateCell(in_, display, 0, 3, 0);
     RZ_OLE_CELL* cell = rzOleCellOf(in_->row_store->primaryRows[0][3]);
     ASSERT_NE(cell, nullptr);
-    auto* made = static_cast<fakeole::Control*>(cell->control);
-    ASSERT_NE(made, nullptr);
-    EXPECT_EQ(made->inserted_file, c.file);
-    EXPECT_EQ(made->inserted_class, c.ole_class);
-    EXPECT_STREQ(made->record.display_name, c.name);
-    // The request is packed: its fields are read by value.
-    HWND opened_in;
-    RECT opened_at;
-    memcpy(&opened_in, &made->activated.window, sizeof opened_in);
-    memcpy(&opened_at, &made->activated.rect, sizeof opened_at);
-    EXPECT_EQ(opened_in, control_);
-    EXPECT_EQ(opened_at.right - opened_at.left, 80);
-    EXPECT_EQ(opened_at.bottom - opened_at.top, 40);
+    ASSERT_NE(cell->control, nullptr);
+    EXPECT_EQ(test_doc_text(cell->control), c.text);
+    EXPECT_EQ(test_doc_host_object_name(), c.name);
+    EXPECT_EQ(test_doc_verbs_asked(), "DoVerb -2 80x40 parent\n");
+    HWND opened = FindWindowA("KvTestDocOpen", nullptr);
+    EXPECT_NE(opened, nullptr) << "the object's own window";
     EXPECT_TRUE(cell->flags & RZ_OLECELL_KEEP);
     EXPECT_FALSE(cell->flags & RZ_OLECELL_CHANGED) << "the object's first data change marks it";
     drop();
+    EXPECT_FALSE(IsWindow(opened)) << "closed with its object";
   }
+  EXPECT_EQ(test_doc_live_objects(), 0);
 }
 
 // The change blob carries a cell's bytes to a partner control, whose row
 // gets a cell of its own holding them, to be written by its update.
 TEST_F(Blob, APartnersChangedCellArrivesAsACellOfItsOwn) {
-  fakeole::Installer fake;
+  const std::string data = doc_data("sent to the partner");
+  ASSERT_FALSE(data.empty());
   ASSERT_NO_FATAL_FAILURE(make(source()));
   ASSERT_NO_FATAL_FAILURE(row(0, 7, "a"));
-  changed_cell(0, all_bytes());
+  changed_cell(0, data);
   void* blob = nullptr;
   int32_t count = 0;
   const int32_t length = rzGetChanges(control_, &blob, &count);
@@ -444,10 +471,10 @@ TEST_F(Blob, APartnersChangedCellArrivesAsACellOfItsOwn) {
   ASSERT_NE(cell, nullptr);
   EXPECT_EQ(cell->instance, partner);
   EXPECT_TRUE(cell->flags & RZ_OLECELL_CHANGED);
-  auto* c = static_cast<fakeole::Control*>(cell->control);
-  ASSERT_NE(c, nullptr);
-  EXPECT_EQ(std::string(c->binary.begin(), c->binary.end()), all_bytes());
+  ASSERT_NE(cell->control, nullptr);
+  EXPECT_EQ(test_doc_text(cell->control), "sent to the partner");
   DestroyWindow(window);
+  EXPECT_EQ(test_doc_live_objects(), 0);
 }
 
 // A changed cell travels in the change blob as its file's bytes, as an
@@ -558,17 +585,17 @@ TEST(BlobPaint, WithoutAnOleServerACellShowsItsBorderOnly) {
   }
 }
 
-// With an OLE control at hand (the tests' in-process fake): each row's blob
-// is loaded into its cell's control and its temporary file; the object's
-// change notice saves the new contents into the file and marks the row, and
-// the update writes them; the cell paints through its control.
+// With an OLE control at hand (documents of the test document server):
+// each row's blob is loaded into its cell's control and its temporary file;
+// the object's change notice saves the new contents into the file and
+// marks the row, and the update writes them; the cell paints through its
+// control.
 class BlobWithControls : public BlobOnBoth {
  protected:
-  fakeole::Installer fake_;
-  // The control of the row's cell, found among those the fake made.
-  fakeole::Control* control_of(int32_t r) {
+  // The control of the row's cell.
+  void* control_of(int32_t r) {
     RZ_OLE_CELL* cell = rzOleCellOf(in_->row_store->primaryRows[r][3]);
-    return cell ? static_cast<fakeole::Control*>(cell->control) : nullptr;
+    return cell ? cell->control : nullptr;
   }
   std::string file_of(int32_t r) {
     RZ_OLE_CELL* cell = rzOleCellOf(in_->row_store->primaryRows[r][3]);
@@ -580,36 +607,34 @@ class BlobWithControls : public BlobOnBoth {
 };
 
 TEST_P(BlobWithControls, RetrievedBlobsLoadTheirCellsAndAChangeNoticeReachesTheUpdate) {
+  const std::string first = doc_data("first picture");
+  ASSERT_FALSE(first.empty());
   Database d = emp_doc(*this, *db_, postgres(),
-                       postgres() ? "INSERT INTO emp_doc VALUES (7, 'a', '\\x0001ff'), (8, 'b', NULL)"
-                                  : "insert into emp_doc values (7, 'a', x'0001ff'), (8, 'b', null);");
+                       postgres() ? "INSERT INTO emp_doc VALUES (7, 'a', '\\x" + hex(first) + "'), (8, 'b', NULL)"
+                                  : "insert into emp_doc values (7, 'a', x'" + hex(first) + "'), (8, 'b', null);");
   ASSERT_EQ(d.made, "");
   ASSERT_NO_FATAL_FAILURE(make(source(), d.pg.get()));
   ASSERT_EQ(rzSendMessage(control_, kRetrieve, 0, 0), 2);
   EXPECT_EQ(traced(120), (std::vector<std::string>{" FROM emp_doc WHERE id = 7", " FROM emp_doc WHERE id = 8"}));
-  fakeole::Control* c = control_of(0);
+  void* c = control_of(0);
   ASSERT_NE(c, nullptr);
-  EXPECT_EQ(std::string(c->binary.begin(), c->binary.end()), std::string("\x00\x01\xff", 3));
-  EXPECT_EQ(file_of(0), std::string("\x00\x01\xff", 3));
-  EXPECT_STREQ(c->record.container_name, "Rowscriber");
-  EXPECT_STREQ(c->record.display_name, "Picture a");
-  EXPECT_EQ(c->display_type, 1);
-  EXPECT_EQ(c->contents_allowed, 2);
-  EXPECT_EQ(c->link_update_options, 0);
-  EXPECT_EQ(c->drop_target, 0);
+  EXPECT_EQ(test_doc_text(c), "first picture");
+  EXPECT_EQ(file_of(0), first);
+  EXPECT_EQ(test_doc_host_object_name(), "Picture a");
   EXPECT_EQ(control_of(1), nullptr) << "a null blob makes no cell";
   EXPECT_EQ(update(), 0);
   EXPECT_TRUE(traced(121).empty()) << "nothing changed";
-  // The server changed the object: the site's data-changed notice.
-  const std::string changed = all_bytes();
-  c->binary.assign(changed.begin(), changed.end());
-  ASSERT_NE(c->site, nullptr);
-  c->site_notice(10);
-  EXPECT_EQ(file_of(0), changed);
+  // The server changed the object and asks its container to save it.
+  ASSERT_NO_FATAL_FAILURE(set_test_doc_text(c, "changed by its server"));
+  ASSERT_NO_FATAL_FAILURE(test_doc_asks_save(c));
+  EXPECT_EQ(doc_text_of(file_of(0)), "changed by its server");
   EXPECT_TRUE(rzRowTrailer(in_->row_store->primaryRows[0])->status & RZ_ROW_MODIFIED);
   EXPECT_EQ(update(), 0) << (host_.dberror_texts.empty() ? "" : host_.dberror_texts[0]);
   EXPECT_EQ(traced(121), std::vector<std::string>{" FROM emp_doc WHERE id = 7"});
-  EXPECT_EQ(pictures(d), "7|" + hex(changed) + "\n8|\n");
+  const std::string written = pictures(d);
+  ASSERT_EQ(written.rfind("7|", 0), 0u) << written;
+  EXPECT_EQ(written.substr(written.find('\n') + 1), "8|\n");
+  EXPECT_EQ(doc_text_of(bytes_of_hex(written.substr(2))), "changed by its server");
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, BlobWithControls, ::testing::Values(false, true),
@@ -618,7 +643,8 @@ INSTANTIATE_TEST_SUITE_P(Databases, BlobWithControls, ::testing::Values(false, t
 // A cell whose control holds the contents shows them inside its border;
 // a cell painted from its file alone drops the loaded copy afterwards.
 TEST(BlobPaint, ACellsControlShowsTheObjectInsideTheBorder) {
-  fakeole::Installer fake;
+  const std::string data = doc_data("painted");
+  ASSERT_FALSE(data.empty());
   painttest::Painted p(source(), 200, 150);
   RZ_INSTANCE* in = p.in();
   ASSERT_NE(in, nullptr) << p.error();
@@ -626,9 +652,9 @@ TEST(BlobPaint, ACellsControlShowsTheObjectInsideTheBorder) {
   auto* id = static_cast<double*>(kvstg_alc(in->pool, sizeof(double), in->sub));
   *id = 7;
   ASSERT_EQ(rzLoadItem(s, in->pool, in->sub, 0, 1, id), 1);
-  auto* blob = static_cast<DBI_BLOB*>(kvstg_alc(in->pool, 8, in->sub));
-  blob->length = 3;
-  memcpy(blob->data, "abc", 3);
+  auto* blob = static_cast<DBI_BLOB*>(kvstg_alc(in->pool, 4 + data.size(), in->sub));
+  blob->length = static_cast<uint32_t>(data.size());
+  memcpy(blob->data, data.data(), data.size());
   RZ_OLE_CELL* cell = rzOleCellLoad(in, RZ_PRIMARY, 0, 3, blob);
   kvstg_fee(in->pool, blob);
   ASSERT_NE(cell, nullptr);
@@ -637,7 +663,8 @@ TEST(BlobPaint, ACellsControlShowsTheObjectInsideTheBorder) {
   rzLayout(in, 0);
   rzVisibleRowsCompute(in);
   p.paint();
-  const RECT box = painttest::inked(p.canvas(), {0, 0, 200, 60}, canvastest::pixel_of(fakeole::kShowColour));
+  // The document fills its rectangle with its colour.
+  const RECT box = painttest::inked(p.canvas(), {0, 0, 200, 60}, canvastest::pixel_of(KVTESTDOC_FILL));
   // The object's rectangle in the row, x 10 and 80 by 40, kept by the cell.
   const RECT r = cell->rect;
   EXPECT_EQ(r.left, 10);
@@ -646,11 +673,17 @@ TEST(BlobPaint, ACellsControlShowsTheObjectInsideTheBorder) {
   EXPECT_LE(r.top, 4);
   EXPECT_EQ(box.left, r.left);
   EXPECT_EQ(box.top, r.top);
-  EXPECT_EQ(box.right, r.right - 1);
-  EXPECT_EQ(box.bottom, r.bottom - 1);
-  auto* c = static_cast<fakeole::Control*>(cell->control);
-  EXPECT_EQ(c->shows, 1);
-  EXPECT_FALSE(c->has_binary) << "the file keeps the contents, not the control";
+  // The drawing is the document's stored presentation (at its own extent,
+  // 7620 x 5080 HIMETRIC) scaled down into the rectangle: the far edges
+  // may round one pixel short, never beyond the rectangle.
+  EXPECT_LE(box.right, r.right - 1);
+  EXPECT_GE(box.right, r.right - 2);
+  EXPECT_LE(box.bottom, r.bottom - 1);
+  EXPECT_GE(box.bottom, r.bottom - 2);
+  ASSERT_NE(cell->control, nullptr);
+  int32_t has = -1;
+  EXPECT_EQ(KVROI_ControlHasBinary(cell->control, &has), 0);
+  EXPECT_EQ(has, 0) << "the file keeps the contents, not the control";
 }
 
 }  // namespace

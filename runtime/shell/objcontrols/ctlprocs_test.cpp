@@ -30,7 +30,7 @@
 #include "core/api/obref.h"
 #include "pasm.h"
 #include "core/api/rtvmstate.h"
-#include "fake_olecontrol.h"
+#include "kvroi.h"
 #include "shell/api/fnrtctx.h"
 #include "shell/ownerdraw/fnowner.h"
 #include "kvsysslots.h"
@@ -820,7 +820,6 @@ TEST_F(ControlEvents, OleAndExternalControlsCallOnlyWhatTheyHold) {
 // anchor holds the address of the control pointer (its methods find the
 // control there); once the control is gone the anchor is 0.
 TEST_F(ControlEvents, AnOleControlsObjectLeadsToItsControlWhileTheControlLives) {
-  fakeole::Installer fake;
   OB_OBJECT* object = nullptr;
   HWND ole = control(nullptr, KV_SYSCLASS_OLECONTROL, "button", BS_OWNERDRAW, FN_OleControlWnd, FN_PROC_BUTTON, &object);
   FN_CTLDATA* rec = FN_CtlFromWnd(ole);
@@ -831,125 +830,15 @@ TEST_F(ControlEvents, AnOleControlsObjectLeadsToItsControlWhileTheControlLives) 
   rec->runtime_data = &words;
   FN_OwnerInit(C, rec);
   ASSERT_NE(words.control, nullptr) << "the control was made";
-  EXPECT_EQ(words.control, (void*)fake.last());
+  int32_t ocx = -1;
+  EXPECT_EQ(0, KVROI_ControlGetIsOCX(words.control, &ocx)) << "a control of the runtime, answering";
+  EXPECT_EQ(0, ocx) << "empty: no ActiveX control in it";
   EXPECT_EQ((uint32_t)ob_get_long_field(C, object, KV_SYSFIELD_OMCONTROL_ANCHOR), (uint32_t)(uintptr_t)&words.control);
   FN_OwnerFree(C, rec);
   EXPECT_EQ(words.control, nullptr);
   EXPECT_EQ(ob_get_long_field(C, object, KV_SYSFIELD_OMCONTROL_ANCHOR), 0);
   rec->class_data = nullptr;
   rec->runtime_data = nullptr;
-}
-
-// An object that refuses to leave in-place activation for now stays active;
-// the OLE control window is asked again with 0x500 and, once the object
-// lets go, closes the window whose close it held up.
-int sheet_closes = 0;
-LRESULT CALLBACK counting_sheet(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_CLOSE) {
-    ++sheet_closes;
-    return 0;
-  }
-  return DefWindowProcA(window, message, wparam, lparam);
-}
-
-// A control the fake maker made, and the fake's record of it.
-fakeole::Control* made_by(fakeole::Installer& fake, void** made) {
-  KVROI_CONTROLCREATE record{};
-  EXPECT_EQ(0, KVROI_ControlCreate(&record, made));
-  return fake.last();
-}
-
-TEST_F(ControlEvents, ARefusedInPlaceDeactivationIsTriedAgainAndThenClosesTheWindowItHeldOpen) {
-  fakeole::Installer fake;
-  void* made = nullptr;
-  fakeole::Control* object_control = made_by(fake, &made);
-  ASSERT_NE(made, nullptr);
-  object_control->deactivate_answers.push_back(KVROI_PACKED(KVROI_E_DEACTIVATE_LATER));
-  WNDCLASSA wc = {};
-  wc.lpfnWndProc = counting_sheet;
-  wc.lpszClassName = "KvTestClosingSheet";
-  RegisterClassA(&wc);
-  HWND sheet = CreateWindowExA(0, "KvTestClosingSheet", "", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr, nullptr,
-                               nullptr);
-  OB_OBJECT* object = nullptr;
-  HWND ole = control(nullptr, KV_SYSCLASS_OLECONTROL, "button", BS_OWNERDRAW, FN_OleControlWnd, FN_PROC_BUTTON,
-                     &object, sheet);
-  void* words[4] = {made, nullptr, nullptr, nullptr};
-  FN_CtlFromWnd(ole)->runtime_data = words;
-  FN_RTCONTEXT* rt = FN_WndRtContext(ole);
-  ASSERT_NE(rt, nullptr);
-  rt->inplace_object = ole;
-  sheet_closes = 0;
-
-  EXPECT_EQ(FN_OleDeactivateInPlace(rt, host_, 0, WM_CLOSE), 1) << "another window's object stays active";
-  EXPECT_EQ(object_control->deactivations, 0);
-  EXPECT_EQ(FN_OleDeactivateInPlace(rt, sheet, 0, WM_CLOSE), 0);
-  EXPECT_EQ(rt->inplace_object, (void*)ole) << "the object refused: still active";
-  EXPECT_EQ(object_control->deactivations, 1);
-  EXPECT_EQ(sheet_closes, 0);
-  MSG m;
-  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
-  EXPECT_EQ(object_control->deactivations, 2) << "asked again by the queued retry";
-  EXPECT_EQ(rt->inplace_object, nullptr);
-  EXPECT_EQ(sheet_closes, 1) << "the held-up close goes through";
-  EXPECT_EQ(FN_OleDeactivateInPlace(rt, sheet, 0, WM_CLOSE), 1) << "nothing active";
-  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
-  EXPECT_EQ(sheet_closes, 1);
-  FN_CtlFromWnd(ole)->runtime_data = nullptr;
-  KVROI_ControlDestroy(made);
-  DestroyWindow(sheet);
-}
-
-// The object active in place hears of its frame's border change, with the
-// frame's client rectangle, and of the activation of the window it lies
-// in, and hit tests go to its window; another window's activation and a
-// session without an object active in place tell it nothing.
-TEST_F(ControlEvents, TheObjectActiveInPlaceHearsOfItsWindowsBordersAndActivation) {
-  fakeole::Installer fake;
-  void* made = nullptr;
-  fakeole::Control* object_control = made_by(fake, &made);
-  ASSERT_NE(made, nullptr);
-  HWND sheet = CreateWindowExA(0, "static", "", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr, nullptr, nullptr);
-  OB_OBJECT* object = nullptr;
-  HWND ole = control(nullptr, KV_SYSCLASS_OLECONTROL, "button", BS_OWNERDRAW, FN_OleControlWnd, FN_PROC_BUTTON,
-                     &object, sheet);
-  FN_OLEWNDDATA words{};
-  words.control = made;
-  FN_CtlFromWnd(ole)->runtime_data = &words;
-  FN_RTCONTEXT* rt = FN_WndRtContext(ole);
-  ASSERT_NE(rt, nullptr);
-  rt->inplace_object = ole;
-  FN_OleResizeBorder(rt, 1);
-  EXPECT_EQ(object_control->resize_top_level, 1);
-  RECT client{};
-  GetClientRect(sheet, &client);
-  EXPECT_TRUE(EqualRect(&client, &object_control->resize_border));
-  FN_OleWindowActivated(rt, sheet, 0, 1);
-  EXPECT_EQ(object_control->window_activated, 1);
-  FN_OleWindowActivated(rt, host_, 0, 0);
-  EXPECT_EQ(object_control->window_activated, 1) << "not the object's window";
-  FN_OleWindowActivated(rt, sheet, 0, 0);
-  EXPECT_EQ(object_control->window_activated, 0);
-  // The hit test of the object's own window.
-  KVROI_ACTIVATE request{};
-  request.kind = 1;
-  request.window = sheet;
-  request.rect = RECT{10, 10, 60, 40};
-  ASSERT_EQ(0, KVROI_ControlActivate(made, &request));
-  RECT inside{};
-  GetWindowRect(object_control->child, &inside);
-  EXPECT_EQ(FN_OlePointInInPlaceWindow(rt, inside.left + 1, inside.top + 1), 1);
-  EXPECT_EQ(FN_OlePointInInPlaceWindow(rt, inside.right + 5, inside.top + 1), 0);
-  rt->inplace_object = nullptr;
-  EXPECT_EQ(FN_OlePointInInPlaceWindow(rt, inside.left + 1, inside.top + 1), 0) << "no object in place";
-  object_control->resize_top_level = -1;
-  FN_OleResizeBorder(rt, 0);
-  FN_OleWindowActivated(rt, sheet, 0, 1);
-  EXPECT_EQ(object_control->resize_top_level, -1);
-  EXPECT_EQ(object_control->window_activated, 0);
-  FN_CtlFromWnd(ole)->runtime_data = nullptr;
-  KVROI_ControlDestroy(made);
-  DestroyWindow(sheet);
 }
 
 // A click on an ActiveX control's window moves the focus to it: it hears
@@ -962,7 +851,6 @@ LRESULT CALLBACK notice_sheet(HWND window, UINT message, WPARAM wparam, LPARAM l
 }
 
 TEST_F(ControlEvents, AClickMovesTheFocusBetweenActiveXControlsWithTheirNotices) {
-  fakeole::Installer fake;
   KVROI_CONTROLCREATE record{};
   void* made[2] = {};
   for (void*& m : made) ASSERT_EQ(0, KVROI_ControlCreate(&record, &m));

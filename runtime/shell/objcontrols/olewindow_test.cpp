@@ -192,6 +192,18 @@ class OleWindows : public OleWindowTest {
     request.rect = at;
     ASSERT_EQ(0, KVROI_ControlActivate(control(o), &request));
   }
+  // A new object of the test document server in a new OLE control of the
+  // opened window, active in place and UI-active there.
+  OB_OBJECT* active_document_control() {
+    OB_OBJECT* o = add_ole(KV_SYSCLASS_OLECONTROL, 400, 700);
+    open();
+    [&] {
+      ASSERT_NO_FATAL_FAILURE(insert(o, KVTESTDOC_PROGID));
+      ASSERT_NO_FATAL_FAILURE(activate_document(o));
+      ASSERT_EQ(hwnd(C, o), (HWND)rt_->inplace_object);
+    }();
+    return o;
+  }
   void note_focus_notices() {
     g_window_proc = (WNDPROC)(uintptr_t)SetWindowLongA(window(), GWL_WNDPROC, (LONG)(uintptr_t)noting_proc);
   }
@@ -331,12 +343,9 @@ TEST_F(OleWindows, ADocumentActiveInPlaceHidesTheToolbarsAndGetsToolSpaceOnlyIns
 // window open; the control window's retry (0x500) lets the object go and
 // closes the window then.
 TEST_F(OleWindows, ARefusedDeactivationKeepsTheClosingWindowOpenUntilTheRetrySucceeds) {
-  OB_OBJECT* o = add_ole(KV_SYSCLASS_OLECONTROL, 400, 700);
-  open();
-  ASSERT_NO_FATAL_FAILURE(insert(o, KVTESTDOC_PROGID));
-  ASSERT_NO_FATAL_FAILURE(activate_document(o));
+  OB_OBJECT* o = nullptr;
+  ASSERT_NO_FATAL_FAILURE(o = active_document_control());
   HWND w = window();
-  ASSERT_EQ(hwnd(C, o), (HWND)rt_->inplace_object);
   test_doc_mode(KVTESTDOC_MODE_REFUSE_DEACTIVATE, 1);
   EXPECT_EQ(0, SendMessageA(w, WM_CLOSE, 0, 0));
   EXPECT_TRUE(IsWindow(w)) << "held open by the object";
@@ -349,6 +358,68 @@ TEST_F(OleWindows, ARefusedDeactivationKeepsTheClosingWindowOpenUntilTheRetrySuc
   EXPECT_FALSE(IsWindow(w)) << "closed once the object let go";
   if (!IsWindow(w)) window_ = nullptr;  // it went with its window
   test_doc_mode(KVTESTDOC_MODE_REFUSE_DEACTIVATE, 0);
+}
+
+// Another window's close leaves the object active in place alone, and with
+// nothing active there is nothing to deactivate; the object's refusal is
+// asked once, then once more by the queued retry.
+TEST_F(OleWindows, OnlyTheObjectsOwnWindowAsksItToDeactivateAndARefusalIsAskedOnceMore) {
+  OB_OBJECT* o = nullptr;
+  ASSERT_NO_FATAL_FAILURE(o = active_document_control());
+  HWND w = window();
+  HWND other = CreateWindowExA(0, "static", "", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+  // What is left of the server's refusals shows whether it was asked.
+  test_doc_mode(KVTESTDOC_MODE_REFUSE_DEACTIVATE, 1);
+  EXPECT_EQ(1, FN_OleDeactivateInPlace(rt_, other, 0, WM_CLOSE)) << "another window's object stays active";
+  EXPECT_EQ(1u, test_doc_mode(KVTESTDOC_MODE_REFUSE_DEACTIVATE, 1)) << "not asked";
+  EXPECT_EQ(0, FN_OleDeactivateInPlace(rt_, w, 0, WM_CLOSE));
+  EXPECT_EQ(hwnd(C, o), (HWND)rt_->inplace_object) << "the object refused: still active";
+  EXPECT_EQ(0u, test_doc_mode(KVTESTDOC_MODE_REFUSE_DEACTIVATE, 0)) << "asked once and refused";
+  pump();
+  EXPECT_EQ(nullptr, rt_->inplace_object) << "asked again by the queued retry, it let go";
+  EXPECT_FALSE(IsWindow(w)) << "the held-up close went through";
+  if (!IsWindow(w)) window_ = nullptr;  // it went with its window
+  EXPECT_EQ(1, FN_OleDeactivateInPlace(rt_, other, 0, WM_CLOSE)) << "nothing active";
+  DestroyWindow(other);
+}
+
+// The object active in place hears of its frame's border change, with the
+// frame's client rectangle, and of the activation of the window it lies
+// in, and hit tests go to its window; another window's activation and a
+// session without an object active in place tell it nothing.
+TEST_F(OleWindows, TheObjectActiveInPlaceHearsOfItsWindowsBordersAndActivation) {
+  OB_OBJECT* o = nullptr;
+  ASSERT_NO_FATAL_FAILURE(o = active_document_control());
+  HWND w = window();
+  HWND other = CreateWindowExA(0, "static", "", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+  test_doc_active_notices();  // what the activation itself told it
+  FN_OleResizeBorder(rt_, 1);
+  RECT client{};
+  GetClientRect(w, &client);
+  const std::string border = std::to_string(client.left) + "," + std::to_string(client.top) + "," +
+                             std::to_string(client.right) + "," + std::to_string(client.bottom);
+  EXPECT_EQ("ResizeBorder " + border + " frame\n", test_doc_active_notices()) << "the frame's client rectangle";
+  FN_OleWindowActivated(rt_, w, 0, 1);
+  FN_OleWindowActivated(rt_, other, 0, 0);  // not the object's window
+  FN_OleWindowActivated(rt_, w, 0, 0);
+  EXPECT_EQ("DocActivate 1\nDocActivate 0\n", test_doc_active_notices());
+  // The hit test of the object's own window, in the window's client
+  // coordinates.
+  HWND own = server_window_on(hwnd(C, o), "KvTestDocWindow");
+  ASSERT_NE(nullptr, own);
+  RECT inside{};
+  GetWindowRect(own, &inside);
+  MapWindowPoints(nullptr, w, reinterpret_cast<POINT*>(&inside), 2);
+  EXPECT_EQ(1, FN_OlePointInInPlaceWindow(rt_, inside.left + 1, inside.top + 1));
+  EXPECT_EQ(1, FN_OlePointInInPlaceWindow(rt_, inside.right - 2, inside.bottom - 2));
+  void* active = rt_->inplace_object;
+  rt_->inplace_object = nullptr;
+  EXPECT_EQ(0, FN_OlePointInInPlaceWindow(rt_, inside.left + 1, inside.top + 1)) << "no object in place";
+  FN_OleResizeBorder(rt_, 0);
+  FN_OleWindowActivated(rt_, w, 0, 1);
+  EXPECT_EQ("", test_doc_active_notices()) << "with no object in place nobody hears";
+  rt_->inplace_object = active;
+  DestroyWindow(other);
 }
 
 // Tab moves the focus from one ActiveX control to the next in tab order,
