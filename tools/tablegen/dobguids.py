@@ -1,5 +1,7 @@
 """The fixed interface identifiers of the distributed objects: each as a
-GUID constant KVDOB_GUID_<name> and its text KVDOB_GUIDTEXT_<name>."""
+GUID constant KVDOB_GUID_<name>, its text KVDOB_GUIDTEXT_<name> and its
+initializer KVDOB_GUIDINIT_<name> (for identifier records of the same
+layout, such as the interface objects' own)."""
 import oleguids
 
 
@@ -8,7 +10,9 @@ def load(path):
 
 
 def header(table, definition):
-    return oleguids.guid_header(table, definition, "KVDOB")
+    text = oleguids.guid_header(table, definition, "KVDOB")
+    inits = [f"#define KVDOB_GUIDINIT_{name} {oleguids.initializer(guid)}" for name, guid in table]
+    return text.replace('#ifdef __cplusplus\nextern "C" {', "\n".join(inits) + '\n\n#ifdef __cplusplus\nextern "C" {', 1)
 
 
 def rows_cpp(table, definition):
