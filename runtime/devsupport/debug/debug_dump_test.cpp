@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/api/obglbsym.h"
 #include "core/api/obgroup.h"
 #include "core/api/obliblist.h"
 #include "core/api/obloader.h"
@@ -241,6 +242,45 @@ TEST_F(DebugDumpTest, AGroupWrittenOrReadIsDumped) {
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(std::string::npos, text.find("Group u_dump.udo(")) << text.substr(0, 200);
   EXPECT_NE(std::string::npos, text.find("Class u_dump  Super("));
+}
+
+// The lines between two headings of a dump (neither included).
+std::vector<std::string> section(const std::string& text, const std::string& from, const std::string& to) {
+  std::vector<std::string> out = lines_of(text), kept;
+  auto begin = std::find(out.begin(), out.end(), from);
+  auto end = std::find(begin, out.end(), to);
+  if (begin != out.end()) kept.assign(begin + 1, end);
+  return kept;
+}
+
+// The type symbol table's forms (a class entry, an indirection through a
+// global symbol, an entry given up) and the argument pool's named items.
+TEST_F(DebugDumpTest, TheTypeSymbolTableAndTheArgumentPoolLines) {
+  OB_GROUP* group = asm_.group;
+  const uint32_t far = ob_add_glbsym_class(ctx(), group, "u_far", OB_GLB_REF, 0, OB_NO_INDEX, OB_NO_CLASS, 0);
+  ASSERT_NE(OB_NO_INDEX, far);
+  int status = 1;
+  const uint16_t indirect = ob_indirect_type_declare(ctx(), group, "u_far", (uint16_t)far, &status);
+  ASSERT_EQ(0, status);
+  const uint16_t gone = ob_type_declare(ctx(), group, "u_gone", OB_KIND_APPL, OB_DESC_CLASS, OB_NO_CLASS,
+                                        OB_NO_CLASS, 0, &status);
+  ASSERT_EQ(0, status);
+  ob_type_delete(ctx(), group, gone);
+  trace({43, 44});
+  ob_dump_group(ctx(), group);
+  const std::string text = written();
+  char line[64];
+  snprintf(line, sizeof line, "(%04x)* Indirect through %u for class u_far", (unsigned)indirect, (unsigned)far);
+  const std::vector<std::string> types = {"(8000)  u_dump Class", line, "(8002) Unused class entry."};
+  EXPECT_EQ(types, section(text, "****** Type symbol table ******", "****** typedef constant pool ******"));
+  const std::vector<std::string> arguments = section(text, "****** typedef argument constant pool ******",
+                                                     "****** Type details ******");
+  const std::vector<std::string> named = {"-- function argument, 2 items --", "offset: 8, size: 12, name: al_a",
+                                          "offset: 20, size: 12, name: al_b"};
+  ASSERT_GE(arguments.size(), named.size());
+  EXPECT_EQ(named, std::vector<std::string>(arguments.begin(), arguments.begin() + named.size()));
+  for (size_t i = named.size(); i < arguments.size(); ++i)
+    EXPECT_TRUE(std::regex_match(arguments[i], std::regex("([0-9a-f]{2} )+\\t.*"))) << arguments[i];
 }
 
 }  // namespace
