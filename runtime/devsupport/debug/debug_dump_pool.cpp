@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/api/obconpool.h"
+#include "core/api/obnarray.h"
 #include "core/api/obproto.h"
 #include "devsupport/debug/debug_dump_local.h"
 #include "shdbg.h"
@@ -104,7 +105,17 @@ uint32_t item_line(uint32_t kind, const uint8_t* p, uint32_t left, std::string* 
     case OB_CONST_CLASSREF: return fixed(8);
     case OB_CONST_REC16: return fixed(16);
     case OB_CONST_U32C: return fixed(4);
-    case OB_CONST_ARRAYIMG: return fixed(40);
+    case OB_CONST_ARRAYIMG: {
+      // The image's header, its bounds and its items: the next image of
+      // the section follows them (an image is no fixed 40 bytes).
+      if (left < sizeof(OB_NARRAY)) return 0;
+      const OB_NARRAY head = read_at<OB_NARRAY>(p);
+      const uint64_t size =
+          (uint64_t)head.item_count * head.item_size + (uint64_t)head.dim_count * 8u + sizeof(OB_NARRAY);
+      snprintf(buf, sizeof buf, "size %llu", (unsigned long long)size);
+      *line = buf;
+      return size <= left ? (uint32_t)size : left;
+    }
   }
   return 0;  // OBINFO, OBDATA
 }
@@ -132,9 +143,9 @@ uint32_t section_count(const OB_CONPOOL* pool) {
 
 }  // namespace
 
-// UNFINISHED: the item lines of the named field, routine and class ids, of
-// function template arguments and of array data give the item's size only;
-// their names and element counts wait on readers of those records. A
+// UNFINISHED: the item lines of the named field, routine and class ids and
+// of function template arguments give the item's size only; their names
+// wait on a writer of those records that says which pool names them. A
 // function argument outside a prototype argument pool (which has no names
 // pool beside it here) gives its size only too.
 void dump_conpool(obThis*, const OB_CONPOOL* pool, const char* name, long category) {

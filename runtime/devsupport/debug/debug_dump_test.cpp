@@ -18,6 +18,8 @@
 #include "core/api/obgroup.h"
 #include "core/api/obliblist.h"
 #include "core/api/obloader.h"
+#include "core/api/obnarray.h"
+#include "core/api/obroutine.h"
 #include "core/api/obproto.h"
 #include "core/api/obtypedef.h"
 #include "core/api/otvalue.h"
@@ -281,6 +283,37 @@ TEST_F(DebugDumpTest, TheTypeSymbolTableAndTheArgumentPoolLines) {
   EXPECT_EQ(named, std::vector<std::string>(arguments.begin(), arguments.begin() + named.size()));
   for (size_t i = named.size(); i < arguments.size(); ++i)
     EXPECT_TRUE(std::regex_match(arguments[i], std::regex("([0-9a-f]{2} )+\\t.*"))) << arguments[i];
+}
+
+// Array images in the group's pool: each item line gives the image's size
+// from its header, bounds and items, and the next image is read where the
+// one before ends.
+TEST_F(DebugDumpTest, ArrayImagesInAPoolListTheirSizes) {
+  struct Image {
+    uint16_t dims;
+    uint32_t items;
+  };
+  const Image images[] = {{2, 6}, {1, 5}, {3, 0}};
+  std::vector<std::string> expected;
+  for (const Image& im : images) {
+    std::vector<uint8_t> bytes(sizeof(OB_NARRAY) + im.dims * 8u + im.items * 8u, 0);
+    OB_NARRAY head{};
+    head.kind = OB_NARRAY_BOUNDED;
+    head.item_count = im.items;
+    head.item_size = 8;
+    head.dim_count = im.dims;
+    memcpy(bytes.data(), &head, sizeof head);
+    const uint32_t at = ob_set_const(ctx(), asm_.group, bytes.data(), OB_CONST_ARRAYIMG, 1, (uint32_t)bytes.size());
+    ASSERT_NE(OB_CONST_FAIL, at);
+    expected.push_back(std::to_string(at & OB_CONST_OFFSET_MASK) + ": size " + std::to_string(bytes.size()));
+  }
+  trace({43, 44});
+  ob_dump_group(ctx(), asm_.group);
+  std::vector<std::string> listed;
+  for (const std::string& l :
+       section(written(), "****** group constant pool ******", "****** Type symbol table ******"))
+    if (std::regex_match(l, std::regex(R"(\d+: size \d+)"))) listed.push_back(l);
+  EXPECT_EQ(expected, listed);
 }
 
 }  // namespace
