@@ -59,7 +59,7 @@ void trace_parse_rewind(TRACE_PARSER* parser);
 /* The next activity record (TRACE_PARSE_*). */
 int32_t trace_parse_next(TRACE_PARSER* parser, TraceActivityRecord* record);
 
-/* UNFINISHED: a walk of 10^6 records through the step takes about 5 times
+/* UNFINISHED: a walk of 10^6 records through the step takes 5 to 6 times
  * a bare walk of the mapped file that knows every record's size (goal 2;
  * 7 times through the function alone): each record's size depends on its
  * kind byte, so the next position waits on two loads and the position's
