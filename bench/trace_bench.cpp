@@ -146,7 +146,7 @@ void bench_reading(obThis* ctx, const std::string& dir) {
     trace_parse_init(&parser, data, size);
     TraceActivityRecord rec;
     uint64_t sum = 0;
-    while (trace_parse_next(&parser, &rec) == TRACE_PARSE_RECORD) sum += rec.words[1] + rec.time_stamp;
+    while (trace_parse_step(&parser, &rec) == TRACE_PARSE_RECORD) sum += rec.words[1] + rec.time_stamp;
     t = wall_seconds() - t;
     if (r == 0 || t < parse_best) parse_best = t;
     parse_sum = sum;

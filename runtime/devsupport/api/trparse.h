@@ -11,6 +11,7 @@
 #define KV_TRPARSE_H
 
 #include <stdint.h>
+#include <string.h>
 
 #include "devsupport/api/trformat.h"
 
@@ -25,6 +26,7 @@ typedef struct TRACE_PARSER {
   uint32_t library_position;  /* of the next library name */
   uint32_t library_cursor;    /* library names handed out */
   uint8_t payload_words[OB_ACT_LAST + 1]; /* of each plain kind, looked up once at init */
+  uint32_t payload_packed;    /* the same two bits a kind (kind k at bit 2k), for the inline step */
 } TRACE_PARSER;
 
 /* Answers of trace_parse_next. */
@@ -56,6 +58,47 @@ void trace_parse_rewind(TRACE_PARSER* parser);
 
 /* The next activity record (TRACE_PARSE_*). */
 int32_t trace_parse_next(TRACE_PARSER* parser, TraceActivityRecord* record);
+
+/* UNFINISHED: a walk of 10^6 records through the step takes 5 to 6 times
+ * a bare walk of the mapped file that knows every record's size (goal 2;
+ * 7 times through the function alone): each record's size depends on its
+ * kind byte, so the next position waits on two loads and the position's
+ * store; a batch reader handing out several records a call is left open.
+ *
+ * The next record as trace_parse_next reads it; a plain record of a timed
+ * trace (the walk's common case) is read inline, every other one through
+ * trace_parse_next. The file's numbers are little-endian: on a host of the
+ * other order every record takes the function. */
+static inline int32_t trace_parse_step(TRACE_PARSER* parser, TraceActivityRecord* record) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  const uint32_t pos = parser->position;
+  if (parser->header.timer_kind != OB_TIMER_NONE && pos < parser->record_end) {
+    const uint8_t* p = parser->data + pos;
+    const uint32_t kind = p[0];
+    if (kind <= OB_ACT_LAST && kind != OB_ACT_USER && kind != OB_ACT_ERROR && kind != OB_ACT_BEGIN) {
+      const uint32_t n = (parser->payload_packed >> (2 * kind)) & 3u;
+      const uint32_t size = 10 + 4 * n;
+      if (parser->record_end - pos >= size) {
+        record->kind = kind;
+        record->sub_kind = p[1];
+        memcpy(&record->time_stamp, p + 2, 8);
+        record->words[0] = record->words[1] = record->words[2] = 0;
+        switch (n) { /* fixed-size copies the compiler turns into loads */
+          case 3: memcpy(record->words + 2, p + 18, 4); /* fall through */
+          case 2: memcpy(record->words + 1, p + 14, 4); /* fall through */
+          case 1: memcpy(record->words, p + 10, 4);
+        }
+        record->word_count = n;
+        record->value = record->text_length = 0;
+        record->text = 0;
+        parser->position = pos + size;
+        return TRACE_PARSE_RECORD;
+      }
+    }
+  }
+#endif
+  return trace_parse_next(parser, record);
+}
 
 /* The group walk over the header's group count: first starts it again;
  * each answers 1 with an entry, 0 at its end or at a cut entry. */

@@ -47,6 +47,46 @@ void dump_globals(obThis*, OB_GROUP* group) {
   }
 }
 
+// The type symbol table: each entry of the group's class table as an
+// indirection through a global symbol, a class entry with its descriptor's
+// class id and kind, or an unused entry (in use without a descriptor of
+// its own, too).
+void dump_type_symbols(OB_GROUP* group) {
+  _sh_dbg_out(kClassCategory, "****** Type symbol table ******\n");
+  const OB_TYPEDEF* td = group->type_table;
+  const OB_LOOKUP* table = td ? td->classes.lookup : nullptr;
+  if (!table || !table->entries || !table->count) {
+    _sh_dbg_out(kClassCategory, "<none>\n");
+    return;
+  }
+  const OB_TYPE_DESCRIPT* d = td->descript;
+  for (uint32_t i = 0; i < table->count; ++i) {
+    const OB_CLASS_ENTRY& e = table->entries[i];
+    const uint16_t id = OB_APPL_CLASS_ID(i);
+    const char* name = entry_name(td->classes, i);
+    if (!name) {
+      _sh_dbg_out(kClassCategory, "(%04x) Unused class entry.\n", (unsigned)id);
+      continue;
+    }
+    const uint32_t target = e.value.value & 0xFFFFu;
+    if ((e.value.flags & OB_CENTRY_KIND_MASK) == OB_CENTRY_EXTERNAL) {
+      const OB_GLBSYM* globals = group->glbsym;
+      const bool known = globals && globals->entries && target < globals->count;
+      _sh_dbg_out(kClassCategory, "(%04x)* Indirect through %d for %s %s\n", (unsigned)id, (int)target,
+                  known ? symbol_kind_name(OB_GLB_KIND(globals->entries[target].flags)) : "<unknown>", name);
+      continue;
+    }
+    const OB_TYPE_RECORD* rec =
+        OT_STYLE(e.value.flags) != 0 && d && d->records && target < d->used ? &d->records[target] : nullptr;
+    if (!rec || !(rec->flags & OB_TREC_INUSE)) {
+      _sh_dbg_out(kClassCategory, "(%04x) Unused class entry.\n", (unsigned)id);
+      continue;
+    }
+    _sh_dbg_out(kClassCategory, "(%x)  %s %s\n", (unsigned)rec->class_id, name,
+                type_kind_name(OB_TREC_KIND(rec->flags)));
+  }
+}
+
 void dump_prototypes(OB_GROUP* group, OB_CLASS_DEF* def) {
   _sh_dbg_out(kClassCategory, "****** Prototypes ******\n");
   if (!def->header->protos) _sh_dbg_out(kClassCategory, "<none>\n");
@@ -187,10 +227,6 @@ OB_GROUP* loaded_group(obThis* ctx, const char* name) {
 
 extern "C" {
 
-// UNFINISHED: the type symbol table's lines (indirections, used and unused
-// class entries) and the argument sections of the typedef argument pool
-// wait on readers of the class-table entry forms; both pools are dumped in
-// the general form.
 void ob_dump_group(obThis* ctx, OB_GROUP* group) {
   if (!group || !ob_traced(ctx, kGroupCategory)) return;
   const char *name, *library;
@@ -205,9 +241,11 @@ void ob_dump_group(obThis* ctx, OB_GROUP* group) {
     dump_conpool(ctx, group->shared_vars.names ? group->shared_vars.names : shared ? shared->names : nullptr,
                  "Shared symbel table constant pool", kClassCategory);
     dump_conpool(ctx, group->conpool, "group constant pool", kClassCategory);
+    dump_type_symbols(group);
     if (group->type_table) {
       dump_conpool(ctx, group->type_table->proto_names, "typedef constant pool", kClassCategory);
-      dump_conpool(ctx, group->type_table->proto_args, "typedef argument constant pool", kClassCategory);
+      dump_argument_pool(group->type_table->proto_args, group->type_table->proto_names,
+                         "typedef argument constant pool", kClassCategory);
     }
     dump_types(ctx, group);
   }

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "core/api/obconpool.h"
+#include "core/api/obnarray.h"
+#include "core/api/obproto.h"
 #include "devsupport/debug/debug_dump_local.h"
 #include "shdbg.h"
 #include "shdec.h"
@@ -18,6 +20,23 @@ T read_at(const uint8_t* p) {
   T v;
   memcpy(&v, p, sizeof v);
   return v;
+}
+
+// A function argument's name in the prototype name pool ("" unnamed), and
+// the dimension count of its array definition (0 when it is no array).
+struct Argument {
+  std::string name;
+  bool array;
+  uint32_t dimensions;
+};
+
+Argument argument_of(const uint8_t* p, const OB_CONPOOL* names) {
+  const OB_PARAM_DESC d = read_at<OB_PARAM_DESC>(p);
+  Argument a{d.name == OB_NO_INDEX ? "" : ob_const_text(names, d.name), (d.flags & OB_PARM_ARRAY) != 0, 0};
+  const uint32_t at = d.array & OB_CONST_OFFSET_MASK;
+  if (a.array && names && names->data && at < names->data_used && names->data_used - at >= 2)
+    a.dimensions = read_at<uint16_t>(names->data + at) & OB_ARRAY_DIMS_MASK;
+  return a;
 }
 
 // The bytes one item of the kind takes, and its line after the offset.
@@ -86,22 +105,53 @@ uint32_t item_line(uint32_t kind, const uint8_t* p, uint32_t left, std::string* 
     case OB_CONST_CLASSREF: return fixed(8);
     case OB_CONST_REC16: return fixed(16);
     case OB_CONST_U32C: return fixed(4);
-    case OB_CONST_ARRAYIMG: return fixed(40);
+    case OB_CONST_ARRAYIMG: {
+      // The image's header, its bounds and its items: the next image of
+      // the section follows them (an image is no fixed 40 bytes).
+      if (left < sizeof(OB_NARRAY)) return 0;
+      const OB_NARRAY head = read_at<OB_NARRAY>(p);
+      const uint64_t size =
+          (uint64_t)head.item_count * head.item_size + (uint64_t)head.dim_count * 8u + sizeof(OB_NARRAY);
+      snprintf(buf, sizeof buf, "size %llu", (unsigned long long)size);
+      *line = buf;
+      return size <= left ? (uint32_t)size : left;
+    }
   }
   return 0;  // OBINFO, OBDATA
 }
 
 char shown(uint8_t c) { return c == 0 || c == '\n' || c == '\r' || c == '\t' ? '.' : (char)c; }
 
+// The pool's bytes, eight to a line: hexadecimal, a tab, the characters.
+void dump_bytes(const OB_CONPOOL* pool, long category) {
+  for (uint32_t at = 0; at < pool->data_used; at += 8) {
+    std::string hex, chars;
+    char b[4];
+    for (uint32_t k = at; k < at + 8 && k < pool->data_used; ++k) {
+      snprintf(b, sizeof b, "%02x ", pool->data[k]);
+      hex += b;
+      chars += shown(pool->data[k]);
+      chars += ' ';
+    }
+    _sh_dbg_out(category, "%s\t%s\n", hex.c_str(), chars.c_str());
+  }
+}
+
+uint32_t section_count(const OB_CONPOOL* pool) {
+  return pool->map ? pool->map_used / (uint32_t)sizeof(OB_CONPOOL_MAP) : 0;
+}
+
 }  // namespace
 
-// UNFINISHED: the item lines of function arguments (their names), of the
-// named field, routine and class ids and of array data give the item's size
-// only; their names and element counts wait on readers of those records.
+// UNFINISHED: the item lines of the named field, routine and class ids and
+// of function template arguments give the item's size only; their names
+// wait on a writer of those records that says which pool names them. A
+// function argument outside a prototype argument pool (which has no names
+// pool beside it here) gives its size only too.
 void dump_conpool(obThis*, const OB_CONPOOL* pool, const char* name, long category) {
   _sh_dbg_out(category, "****** %s ******\n", name);
   if (!pool || !pool->data) return;
-  const uint32_t sections = pool->map ? pool->map_used / (uint32_t)sizeof(OB_CONPOOL_MAP) : 0;
+  const uint32_t sections = section_count(pool);
   for (uint32_t s = 0; s < sections; ++s) {
     const OB_CONPOOL_MAP& m = pool->map[s];
     _sh_dbg_out(category, "-- %s, %d items --\n", section_kind_name(m.kind), (int)m.count);
@@ -114,17 +164,32 @@ void dump_conpool(obThis*, const OB_CONPOOL* pool, const char* name, long catego
       at += size;
     }
   }
-  for (uint32_t at = 0; at < pool->data_used; at += 8) {
-    std::string hex, chars;
-    char b[4];
-    for (uint32_t k = at; k < at + 8 && k < pool->data_used; ++k) {
-      snprintf(b, sizeof b, "%02x ", pool->data[k]);
-      hex += b;
-      chars += shown(pool->data[k]);
-      chars += ' ';
+  dump_bytes(pool, category);
+}
+
+void dump_argument_pool(const OB_CONPOOL* pool, const OB_CONPOOL* names, const char* name, long category) {
+  _sh_dbg_out(category, "****** %s ******\n", name);
+  if (!pool || !pool->data) return;
+  const uint32_t sections = section_count(pool);
+  for (uint32_t s = 0; s < sections; ++s) {
+    const OB_CONPOOL_MAP& m = pool->map[s];
+    const bool arguments = m.kind == OB_CONST_REC12;
+    _sh_dbg_out(category, "-- %s, %d items --\n", arguments ? section_kind_name(m.kind) : "wrong item type",
+                (int)m.count);
+    if (!arguments) continue;
+    uint32_t at = m.offset & OB_CONST_OFFSET_MASK;
+    for (uint32_t i = 0; i < m.count && at < pool->data_used && pool->data_used - at >= sizeof(OB_PARAM_DESC); ++i) {
+      const Argument a = argument_of(pool->data + at, names);
+      if (a.array)
+        _sh_dbg_out(category, "offset: %d, size: %d, name: %s, %d dimension array\n", (int)at,
+                    (int)sizeof(OB_PARAM_DESC), a.name.c_str(), (int)a.dimensions);
+      else
+        _sh_dbg_out(category, "offset: %d, size: %d, name: %s\n", (int)at, (int)sizeof(OB_PARAM_DESC),
+                    a.name.c_str());
+      at += sizeof(OB_PARAM_DESC);
     }
-    _sh_dbg_out(category, "%s\t%s\n", hex.c_str(), chars.c_str());
   }
+  dump_bytes(pool, category);
 }
 
 }  // namespace dbgdump

@@ -18,19 +18,14 @@
 #include "devsupport/debug/debug_dump_local.h"
 #include "shdbg.h"
 
-namespace {
+namespace dbgdump {
 
-// The name of an in-use entry of a symbol table, or null.
 const char* entry_name(const OB_LOOKSYM& table, uint32_t index) {
   const OB_LOOKUP* t = table.lookup;
   OB_CONPOOL* names = table.names ? table.names : t ? t->names : nullptr;
   if (!t || !names || index >= t->count || !(t->entries[index].value.flags & OT_FLAG_INUSE)) return nullptr;
   return ob_const_text(names, t->entries[index].name);
 }
-
-}  // namespace
-
-namespace dbgdump {
 
 void dump_symbols(const OB_LOOKSYM& table, const char* heading, long category) {
   _sh_dbg_out(category, "****** %s ******\n", heading);

@@ -14,9 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "core/api/obglbsym.h"
 #include "core/api/obgroup.h"
 #include "core/api/obliblist.h"
 #include "core/api/obloader.h"
+#include "core/api/obnarray.h"
+#include "core/api/obroutine.h"
 #include "core/api/obproto.h"
 #include "core/api/obtypedef.h"
 #include "core/api/otvalue.h"
@@ -241,6 +244,76 @@ TEST_F(DebugDumpTest, AGroupWrittenOrReadIsDumped) {
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(std::string::npos, text.find("Group u_dump.udo(")) << text.substr(0, 200);
   EXPECT_NE(std::string::npos, text.find("Class u_dump  Super("));
+}
+
+// The lines between two headings of a dump (neither included).
+std::vector<std::string> section(const std::string& text, const std::string& from, const std::string& to) {
+  std::vector<std::string> out = lines_of(text), kept;
+  auto begin = std::find(out.begin(), out.end(), from);
+  auto end = std::find(begin, out.end(), to);
+  if (begin != out.end()) kept.assign(begin + 1, end);
+  return kept;
+}
+
+// The type symbol table's forms (a class entry, an indirection through a
+// global symbol, an entry given up) and the argument pool's named items.
+TEST_F(DebugDumpTest, TheTypeSymbolTableAndTheArgumentPoolLines) {
+  OB_GROUP* group = asm_.group;
+  const uint32_t far = ob_add_glbsym_class(ctx(), group, "u_far", OB_GLB_REF, 0, OB_NO_INDEX, OB_NO_CLASS, 0);
+  ASSERT_NE(OB_NO_INDEX, far);
+  int status = 1;
+  const uint16_t indirect = ob_indirect_type_declare(ctx(), group, "u_far", (uint16_t)far, &status);
+  ASSERT_EQ(0, status);
+  const uint16_t gone = ob_type_declare(ctx(), group, "u_gone", OB_KIND_APPL, OB_DESC_CLASS, OB_NO_CLASS,
+                                        OB_NO_CLASS, 0, &status);
+  ASSERT_EQ(0, status);
+  ob_type_delete(ctx(), group, gone);
+  trace({43, 44});
+  ob_dump_group(ctx(), group);
+  const std::string text = written();
+  char line[64];
+  snprintf(line, sizeof line, "(%04x)* Indirect through %u for class u_far", (unsigned)indirect, (unsigned)far);
+  const std::vector<std::string> types = {"(8000)  u_dump Class", line, "(8002) Unused class entry."};
+  EXPECT_EQ(types, section(text, "****** Type symbol table ******", "****** typedef constant pool ******"));
+  const std::vector<std::string> arguments = section(text, "****** typedef argument constant pool ******",
+                                                     "****** Type details ******");
+  const std::vector<std::string> named = {"-- function argument, 2 items --", "offset: 8, size: 12, name: al_a",
+                                          "offset: 20, size: 12, name: al_b"};
+  ASSERT_GE(arguments.size(), named.size());
+  EXPECT_EQ(named, std::vector<std::string>(arguments.begin(), arguments.begin() + named.size()));
+  for (size_t i = named.size(); i < arguments.size(); ++i)
+    EXPECT_TRUE(std::regex_match(arguments[i], std::regex("([0-9a-f]{2} )+\\t.*"))) << arguments[i];
+}
+
+// Array images in the group's pool: each item line gives the image's size
+// from its header, bounds and items, and the next image is read where the
+// one before ends.
+TEST_F(DebugDumpTest, ArrayImagesInAPoolListTheirSizes) {
+  struct Image {
+    uint16_t dims;
+    uint32_t items;
+  };
+  const Image images[] = {{2, 6}, {1, 5}, {3, 0}};
+  std::vector<std::string> expected;
+  for (const Image& im : images) {
+    std::vector<uint8_t> bytes(sizeof(OB_NARRAY) + im.dims * 8u + im.items * 8u, 0);
+    OB_NARRAY head{};
+    head.kind = OB_NARRAY_BOUNDED;
+    head.item_count = im.items;
+    head.item_size = 8;
+    head.dim_count = im.dims;
+    memcpy(bytes.data(), &head, sizeof head);
+    const uint32_t at = ob_set_const(ctx(), asm_.group, bytes.data(), OB_CONST_ARRAYIMG, 1, (uint32_t)bytes.size());
+    ASSERT_NE(OB_CONST_FAIL, at);
+    expected.push_back(std::to_string(at & OB_CONST_OFFSET_MASK) + ": size " + std::to_string(bytes.size()));
+  }
+  trace({43, 44});
+  ob_dump_group(ctx(), asm_.group);
+  std::vector<std::string> listed;
+  for (const std::string& l :
+       section(written(), "****** group constant pool ******", "****** Type symbol table ******"))
+    if (std::regex_match(l, std::regex(R"(\d+: size \d+)"))) listed.push_back(l);
+  EXPECT_EQ(expected, listed);
 }
 
 }  // namespace

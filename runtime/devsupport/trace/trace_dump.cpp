@@ -151,7 +151,7 @@ extern "C" OBEXPORT int32_t OBAPI ob_dump_trace(obThis* ctx, const char* in_file
     dump_tables(out, parser);
     const bool stamped = parser.header.timer_kind != OB_TIMER_NONE;
     TraceActivityRecord record;
-    for (int32_t got; (got = trace_parse_next(&parser, &record)) != TRACE_PARSE_END && !out.failed();) {
+    for (int32_t got; (got = trace_parse_step(&parser, &record)) != TRACE_PARSE_END && !out.failed();) {
       if (got == TRACE_PARSE_RECORD) dump_record(out, record, stamped);
     }
     if (!out.flush()) result = 7;

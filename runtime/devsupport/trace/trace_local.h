@@ -23,6 +23,13 @@ struct OB_TRACE_CONTEXT {
   HANDLE thread;
   uint64_t tracer_time; // ticks spent in the writer so far
   uint64_t reserved;
+  // The performance counter read through the processor's time-stamp
+  // counter where it runs at a constant rate: counter ticks at the base
+  // reading, and the counter ticks per time-stamp tick as a 32.32 fraction
+  // (0: read the counter itself).
+  uint64_t tsc_base;
+  uint64_t counter_base;
+  uint64_t tsc_scale;
   char buffer[kTraceBufferSize];
 };
 

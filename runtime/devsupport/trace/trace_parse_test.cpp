@@ -50,11 +50,45 @@ TraceBytes every_kind(uint32_t timer_kind) {
   return t;
 }
 
-std::vector<TraceActivityRecord> walk(TRACE_PARSER* p) {
+// The two ways through the records: the function, and the inline step
+// that reads plain timed records itself and hands the rest to it.
+using Reader = int32_t (*)(TRACE_PARSER*, TraceActivityRecord*);
+struct NamedReader {
+  const char* name;
+  Reader next;
+};
+const NamedReader kReaders[] = {{"trace_parse_next", trace_parse_next}, {"trace_parse_step", trace_parse_step}};
+
+std::vector<TraceActivityRecord> walk(TRACE_PARSER* p, Reader next = trace_parse_next) {
   std::vector<TraceActivityRecord> all;
   TraceActivityRecord a;
-  while (trace_parse_next(p, &a) == TRACE_PARSE_RECORD) all.push_back(a);
+  while (next(p, &a) == TRACE_PARSE_RECORD) all.push_back(a);
   return all;
+}
+
+std::string fields_of(const TraceActivityRecord& a) {
+  char buf[200];
+  snprintf(buf, sizeof buf, "%u %u %llu %u %u %u %u %u %u ", a.kind, a.sub_kind, (unsigned long long)a.time_stamp,
+           a.words[0], a.words[1], a.words[2], a.word_count, a.value, a.text_length);
+  return buf + (a.text ? "'" + text_of(a) + "'" : std::string("null"));
+}
+
+// The step sets every field of every record as the function does, under
+// both timer kinds, and stops where it stops.
+TEST(TraceParse, TheInlineStepReadsWhatTheFunctionReads) {
+  for (uint32_t timer : {2u, 1u}) {
+    SCOPED_TRACE(timer);
+    TraceBytes t = every_kind(timer);
+    TRACE_PARSER a, b;
+    ASSERT_EQ(1, open_bytes(&a, t));
+    ASSERT_EQ(1, open_bytes(&b, t));
+    std::vector<std::string> by_function, by_step;
+    for (const TraceActivityRecord& r : walk(&a)) by_function.push_back(fields_of(r));
+    for (const TraceActivityRecord& r : walk(&b, trace_parse_step)) by_step.push_back(fields_of(r));
+    EXPECT_EQ(13u, by_step.size());
+    EXPECT_EQ(by_function, by_step);
+    EXPECT_EQ(a.position, b.position);
+  }
 }
 
 TEST(TraceParse, ReadsEveryKindWithItsPayloadAndBothTables) {
@@ -178,22 +212,23 @@ TEST(TraceParse, HostileRecordsEndTheWalkCleanly) {
       {"a kind byte above 10", [](TraceBytes& t) { t.raw({11}).line(3, 1); }, 1, TRACE_PARSE_BAD_KIND},
       {"a kind byte 0", [](TraceBytes& t) { t.record(0, 0, 2); }, 2, TRACE_PARSE_END},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    TraceBytes t;
-    t.line(1, 5);
-    c.add(t);
-    t.group(0, "g").close();
-    TRACE_PARSER p;
-    ASSERT_EQ(1, open_bytes(&p, t));
-    TraceActivityRecord a;
-    int found;
-    size_t n = 0;
-    while ((found = trace_parse_next(&p, &a)) == TRACE_PARSE_RECORD) ++n;
-    EXPECT_EQ(c.whole, n);
-    EXPECT_EQ(c.last, found);
-    EXPECT_LE(p.position, t.group_table());
-  }
+  for (const NamedReader& reader : kReaders)
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(reader.name) + ": " + c.what);
+      TraceBytes t;
+      t.line(1, 5);
+      c.add(t);
+      t.group(0, "g").close();
+      TRACE_PARSER p;
+      ASSERT_EQ(1, open_bytes(&p, t));
+      TraceActivityRecord a;
+      int found;
+      size_t n = 0;
+      while ((found = reader.next(&p, &a)) == TRACE_PARSE_RECORD) ++n;
+      EXPECT_EQ(c.whole, n);
+      EXPECT_EQ(c.last, found);
+      EXPECT_LE(p.position, t.group_table());
+    }
   // After a passed-over byte the walk goes on with the next record.
   TraceBytes t;
   t.raw({0xFF}).line(1, 9).group(0, "g").close();

@@ -73,7 +73,7 @@ int trace_reader_rewind(TRACE_READER* reader) {
 
 int trace_reader_next(TRACE_READER* reader, TraceActivityRecord* out) {
   if (!reader->open) return 0;
-  int found = trace_parse_next(&reader->parser, out);
+  int found = trace_parse_step(&reader->parser, out);
   return found == TRACE_PARSE_RECORD && out->kind >= 1;
 }
 

@@ -4,6 +4,10 @@
 // rewritten.
 #include <stdarg.h>
 #include <string.h>
+#if defined(__i386__) || defined(__x86_64__)
+#include <cpuid.h>
+#include <x86intrin.h>
+#endif
 
 #include <string>
 
@@ -40,16 +44,71 @@ const OB_EXT_FIXED_KIND g_kind(OB_EXT_TRACE, &kTraceKind);
 
 uint64_t filetime_ticks(const FILETIME& ft) { return (uint64_t(ft.dwHighDateTime) << 32) | ft.dwLowDateTime; }
 
+uint64_t performance_counter() {
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  return static_cast<uint64_t>(now.QuadPart);
+}
+
+// The time-stamp counter's span that sets its rate against the
+// performance counter: 2 ms of the counter (at 10^7 ticks a second, its
+// one-tick grain is then 1/20000 of the span).
+constexpr uint64_t kCalibrationTicks = 20000;
+
+// Sets the trace to read the performance counter through the time-stamp
+// counter (a quarter of the host clock's cost per reading) where the
+// processor says that counter runs at a constant rate on every core;
+// otherwise leaves it reading the performance counter itself.
+void calibrate_counter(OB_TRACE_CONTEXT* trace) {
+  trace->tsc_scale = 0;
+#if defined(__i386__) || defined(__x86_64__)
+  unsigned eax, ebx, ecx, edx;
+  if (!__get_cpuid(0x80000000u, &eax, &ebx, &ecx, &edx) || eax < 0x80000007u) return;
+  __get_cpuid(0x80000007u, &eax, &ebx, &ecx, &edx);
+  if (!(edx & (1u << 8))) return;  // no invariant time-stamp counter
+  // Both ends are taken as the counter steps to its next tick, so that its
+  // grain does not enter the span.
+  const uint64_t start = performance_counter();
+  uint64_t counter0;
+  while ((counter0 = performance_counter()) == start) {
+  }
+  const uint64_t tsc0 = __rdtsc();
+  uint64_t counter1, tsc1;
+  do {
+    counter1 = performance_counter();
+    tsc1 = __rdtsc();
+  } while (counter1 - counter0 < kCalibrationTicks);
+  if (tsc1 <= tsc0) return;
+  // counter ticks per time-stamp tick, 32.32; a time-stamp counter slower
+  // than the performance counter is not used.
+  const uint64_t scale = ((counter1 - counter0) << 32) / (tsc1 - tsc0);
+  if (!scale || scale >= (1ull << 32)) return;
+  trace->tsc_base = tsc1;
+  trace->counter_base = counter1;
+  trace->tsc_scale = scale;
+#endif
+}
+
+// The performance counter: through the time-stamp counter where the trace
+// was calibrated for it (the product split so that it cannot overflow).
+inline uint64_t read_counter(const OB_TRACE_CONTEXT* trace) {
+#if defined(__i386__) || defined(__x86_64__)
+  if (trace->tsc_scale) {
+    const uint64_t d = __rdtsc() - trace->tsc_base;
+    const uint64_t hi = (d >> 32) * trace->tsc_scale, lo = ((d & 0xFFFFFFFFu) * trace->tsc_scale) >> 32;
+    return trace->counter_base + hi + lo;
+  }
+#endif
+  return performance_counter();
+}
+
 // The clock by timer kind: the performance counter, the process's or the
 // thread's kernel plus user time, or 0.
 uint64_t read_clock(const OB_TRACE_CONTEXT* trace) {
   FILETIME created, ended, kernel, user;
   switch (trace->timer_kind) {
-    case OB_TIMER_CLOCK: {
-      LARGE_INTEGER now;
-      QueryPerformanceCounter(&now);
-      return static_cast<uint64_t>(now.QuadPart);
-    }
+    case OB_TIMER_CLOCK:
+      return read_counter(trace);
     case OB_TIMER_PROCESS:
       if (!GetProcessTimes(trace->process, &created, &ended, &kernel, &user)) return 0;
       return filetime_ticks(kernel) + filetime_ticks(user);
@@ -218,11 +277,12 @@ TRACE_SESSION* trace_session(obThis* ctx) {
 }
 
 // UNFINISHED: a call-heavy program traced with the tracing group under
-// the performance counter runs about 4.5 to 5 times as long as untraced
-// (bench/trace_bench.cpp, goal 1.3): the host clock's four readings per
-// call (two for each of its two records, a third of the traced run's
-// time) and the way through the object manager's writer hook remain;
-// waits on a counter read without the host clock's call.
+// the performance counter runs about 2.7 to 3 times as long as untraced
+// (bench/trace_bench.cpp, goal 1.3; 4.5 to 5 times with the host clock's
+// readings): the four counter readings per call (two for each of its two
+// records), the record's way through the object manager's writer hook,
+// the block lookup and the stream's buffer copy remain, about 90 ns a call
+// against a call of about 45 ns untraced.
 int32_t OBAPI trace_write(obThis* ctx, uint32_t kind, uint32_t sub_kind, const uint32_t* words, uint32_t count,
                           const char* text, uint32_t length) {
   TRACE_SESSION* session = trace_session(ctx);
@@ -261,6 +321,7 @@ OBEXPORT int32_t OBAPI ob_open_trace(obThis* ctx, const char* file_name, uint32_
   trace->process = GetCurrentProcess();
   trace->thread = GetCurrentThread();
   trace->timer_kind = timer_kind;
+  if (timer_kind == OB_TIMER_CLOCK) calibrate_counter(trace);
   OB_TRACE_HEADER header;
   build_header(ctx, trace, &header);
   if (!put(trace->stream, &header, sizeof header) || ferror(trace->stream)) {

@@ -14,6 +14,7 @@
 #include "kvsysclass.h"
 #include "ob_session.h"
 #include "pasm.h"
+#include "windows.h"
 #include "core/api/obgroup.h"
 #include "core/api/obtrace.h"
 #include "devsupport/api/trformat.h"
@@ -118,6 +119,34 @@ TEST_F(TraceWriter, TimeStampsCountTheClockLessTheTracersOwnTime) {
       EXPECT_GT(std::stoull(header_field(listing, "tracer_time")), 0ull);
     }
   }
+}
+
+// The performance counter's stamps (read through the processor's counter
+// where it can be) are the performance counter's own ticks: each record's
+// stamp plus the tracer time spent before it lies between the counter read
+// before the trace opened and after it closed.
+TEST_F(TraceWriter, ClockStampsAreThePerformanceCountersTicks) {
+  LARGE_INTEGER before, after;
+  QueryPerformanceCounter(&before);
+  ASSERT_EQ(ob_open_trace(ctx(), file_.c_str(), OB_TIMER_CLOCK), 1);
+  ASSERT_EQ(ob_begin_trace(ctx(), ""), 1);
+  for (int i = 0; i < 500; ++i) ASSERT_EQ(_ob_trace_event(ctx(), OB_ACT_USER, OB_ACT_ATOMIC, i, "x"), 1);
+  ASSERT_EQ(ob_close_trace(ctx()), 1);
+  QueryPerformanceCounter(&after);
+  const std::string listing = tracecheck("show", file_);
+  const unsigned long long tracer = std::stoull(header_field(listing, "tracer_time"));
+  const auto recs = lines_of(listing, "rec");
+  ASSERT_EQ(recs.size(), 502u);
+  // A grain of calibration error either way (a few ticks over this span).
+  const unsigned long long slack = 50;
+  for (const std::string& r : recs) {
+    const unsigned long long at = std::stoull(r.substr(r.find('@') + 1));
+    EXPECT_GE(at + tracer + slack, (unsigned long long)before.QuadPart) << r;
+    EXPECT_LE(at, (unsigned long long)after.QuadPart + slack) << r;
+  }
+  const unsigned long long first = std::stoull(recs.front().substr(recs.front().find('@') + 1));
+  const unsigned long long last = std::stoull(recs.back().substr(recs.back().find('@') + 1));
+  EXPECT_LE(last - first, (unsigned long long)(after.QuadPart - before.QuadPart));
 }
 
 TEST_F(TraceWriter, TheStatesAnswerAsTheyStand) {

@@ -12,9 +12,10 @@
 
 namespace {
 
-void walk(TRACE_PARSER* p) {
+// The records through the function, or through the inline step.
+void walk(TRACE_PARSER* p, int32_t (*next)(TRACE_PARSER*, TraceActivityRecord*)) {
   TraceActivityRecord a;
-  while (trace_parse_next(p, &a) != TRACE_PARSE_END) {
+  while (next(p, &a) != TRACE_PARSE_END) {
   }
   TRACE_GROUP_RECORD g;
   for (int more = trace_parse_first_group(p, &g); more; more = trace_parse_next_group(p, &g)) {
@@ -31,10 +32,12 @@ extern "C" int kv_fuzz_one(const uint8_t* data, size_t size) {
   if (size) memcpy(block, data, size);
   TRACE_PARSER p;
   if (trace_parse_init(&p, block, (uint32_t)size) == 1) {
-    walk(&p);
+    walk(&p, trace_parse_next);
+    trace_parse_rewind(&p);
+    walk(&p, trace_parse_step);
     if (trace_parse_check(&p) == 1) {
       trace_parse_rewind(&p);
-      walk(&p);
+      walk(&p, trace_parse_next);
     }
   }
   free(block);
