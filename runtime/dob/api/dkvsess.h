@@ -81,4 +81,12 @@ int32_t dkvsess_error_reply_step(SMI_CONNECTION* connection, SMIMSG* request);
 // The request WAS_FORCED_DISCONNECT to the peer.
 int32_t dkvsess_send_forced_disconnect(SMI_CONNECTION* connection);
 
+// The reply queue a session's connection waits through: while the
+// session's thread waits for a reply it keeps serving its own request
+// queue, so the peer's calls back into the session run meanwhile. The
+// queue holds the session; the caller gets the one reference.
+#define DKV_E_WAIT_ENDED ((int32_t)0x80042136)  // the wait ended without its reply
+class OB_LOCAL_SESSION;
+SMI_REPLY_QUEUE* dkvsess_new_reply_queue(OB_LOCAL_SESSION* session);
+
 #endif
