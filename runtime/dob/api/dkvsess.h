@@ -89,4 +89,22 @@ int32_t dkvsess_send_forced_disconnect(SMI_CONNECTION* connection);
 class OB_LOCAL_SESSION;
 SMI_REPLY_QUEUE* dkvsess_new_reply_queue(OB_LOCAL_SESSION* session);
 
+// The session service: service 0 of every connection that carries
+// distributed-object traffic. Registers its factory with the manager when
+// no service 0 is registered yet.
+void dkvsess_register_factory(SMI_SERVICE_MANAGER* manager);
+// The statistics of one connection's session service.
+class DKV_SESSION_SERVICE;
+// The service of the connection (null when its service 0 is another one),
+// with a reference.
+DKV_SESSION_SERVICE* dkvsess_service_of(SMI_CONNECTION* connection);
+void dkvsess_release_service(DKV_SESSION_SERVICE* service);
+// Attaches the session (once): the connection's replies then travel
+// through the session's reply queue.
+int32_t dkvsess_use_session(DKV_SESSION_SERVICE* service, OB_LOCAL_SESSION* session);
+// A new record of the service's connection, or null without session.
+DKV_CONNECTION_INFO* dkvsess_make_connection_info(DKV_SESSION_SERVICE* service);
+uint32_t dkvsess_call_count(DKV_SESSION_SERVICE* service);
+uint8_t dkvsess_connect_privilege(DKV_SESSION_SERVICE* service);
+
 #endif
