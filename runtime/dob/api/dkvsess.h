@@ -99,6 +99,8 @@ class DKV_SESSION_SERVICE;
 // with a reference.
 DKV_SESSION_SERVICE* dkvsess_service_of(SMI_CONNECTION* connection);
 void dkvsess_release_service(DKV_SESSION_SERVICE* service);
+// The instance as a session service, or null when it is another service's.
+DKV_SESSION_SERVICE* dkvsess_as_service(SMI_SERVICE_INSTANCE* instance);
 // Attaches the session (once): the connection's replies then travel
 // through the session's reply queue.
 int32_t dkvsess_use_session(DKV_SESSION_SERVICE* service, OB_LOCAL_SESSION* session);

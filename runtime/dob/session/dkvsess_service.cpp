@@ -412,10 +412,14 @@ void dkvsess_register_factory(SMI_SERVICE_MANAGER* manager) {
 DKV_SESSION_SERVICE* dkvsess_service_of(SMI_CONNECTION* connection) {
   SMI_SERVICE_INSTANCE* instance = nullptr;
   if (connection->GetService(0, &instance) < 0 || !instance) return nullptr;
-  // Only this file's services are session services.
-  auto* service = dynamic_cast<DKV_SESSION_SERVICE*>(instance);
+  DKV_SESSION_SERVICE* service = dkvsess_as_service(instance);
   if (service) service->AddRef();
   return service;
+}
+
+DKV_SESSION_SERVICE* dkvsess_as_service(SMI_SERVICE_INSTANCE* instance) {
+  // Only this file's services are session services.
+  return dynamic_cast<DKV_SESSION_SERVICE*>(instance);
 }
 
 void dkvsess_release_service(DKV_SESSION_SERVICE* service) { service->Release(); }
