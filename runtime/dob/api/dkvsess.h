@@ -88,6 +88,12 @@ int32_t dkvsess_send_forced_disconnect(SMI_CONNECTION* connection);
 #define DKV_E_WAIT_ENDED ((int32_t)0x80042136)  // the wait ended without its reply
 class OB_LOCAL_SESSION;
 SMI_REPLY_QUEUE* dkvsess_new_reply_queue(OB_LOCAL_SESSION* session);
+// UNFINISHED: the requests the session service posts to a session's queue
+// (the queued session request with its instance creation and object calls,
+// the connect event request running `connectionbegin`, the abort request)
+// and the remote server a connection object hands its proxies, with the
+// session's disconnection and teardown: they need the connection and
+// listener objects and a proxy's disconnect operation, not built yet.
 
 // The session service: service 0 of every connection that carries
 // distributed-object traffic. Registers its factory with the manager when

@@ -213,6 +213,9 @@ class DKV_SESSION_SERVICE final : public SMI_SERVICE_INSTANCE {
   friend DKV_SESSION_SERVICE* dkvsess_service_of(SMI_CONNECTION*);
 };
 
+// UNFINISHED: the service's own trace lines (its reference counts, the
+// requests taken, the connects, the memory statistics) are not written yet;
+// the transports' and the message layer's traces show the traffic.
 int32_t DKV_SESSION_SERVICE::HandleRequest(SMIMSG* message) {
   AddRef();
   uint8_t code = 0xFF, version = 0xFF;
