@@ -113,4 +113,10 @@ WINBASEAPI void WINAPI GetSystemInfo(LPSYSTEM_INFO lpSystemInfo);
  * needed with the terminator. */
 WINBASEAPI BOOL WINAPI GetComputerNameA(LPSTR lpBuffer, LPDWORD nSize);
 
+/* The name of the user the process runs as (its effective user's login
+ * name). *nSize is the buffer size on entry and the length with the
+ * terminator on return; when the buffer is too small, FALSE with
+ * ERROR_INSUFFICIENT_BUFFER and *nSize the size needed. */
+WINBASEAPI BOOL WINAPI GetUserNameA(LPSTR lpBuffer, LPDWORD pcbBuffer);
+
 #endif

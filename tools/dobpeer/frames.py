@@ -187,7 +187,33 @@ def request(sock, args):
     disconnect_first(sock, args)
 
 
+def session_requests(sock, args):
+    """Sends requests of the session service, all in one write: each argument
+    is code:version:body-hex, sequence numbers 1, 2, ... Reports each reply
+    in the order it came: "session <code> <body hex>", or for REPLY_ERROR
+    "session-error <text>"; then disconnects."""
+    import session
+    images = []
+    for n, arg in enumerate(args, 1):
+        code, version, body = arg.split(":")
+        images.append(data_frame(session.request(int(code), bytes.fromhex(body), sequence=n, version=int(version))))
+    sock.sendall(b"".join(images))
+    for _ in args:
+        frame = read_frame(sock)
+        if frame is None or is_control(frame[0]):
+            say("eof" if frame is None else "control")
+            return
+        m = smimsg.read_message(frame[1])
+        code, _, r = session.read_header(m["body"])
+        if code == session.REPLY_ERROR:
+            say("session-error", m["sequence"], session.read_error_body(r)[0])
+        else:
+            say("session", m["sequence"], "%02x" % code, r.data[r.pos:].hex())
+    disconnect_first(sock, [])
+
+
 SCENARIOS = {
+    "session": session_requests,
     "echo": echo,
     "bad-protocol": bad_protocol,
     "disconnect-first": disconnect_first,

@@ -17,6 +17,8 @@ As a program (see main):
   pipewire.py serve NAME              serve one client of the transport, print what came
   pipewire.py client NAME RECORD...   write records to a pipe, print what comes back
   pipewire.py open-raw PATH           open a socket by path, print the status
+  pipewire.py session NAME REQUEST... send session requests (code:version:hex),
+                                      print each reply
 "serve" prints "ready" once it listens.
 """
 import os
@@ -181,6 +183,52 @@ def serve_transport(records, out):
         out("body %d in %d pieces" % (got, pieces))
 
 
+def read_message(records):
+    """One message of the transport: its header record and its body records;
+    None at the end of the stream."""
+    h = records.read()
+    if h is None or len(h) != HEADER.size:
+        return None
+    length = read_header(h)["length"]
+    body = b""
+    while len(body) < length:
+        part = records.read()
+        if part is None:
+            return None
+        body += part
+    return body
+
+
+def session_client(name, requests):
+    """Sends session requests (code:version:body-hex, sequence numbers 1,
+    2, ...) one after the other without waiting, then prints each reply:
+    "session <sequence> <code> <body hex>", or for REPLY_ERROR
+    "session-error <sequence> <text>"; "eof" when the stream ends first."""
+    import session
+    import smimsg
+    records = open_name(name)
+    if records is None:
+        print("refused", flush=True)
+        return 1
+    for n, arg in enumerate(requests, 1):
+        code, version, body = arg.split(":")
+        image = session.request(int(code), bytes.fromhex(body), sequence=n, version=int(version))
+        records.write(header(len(image)))
+        records.write(image)
+    for _ in requests:
+        image = read_message(records)
+        if image is None:
+            print("eof", flush=True)
+            return 0
+        m = smimsg.read_message(image)
+        code, _, r = session.read_header(m["body"])
+        if code == session.REPLY_ERROR:
+            print("session-error", m["sequence"], session.read_error_body(r)[0], flush=True)
+        else:
+            print("session", m["sequence"], "%02x" % code, r.data[r.pos:].hex(), flush=True)
+    return 0
+
+
 def main(argv):
     """serve NAME: one client of the transport, reported line by line.
     client NAME RECORD...: open the pipe, write each record (hex bytes, or
@@ -199,6 +247,8 @@ def main(argv):
             serve_transport(records, lambda line: print(line, flush=True))
         server.close()
         return 0
+    if argv[1] == "session":
+        return session_client(argv[2], argv[3:])
     if argv[1] == "client":
         records = open_name(argv[2])
         if records is None:

@@ -1,8 +1,11 @@
 // What the system is told about the machine: Windows NT 4.0 Service Pack 6
 // on i386, the host's processor count and the host's name.
 #include <ctype.h>
+#include <pwd.h>
 #include <string.h>
 #include <unistd.h>
+
+#include <vector>
 
 #include <atomic>
 
@@ -80,5 +83,25 @@ BOOL WINAPI GetComputerNameA(LPSTR lpBuffer, LPDWORD nSize) {
   for (DWORD i = 0; i < len; ++i) lpBuffer[i] = (char)toupper((unsigned char)host[i]);
   lpBuffer[len] = '\0';
   *nSize = len;
+  return TRUE;
+}
+
+BOOL WINAPI GetUserNameA(LPSTR lpBuffer, LPDWORD pcbBuffer) {
+  long hint = sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> scratch(hint > 0 ? static_cast<size_t>(hint) : 4096);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (getpwuid_r(geteuid(), &entry, scratch.data(), scratch.size(), &found) != 0 || !found || !found->pw_name) {
+    SetLastError(ERROR_NONE_MAPPED);
+    return FALSE;
+  }
+  const DWORD needed = static_cast<DWORD>(strlen(found->pw_name)) + 1;
+  if (!lpBuffer || *pcbBuffer < needed) {
+    *pcbBuffer = needed;
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return FALSE;
+  }
+  memcpy(lpBuffer, found->pw_name, needed);
+  *pcbBuffer = needed;
   return TRUE;
 }

@@ -2,6 +2,7 @@
 
 #include <ctype.h>
 #include <string.h>
+#include <pwd.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
@@ -84,5 +85,20 @@ TEST(ComputerName, IsTheHostNameInCapitals) {
   EXPECT_EQ(size, expected.size() + 1);
   ASSERT_TRUE(GetComputerNameA(buf, &size));
   EXPECT_EQ(size, expected.size());
+  EXPECT_EQ(std::string(buf), expected);
+}
+
+TEST(UserName, IsTheEffectiveUsersNameWithItsTerminatorCounted) {
+  const passwd* pw = getpwuid(geteuid());
+  ASSERT_NE(pw, nullptr);
+  const std::string expected = pw->pw_name;
+  char buf[256];
+  DWORD size = (DWORD)expected.size();  // one short
+  SetLastError(0);
+  EXPECT_FALSE(GetUserNameA(buf, &size));
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_INSUFFICIENT_BUFFER);
+  EXPECT_EQ(size, expected.size() + 1);
+  ASSERT_TRUE(GetUserNameA(buf, &size));
+  EXPECT_EQ(size, expected.size() + 1);
   EXPECT_EQ(std::string(buf), expected);
 }

@@ -4,6 +4,7 @@
 #define KV_DOB_SMI_TEST_SERVICE_H
 
 #include <atomic>
+#include <functional>
 
 #include "dob/api/smi.h"
 #include "smi_refcount.h"
@@ -23,12 +24,37 @@ struct Script {
   std::atomic<uint32_t> lastTimeout{0};
 };
 
-class Instance final : public SmiRefCounted<SMI_SERVICE_INSTANCE> {
+// An instance that holds its server connection from the moment the
+// listener attaches it until the link ends, as the session service does.
+class HoldingInstance : public SmiRefCounted<SMI_SERVICE_INSTANCE> {
  public:
-  Instance(SMI_CONNECTION* c, Script* s) : connection_(c), script_(s) {}
+  explicit HoldingInstance(SMI_CONNECTION* c) : connection_(c) {}
   void DeletingDestructor(uint32_t flags) override {
     if (flags & 1) delete this;
   }
+  // Only a listener hands its trace to the connections it attaches.
+  void SetTrace(SMI_TRACE*) override {
+    if (!Holds() || held_) return;
+    held_ = true;
+    connection_->AddRef();
+  }
+
+ protected:
+  virtual ~HoldingInstance() = default;
+  virtual bool Holds() { return true; }
+  void Let() {
+    if (!held_) return;
+    held_ = false;
+    connection_->Release();
+  }
+
+  bool held_ = false;
+  SMI_CONNECTION* connection_;
+};
+
+class Instance final : public HoldingInstance {
+ public:
+  Instance(SMI_CONNECTION* c, Script* s) : HoldingInstance(c), script_(s) {}
   int32_t HandleRequest(SMIMSG* request) override {
     ++script_->handled;
     uint32_t number = 0;
@@ -59,22 +85,9 @@ class Instance final : public SmiRefCounted<SMI_SERVICE_INSTANCE> {
     script_->lastTimeout = static_cast<uint32_t>(timeoutMs);
     return script_->mayTimeOut;
   }
-  // A listener hands its trace to the connections it attaches.
-  void SetTrace(SMI_TRACE*) override {
-    if (!script_->holdServer || held_) return;
-    held_ = true;
-    connection_->AddRef();
-  }
 
  private:
-  void Let() {
-    if (!held_) return;
-    held_ = false;
-    connection_->Release();
-  }
-
-  bool held_ = false;
-  SMI_CONNECTION* connection_;
+  bool Holds() override { return script_->holdServer; }
   Script* script_;
 };
 
@@ -91,6 +104,40 @@ class Service final : public SmiRefCounted<SMI_SERVICE> {
 
  private:
   Script* script_;
+};
+
+// A service whose instances hand each request, with their connection, to
+// the test's function on the receiving thread.
+using RequestHandler = std::function<void(SMI_CONNECTION*, SMIMSG*)>;
+
+class HandlerInstance final : public HoldingInstance {
+ public:
+  HandlerInstance(SMI_CONNECTION* c, const RequestHandler* h) : HoldingInstance(c), handler_(h) {}
+  int32_t HandleRequest(SMIMSG* request) override {
+    if (*handler_) (*handler_)(connection_, request);
+    return 0;
+  }
+  void ConnectionLost(int32_t) override { Let(); }
+  void ForceDisconnect(const char*) override { Let(); }
+  int32_t MayTimeOut(int32_t) override { return 1; }
+
+ private:
+  const RequestHandler* handler_;
+};
+
+class HandlerService final : public SmiRefCounted<SMI_SERVICE> {
+ public:
+  explicit HandlerService(const RequestHandler* h) : handler_(h) {}
+  void DeletingDestructor(uint32_t flags) override {
+    if (flags & 1) delete this;
+  }
+  int32_t CreateInstance(SMI_CONNECTION* c, SMI_SERVICE_INSTANCE** out) override {
+    *out = new HandlerInstance(c, handler_);
+    return 0;
+  }
+
+ private:
+  const RequestHandler* handler_;
 };
 
 }  // namespace smitest

@@ -1,0 +1,64 @@
+// The session reply queue: a received reply travels to the waiting session
+// thread as a request of that session's own queue, so the thread serves
+// the other requests that arrive while it waits.
+#include "core/api/oblocalsession.h"
+#include "dob/api/dkvqueued.h"
+#include "dob/api/dkvsess.h"
+
+namespace {
+
+class SessionReplyQueue final : public SMI_REPLY_QUEUE {
+ public:
+  explicit SessionReplyQueue(OB_LOCAL_SESSION* session) : session_(session) { session_->AddRef(); }
+
+  int32_t QueryInterface(const void*, void** out) override {
+    if (out) *out = nullptr;
+    return static_cast<int32_t>(E_NOINTERFACE);
+  }
+  uint32_t AddRef() override { return static_cast<uint32_t>(InterlockedIncrement(&references_)); }
+  uint32_t Release() override {
+    const long n = InterlockedDecrement(&references_);
+    if (n == 0) DeletingDestructor(1);
+    return static_cast<uint32_t>(n);
+  }
+  void DeletingDestructor(uint32_t flags) override {
+    session_->Release();
+    if (flags & 1) delete this;
+  }
+
+  void PushWait(uint32_t sequenceNumber) override { session_->ExpectReply(sequenceNumber); }
+
+  int32_t PostReply(uint32_t sequenceNumber, int32_t, SMIMSG* reply) override {
+    auto* queued = new DKV_QUEUED_REPLY(reply);
+    queued->AddRef();
+    queued->SetSequenceNumber(sequenceNumber);
+    const int32_t result = session_->AddRequest(queued);
+    queued->Release();
+    return result;
+  }
+
+  int32_t WaitReply(uint32_t, SMIMSG** reply) override {
+    *reply = nullptr;
+    OB_REQUEST* arrived = nullptr;
+    int32_t result = session_->WaitForReply(&arrived);
+    if (result == OB_E_NO_REPLY) return DKV_E_WAIT_ENDED;
+    if (result < 0) return result;
+    DKV_QUEUED_REPLY* queued = nullptr;
+    result = arrived->QueryInterface(DKV_IID_QUEUED_REPLY, reinterpret_cast<void**>(&queued));
+    arrived->Release();
+    if (result < 0) return result;
+    queued->GetMessage(reply);
+    queued->Release();
+    return 0;
+  }
+
+  int32_t CancelAll() override { return session_->AbortReplyWaits(); }
+
+ private:
+  volatile long references_ = 1;
+  OB_LOCAL_SESSION* session_;
+};
+
+}  // namespace
+
+SMI_REPLY_QUEUE* dkvsess_new_reply_queue(OB_LOCAL_SESSION* session) { return new SessionReplyQueue(session); }

@@ -1,0 +1,144 @@
+// The session service on the server side of an "Inproc" link: the header
+// and version checks, nothing but a logon before the peer has logged on,
+// the statistics its connection-information record is made of.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/api/oblocalsession.h"
+#include "dob/api/dkvsess.h"
+#include "dkvmsg_test_local.h"
+#include "ob_session.h"
+#include "dob/smi/smi_test_support.h"
+
+namespace {
+
+using smitest::Manager;
+using smitest::MessageImage;
+using smitest::Received;
+
+class SessionService : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    obtest::bind_thread_slots();
+    Manager()->SetService(0, nullptr);
+    dkvsess_register_factory(Manager());
+    SMI_SERVICE* factory = nullptr;
+    Manager()->GetService(0, &factory);
+    dkvsess_register_factory(Manager());  // a second registration keeps the first factory
+    SMI_SERVICE* again = nullptr;
+    Manager()->GetService(0, &again);
+    EXPECT_EQ(again, factory);
+    ASSERT_NE(factory, nullptr);
+    ASSERT_EQ(Manager()->CreateLocalListener(&listener_), 0);
+    listener_->SetProperty("__DriverName", "Inproc");
+    ASSERT_EQ(listener_->StartListening(0), 0);
+    ASSERT_EQ(Manager()->CreateLocalConnection(&client_), 0);
+    client_->SetProperty("__DriverName", "Inproc");
+    ASSERT_EQ(client_->Connect(), 0);
+  }
+  void TearDown() override {
+    client_->Release();
+    listener_->CloseAllConnections();
+    Manager()->RemoveListener(listener_);
+    Manager()->SetService(0, nullptr);
+  }
+  // The server's session service of the one connection, with a reference.
+  DKV_SESSION_SERVICE* Served() {
+    listener_->Lock();
+    SMI_CONNECTION_ENUM* e = listener_->EnumConnections();
+    SMI_CONNECTION* c = e->First();
+    DKV_SESSION_SERVICE* s = c ? dkvsess_service_of(c) : nullptr;
+    e->DeletingDestructor(1);
+    listener_->Unlock();
+    return s;
+  }
+  // Sends a request of the code with the body bytes (hex) after a header
+  // of the version; returns the reader's result on the reply and the
+  // client's error text.
+  int32_t Ask(uint8_t code, const std::string& bodyHex, std::string* text, uint8_t version = 0, bool badTag = false) {
+    SMIMSG* m = smi_new_message(0);
+    dkvsess_write_request_header(m, code, 0);
+    uint32_t number = 0;
+    m->GetSequenceNumber(&number);
+    std::string image = MessageImage(m) + dkvtest::Unhex(bodyHex);
+    m->Release();
+    const size_t header = 10 + 18;
+    image[header + 10] = static_cast<char>(version);
+    if (badTag) image[header + 2] = 'X';
+    SMIMSG* request = Received(image);
+    int32_t result = client_->Send(request, 1);
+    request->Release();
+    if (result < 0) return result;
+    SMIMSG* reply = nullptr;
+    result = client_->WaitForReply(number, &reply);
+    if (result < 0) return result;
+    client_->SetError(0);
+    result = dkvsess_read_done_reply(reply, client_);
+    reply->Release();
+    *text = client_->GetErrorText() ? client_->GetErrorText() : "";
+    return result;
+  }
+
+  SMI_LISTENER* listener_ = nullptr;
+  SMI_CONNECTION* client_ = nullptr;
+};
+
+TEST_F(SessionService, RequestsItCannotServeAreAnsweredWithTheirError) {
+  const std::string stopBody = "00000002" "3100" "0000000d" + dkvtest::Hex(std::string("Connection:1") + '\0') + "00";
+  struct Case {
+    const char* what;
+    uint8_t code;
+    std::string body;
+    uint8_t version;
+    bool badTag;
+    const char* shown;  // a part of the error text
+  } cases[] = {
+      {"stream version 1", DKV_REQ_GET_CONNECTION_INFO, "01", 1, false, "E09"},
+      {"damaged header", DKV_REQ_GET_CONNECTION_INFO, "01", 0, true, "E07"},
+      {"connection list before a logon", DKV_REQ_GET_CONNECTION_INFO, "01", 0, false, "E15"},
+      {"session list before a logon", DKV_REQ_GET_SESSION_INFO, "01", 0, false, "E15"},
+      {"stop before a logon", DKV_REQ_STOP_CONNECT, stopBody, 0, false, "E15"},
+      {"stop server before a logon", DKV_REQ_STOP_SERVER, "0000000131" "00" "01", 0, false, "E15"},
+      {"disconnect before a logon", DKV_REQ_DISCONNECT, "0000000131" "00", 0, false, "E15"},
+      {"instance before a logon", DKV_REQ_CREATE_INSTANCE, "00000001" "00" "00000002" "4300", 0, false, "E15"},
+      {"call before a logon", DKV_REQ_INVOKE, "00000001" "00", 0, false, "E15"},
+      {"logon cut short", DKV_REQ_CREATE_SESSION, "0000000131", 0, false, ""},
+      {"connect session", DKV_REQ_CONNECT_SESSION, "", 0, false, "E01"},
+      {"forced disconnect to a server", DKV_REQ_WAS_FORCED_DISCONNECT, "", 0, false, "E01"},
+      {"unknown code", 99, "", 0, false, "E01"},
+  };
+  for (const Case& c : cases) {
+    std::string text;
+    EXPECT_EQ(Ask(c.code, c.body, &text, c.version, c.badTag), DKV_E_REMOTE_ERROR) << c.what;
+    EXPECT_NE(text.find(c.shown), std::string::npos) << c.what << ": " << text;
+  }
+  // Those refused before a logon, or for their header, were not taken:
+  // only the logon, the two that are no one's to send and the unknown code.
+  DKV_SESSION_SERVICE* s = Served();
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(dkvsess_call_count(s), 4u);
+  EXPECT_EQ(dkvsess_connect_privilege(s), 0);
+  dkvsess_release_service(s);
+}
+
+TEST_F(SessionService, ARecordNeedsASessionAndShowsTheConnectionsStatistics) {
+  DKV_SESSION_SERVICE* s = Served();
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(dkvsess_make_connection_info(s), nullptr);
+  obtest::Session session;
+  OB_LOCAL_SESSION* local = ob_get_local_session(session.ctx());
+  ASSERT_EQ(dkvsess_use_session(s, local), 0);
+  EXPECT_EQ(dkvsess_use_session(s, local), static_cast<int32_t>(0x8004206A));
+  DKV_CONNECTION_INFO* r = dkvsess_make_connection_info(s);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(std::string(r->clientId).rfind("Connection:", 0), 0u);
+  EXPECT_STREQ(r->connectUserId, "");  // never given: empty, not missing
+  EXPECT_STREQ(r->connectString, "");
+  EXPECT_EQ(r->callCount, 0);
+  EXPECT_NE(r->connectTime.year, 0);
+  dkvsess_free_connection_info_record(r);
+  dkvsess_release_service(s);
+}
+
+}  // namespace
