@@ -26,6 +26,7 @@ void destroy(KVPLAT_KOBJ* obj) {
   bool wake = false;
   {
     std::lock_guard<std::mutex> g(lock());
+    std::lock_guard<std::mutex> ge(e->mutex);
     e->closed = true;
     cancel(*e, ERROR_OPERATION_ABORTED);
     // Threads still reading or writing hold the socket: shut it so they end.

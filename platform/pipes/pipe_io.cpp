@@ -17,7 +17,7 @@ BOOL refuse(DWORD error) {
   return FALSE;
 }
 
-// With lock(): the socket an end reads or writes now, or the error its
+// With the end's mutex: the socket an end reads or writes now, or the error its
 // state gives.
 DWORD usable(End& e, bool writing, std::shared_ptr<Conn>* conn) {
   if (e.closed) return ERROR_INVALID_HANDLE;
@@ -36,7 +36,7 @@ DWORD usable(End& e, bool writing, std::shared_ptr<Conn>* conn) {
   return 0;
 }
 
-// With lock(): the Win32 error of a read's result; a server end whose client
+// With the end's mutex: the Win32 error of a read's result; a server end whose client
 // left is closing.
 DWORD settle(End& e, const std::shared_ptr<Conn>& c, ReadResult r, bool more, DWORD error) {
   switch (r) {
@@ -60,7 +60,7 @@ std::shared_ptr<End> start(HANDLE h, bool writing, LPDWORD done, std::shared_ptr
   if (done) *done = 0;
   std::shared_ptr<End> e = end_of(h);
   if (!e) return nullptr;
-  std::lock_guard<std::mutex> g(lock());
+  std::lock_guard<std::mutex> g(e->mutex);
   if (DWORD error = usable(*e, writing, c)) {
     SetLastError(error);
     return nullptr;
@@ -68,10 +68,10 @@ std::shared_ptr<End> start(HANDLE h, bool writing, LPDWORD done, std::shared_ptr
   return e;
 }
 
-BOOL finish(LPOVERLAPPED op, DWORD error, DWORD bytes, LPDWORD done) {
+BOOL finish(End& e, LPOVERLAPPED op, DWORD error, DWORD bytes, LPDWORD done) {
   if (done) *done = bytes;
   if (op) {
-    std::lock_guard<std::mutex> g(lock());
+    std::lock_guard<std::mutex> g(e.mutex);
     complete(op, error, bytes);
   }
   return error ? refuse(error) : TRUE;
@@ -104,7 +104,7 @@ BOOL kvpipe_read_file(HANDLE h, LPVOID buffer, DWORD size, LPDWORD done, LPOVERL
     ReadResult r = read_some(*c, buffer, size, &got, &more, &error);
     if (r == kWouldBlock && pending) {
       {
-        std::lock_guard<std::mutex> g(lock());
+        std::lock_guard<std::mutex> g(e->mutex);
         if (e->conn != c) {
           complete(op, ERROR_OPERATION_ABORTED, 0);
           return refuse(ERROR_OPERATION_ABORTED);
@@ -113,19 +113,19 @@ BOOL kvpipe_read_file(HANDLE h, LPVOID buffer, DWORD size, LPDWORD done, LPOVERL
         e->read_op = op;
         e->read_buffer = buffer;
         e->read_size = size;
-        arm(e);
+        arm(*e);
       }
-      reactor_wake();
+      watch(e);
       return refuse(ERROR_IO_PENDING);
     }
     if (r == kWouldBlock) {
       wait_readable(c->fd);
       continue;
     }
-    std::unique_lock<std::mutex> g(lock());
+    std::unique_lock<std::mutex> g(e->mutex);
     error = settle(*e, c, r, more, error);
     g.unlock();
-    return finish(op, error, got, done);
+    return finish(*e, op, error, got, done);
   }
 }
 
@@ -136,17 +136,17 @@ BOOL kvpipe_write_file(HANDLE h, LPCVOID buffer, DWORD size, LPDWORD done, LPOVE
   if (op && op->hEvent) ResetEvent(op->hEvent);
   DWORD error = write_record(*c, buffer, size);
   if (error == ERROR_NO_DATA) {
-    std::lock_guard<std::mutex> g(lock());
+    std::lock_guard<std::mutex> g(e->mutex);
     if (e->server_end && e->conn == c) e->state = kClosing;
   }
-  return finish(op, error, error ? 0 : size, done);
+  return finish(*e, op, error, error ? 0 : size, done);
 }
 
 BOOL WINAPI GetOverlappedResult(HANDLE hFile, LPOVERLAPPED lpOverlapped, LPDWORD lpNumberOfBytesTransferred,
                                 BOOL bWait) {
   std::shared_ptr<End> e = end_of(hFile);
   if (!e) return FALSE;
-  std::unique_lock<std::mutex> g(lock());
+  std::unique_lock<std::mutex> g(e->mutex);
   for (;;) {
     if (lpOverlapped == e->connect_op || (lpOverlapped == e->read_op && e->read_armed)) {
       if (!bWait) return refuse(ERROR_IO_INCOMPLETE);
@@ -172,9 +172,9 @@ BOOL WINAPI GetOverlappedResult(HANDLE hFile, LPOVERLAPPED lpOverlapped, LPDWORD
     if (lpOverlapped != e->read_op) continue;  // cancelled meanwhile
     if (r == kWouldBlock) {
       if (lpOverlapped->hEvent) ResetEvent(lpOverlapped->hEvent);
-      arm(e);
+      arm(*e);
       g.unlock();
-      reactor_wake();
+      watch(e);
       g.lock();
       continue;
     }
@@ -191,7 +191,7 @@ BOOL WINAPI GetOverlappedResult(HANDLE hFile, LPOVERLAPPED lpOverlapped, LPDWORD
 BOOL WINAPI CancelIo(HANDLE hFile) {
   std::shared_ptr<End> e = end_of(hFile);
   if (!e) return FALSE;
-  std::lock_guard<std::mutex> g(lock());
+  std::lock_guard<std::mutex> g(e->mutex);
   cancel(*e, ERROR_OPERATION_ABORTED);
   return TRUE;
 }

@@ -21,8 +21,14 @@ constexpr uint64_t kHandshakeMs = 5000;
 
 int g_wake[2] = {-1, -1};
 
-// Ends whose pending read the reactor watches (with lock()).
-std::vector<std::shared_ptr<End>>& armed() {
+// Ends handed to the reactor for their pending reads since it last looked,
+// under their own lock (taken with no other held).
+std::mutex& handed_lock() {
+  static auto* m = new std::mutex;
+  return *m;
+}
+
+std::vector<std::shared_ptr<End>>& handed() {
   static auto* v = new std::vector<std::shared_ptr<End>>;
   return *v;
 }
@@ -33,8 +39,10 @@ void answer(int fd, uint8_t status) {
 }
 
 bool has_free_instance(const Server& s) {
-  for (End* e : s.instances)
+  for (End* e : s.instances) {
+    std::lock_guard<std::mutex> g(e->mutex);
     if (!e->closed && e->state == kListening) return true;
+  }
   return false;
 }
 
@@ -80,6 +88,8 @@ struct Watch {
 void run() {
   std::vector<pollfd> fds;
   std::vector<Watch> watches;
+  // The ends whose pending reads are watched; the reactor's own.
+  std::vector<std::shared_ptr<End>> reading;
   for (;;) {
     fds.clear();
     watches.clear();
@@ -107,16 +117,37 @@ void run() {
           if (w.deadline) until(w.deadline);
         }
       }
-      auto& a = armed();
-      a.erase(std::remove_if(a.begin(), a.end(), [](const std::shared_ptr<End>& e) { return !e->read_armed || !e->conn; }),
-              a.end());
-      for (auto& e : a) {
-        fds.push_back({e->conn->fd, POLLIN, 0});
-        watches.push_back({Watch::kRead, nullptr, e, e->conn});
+    }
+    {
+      std::lock_guard<std::mutex> g(handed_lock());
+      for (auto& e : handed())
+        if (std::find(reading.begin(), reading.end(), e) == reading.end()) reading.push_back(e);
+      handed().clear();
+    }
+    for (size_t k = 0; k < reading.size();) {
+      std::shared_ptr<End>& e = reading[k];
+      std::lock_guard<std::mutex> g(e->mutex);
+      if (!e->read_armed || !e->conn) {
+        reading.erase(reading.begin() + (ptrdiff_t)k);
+        continue;
       }
+      fds.push_back({e->conn->fd, POLLIN, 0});
+      watches.push_back({Watch::kRead, nullptr, e, e->conn});
+      ++k;
     }
     int n = poll(fds.data(), fds.size(), timeout);
     if (n < 0 && errno != EINTR) continue;
+    // Pending reads first, each under its end's lock alone.
+    for (size_t i = 0; i < fds.size(); ++i) {
+      Watch& w = watches[i];
+      if (w.kind != Watch::kRead || !fds[i].revents) continue;
+      End& e = *w.end;
+      std::lock_guard<std::mutex> g(e.mutex);
+      if (!e.read_armed || e.conn != w.conn) continue;
+      e.read_armed = false;
+      if (e.read_op && e.read_op->hEvent) SetEvent(e.read_op->hEvent);
+      e.changed.notify_all();
+    }
     std::lock_guard<std::mutex> g(lock());
     const uint64_t now = now_ms();
     for (size_t i = 0; i < fds.size(); ++i) {
@@ -170,14 +201,8 @@ void run() {
           }
           break;
         }
-        case Watch::kRead: {
-          End& e = *w.end;
-          if (!ev || !e.read_armed || e.conn != w.conn) break;
-          e.read_armed = false;
-          if (e.read_op && e.read_op->hEvent) SetEvent(e.read_op->hEvent);
-          e.changed.notify_all();
+        case Watch::kRead:
           break;
-        }
       }
     }
   }
@@ -196,13 +221,19 @@ std::vector<std::shared_ptr<Server>>& servers() {
   return *v;
 }
 
-void arm(const std::shared_ptr<End>& e) {
-  e->read_armed = true;
-  armed().push_back(e);
+void arm(End& e) { e.read_armed = true; }
+
+void watch(const std::shared_ptr<End>& e) {
+  {
+    std::lock_guard<std::mutex> g(handed_lock());
+    handed().push_back(e);
+  }
+  reactor_wake();
 }
 
 bool assign_client(Server& s, int fd) {
   for (End* e : s.instances) {
+    std::lock_guard<std::mutex> g(e->mutex);
     if (e->closed || e->state != kListening) continue;
     const uint8_t ok = kDone;
     if (send(fd, &ok, 1, MSG_NOSIGNAL | MSG_DONTWAIT) != 1) {

@@ -113,6 +113,7 @@ BOOL WINAPI ConnectNamedPipe(HANDLE hNamedPipe, LPOVERLAPPED lpOverlapped) {
   std::shared_ptr<End> e = server_end(hNamedPipe);
   if (!e) return FALSE;
   std::unique_lock<std::mutex> g(lock());
+  std::unique_lock<std::mutex> ge(e->mutex);
   switch (e->state) {
     case kConnected:
       return refuse(ERROR_PIPE_CONNECTED);
@@ -133,14 +134,15 @@ BOOL WINAPI ConnectNamedPipe(HANDLE hNamedPipe, LPOVERLAPPED lpOverlapped) {
     e->connect_op = lpOverlapped;
     return refuse(ERROR_IO_PENDING);
   }
-  e->changed.wait(g, [&] { return e->closed || e->state != kListening; });
+  g.unlock();
+  e->changed.wait(ge, [&] { return e->closed || e->state != kListening; });
   return e->state == kConnected && !e->closed ? TRUE : refuse(ERROR_OPERATION_ABORTED);
 }
 
 BOOL WINAPI DisconnectNamedPipe(HANDLE hNamedPipe) {
   std::shared_ptr<End> e = server_end(hNamedPipe);
   if (!e) return FALSE;
-  std::lock_guard<std::mutex> g(lock());
+  std::lock_guard<std::mutex> g(e->mutex);
   if (e->conn) shutdown(e->conn->fd, SHUT_RDWR);
   e->conn.reset();
   if (e->read_op) complete(e->read_op, ERROR_PIPE_NOT_CONNECTED, 0);
@@ -154,7 +156,7 @@ BOOL WINAPI DisconnectNamedPipe(HANDLE hNamedPipe) {
 BOOL WINAPI ImpersonateNamedPipeClient(HANDLE hNamedPipe) {
   std::shared_ptr<End> e = server_end(hNamedPipe);
   if (!e) return FALSE;
-  std::lock_guard<std::mutex> g(lock());
+  std::lock_guard<std::mutex> g(e->mutex);
   // The client is this user (both ends checked it): there is nobody else to be.
   return e->state == kConnected ? TRUE : refuse(ERROR_CANNOT_IMPERSONATE);
 }
@@ -166,7 +168,7 @@ BOOL WINAPI SetNamedPipeHandleState(HANDLE hNamedPipe, LPDWORD lpMode, LPDWORD l
   if (lpMaxCollectionCount || lpCollectDataTimeout) return refuse(ERROR_INVALID_PARAMETER);
   std::shared_ptr<End> e = end_of(hNamedPipe);
   if (!e) return FALSE;
-  std::lock_guard<std::mutex> g(lock());
+  std::lock_guard<std::mutex> g(e->mutex);
   if (lpMode) e->message_read = (*lpMode & PIPE_READMODE_MESSAGE) != 0;
   return TRUE;
 }

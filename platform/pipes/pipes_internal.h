@@ -67,7 +67,11 @@ enum State { kListening, kConnected, kClosing, kDisconnected };
 
 struct Server;
 
+// An end's own state is guarded by its mutex, so that the reads and writes
+// of different ends never wait for each other. Where the process lock is
+// needed too (a server's instances), it is taken first.
 struct End {
+  std::mutex mutex;
   bool server_end = false;
   bool message_read = false;
   bool overlapped = false;
@@ -81,7 +85,7 @@ struct End {
   DWORD read_size = 0;
   bool read_armed = false;  // the reactor watches for bytes
   OVERLAPPED* connect_op = nullptr;
-  std::condition_variable changed;  // state, connect and cancel changes (under lock())
+  std::condition_variable changed;  // state, connect and cancel changes (under mutex)
 };
 
 // The object behind a pipe handle; its last release closes the end.
@@ -94,13 +98,15 @@ std::shared_ptr<End> end_of(HANDLE h);
 // A handle for a new end (null with the last error set).
 HANDLE publish(std::shared_ptr<End> end);
 
-// One process-wide lock guards every end's and server's state.
+// The process lock guards the servers: their list, instance lists,
+// handshakes and waiters. An end's mutex may be taken under it, never the
+// other way round.
 std::mutex& lock();
 
-// With lock(): completes an overlapped record with a Win32 error (0 for
-// success) and a byte count, and sets its event.
+// With the mutex of the record's end: completes an overlapped record with a
+// Win32 error (0 for success) and a byte count, and sets its event.
 void complete(OVERLAPPED* op, DWORD error, DWORD bytes);
-// With lock(): ends the end's pending operations with the error.
+// With the end's mutex: ends the end's pending operations with the error.
 void cancel(End& e, DWORD error);
 
 // Encoding of a completed record's Internal word: 0 success, STATUS_PENDING
@@ -128,17 +134,19 @@ struct Server {
 
 // With lock(): every server of the process.
 std::vector<std::shared_ptr<Server>>& servers();
-// With lock(): gives the oldest free instance of a server the socket, or
-// answers false.
+// With lock() (each instance's mutex is taken in turn): gives the oldest
+// free instance of a server the socket, or answers false.
 bool assign_client(Server& s, int fd);
 // With lock(): tells the waiting clients that an instance is free.
 void free_instance_appeared(Server& s);
 // With lock(): drops a server's socket file and listening socket.
 void retire(Server& s);
 
-// With lock(): the reactor sets the pending read's event when bytes (or the
-// end) arrive on the end's socket.
-void arm(const std::shared_ptr<End>& e);
+// With the end's mutex: the reactor is to set the pending read's event when
+// bytes (or the end) arrive on the end's socket; watch() hands it the end
+// once that mutex is left.
+void arm(End& e);
+void watch(const std::shared_ptr<End>& e);
 // Wakes the reactor so that it sees new sockets and pending reads; starts it
 // on first use.
 void reactor_wake();

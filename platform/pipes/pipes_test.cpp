@@ -6,8 +6,10 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "pipes_internal.h"
 #include "windows.h"
@@ -180,6 +182,63 @@ TEST_F(Pipes, OverlappedConnectAndReadCompleteThroughTheirEvents) {
   EXPECT_EQ(kvpipe::status_of(ERROR_OPERATION_ABORTED), ro.Internal);
   CloseHandle(s);
   for (HANDLE e : {co.hEvent, ro.hEvent, wo.hEvent}) CloseHandle(e);
+}
+
+// The ends of one server connect, wait in overlapped reads, answer and see
+// their clients leave side by side: one end's operations never wait for
+// another's, and a closing client ends only its own end's read.
+TEST_F(Pipes, ManyEndsReadAndAnswerAtOnce) {
+  constexpr int kEnds = 16, kRounds = 40;
+  const char* name = "\\\\.\\pipe\\many";
+  std::vector<HANDLE> ends;
+  for (int i = 0; i < kEnds; ++i) {
+    ends.push_back(server(name, PIPE_UNLIMITED_INSTANCES, true));
+    ASSERT_NE(ends.back(), INVALID_HANDLE_VALUE);
+  }
+  std::atomic<int> answered{0}, broken{0};
+  std::vector<std::thread> threads;
+  for (HANDLE s : ends) {
+    threads.emplace_back([&, s] {
+      HANDLE event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+      OVERLAPPED connect{};
+      connect.hEvent = event;
+      DWORD n = 0;
+      if (!ConnectNamedPipe(s, &connect) && GetLastError() == ERROR_IO_PENDING) GetOverlappedResult(s, &connect, &n, TRUE);
+      char buffer[64];
+      for (;;) {
+        OVERLAPPED read{};
+        read.hEvent = event;
+        BOOL ok = ReadFile(s, buffer, sizeof buffer, &n, &read);
+        if (!ok && GetLastError() == ERROR_IO_PENDING) ok = GetOverlappedResult(s, &read, &n, TRUE);
+        if (!ok) {
+          if (GetLastError() == ERROR_BROKEN_PIPE) ++broken;
+          break;
+        }
+        if (WriteFile(s, buffer, n, &n, nullptr)) ++answered;
+      }
+      CloseHandle(event);
+    });
+  }
+  std::atomic<int> echoed{0};
+  for (int i = 0; i < kEnds; ++i) {
+    threads.emplace_back([&, i] {
+      HANDLE c = client(name);
+      if (c == INVALID_HANDLE_VALUE) return;
+      for (int round = 0; round < kRounds; ++round) {
+        const std::string text = std::to_string(i) + "/" + std::to_string(round);
+        char back[64];
+        DWORD n = 0;
+        if (!put(c, text) || !ReadFile(c, back, sizeof back, &n, nullptr)) break;
+        if (std::string(back, n) == text) ++echoed;
+      }
+      CloseHandle(c);
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(echoed.load(), kEnds * kRounds);
+  EXPECT_EQ(answered.load(), kEnds * kRounds);
+  EXPECT_EQ(broken.load(), kEnds);
+  for (HANDLE s : ends) CloseHandle(s);
 }
 
 TEST_F(Pipes, BusyInstancesWaitingAndClientsThatLeave) {

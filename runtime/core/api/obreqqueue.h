@@ -10,6 +10,7 @@
 
 #include <windef.h>
 
+#include "kviid.h"
 #include "obtypes.h"
 
 struct obThis;
@@ -37,10 +38,6 @@ struct obThis;
 #define OB_QUEUE_LOCAL 1  /* nested and local asynchronous requests */
 #define OB_QUEUE_NESTED 2 /* nested requests only */
 
-/* The 16-byte identifier of a call chain. */
-typedef struct KVIID {
-  uint8_t bytes[16];
-} KVIID;
 
 /* A new random identifier (version 4 layout); all zero when no random bytes
  * could be had. */

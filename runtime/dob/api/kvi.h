@@ -10,6 +10,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "core/api/kviid.h"
 #include "kvapi.h"
 
 struct obThis;
@@ -17,16 +18,7 @@ struct OT_DATA_NODE;
 
 #define KVRESULT_FAIL ((int32_t)0x80043C00)
 
-#pragma pack(push, 1)
-// An interface identifier, the layout of a GUID.
-typedef struct KVIID {
-  uint32_t Data1;
-  uint16_t Data2;
-  uint16_t Data3;
-  uint8_t Data4[8];
-} KVIID;
-#pragma pack(pop)
-static_assert(sizeof(KVIID) == 16, "interface identifier");
+// An interface identifier: the object manager's 16-byte identifier.
 typedef KVIID KVCLSID;
 
 // The identifiers of the family (fixed values, stable across builds).

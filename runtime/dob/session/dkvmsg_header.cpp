@@ -3,6 +3,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "core/api/obreqqueue.h"
 #include "dob/api/dkvmsg.h"
 #include "dkvmsg_local.h"
 #include "dob/api/kvi.h"
@@ -76,9 +77,9 @@ int32_t dkvsess_body_failure(int32_t readerCode) {
   return readerCode == SHMI_E_UNDERRUN ? DKV_E_INCOMPLETE : DKV_E_FORMAT;
 }
 
-char* dkvsess_identifier_text(const uint8_t bytes[16]) {
+char* dkvsess_session_text(obThis* ctx) {
   KVIID id{};
-  memcpy(&id, bytes, sizeof id);
+  if (ob_get_session_guid(ctx, &id) < 0) return nullptr;
   KVIString* text = nullptr;
   if (KVUtil_StringForKVIID(&id, &text) < 0 || !text) return nullptr;
   const char* chars = kvi_string_text(text);

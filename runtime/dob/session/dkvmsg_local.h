@@ -17,10 +17,6 @@ int32_t dkvsess_check_text(DataIter* reader);
 // markers.
 int32_t dkvsess_read_time(DataIter* reader, SH_TIME* value);
 
-// The text form of a 16-byte identifier (free()); null when it cannot be
-// made.
-char* dkvsess_identifier_text(const uint8_t bytes[16]);
-
 // Value words as pointers and back (i386: a pointer is a 32-bit word).
 template <typename T>
 inline T* dkv_pointer(uint32_t word) {

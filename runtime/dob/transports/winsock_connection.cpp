@@ -204,12 +204,32 @@ int32_t DKV_WINSOCK_CONNECTION::Connect(const SMI_CONNECT_INFO* info) {
   return 0;
 }
 
-int32_t DKV_WINSOCK_CONNECTION::SendBytes(const char* p, uint32_t n, int32_t site) {
+SOCKET DKV_WINSOCK_CONNECTION::EnterSend() {
+  LockGuard guard(&lock_);
+  if (socket_ == INVALID_SOCKET) return INVALID_SOCKET;
+  ++senders_;
+  return socket_;
+}
+
+void DKV_WINSOCK_CONNECTION::LeaveSend() {
+  SOCKET last = INVALID_SOCKET;
+  {
+    LockGuard guard(&lock_);
+    if (--senders_ == 0) {
+      last = closing_;
+      closing_ = INVALID_SOCKET;
+    }
+  }
+  // The last sender out closes a socket the connection has given up.
+  if (last != INVALID_SOCKET) closesocket(last);
+}
+
+int32_t DKV_WINSOCK_CONNECTION::SendBytes(SOCKET s, const char* p, uint32_t n, int32_t site) {
   uint32_t sent = 0;
   while (sent < n) {
     uint32_t chunk = n - sent;
     if (chunk > 0x7FFFFFFF) chunk = 0x7FFFFFFF;
-    const int r = ws_send(socket_, p + sent, static_cast<int>(chunk), 0);
+    const int r = ws_send(s, p + sent, static_cast<int>(chunk), 0);
     if (r <= 0) {
       ReportWsa(9958, WSAGetLastError(), site);
       return 9958;
@@ -219,49 +239,54 @@ int32_t DKV_WINSOCK_CONNECTION::SendBytes(const char* p, uint32_t n, int32_t sit
   return 0;
 }
 
-int32_t DKV_WINSOCK_CONNECTION::WriteHeader(SMIMSG* message, bool control, const uint8_t* body, uint32_t bodyLength) {
-  outgoing_ = control ? WinsockHeader{kWinsockProtocol, 0, kWinsockControlCode, 0}
-                      : WinsockHeader{kWinsockProtocol, message->GetSize(), 0, 0};
+int32_t DKV_WINSOCK_CONNECTION::WriteHeader(SOCKET s, SMIMSG* message, bool control, const uint8_t* body,
+                                            uint32_t bodyLength) {
+  const WinsockHeader header = control ? WinsockHeader{kWinsockProtocol, 0, kWinsockControlCode, 0}
+                                       : WinsockHeader{kWinsockProtocol, message->GetSize(), 0, 0};
   // A short body goes out in one piece with its header, which spares the
   // peer a second packet with TCP_NODELAY on.
   uint8_t bytes[kWinsockHeaderSize + kShortBody];
-  winsock_encode_header(outgoing_, bytes);
+  winsock_encode_header(header, bytes);
   if (bodyLength) memcpy(bytes + kWinsockHeaderSize, body, bodyLength);
-  return SendBytes(reinterpret_cast<char*>(bytes), kWinsockHeaderSize + bodyLength, kSiteWriteHeader);
+  return SendBytes(s, reinterpret_cast<char*>(bytes), kWinsockHeaderSize + bodyLength, kSiteWriteHeader);
 }
 
-int32_t DKV_WINSOCK_CONNECTION::SendMessage(SMIMSG* message) {
+int32_t DKV_WINSOCK_CONNECTION::SendMessage(SOCKET s, SMIMSG* message) {
   const uint32_t size = message->GetSize();
   DataIter* cursor = size ? message->GetBlobIterator() : nullptr;
   const uint8_t* p = cursor ? shmi_DataIter_GetBlockPointer(cursor) : nullptr;
   const bool together = p && size <= kShortBody;
-  int32_t r = WriteHeader(message, false, p, together ? size : 0);
+  int32_t r = WriteHeader(s, message, false, p, together ? size : 0);
   if (r) {
     TraceLine(SMI_TRACE_SMICALLS, 9994, r);
   } else if (p && !together) {
     // A longer body is sent straight from the message's storage.
-    r = SendBytes(reinterpret_cast<const char*>(p), size, kSiteSend);
+    r = SendBytes(s, reinterpret_cast<const char*>(p), size, kSiteSend);
   }
   if (cursor) shmi_DataIter_Release(cursor);
   return r;
 }
 
 int32_t DKV_WINSOCK_CONNECTION::Send(SMIMSG* message) {
-  if (socket_ == INVALID_SOCKET) {
+  const SOCKET s = EnterSend();
+  if (s == INVALID_SOCKET) {
     Report(9970, kSiteNotConnected);
     return 9970;
   }
-  const int32_t r = SendMessage(message);
+  const int32_t r = SendMessage(s, message);
+  LeaveSend();
   TraceLine(SMI_TRACE_SMICALLS, 9992, static_cast<long>(r & 0xFFFF));
   return r;
 }
 
 int32_t DKV_WINSOCK_CONNECTION::SendDisconnect() {
-  if (socket_ == INVALID_SOCKET) {
+  const SOCKET s = EnterSend();
+  if (s == INVALID_SOCKET) {
     Report(9970, kSiteNotConnected);
     return 9970;
   }
-  const int32_t r = WriteHeader(nullptr, true, nullptr, 0);
+  const int32_t r = WriteHeader(s, nullptr, true, nullptr, 0);
+  LeaveSend();
   TraceLine(SMI_TRACE_SMICALLS, 9993, static_cast<long>(r));
   return r;
 }
@@ -394,14 +419,19 @@ int32_t DKV_WINSOCK_CONNECTION::ReceiveStep(SMIMSG** out) {
     return 0;
   }
   if (r == 255) {
-    LockGuard guard(&lock_);
-    if (!disconnectSent_) {
-      SendDisconnect();
+    // The peer's control frame is answered unless ours went first; no lock
+    // is held across the send or the close.
+    bool answer = false;
+    {
+      LockGuard guard(&lock_);
+      answer = !disconnectSent_;
       disconnectSent_ = 1;
+    }
+    if (answer) {
+      SendDisconnect();
       Sleep(1);
     }
     CloseSock(false);
-    MarkClosed();
   }
   return r;
 }
@@ -413,7 +443,16 @@ void DKV_WINSOCK_CONNECTION::MarkClosed() {
 }
 
 void DKV_WINSOCK_CONNECTION::CloseSock(bool notify) {
-  const SOCKET s = socket_;
+  // No send begins on the socket once it is taken here; the shutdown ends
+  // the sends under way (a blocked one too), and the descriptor is closed
+  // only after the last of them has left, so a number the system hands out
+  // again never carries this connection's bytes.
+  SOCKET s = INVALID_SOCKET;
+  {
+    LockGuard guard(&lock_);
+    s = socket_;
+    socket_ = INVALID_SOCKET;
+  }
   if (s != INVALID_SOCKET) {
     ws_shutdown(s, SD_SEND);
     // What still arrives is read and dropped until the peer closes; a peer
@@ -422,19 +461,25 @@ void DKV_WINSOCK_CONNECTION::CloseSock(bool notify) {
     char piece[kDrainPiece];
     while (wait_readable(s, deadline) && ws_recv(s, piece, sizeof piece, 0) > 0) {
     }
-    socket_ = INVALID_SOCKET;
-    closesocket(s);
+    bool closeNow = false;
+    {
+      LockGuard guard(&lock_);
+      closeNow = senders_ == 0;
+      if (!closeNow) closing_ = s;
+    }
+    if (closeNow) closesocket(s);
     if (notify && sink_) sink_->ConnectionLost();
   }
   MarkClosed();
 }
 
 int32_t DKV_WINSOCK_CONNECTION::Disconnect() {
-  LockGuard guard(&lock_);
-  if (!disconnectSent_ && socket_ != INVALID_SOCKET) {
-    SendDisconnect();
+  {
+    LockGuard guard(&lock_);
+    if (disconnectSent_ || socket_ == INVALID_SOCKET) return 0;
     disconnectSent_ = 1;
   }
+  SendDisconnect();
   return 0;
 }
 

@@ -47,10 +47,15 @@ class DKV_WINSOCK_CONNECTION final : public WinsockObject<SMI_TRANSPORT> {
   ~DKV_WINSOCK_CONNECTION();
   int32_t ApplySocketOptions();
   int32_t ResolvePeer(const SMI_CONNECT_INFO* info);
-  int32_t SendBytes(const char* p, uint32_t n, int32_t site);
+  // A send's hold on the socket: the socket, or INVALID_SOCKET once the
+  // connection is closing; every EnterSend that got a socket is paired with
+  // a LeaveSend.
+  SOCKET EnterSend();
+  void LeaveSend();
+  int32_t SendBytes(SOCKET s, const char* p, uint32_t n, int32_t site);
   // The header, followed in the same send by bodyLength bytes of body.
-  int32_t WriteHeader(SMIMSG* message, bool control, const uint8_t* body, uint32_t bodyLength);
-  int32_t SendMessage(SMIMSG* message);
+  int32_t WriteHeader(SOCKET s, SMIMSG* message, bool control, const uint8_t* body, uint32_t bodyLength);
+  int32_t SendMessage(SOCKET s, SMIMSG* message);
   int32_t SendDisconnect();
   // One receive of at most n bytes, waiting without limit; 0 (with *got
   // set, 0 when interrupted), or the receive's error (-1 = the peer closed).
@@ -65,7 +70,14 @@ class DKV_WINSOCK_CONNECTION final : public WinsockObject<SMI_TRANSPORT> {
   void MarkClosed();
   static DWORD WINAPI ReaderThread(LPVOID self);
 
+  // The socket sends and receives use; INVALID_SOCKET from the start of a
+  // close on (written under lock_, read by the receiving thread alone or
+  // under lock_).
   SOCKET socket_ = INVALID_SOCKET;
+  // The sends under way, and a closed connection's socket that the last of
+  // them closes (both under lock_).
+  int32_t senders_ = 0;
+  SOCKET closing_ = INVALID_SOCKET;
   SOCKADDR_IN peer_{};
   SMI_RECEIVE_SINK* sink_ = nullptr;
   TransportOptions options_{};
@@ -75,7 +87,6 @@ class DKV_WINSOCK_CONNECTION final : public WinsockObject<SMI_TRANSPORT> {
   SyncLock lock_;
   HANDLE disconnectWait_ = nullptr;
   volatile DWORD readerThread_ = static_cast<DWORD>(-1);
-  WinsockHeader outgoing_{};
   WinsockHeader incoming_{};
   int32_t disconnectSent_ = 0;
   // An accepted connection's first frame must begin before this tick.
