@@ -178,17 +178,6 @@ OrbObject* orb_of(obThis* ctx, OB_OBJECT* inst) {
   return reinterpret_cast<OrbObject*>(static_cast<uintptr_t>(ob_get_ulong_field(ctx, inst, kHandleField)));
 }
 
-void return_long(obThis* ctx, int32_t value) {
-  const OT_DATA_NODE result{static_cast<uint32_t>(value), OB_FLD_FLAGS_LONG, OT_LONG};
-  ot_set_return_val(ctx, &result);
-}
-
-// The text of the next argument, null for NULL.
-const char* next_text(obThis* ctx) {
-  int32_t null = 0;
-  const char* text = static_cast<const char*>(ot_get_valptr_arg(ctx, &null));
-  return null ? nullptr : text;
-}
 
 // string_to_object and resolve_initial_references: the text made a remote
 // object of the declared class of the by-reference argument.
@@ -196,7 +185,7 @@ int32_t to_object(obThis* ctx, uint32_t argc) {
   OB_OBJECT* inst = ctx->curr_rtinst;
   OrbObject* orb = inst ? orb_of(ctx, inst) : nullptr;
   if (argc < 2 || !orb) return 0;
-  const char* text = next_text(ctx);
+  const char* text = ostrel_next_text(ctx);
   OT_DATA_NODE* target = ot_get_next_lvalue_arg(ctx, nullptr);
   OT_REFPAK* packet = target && !(target->flags & OT_FLAG_NULL) && (target->flags & OT_FLAG_REFMASK) == OT_PASS_REFPAK
                           ? reinterpret_cast<OT_REFPAK*>(static_cast<uintptr_t>(target->value))
@@ -209,11 +198,23 @@ int32_t to_object(obThis* ctx, uint32_t argc) {
   OB_OBJECT* object = nullptr;
   const int32_t code = orb->StringToObject(text, declared ? declared : "corbaobject", &object);
   if (code == 0 && packet) ot_assign_ref_obinst(ctx, packet, object, 0, KV_SYSCLASS_CORBAOBJECT);
-  return_long(ctx, code);
+  ostrel_return_long(ctx, code);
   return 1;
 }
 
 }  // namespace
+
+void ostrel_return_long(obThis* ctx, int32_t value) {
+  const OT_DATA_NODE result{static_cast<uint32_t>(value), OB_FLD_FLAGS_LONG, OT_LONG};
+  ot_set_return_val(ctx, &result);
+}
+
+const char* ostrel_next_text(obThis* ctx, bool* null) {
+  int32_t is_null = 0;
+  const char* text = static_cast<const char*>(ot_get_valptr_arg(ctx, &is_null));
+  if (null) *null = is_null != 0;
+  return is_null ? nullptr : text;
+}
 
 extern "C" {
 
@@ -240,7 +241,7 @@ KVEXPORT int32_t KVAPI DKVORB_Destroy(obThis* ctx, uint32_t) {
     ob_set_ulong_field(ctx, inst, kHandleField, 0);
     delete orb;
   }
-  return_long(ctx, 0);
+  ostrel_return_long(ctx, 0);
   return 1;
 }
 
@@ -248,12 +249,12 @@ KVEXPORT int32_t KVAPI DKVORB_Init(obThis* ctx, uint32_t argc) {
   OB_OBJECT* inst = ctx->curr_rtinst;
   OrbObject* orb = inst ? orb_of(ctx, inst) : nullptr;
   if (argc < 1 || !orb) return 0;
-  const char* options = next_text(ctx);
+  const char* options = ostrel_next_text(ctx);
   if (!options) {
     ot_set_return_null(ctx, OT_LONG);
     return 1;
   }
-  return_long(ctx, orb->Init(options));
+  ostrel_return_long(ctx, orb->Init(options));
   return 1;
 }
 
