@@ -262,10 +262,7 @@ int32_t dkv_sslsp_get_global_property(const char* property, std::vector<std::str
 extern "C" {
 
 KVEXPORT int32_t KVAPI KVSSLSP_SetGlobalProperty(obThis* ctx, uint32_t argc) {
-  if (argc != 2) {
-    ostrel_return_long(ctx, -1);
-    return 0;
-  }
+  if (argc != 2) return -1;  // no result
   bool property_null = false, value_null = false;
   const char* property = ostrel_next_text(ctx, &property_null);
   const char* value = ostrel_next_text(ctx, &value_null);
@@ -282,10 +279,7 @@ KVEXPORT int32_t KVAPI KVSSLSP_SetGlobalProperty(obThis* ctx, uint32_t argc) {
 }
 
 KVEXPORT int32_t KVAPI KVSSLSP_GetGlobalProperty(obThis* ctx, uint32_t argc) {
-  if (argc != 2) {
-    ostrel_return_long(ctx, -1);
-    return 0;
-  }
+  if (argc != 2) return -1;  // no result
   bool property_null = false;
   const char* property = ostrel_next_text(ctx, &property_null);
   OT_DATA_NODE* target = ot_get_next_lvalue_arg(ctx, nullptr);
