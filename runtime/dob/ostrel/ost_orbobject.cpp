@@ -50,18 +50,21 @@ class OrbObject {
     orb_ = nullptr;
     OST_CLIENT_TABLE* t = ostrel_table();
     if (!t || !t->new_OstORB) return kNoOrb;
-    SMI_PROPERTY_LIST properties;
-    if (options) properties.SetCompound("__RawInitString", options);
+    // The list frees its entries only through its deleting destructor.
+    SMI_PROPERTY_LIST* properties = new (std::nothrow) SMI_PROPERTY_LIST;
+    if (!properties) return kNoOrb;
+    if (options) properties->SetCompound("__RawInitString", options);
     int32_t count = 0;
     char** pairs = nullptr;
-    properties.MakeOrbArguments(&count, &pairs);
+    properties->MakeOrbArguments(&count, &pairs);
     // The client may take entries out of its argument array: it gets
     // copies of its own, two spare null entries at the end.
     char** argv = static_cast<char**>(calloc(static_cast<size_t>(count) + 2, sizeof(char*)));
     char** copies = static_cast<char**>(calloc(static_cast<size_t>(count) + 2, sizeof(char*)));
     bool ok = argv && copies;
     for (int32_t i = 0; ok && i < count; ++i) ok = (argv[i] = copies[i] = strdup(pairs[i])) != nullptr;
-    properties.FreeOrbArguments(pairs);
+    properties->FreeOrbArguments(pairs);
+    properties->DeletingDestructor(1);
     OstStatus st{-1, 0, 0};
     if (ok) {
       try {

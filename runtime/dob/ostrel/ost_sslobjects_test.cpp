@@ -157,6 +157,7 @@ TEST_F(SslObjectsTest, OnlyLiveRecordsAreFoundByTheirUserDataText) {
   snprintf(own, sizeof own, "KV70SSLCB:%8.8lx", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(record)));
   char other[32];
   snprintf(other, sizeof other, "KV70SSLCB:%8.8lx", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(own)));
+  const std::string trailing = std::string(own) + "g";
   const struct {
     const char* what;
     const char* text;
@@ -165,7 +166,7 @@ TEST_F(SslObjectsTest, OnlyLiveRecordsAreFoundByTheirUserDataText) {
                {"another prefix", own + 1, false},
                {"no number", "KV70SSLCB:", false},
                {"not a hexadecimal number", "KV70SSLCB:zz", false},
-               {"a number with more after it", (std::string(own) + "g").c_str(), false},
+               {"a number with more after it", trailing.c_str(), false},
                {"an address that is no record of this library", other, false},
                {"the destroy mark", "kvsslcbimpl::dtor", false},
                {"no text", nullptr, false}};
