@@ -244,7 +244,8 @@ KVEXPORT int32_t KVAPI DKVORB_Destroy(obThis* ctx, uint32_t) {
     ob_set_ulong_field(ctx, inst, kHandleField, 0);
     delete orb;
   }
-  ostrel_return_long(ctx, 0);
+  const OT_DATA_NODE zero{0, OB_FLD_FLAGS_INT, OT_INTEGER};
+  ot_set_return_val(ctx, &zero);
   return 1;
 }
 
