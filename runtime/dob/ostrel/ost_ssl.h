@@ -5,6 +5,8 @@
 
 #include <stdint.h>
 
+#include "kvapi.h"
+
 #include <string>
 #include <vector>
 
@@ -36,5 +38,10 @@ int32_t dkv_sslcb_destroy(DKV_SslCallbackImpl* record);
 // The provider's global properties: 0, or the codes -1, -2, -3, -10, -11.
 int32_t dkv_sslsp_set_global_property(obThis* ctx, const char* property, const char* value);
 int32_t dkv_sslsp_get_global_property(const char* property, std::vector<std::string>* values);
+
+extern "C" {
+KVEXPORT int32_t KVAPI KVSSLSP_GetGlobalProperty(obThis* ctx, uint32_t argc);
+KVEXPORT int32_t KVAPI KVSSLSP_SetGlobalProperty(obThis* ctx, uint32_t argc);
+}
 
 #endif

@@ -8,10 +8,15 @@
 
 #include "core/api/obglbsym.h"
 #include "core/api/obinst.h"
+#include "core/api/obref.h"
+#include "core/api/otarglist.h"
+#include "core/api/otrefpak.h"
+#include "core/instructions/otarray.h"
 #include "core/api/obmgr.h"
 #include "core/api/oblocalsession.h"
 #include "core/api/obproto.h"
 #include "core/api/otvalue.h"
+#include "core/api/rtexec.h"
 #include "kvstg.h"
 #include "kvsysclass.h"
 #include "ost_ssl.h"
@@ -148,6 +153,48 @@ TEST_F(SslObjectsTest, SetGlobalPropertyChecksItsArgumentsBeforeThePovider) {
   std::vector<std::string> values{"stale"};
   EXPECT_EQ(dkv_sslsp_get_global_property("userData", &values), -10);
   EXPECT_EQ(dkv_sslsp_get_global_property(nullptr, &values), -11);
+}
+
+// getglobalproperty called as the script's by-reference array argument
+// reaches it: the array is assigned also when the read fails.
+TEST_F(SslObjectsTest, GetGlobalPropertyAssignsAnEmptyArrayWhenTheReadFails) {
+  const struct {
+    const char* what;
+    const char* property;
+    int32_t result;
+    bool assigned;
+  } cases[] = {{"no provider", "userData", -10, true}, {"a null property", nullptr, -11, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The script's string array variable, holding one stale text.
+    OB_NARRAY* held = ot_array_create_unbounded(ctx(), OB_HNDL(OB_NO_GROUP, OT_STRING), 0);
+    ASSERT_NE(held, nullptr);
+    OT_DATA_NODE stale = text("stale");
+    ot_assign_lvalue_any(ctx(), ot_array_index(ctx(), held, 0), &stale, OT_STRING);
+    OT_DATA_NODE variable{static_cast<uint32_t>(reinterpret_cast<uintptr_t>(held)),
+                          static_cast<uint16_t>(OT_OWN_HEAP_FLAGS | OT_FLAG_ARRAY), OT_STRING};
+    OT_REFPAK* packet = ot_build_simple_refpak(ctx(), &variable, OB_NO_GROUP);
+    ASSERT_NE(packet, nullptr);
+    OT_DATA_NODE args[2] = {text(c.property),
+                            {static_cast<uint32_t>(reinterpret_cast<uintptr_t>(packet)), 0x0C80, OT_STRING}};
+    ot_set_arglist(ctx(), args, nullptr);
+    ob_set_curr_rtinst_and_return(ctx(), provider_);
+    EXPECT_EQ(KVSSLSP_GetGlobalProperty(ctx(), 2), 1);
+    ob_unset_curr_rtinst_and_return(ctx());
+    uint16_t group = 0;
+    const OT_STACK_NODE* r = ot_get_return_value(ctx(), &group);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(static_cast<int32_t>(r->item.value), c.result);
+    uint32_t count = 99;
+    ot_get_array_values(ctx(), &variable.value, &count);
+    EXPECT_EQ(count, c.assigned ? 0u : 1u) << "the stale text goes only when the array is assigned";
+    ot_release_refpak(ctx(), packet);
+    rtDataFree(ctx(), &variable);
+  }
+  // Not two arguments: the call fails without a result.
+  OT_DATA_NODE one = text("userData");
+  ot_set_arglist(ctx(), &one, nullptr);
+  EXPECT_EQ(KVSSLSP_GetGlobalProperty(ctx(), 1), -1);
 }
 
 TEST_F(SslObjectsTest, OnlyLiveRecordsAreFoundByTheirUserDataText) {
