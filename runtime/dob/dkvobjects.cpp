@@ -1,11 +1,10 @@
 // The native objects behind the distributed-object classes' handles: the
-// connect object of a connection, the listener of a transport and the ORB
-// object of an ORB, made by their hidden create routines and let go by
-// their destroy routines.
+// connect object of a connection and the listener of a transport, made by
+// their hidden create routines and let go by their destroy routines (the
+// ORB object of an ORB is the application-server client's, beside it).
 //
-// UNFINISHED: the listener of a transport and the ORB client are not
-// built; their records hold what making and releasing them needs: nothing
-// yet for the listener, the ORB pointer for the ORB object.
+// UNFINISHED: the listener of a transport is not built; its record holds
+// what making and releasing it needs: nothing yet.
 #include <new>
 
 #include "core/api/obfield.h"
@@ -23,18 +22,12 @@ namespace {
 
 // The field that holds the native object.
 constexpr uint32_t kHandleField = KV_SYSFIELD_CONNECTOBJECT_HANDLE;
-static_assert(KV_SYSFIELD_ORB_HANDLE == kHandleField, "the ORB keeps its object where a connect object does");
 // The run mode in which the connection classes do nothing.
 constexpr int kInertMode = 1;
 
 // The listener of a transport, owned by the script object's handle alone.
 // Its service state is not built yet, so the record is empty.
 struct DkvCounted {};
-
-// The ORB object of an ORB script object: no ORB until an init makes one.
-struct DkvOrb {
-  void* orb;
-};
 
 uint32_t word_of(const void* p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); }
 
@@ -110,32 +103,5 @@ KVEXPORT int32_t KVAPI DKVCreateConnectObject(obThis* ctx, uint32_t) { return cr
 KVEXPORT int32_t KVAPI DKVCreateTransportObject(obThis* ctx, uint32_t) { return create_counted(ctx); }
 KVEXPORT int32_t KVAPI DKVDestroyConnectObject(obThis* ctx, uint32_t) { return destroy_connect(ctx); }
 KVEXPORT int32_t KVAPI DKVDestroyTransportObject(obThis* ctx, uint32_t) { return destroy_counted(ctx); }
-
-// Only an object whose system class is ostrelorb gets an ORB object: its
-// address is the result, which the create event keeps in the handle; any
-// other object fails without a result.
-KVEXPORT int32_t KVAPI DKVORB_Create(obThis* ctx, uint32_t) {
-  OB_OBJECT* inst = ctx->curr_rtinst;
-  if (!inst) return 0;
-  OB_GROUP* group = nullptr;
-  const uint16_t cls = ob_get_obinst_class_id(ctx, inst, &group);
-  if (ob_get_ancestor_system_class(ctx, &group, cls) != KV_SYSCLASS_OSTRELORB) return 0;
-  DkvOrb* orb = new (std::nothrow) DkvOrb{nullptr};
-  if (!orb) return 0;
-  const OT_DATA_NODE result{word_of(orb), OB_FLD_FLAGS_LONG, OT_ULONG};
-  ot_set_return_val(ctx, &result);
-  return 1;
-}
-
-KVEXPORT int32_t KVAPI DKVORB_Destroy(obThis* ctx, uint32_t) {
-  OB_OBJECT* inst = ctx->curr_rtinst;
-  if (!inst) return 0;
-  if (DkvOrb* orb = handle_of<DkvOrb>(ctx, inst)) {
-    ob_set_ulong_field(ctx, inst, kHandleField, 0);
-    delete orb;
-  }
-  ot_no_return_val(ctx);
-  return 1;
-}
 
 }  // extern "C"

@@ -13,6 +13,17 @@ constexpr int32_t kFail = static_cast<int32_t>(0x80004005u);
 
 std::atomic<OST_CLIENT_TABLE*> g_table{nullptr};
 
+// The process's table goes with this module: a runtime library unloaded
+// and loaded again (as a host may do) makes a new one each time.
+struct TableRelease {
+  ~TableRelease() {
+    if (OST_CLIENT_TABLE* table = g_table.exchange(nullptr)) {
+      if (table->library) os_closelib(table->library);
+      free(table);
+    }
+  }
+} g_table_release;
+
 // The library slots in table order: where each lies and the entry point's
 // name. The runtime's own slots (25, 26, 40) are not among them.
 struct LibrarySlot {

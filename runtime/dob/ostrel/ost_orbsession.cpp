@@ -32,23 +32,18 @@ std::vector<std::string> ostorb_arguments(OST_CONNECTION* connection) {
   return options;
 }
 
-namespace {
-
-// The session manager at the location, narrowed; null when there is none.
-OstObjectRef* manager_at(OST_CLIENT_TABLE* t, OstORB* orb, const char* location) {
+OstObjectRef* ostsm_resolve(OST_CLIENT_TABLE* t, OstORB* orb, const char* text, const char* repository_id) {
   OstStatus st{};
-  OstObjectRef* found = t->OstORB_string_to_object(&st, orb, location);
+  OstObjectRef* found = t->OstORB_string_to_object(&st, orb, text);
   if (!found || st.error != 0) {
     ostsm_delete_ref(found);
     return nullptr;
   }
-  OstObjectRef* manager = nullptr;
-  ostsm_narrow(found, OST_MANAGER_ID, &manager);
+  OstObjectRef* narrowed = nullptr;
+  ostsm_narrow(found, repository_id, &narrowed);
   ostsm_delete_ref(found);
-  return manager;
+  return narrowed;
 }
-
-}  // namespace
 
 extern "C" const uint8_t OST_IID_ORB_CALL[16] = {0x6b, 0x76, 0x4f, 0x53, 0x54, 0x43, 0x41, 0x4c,
                                                  0x4c, 0x87, 0x24, 0x20, 0x01, 0x00, 0x00, 0x01};
@@ -248,7 +243,7 @@ KVEXPORT int32_t KVAPI ostorb_init(OST_ORB_SESSION* orb, const char* location, c
     OstStatus st{};
     OstORB* made = t->new_OstORB(&st, &argc, argv.data());
     if (!made || st.error != 0) return DKV_E_NOT_CONNECTED;
-    OstObjectRef* manager = manager_at(t, made, location);
+    OstObjectRef* manager = ostsm_resolve(t, made, location, OST_MANAGER_ID);
     OstObjectRef* session = nullptr;
     const int32_t status = manager ? ostsm_create_session(manager, user, password, &session) : DKV_E_FAIL;
     ostsm_delete_ref(manager);

@@ -11,6 +11,11 @@
 #include "dob/api/ostclient.h"
 #include "dob/api/ostrel.h"
 
+// The script handlers' long result and the next text argument (null for
+// NULL, *null telling it when given).
+void ostrel_return_long(obThis* ctx, int32_t value);
+const char* ostrel_next_text(obThis* ctx, bool* null = nullptr);
+
 // The process's ORB client table (linked, unless a hosting server bound it
 // by name first); null when it cannot be had.
 OST_CLIENT_TABLE* ostrel_table();
@@ -25,6 +30,9 @@ int32_t ostsm_create(OstObjectRef* factory, OstObjectRef** out);
 // The reference narrowed to the interface: 0 and a new reference, or
 // DKV_E_FAIL with *out null.
 int32_t ostsm_narrow(OstObjectRef* ref, const char* repository_id, OstObjectRef** out);
+// The object the text names, narrowed to the interface; null when there is
+// none (the caller guards against the client's exceptions).
+OstObjectRef* ostsm_resolve(OST_CLIENT_TABLE* t, OstORB* orb, const char* text, const char* repository_id);
 // Looks the component up in the server session and narrows the answer to
 // the factory interface.
 int32_t ostsm_lookup_factory(OST_ORB_SESSION* orb, const char* component, OstObjectRef** out);
