@@ -345,13 +345,13 @@ TEST(SysbindTables, AnIndexOfTwelveGrowsAFreshBlockToTwentyTwoItems) {
 }
 
 TEST_F(LateBinding, APlaceholderRaisesItsNameAndAnswersZero) {
-  // The class definition's getscriptlist (class 16564, slot 32).
-  SysbindNative list = function_at(d_, 16564, 32);
-  ASSERT_NE(list, nullptr);
+  // The connect object's applicationnameget (class 16567, slot 22).
+  SysbindNative get = function_at(d_, 16567, 22);
+  ASSERT_NE(get, nullptr);
   clear_error();
-  EXPECT_EQ(call(list, 0), 0);
+  EXPECT_EQ(call(get, 0), 0);
   EXPECT_EQ(+ctx_->rt_error_id, RT_ERR_DLL_FUNCTION);
-  EXPECT_EQ(error_text(), "外部関数 ClassDef_GetRoutineList の呼び出しエラーです");
+  EXPECT_EQ(error_text(), "外部関数 DKVApplicationNameGet の呼び出しエラーです");
 }
 
 TEST_F(LateBinding, WithoutTheRichTextLibraryEveryCallFailsWithItsName) {

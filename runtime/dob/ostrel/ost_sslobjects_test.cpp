@@ -11,7 +11,7 @@
 #include "core/api/obref.h"
 #include "core/api/otarglist.h"
 #include "core/api/otrefpak.h"
-#include "core/instructions/otarray.h"
+#include "core/api/obnarray.h"
 #include "core/api/obmgr.h"
 #include "core/api/oblocalsession.h"
 #include "core/api/obproto.h"
@@ -185,8 +185,8 @@ TEST_F(SslObjectsTest, GetGlobalPropertyAssignsAnEmptyArrayWhenTheReadFails) {
     const OT_STACK_NODE* r = ot_get_return_value(ctx(), &group);
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(static_cast<int32_t>(r->item.value), c.result);
-    uint32_t count = 99;
-    ot_get_array_values(ctx(), &variable.value, &count);
+    const uint32_t count =
+        ob_narray_element_count(ctx(), reinterpret_cast<OB_NARRAY*>(static_cast<uintptr_t>(variable.value)));
     EXPECT_EQ(count, c.assigned ? 0u : 1u) << "the stale text goes only when the array is assigned";
     ot_release_refpak(ctx(), packet);
     rtDataFree(ctx(), &variable);
