@@ -14,7 +14,7 @@
 #include "core/api/obfield.h"
 #include "core/api/otrefpak.h"
 #include "core/api/rtvmstate.h"
-#include "omni_child.h"
+#include "omni_peer.h"
 #include "ost_call_fixture.h"
 #include "ostocc.h"
 #include "pasm.h"
@@ -28,8 +28,15 @@ uint32_t word(const void* p) { return static_cast<uint32_t>(reinterpret_cast<uin
 
 class OstThroughDsi : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { started_ = peer_.start(KV_OMNIPEER_DSI); }
-  static void TearDownTestSuite() { peer_.stop(); }
+  // The peer's first line is the served object's reference.
+  static void SetUpTestSuite() {
+    peer_ = new kvtest::OmniPeerProcess(KV_OMNIPEER_DSI, {});
+    started_ = peer_->started();
+  }
+  static void TearDownTestSuite() {
+    delete peer_;
+    peer_ = nullptr;
+  }
 
   void SetUp() override {
     ASSERT_TRUE(started_) << "the DSI peer printed no reference";
@@ -45,7 +52,7 @@ class OstThroughDsi : public ::testing::Test {
     ASSERT_NE(local_, nullptr);
     OstStatus st{};
     orb_ = new_OstORB(&st, nullptr, nullptr);
-    ref_ = OstORB_string_to_object(&st, orb_, peer_.ior.c_str());
+    ref_ = OstORB_string_to_object(&st, orb_, peer_->first_line().c_str());
     ASSERT_NE(ref_, nullptr);
     proxy_ = std::make_unique<osttest::TestProxy>(ob_inst_runtime_class(local_), ref_);
     factory_ = ost_new_marshaling_factory(&owner_, &side_);
@@ -104,7 +111,7 @@ class OstThroughDsi : public ::testing::Test {
   }
   OT_DATA_NODE text(const char* t) { return {word(ob_dup_string(ctx(), t)), 0x0D00, OT_STRING}; }
 
-  static inline omnitest::Child peer_;
+  static inline kvtest::OmniPeerProcess* peer_ = nullptr;
   static inline bool started_ = false;
   obtest::RuntimeGroupSession session_{kvtest::kRuntimeLibrary};
   obtest::Scratch scratch_;
