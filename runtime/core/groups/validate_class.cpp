@@ -25,12 +25,14 @@ struct ClassRef {
 struct Problem {
   uint32_t kind;
   std::string group, other, name;
+  OB_CLASS_HNDL checked;  // the checked class
 };
 
 struct Checker {
   obThis* ctx;
   std::vector<Problem> problems;
   std::vector<OB_GROUP*> visited;
+  OB_CLASS_HNDL checking = OB_HNDL(OB_NO_GROUP, OB_NO_CLASS);  // the class check_one looks at
 
   /* Resolves the reference in place; false when it names no definition. */
   bool resolve(ClassRef& ref) const {
@@ -65,7 +67,7 @@ struct Checker {
     primary.id = ob_get_primary_class(ctx, &primary.group, last.id);
     ClassRef a = primary.group ? ancestor(primary) : ClassRef{nullptr, OB_NO_CLASS};
     OB_GROUP* named = resolve(a) ? a.group : primary.group;
-    problems.push_back({OB_PROBLEM_MISSING, cr_group_name(checked), cr_group_name(named), name});
+    problems.push_back({OB_PROBLEM_MISSING, cr_group_name(checked), cr_group_name(named), name, checking});
   }
 
   /* The start of the chain of a nested class: the ancestors of the class
@@ -92,6 +94,7 @@ struct Checker {
   }
 
   void check_one(OB_GROUP* g, uint16_t class_id, const char* name) {
+    checking = OB_HNDL(g->group_id, class_id);
     ClassRef last{g, class_id};
     OB_CLASS_HEADER* h = cr_header(ctx, &last.group, &last.id);
     if (!h) return;
@@ -110,7 +113,7 @@ struct Checker {
       }
       if (is_system(rx)) return;
       if (rx.group != g && rx.group->mod_time > g->build_time && declares(rx.group, name)) {
-        problems.push_back({OB_PROBLEM_CHANGED, cr_group_name(g), cr_group_name(rx.group), name});
+        problems.push_back({OB_PROBLEM_CHANGED, cr_group_name(g), cr_group_name(rx.group), name, checking});
         return;
       }
       last = rx;
@@ -174,18 +177,40 @@ OB_VALIDATE_PROBLEM* problem_block(obThis* ctx, const std::vector<Problem>& prob
   return block;
 }
 
+/* Runs the check of the class's ancestry; false when the group is unknown
+ * or was validated before. */
+bool run_check(obThis* ctx, OB_CLASS_HNDL handle, Checker* checker) {
+  OB_GROUP* group = ob_group_data_srch(ctx, OB_HNDL_GROUP(handle));
+  OB_GROUP_ENTRY* entry = cr_group_entry(ctx, group);
+  if (!group || (entry && entry->validated)) return false;
+  sh_dbg_enter(ctx->trace, OB_TRACE_ANCESTRY, "ob_validate_class");
+  checker->check_class({group, OB_HNDL_CLASS(handle)});
+  sh_dbg_leave(ctx->trace, OB_TRACE_ANCESTRY, "ob_validate_class");
+  return true;
+}
+
 }  // namespace
 
 OBEXPORT OB_VALIDATE_PROBLEM* OBAPI ob_validate_class(obThis* ctx, OB_CLASS_HNDL handle, uint32_t* count) {
   *count = 0;
-  OB_GROUP* group = ob_group_data_srch(ctx, OB_HNDL_GROUP(handle));
-  OB_GROUP_ENTRY* entry = cr_group_entry(ctx, group);
-  if (!group || (entry && entry->validated)) return nullptr;
-  sh_dbg_enter(ctx->trace, OB_TRACE_ANCESTRY, "ob_validate_class");
   Checker checker{ctx, {}, {}};
-  checker.check_class({group, OB_HNDL_CLASS(handle)});
+  if (!run_check(ctx, handle, &checker)) return nullptr;
   OB_VALIDATE_PROBLEM* block = checker.problems.empty() ? nullptr : problem_block(ctx, checker.problems);
   if (block) *count = (uint32_t)checker.problems.size();
-  sh_dbg_leave(ctx->trace, OB_TRACE_ANCESTRY, "ob_validate_class");
   return block;
+}
+
+OBEXPORT OB_CLASS_HNDL* OBAPI ob_validate_class_handles(obThis* ctx, OB_CLASS_HNDL handle, uint32_t kind,
+                                                      uint32_t* count) {
+  *count = 0;
+  Checker checker{ctx, {}, {}};
+  if (!run_check(ctx, handle, &checker)) return nullptr;
+  uint32_t n = 0;
+  for (const Problem& p : checker.problems) n += p.kind == kind;
+  auto* handles = n ? (OB_CLASS_HNDL*)kvstg_alc(ctx->pool, n * (uint32_t)sizeof(OB_CLASS_HNDL), ctx->result_subpool)
+                    : nullptr;
+  if (!handles) return nullptr;
+  for (const Problem& p : checker.problems)
+    if (p.kind == kind) handles[(*count)++] = p.checked;
+  return handles;
 }

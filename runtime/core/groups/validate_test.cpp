@@ -67,6 +67,15 @@ TEST_F(Validate, AncestorMissingFurtherUp) {
                              {OB_PROBLEM_MISSING, "u_grand", "u_child", "u_grand"}};
   EXPECT_EQ(validate(g, grand), want);
   EXPECT_EQ(validated(g), 0u);
+  // The same check gives the handles of the classes whose ancestor is missing.
+  uint32_t count = 0;
+  OB_CLASS_HNDL* handles = ob_validate_class_handles(ctx_, OB_HNDL(g->group_id, grand), OB_PROBLEM_MISSING, &count);
+  ASSERT_EQ(count, 2u);
+  EXPECT_EQ(handles[0], OB_HNDL(child_g_->group_id, child_cb_));
+  EXPECT_EQ(handles[1], OB_HNDL(g->group_id, grand));
+  kvstg_fee(pool_, handles);
+  EXPECT_EQ(ob_validate_class_handles(ctx_, OB_HNDL(g->group_id, grand), OB_PROBLEM_CHANGED, &count), nullptr);
+  EXPECT_EQ(count, 0u);
 }
 
 TEST_F(Validate, AncestorGroupChangedAndDeclaringTheName) {

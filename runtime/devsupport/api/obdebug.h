@@ -72,6 +72,9 @@ KVEXPORT OB_GROUP_CLASS* OBAPI ob_get_classes_within_group(obThis* ctx, uint16_t
                                                            uint32_t* count);
 // Class list entries of the group's enumerated types.
 KVEXPORT OB_GROUP_CLASS* OBAPI ob_get_enums_within_group(obThis* ctx, uint16_t group_id, uint32_t* count);
+// Validates the class: the handles of the classes the validation finds
+// without their ancestor; null and 0 for none or a group validated before.
+KVEXPORT OB_CLASS_HNDL* OBAPI ob_get_orphaned_classes(obThis* ctx, OB_CLASS_HNDL cls, uint32_t* count);
 // The items of an enumerated type of kind 1 or 2; null otherwise.
 KVEXPORT OB_ENUM_INFO* OBAPI ob_get_enum_info(obThis* ctx, OB_CLASS_HNDL type, uint32_t* count);
 // Whether the item's type is an enumeration of the group (0xFFFF: the

@@ -5,6 +5,7 @@
 #include "core/api/obgroup.h"
 #include "core/api/obinst.h"
 #include "core/api/obtypedef.h"
+#include "core/api/obvalidate.h"
 #include "core/api/rtdebug.h"
 #include "debug_queries_local.h"
 #include "devsupport/api/obdebug.h"
@@ -78,6 +79,11 @@ KVEXPORT int OBAPI ob_is_a_typedef(const OT_DATA_NODE* item) {
                  !(item->flags & (OT_FLAG_ARRAY | OT_FLAG_NULL)) && item->value != 0
              ? 1
              : 0;
+}
+
+KVEXPORT OB_CLASS_HNDL* OBAPI ob_get_orphaned_classes(obThis* ctx, OB_CLASS_HNDL cls, uint32_t* count) {
+  Bracket bracket(ctx, "ob_get_orphaned_classes");
+  return ob_validate_class_handles(ctx, cls, OB_PROBLEM_MISSING, count);
 }
 
 KVEXPORT RT_WATCHPOINT* OBAPI ob_get_info_watchpoint(obThis*, const OB_VAR_INFO* info) {
