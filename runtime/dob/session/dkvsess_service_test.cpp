@@ -30,18 +30,10 @@ class SessionService : public ::testing::Test {
     Manager()->GetService(0, &again);
     EXPECT_EQ(again, factory);
     ASSERT_NE(factory, nullptr);
-    ASSERT_EQ(Manager()->CreateLocalListener(&listener_), 0);
-    listener_->SetProperty("__DriverName", "Inproc");
-    ASSERT_EQ(listener_->StartListening(0), 0);
-    ASSERT_EQ(Manager()->CreateLocalConnection(&client_), 0);
-    client_->SetProperty("__DriverName", "Inproc");
-    ASSERT_EQ(client_->Connect(), 0);
+    ASSERT_TRUE(smitest::OpenInproc(&listener_, &client_));
   }
   void TearDown() override {
-    client_->Release();
-    listener_->CloseAllConnections();
-    Manager()->RemoveListener(listener_);
-    Manager()->SetService(0, nullptr);
+    smitest::CloseInproc(listener_, client_);
   }
   // The server's session service of the one connection, with a reference.
   DKV_SESSION_SERVICE* Served() {

@@ -76,18 +76,10 @@ class SessionCalls : public ::testing::Test {
     auto* service = new smitest::HandlerService(&g_take);
     Manager()->SetService(0, service);
     service->Release();
-    ASSERT_EQ(Manager()->CreateLocalListener(&listener_), 0);
-    listener_->SetProperty("__DriverName", "Inproc");
-    ASSERT_EQ(listener_->StartListening(0), 0);
-    ASSERT_EQ(Manager()->CreateLocalConnection(&client_), 0);
-    client_->SetProperty("__DriverName", "Inproc");
-    ASSERT_EQ(client_->Connect(), 0);
+    ASSERT_TRUE(smitest::OpenInproc(&listener_, &client_));
   }
   void TearDown() override {
-    client_->Release();
-    listener_->CloseAllConnections();
-    Manager()->RemoveListener(listener_);
-    Manager()->SetService(0, nullptr);
+    smitest::CloseInproc(listener_, client_);
     g_handler.answer = nullptr;
   }
   // Sends the request the writer fills and returns the reply (null when

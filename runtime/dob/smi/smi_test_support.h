@@ -26,6 +26,24 @@ inline SMI_SERVICE_MANAGER* Manager() {
   return m;
 }
 
+// A listener on "Inproc" and a client connected to it; false when either
+// could not be made.
+inline bool OpenInproc(SMI_LISTENER** listener, SMI_CONNECTION** client) {
+  if (Manager()->CreateLocalListener(listener) != 0) return false;
+  (*listener)->SetProperty("__DriverName", "Inproc");
+  if ((*listener)->StartListening(0) != 0 || Manager()->CreateLocalConnection(client) != 0) return false;
+  (*client)->SetProperty("__DriverName", "Inproc");
+  return (*client)->Connect() == 0;
+}
+
+// Ends what OpenInproc made and removes the manager's service 0.
+inline void CloseInproc(SMI_LISTENER* listener, SMI_CONNECTION* client) {
+  client->Release();
+  listener->CloseAllConnections();
+  Manager()->RemoveListener(listener);
+  Manager()->SetService(0, nullptr);
+}
+
 // The first long of a message's body, -1 when it has none.
 inline int32_t FirstLong(SMIMSG* m) {
   DataIter* it = nullptr;
