@@ -134,12 +134,14 @@ class OST_ORB_SESSION final : public OB_SESSION {
 };
 
 // Makes the connect object of a session without a script instance, over
-// which the transaction service of a runtime hosted in the server connects;
-// registered by the connect objects' module (null: none).
+// which the transaction service of a runtime hosted in the server connects,
+// with one reference for the caller; a test installs its own, null restores
+// the runtime's connect object.
 typedef CONNECT_OBJECT* (*OST_CONNECT_MAKER)(OB_LOCAL_SESSION* session);
 
-// The connect object of a session without a script instance from the
-// registered maker; null without a maker or a session.
+// The connect object of a session without a script instance, from the
+// installed maker or the runtime's own, with one reference for the caller;
+// null without a session or memory.
 CONNECT_OBJECT* ostconn_make_connect(OB_LOCAL_SESSION* session);
 
 extern "C" {

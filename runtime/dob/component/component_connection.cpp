@@ -189,9 +189,8 @@ KvComponentConnection* kvcomp_connection_new(OB_LOCAL_SESSION* session) {
   // instance; without one (or without memory) the field stays null.
   CONNECT_OBJECT* connect = session ? ostconn_make_connect(session) : nullptr;
   if (connect) {
-    connect->AddRef();
     OST_CONNECTION* server = ostconn_new(session, connect, nullptr, nullptr);
-    connect->Release();
+    connect->Release();  // the connection holds its own reference
     if (server) {
       server->AddRef();
       c->server = server;

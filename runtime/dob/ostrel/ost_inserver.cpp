@@ -8,6 +8,7 @@
 #include <libloaderapi.h>
 
 #include "core/api/obtypes.h"
+#include "dob/api/dkvconnect.h"
 #include "dob/api/ostconn.h"
 #include "ostrel_local.h"
 
@@ -24,7 +25,8 @@ OST_CONNECT_MAKER g_maker = nullptr;
 }  // namespace
 
 CONNECT_OBJECT* ostconn_make_connect(OB_LOCAL_SESSION* session) {
-  return g_maker && session ? g_maker(session) : nullptr;
+  if (!session) return nullptr;
+  return g_maker ? g_maker(session) : DKVCreateConnectObjectFor(session, nullptr);
 }
 
 namespace {
@@ -44,14 +46,10 @@ int32_t in_server_session(OB_LOCAL_SESSION* session, const char* component, OST_
                           OstObjectRef** factory) {
   *orb = nullptr;
   *factory = nullptr;
-  // UNFINISHED: the connect object of a session without a script instance
-  // comes with the connect objects' module (issue 85), which registers its
-  // maker here; until then this road answers E_FAIL.
   CONNECT_OBJECT* connect = ostconn_make_connect(session);
   if (!connect) return DKV_E_FAIL;
-  connect->AddRef();
   OST_CONNECTION* connection = ostconn_new(session, connect, nullptr, nullptr);
-  connect->Release();
+  connect->Release();  // the connection holds its own reference
   if (!connection) return DKV_E_FAIL;
   connection->AddRef();
   OST_ORB_SESSION* made = ostorb_new(connection);

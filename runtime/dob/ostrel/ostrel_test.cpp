@@ -816,13 +816,17 @@ TEST_F(OstrelTest, AComponentOfTheSessionManagerAnswersItsProxysCalls) {
 }
 
 TEST_F(OstrelTest, TheTransactionServiceNeedsTheServersConnectObjectAndIdentity) {
+  // Outside the server no dispatch library is loaded, so there is nobody to
+  // be, over the runtime's own connect object and over a test's.
   OB_OBJECT* proxy = reinterpret_cast<OB_OBJECT*>(1);
   ostconn_set_connect_maker(nullptr);
   EXPECT_EQ(ostconn_create_instance(local(), "shop/n_order", "n_order", &proxy), kFail);
   EXPECT_EQ(proxy, nullptr);
-  // With a connect object but outside the server: no dispatch library is
-  // loaded, so there is nobody to be.
-  ostconn_set_connect_maker([](OB_LOCAL_SESSION*) -> CONNECT_OBJECT* { return new TestConnect; });
+  ostconn_set_connect_maker([](OB_LOCAL_SESSION*) -> CONNECT_OBJECT* {
+    auto* connect = new TestConnect;
+    connect->AddRef();
+    return connect;
+  });
   proxy = reinterpret_cast<OB_OBJECT*>(1);
   EXPECT_EQ(ostconn_lookup(local(), "n_order", "shop/n_order", &proxy), kFail);
   EXPECT_EQ(proxy, nullptr);
