@@ -147,9 +147,12 @@ int32_t Connection::WriteOnce(const void* data, uint32_t n) {
     InterlockedCompareExchange(&state_, kBroken, kConnected);
   }
   if (error == ERROR_NO_DATA) running_ = 0;
-  // The reader's acknowledgement that fails while this side disconnects
-  // too is no news, and its owner waits on it under its own lock.
-  const bool quiet = GetCurrentThreadId() == readerThread_ && (state_ == kDisconnecting || state_ == kClosed);
+  // While this side disconnects, a failing acknowledgement of the reader
+  // (its owner waits on it under its own lock) and a disconnect request that
+  // finds the pipe already ended by the peer's own disconnect are no news.
+  const bool ending = state_ == kDisconnecting || state_ == kClosed;
+  const bool peerGone = error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA;
+  const bool quiet = ending && (GetCurrentThreadId() == readerThread_ || peerGone);
   Fail(kWriteFailed, error, !quiet);
   return -1;
 }
