@@ -161,6 +161,8 @@ class ChildCells : public ::testing::Test {
     auto save = entry<decltype(&rzSaveLibrary)>(engine_, "rzSaveLibrary");
     auto release = entry<decltype(&rzFree)>(engine_, "rzFree");
     if (!compile || !save || !release) return false;
+    // A library left by an earlier run of the test is not made again.
+    remove(library_.c_str());
     KVSTG_POOL* pool = kvstg_begin(0);
     bool written = pool && LMI_CreateLibrary(pool, library_.c_str(), "child") == 0;
     if (pool) kvstg_end(pool);
