@@ -4,10 +4,7 @@
  * asked for its data object, and destroyed. Every request answers 0 or a
  * packed failure (the code in the high 16 bits, 0xFFF7 in the low word);
  * callers test only for a negative answer. Without a control a request
- * answers KVROI_E_NOCONTROL, without a needed argument KVROI_E_NOARGUMENT.
- *
- * A control object's first word is its table of operations
- * (KVROI_CONTROL_OPS); the requests are answered by that table. */
+ * answers KVROI_E_NOCONTROL, without a needed argument KVROI_E_NOARGUMENT. */
 #ifndef KV_KVROI_H
 #define KV_KVROI_H
 
@@ -27,8 +24,6 @@ struct IDataObject;
 #define KVROI_E_DEACTIVATE_LATER ((int16_t)-4149)
 /* A packed failure of code c. */
 #define KVROI_PACKED(c) ((int32_t)(((uint32_t)(uint16_t)(int16_t)(c) << 16) | 0xFFF7u))
-/* No OLE server can be started in this process: what creation answers. */
-#define KVROI_E_NOSERVER KVROI_PACKED(-4004)
 
 #ifdef __cplusplus
 extern "C" {
@@ -149,37 +144,6 @@ static_assert(sizeof(KvOleOpenRecord) == 137, "open record");
 static_assert(__builtin_offsetof(KVROI_NOTIFY, rect) == 8, "notice value");
 #endif
 
-/* The operations of a control object, one per request below (a null entry
- * answers 0x80004001). */
-typedef struct KVROI_CONTROL_OPS {
-  int32_t(KVAPI* Destroy)(void* control);
-  int32_t(KVAPI* SetIROIClientSite)(void* control, KvOleSiteCallbacks* site);
-  int32_t(KVAPI* SetDisplayType)(void* control, int32_t value);
-  int32_t(KVAPI* SetContentsAllowed)(void* control, int32_t value);
-  int32_t(KVAPI* SetLinkUpdateOptions)(void* control, int32_t value);
-  int32_t(KVAPI* SetIsDropTarget)(void* control, int32_t flag);
-  int32_t(KVAPI* SetDisplayName)(void* control, const char* name);
-  int32_t(KVAPI* Insert)(void* control, KvOleInsertRecord* request);
-  int32_t(KVAPI* InsertClass)(void* control, const KvOleInsertClassRecord* request);
-  int32_t(KVAPI* SetBinary)(void* control, const void* block);
-  int32_t(KVAPI* GetBinary)(void* control, KVROI_BINARY* out);
-  int32_t(KVAPI* FreeBinary)(void* control, KVROI_BINARY* binary);
-  int32_t(KVAPI* HasBinary)(void* control, int32_t* flag);
-  int32_t(KVAPI* Clear)(void* control);
-  int32_t(KVAPI* SaveSameStorage)(void* control, int32_t zero);
-  int32_t(KVAPI* Show)(void* control, const KVROI_CONTROLSHOW* show);
-  int32_t(KVAPI* Activate)(void* control, const KVROI_ACTIVATE* request);
-  int32_t(KVAPI* InPlaceDeactivate)(void* control);
-  int32_t(KVAPI* InPlaceResizeBorder)(void* control, int32_t top_level_frame, const RECT* border);
-  int32_t(KVAPI* InPlaceWindowActivated)(void* control, int32_t kind, int32_t activated);
-  int32_t(KVAPI* PointInIPWindow)(void* control, int32_t x, int32_t y);
-  int32_t(KVAPI* GetIsOCX)(void* control, int32_t* flag);
-  int32_t(KVAPI* GetOleIDataObject)(void* control, struct IDataObject** out);
-  int32_t(KVAPI* GetDispatchObInst)(void* control, struct obThis* ctx, struct OB_OBJECT** out);
-  int32_t(KVAPI* GetPropertyForRZ)(void* control, struct obThis* ctx, const char* name);
-  int32_t(KVAPI* InvokeKVMethod)(void* control, struct obThis* ctx, uint32_t argc);
-} KVROI_CONTROL_OPS;
-
 /* Makes the calling thread's OLE state the first time a thread calls it;
  * 0, or the negative failure of the OLE initialisation (then a later call
  * tries again). */
@@ -191,13 +155,19 @@ KVEXPORT int KVAPI KVROI_Term(void);
 /* 0 with the new control in *control, or a packed failure with it null. */
 KVEXPORT int32_t KVAPI KVROI_ControlCreate(const KVROI_CONTROLCREATE* record, void** control);
 KVEXPORT int32_t KVAPI KVROI_ControlDestroy(void* control);
-/* The control keeps the site and manages its references. */
+/* The control keeps the site and manages its references; the getter hands
+ * out a reference to it (none without a site). */
 KVEXPORT int32_t KVAPI KVROI_ControlSetIROIClientSite(void* control, KvOleSiteCallbacks* site);
+KVEXPORT int32_t KVAPI KVROI_ControlGetIROIControlSite(void* control, KvOleSiteCallbacks** out);
 KVEXPORT int32_t KVAPI KVROI_ControlSetDisplayType(void* control, int32_t value);
 KVEXPORT int32_t KVAPI KVROI_ControlSetContentsAllowed(void* control, int32_t value);
 KVEXPORT int32_t KVAPI KVROI_ControlSetLinkUpdateOptions(void* control, int32_t value);
 KVEXPORT int32_t KVAPI KVROI_ControlSetIsDropTarget(void* control, int32_t flag);
 KVEXPORT int32_t KVAPI KVROI_ControlSetDisplayName(void* control, const char* name);
+/* The three settings as they were set. */
+KVEXPORT int32_t KVAPI KVROI_ControlGetDisplayType(void* control, uint32_t* out);
+KVEXPORT int32_t KVAPI KVROI_ControlGetContentsAllowed(void* control, uint32_t* out);
+KVEXPORT int32_t KVAPI KVROI_ControlGetLinkUpdateOptions(void* control, uint32_t* out);
 KVEXPORT int32_t KVAPI KVROI_ControlInsert(void* control, KvOleInsertRecord* request);
 KVEXPORT int32_t KVAPI KVROI_ControlInsertClass(void* control, const KvOleInsertClassRecord* request);
 /* The block is a 32-bit length followed by that many bytes; 0 when taken,
@@ -229,17 +199,12 @@ KVEXPORT int32_t KVAPI KVROI_ControlsysGetOleIDataObject(void* control, struct I
  * "ClassShortName", "LinkItem", "ObjectData") as the call's return value
  * (1 when it set it, else 0); a method ("Activate", "Copy", "DoVerb",
  * "UpdateLinksDialog") named by the current call's arguments (name,
- * argument count, arguments), its result the return value (1 when run,
- * else 0). A control without the operation fails each. */
+ * argument count, arguments), its result the return value (1 when it
+ * set it, 0 for arguments the method does not take; an unknown method
+ * runs nothing and answers 1 with the result 0). */
 KVEXPORT int32_t KVAPI KVROI_ControlGetDispatchObInst(void* control, struct obThis* ctx, struct OB_OBJECT** out);
 KVEXPORT int32_t KVAPI KVROI_ControlGetPropertyForRZ(void* control, struct obThis* ctx, const char* name);
 KVEXPORT int32_t KVAPI KVROI_ControlInvokeKVMethod(void* control, struct obThis* ctx, uint32_t argc);
-
-/* The maker of controls. By default none is installed and creation makes
- * the runtime's own controls. A test installs an in-process control maker
- * here; the previous one is answered, and installing null removes it. */
-typedef int32_t(KVAPI* KVROI_CONTROL_FACTORY)(const KVROI_CONTROLCREATE* record, void** control);
-KVEXPORT KVROI_CONTROL_FACTORY KVAPI KVROI_TestInstallControlFactory(KVROI_CONTROL_FACTORY factory);
 
 #ifdef __cplusplus
 }

@@ -200,9 +200,11 @@ int32_t KVOLECONTROL_InPlaceTranslateAccel(KVOLECONTROL* c, MSG* message) {
 }
 
 int32_t KVOLECONTROL_PointInIPWindow(KVOLECONTROL* c, int32_t x, int32_t y) {
-  if (c->inplace_object == nullptr || c->inplace_window == nullptr) return 1;
+  // The in-place window is the one the object answers for itself.
+  HWND in_place_window = nullptr;
+  if (KVOLECONTROL_GetInPlaceWindow(c, &in_place_window) < 0 || in_place_window == nullptr) return 1;
   RECT window{};
-  GetWindowRect(c->inplace_window, &window);
+  GetWindowRect(in_place_window, &window);
   HWND container = nullptr;
   KVOLECONTROL_SiteGetContainerWindow(c, &container);
   POINT corners[2] = {{window.left, window.top}, {window.right, window.bottom}};

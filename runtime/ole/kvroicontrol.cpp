@@ -3,14 +3,7 @@
 // table and turns the operation's internal code into what its callers
 // expect: a packed result (code in the high word, the caller's code L in
 // the low word) or the raw code.
-//
-// UNFINISHED: a control made by a maker a test installed (an in-process
-// fake) answers through its own table of requests. Only the engine's OLE
-// object tests (engine/present/ole: ole_fixture.h, objects_test,
-// site_test, transfer_test) still use it; the road, the maker's
-// installation and the fake go when those drive the test servers kvtestctl
-// and kvtestdoc as the other engine and window-layer tests now do.
-#include <atomic>
+#include <string.h>
 
 #include "ole/api/kvroicontrol.h"
 
@@ -21,9 +14,6 @@
 #include "ole/kvroicontrol_local.h"
 
 namespace {
-
-std::atomic<KVROI_CONTROL_FACTORY> g_factory{nullptr};
-
 
 // The sets of L by internal code an entry chooses from.
 constexpr KvOleCodeMap kNoObject[] = {{KVOLE_E_NO_OBJECT, -1}};
@@ -51,19 +41,10 @@ bool KvOleIsRuntimeControl(const void* control) {
   return control && *static_cast<const KVOLECONTROL_OPS* const*>(control) == &KVOLECONTROL_Table;
 }
 
-KVROI_CONTROL_FACTORY KVAPI KVROI_TestInstallControlFactory(KVROI_CONTROL_FACTORY factory) {
-  return g_factory.exchange(factory);
-}
-
 int32_t KVAPI KVROI_ControlCreate(const KVROI_CONTROLCREATE* record, void** out) {
   if (!out) return packed(KVOLE_E_NO_ARGUMENT);
   *out = nullptr;
   if (!record) return packed(KVOLE_E_NO_ARGUMENT);
-  if (const KVROI_CONTROL_FACTORY factory = g_factory.load()) {
-    const int32_t answer = factory(record, out);
-    if (answer < 0) *out = nullptr;
-    return answer;
-  }
   if (!KVROI_GetOleState()) {
     const int32_t code = KVROI_Init();
     if (code < 0) return KVROI_PACK_RESULT(code);
@@ -86,8 +67,7 @@ int32_t KVAPI KVROI_ControlCreate(const KVROI_CONTROLCREATE* record, void** out)
 }
 
 int32_t KVAPI KVROI_ControlDestroy(void* handle) {
-  if (!handle) return packed(KVOLE_E_NO_CONTROL);
-  if (!KvOleIsRuntimeControl(handle)) return KvOleTestControlCall(handle, &KVROI_CONTROL_OPS::Destroy);
+  if (!KvOleIsRuntimeControl(handle)) return packed(KVOLE_E_NO_CONTROL);
   auto* control = static_cast<KVOLECONTROL*>(handle);
   if (--control->handle_count >= 1) return packed(control->handle_count);
   KVOLECONTROL_Clear(control, 0);
@@ -96,8 +76,7 @@ int32_t KVAPI KVROI_ControlDestroy(void* handle) {
 }
 
 int32_t KVAPI KVROI_ControlActivate(void* handle, const KVROI_ACTIVATE* request) {
-  if (!handle) return packed(KVOLE_E_NO_CONTROL);
-  if (!KvOleIsRuntimeControl(handle)) return KvOleTestControlCall(handle, &KVROI_CONTROL_OPS::Activate, request);
+  if (!KvOleIsRuntimeControl(handle)) return packed(KVOLE_E_NO_CONTROL);
   if (!request) return packed(KVOLE_E_NO_ARGUMENT);
   WaitCursor wait;
   return packed(KvOleControlOp(static_cast<KVOLECONTROL*>(handle), &KVOLECONTROL_OPS::Activate, request), kActivate);
@@ -124,8 +103,7 @@ int32_t KVAPI KVROI_ControlSetResized(void* handle, int32_t flag) {
 }
 
 int32_t KVAPI KVROI_ControlClear(void* handle) {
-  if (!handle) return packed(KVOLE_E_NO_CONTROL);
-  if (!KvOleIsRuntimeControl(handle)) return KvOleTestControlCall(handle, &KVROI_CONTROL_OPS::Clear);
+  if (!KvOleIsRuntimeControl(handle)) return packed(KVOLE_E_NO_CONTROL);
   WaitCursor wait;
   return packed(KVOLECONTROL_Clear(static_cast<KVOLECONTROL*>(handle), 1));
 }
@@ -141,8 +119,7 @@ int32_t KVAPI KVROI_ControlGetInvisibleAtRuntime(void* handle, int32_t* invisibl
 
 int32_t KVAPI KVROI_ControlGetIsOCX(void* handle, int32_t* flag) {
   if (flag) *flag = 0;
-  if (!handle) return packed(KVOLE_E_NO_CONTROL);
-  if (!KvOleIsRuntimeControl(handle)) return KvOleTestControlCall(handle, &KVROI_CONTROL_OPS::GetIsOCX, flag);
+  if (!KvOleIsRuntimeControl(handle)) return packed(KVOLE_E_NO_CONTROL);
   if (!flag) return packed(KVOLE_E_NO_ARGUMENT);
   uint32_t value = 0;
   const int32_t code = KvOleControlOp(static_cast<KVOLECONTROL*>(handle), &KVOLECONTROL_OPS::GetIsOCX, &value);
@@ -151,21 +128,15 @@ int32_t KVAPI KVROI_ControlGetIsOCX(void* handle, int32_t* flag) {
 }
 
 int32_t KVAPI KVROI_ControlInPlaceDeactivate(void* handle) {
-  if (!handle) return packed(KVOLE_E_NO_CONTROL);
-  if (!KvOleIsRuntimeControl(handle)) return KvOleTestControlCall(handle, &KVROI_CONTROL_OPS::InPlaceDeactivate);
+  if (!KvOleIsRuntimeControl(handle)) return packed(KVOLE_E_NO_CONTROL);
   return packed(KvOleControlOp(static_cast<KVOLECONTROL*>(handle), &KVOLECONTROL_OPS::InPlaceDeactivate, 0));
 }
 int32_t KVAPI KVROI_ControlInPlaceWindowActivated(void* handle, int32_t frame, int32_t activated) {
-  if (!handle) return packed(KVOLE_E_NO_CONTROL);
-  if (!KvOleIsRuntimeControl(handle))
-    return KvOleTestControlCall(handle, &KVROI_CONTROL_OPS::InPlaceWindowActivated, frame, activated);
+  if (!KvOleIsRuntimeControl(handle)) return packed(KVOLE_E_NO_CONTROL);
   return packed(KvOleControlOp(static_cast<KVOLECONTROL*>(handle), &KVOLECONTROL_OPS::InPlaceWindowActivated, frame, activated));
 }
 int32_t KVAPI KVROI_ControlInPlaceResizeBorder(void* handle, int32_t ignored, const RECT* border) {
-  if (!handle) return packed(KVOLE_E_NO_CONTROL);
-  if (!KvOleIsRuntimeControl(handle))
-    return border ? KvOleTestControlCall(handle, &KVROI_CONTROL_OPS::InPlaceResizeBorder, ignored, border)
-                  : KVROI_E_NOARGUMENT;
+  if (!KvOleIsRuntimeControl(handle)) return packed(KVOLE_E_NO_CONTROL);
   if (!border) return packed(KVOLE_E_NO_ARGUMENT);
   return packed(KvOleControlOp(static_cast<KVOLECONTROL*>(handle), &KVOLECONTROL_OPS::InPlaceResizeBorder, ignored, border));
 }
@@ -176,21 +147,18 @@ int32_t KVAPI KVROI_ControlInPlaceSetObjectRects(void* handle, const RECT* posit
 
 int32_t KVAPI KVROI_ControlSave(void* handle) { return KVROI_ControlSaveSameStorage(handle, 1); }
 int32_t KVAPI KVROI_ControlSaveSameStorage(void* handle, int32_t same) {
-  if (!handle) return packed(KVOLE_E_NO_CONTROL);
-  if (!KvOleIsRuntimeControl(handle)) return KvOleTestControlCall(handle, &KVROI_CONTROL_OPS::SaveSameStorage, same);
+  if (!KvOleIsRuntimeControl(handle)) return packed(KVOLE_E_NO_CONTROL);
   WaitCursor wait;
   return packed(KvOleControlOp(static_cast<KVOLECONTROL*>(handle), &KVOLECONTROL_OPS::Save, same), kNoObjectOrControl);
 }
 
 int32_t KVAPI KVROI_ControlSetDisplayType(void* handle, int32_t value) {
-  if (!handle) return packed(KVOLE_E_NO_CONTROL);
-  if (!KvOleIsRuntimeControl(handle)) return KvOleTestControlCall(handle, &KVROI_CONTROL_OPS::SetDisplayType, value);
+  if (!KvOleIsRuntimeControl(handle)) return packed(KVOLE_E_NO_CONTROL);
   return packed(KvOleControlOp(static_cast<KVOLECONTROL*>(handle), &KVOLECONTROL_OPS::SetDisplayType, static_cast<uint32_t>(value)));
 }
 
 int32_t KVAPI KVROI_ControlSetIsDropTarget(void* handle, int32_t flag) {
-  if (!handle) return packed(KVOLE_E_NO_CONTROL);
-  if (!KvOleIsRuntimeControl(handle)) return KvOleTestControlCall(handle, &KVROI_CONTROL_OPS::SetIsDropTarget, flag);
+  if (!KvOleIsRuntimeControl(handle)) return packed(KVOLE_E_NO_CONTROL);
   auto* control = static_cast<KVOLECONTROL*>(handle);
   const uint32_t value = flag ? 1u : 0u;
   if (control->drop_target == value) return 0;
@@ -207,9 +175,7 @@ int32_t KVAPI KVROI_ControlSetSizeMode(void* handle, int32_t mode) {
 }
 
 int32_t KVAPI KVROI_ControlShow(void* handle, const KVROI_CONTROLSHOW* show) {
-  if (!handle) return packed(KVOLE_E_NO_CONTROL);
-  if (!KvOleIsRuntimeControl(handle))
-    return show ? KvOleTestControlCall(handle, &KVROI_CONTROL_OPS::Show, show) : KVROI_E_NOARGUMENT;
+  if (!KvOleIsRuntimeControl(handle)) return packed(KVOLE_E_NO_CONTROL);
   if (!show) return packed(KVOLE_E_NO_ARGUMENT);
   return packed(KvOleControlOp(static_cast<KVOLECONTROL*>(handle), &KVOLECONTROL_OPS::Draw, show->dc, &show->rect));
 }
@@ -231,24 +197,18 @@ int32_t KVAPI KVROI_ControlGetLinkUpdateOptions(void* handle, uint32_t* out) {
   return 0;
 }
 int32_t KVAPI KVROI_ControlSetContentsAllowed(void* handle, int32_t value) {
-  if (!handle) return packed(KVOLE_E_NO_CONTROL);
-  if (!KvOleIsRuntimeControl(handle))
-    return KvOleTestControlCall(handle, &KVROI_CONTROL_OPS::SetContentsAllowed, value);
+  if (!KvOleIsRuntimeControl(handle)) return packed(KVOLE_E_NO_CONTROL);
   static_cast<KVOLECONTROL*>(handle)->contents_allowed = static_cast<uint32_t>(value);
   return 0;
 }
 int32_t KVAPI KVROI_ControlSetLinkUpdateOptions(void* handle, int32_t value) {
-  if (!handle) return packed(KVOLE_E_NO_CONTROL);
-  if (!KvOleIsRuntimeControl(handle))
-    return KvOleTestControlCall(handle, &KVROI_CONTROL_OPS::SetLinkUpdateOptions, value);
+  if (!KvOleIsRuntimeControl(handle)) return packed(KVOLE_E_NO_CONTROL);
   static_cast<KVOLECONTROL*>(handle)->link_update_option = static_cast<uint32_t>(value);
   return 0;
 }
 
 int32_t KVAPI KVROI_ControlInsert(void* handle, KvOleInsertRecord* request) {
-  if (!handle) return packed(KVOLE_E_NO_CONTROL);
-  if (!KvOleIsRuntimeControl(handle))
-    return request ? KvOleTestControlCall(handle, &KVROI_CONTROL_OPS::Insert, request) : KVROI_E_NOARGUMENT;
+  if (!KvOleIsRuntimeControl(handle)) return packed(KVOLE_E_NO_CONTROL);
   if (!request) return packed(KVOLE_E_NO_ARGUMENT);
   const int32_t code = KvOleControlOp(static_cast<KVOLECONTROL*>(handle), &KVOLECONTROL_OPS::Insert, request);
   if (code == 1) return 1;
@@ -256,9 +216,7 @@ int32_t KVAPI KVROI_ControlInsert(void* handle, KvOleInsertRecord* request) {
   return packed(code, map);
 }
 int32_t KVAPI KVROI_ControlInsertClass(void* handle, const KvOleInsertClassRecord* request) {
-  if (!handle) return packed(KVOLE_E_NO_CONTROL);
-  if (!KvOleIsRuntimeControl(handle))
-    return request ? KvOleTestControlCall(handle, &KVROI_CONTROL_OPS::InsertClass, request) : KVROI_E_NOARGUMENT;
+  if (!KvOleIsRuntimeControl(handle)) return packed(KVOLE_E_NO_CONTROL);
   if (!request) return packed(KVOLE_E_NO_ARGUMENT);
   WaitCursor wait;
   constexpr KvOleCodeMap map[] = {{-4101, -1}};
@@ -274,8 +232,7 @@ int32_t KVAPI KVROI_ControlOpen(void* handle, const KvOleOpenRecord* request) {
 
 int32_t KVAPI KVROI_ControlsysGetOleIDataObject(void* handle, IDataObject** out) {
   if (out) *out = nullptr;
-  if (!handle) return packed(KVOLE_E_NO_CONTROL);
-  if (!KvOleIsRuntimeControl(handle)) return KvOleTestControlCall(handle, &KVROI_CONTROL_OPS::GetOleIDataObject, out);
+  if (!KvOleIsRuntimeControl(handle)) return packed(KVOLE_E_NO_CONTROL);
   if (!out) return packed(KVOLE_E_NO_ARGUMENT);
   IOleObject* object = static_cast<KVOLECONTROL*>(handle)->object;
   if (!object) return packed(KVOLE_E_NO_OBJECT, kNoObject);

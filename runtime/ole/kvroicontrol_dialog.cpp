@@ -19,8 +19,7 @@ int32_t KVAPI KVROI_ControlDialog(KvOleDialogRequest* request) {
 }
 
 int32_t KVAPI KVROI_ControlInsertFromDialogResult(void* handle, void* result, const char* script_class) {
-  if (handle == nullptr) return packed(KVOLE_E_NO_CONTROL);
-  if (!KvOleIsRuntimeControl(handle)) return KVROI_E_NOTIMPL;
+  if (!KvOleIsRuntimeControl(handle)) return packed(KVOLE_E_NO_CONTROL);
   if (result == nullptr) return packed(KVOLE_E_NO_ARGUMENT);
   return packed(KvOleControlOp(static_cast<KVOLECONTROL*>(handle), &KVOLECONTROL_OPS::InsertFromDialogResult, result,
                                script_class));

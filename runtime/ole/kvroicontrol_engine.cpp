@@ -62,9 +62,7 @@ int32_t KVAPI KVROI_ControlGetDispatcher(void* handle, KvOleDispatcher** out) {
 int32_t KVAPI KVROI_ControlGetDispatchObInst(void* handle, obThis* session, OB_OBJECT** out) {
   if (!out) return KvOlePackResult(KVOLE_E_NO_ARGUMENT, nullptr, 0, -9);
   *out = nullptr;
-  if (!handle) return KvOlePackResult(KVOLE_E_NO_CONTROL, nullptr, 0, -9);
-  if (!KvOleIsRuntimeControl(handle))
-    return KvOleTestControlCall(handle, &KVROI_CONTROL_OPS::GetDispatchObInst, session, out);
+  if (!KvOleIsRuntimeControl(handle)) return KvOlePackResult(KVOLE_E_NO_CONTROL, nullptr, 0, -9);
   auto* control = static_cast<KVOLECONTROL*>(handle);
   int32_t code = KvOleControlOp(control, &KVOLECONTROL_OPS::ConnectAutomation);
   if (code < 0) return KvOlePackResult(code, nullptr, 0, -9);
@@ -80,11 +78,7 @@ int32_t KVAPI KVROI_ControlGetDispatchObInst(void* handle, obThis* session, OB_O
 }
 
 int32_t KVAPI KVROI_ControlGetPropertyForRZ(void* handle, obThis* session, const char* name) {
-  if (!handle || !name) return 0;
-  if (!KvOleIsRuntimeControl(handle)) {
-    const KVROI_CONTROL_OPS* ops = *static_cast<const KVROI_CONTROL_OPS* const*>(handle);
-    return ops->GetPropertyForRZ && ops->GetPropertyForRZ(handle, session, name) == 1 ? 1 : 0;
-  }
+  if (!KvOleIsRuntimeControl(handle) || !name) return 0;
   auto* control = static_cast<KVOLECONTROL*>(handle);
   char* text = nullptr;
   int32_t code;
@@ -109,11 +103,7 @@ int32_t KVAPI KVROI_ControlGetPropertyForRZ(void* handle, obThis* session, const
 }
 
 int32_t KVAPI KVROI_ControlInvokeKVMethod(void* handle, obThis* session, uint32_t argc) {
-  if (!handle) return 0;
-  if (!KvOleIsRuntimeControl(handle)) {
-    const KVROI_CONTROL_OPS* ops = *static_cast<const KVROI_CONTROL_OPS* const*>(handle);
-    return ops->InvokeKVMethod && ops->InvokeKVMethod(handle, session, argc) == 1 ? 1 : 0;
-  }
+  if (!KvOleIsRuntimeControl(handle)) return 0;
   auto* control = static_cast<KVOLECONTROL*>(handle);
   int32_t null = 0;
   const auto* name = static_cast<const char*>(ot_get_valptr_arg(session, &null));

@@ -1,6 +1,6 @@
 // What the files of the KVROI_Control family share: the packing of an
-// internal code into a caller's result, the wait cursor, and the road of
-// controls made by a maker a test installed.
+// internal code into a caller's result, the wait cursor, and the test of a
+// control pointer.
 #ifndef KV_KVROICONTROL_LOCAL_H
 #define KV_KVROICONTROL_LOCAL_H
 
@@ -37,14 +37,6 @@ class WaitCursor {
 // Whether the pointer is a control of the runtime (its first word is the
 // runtime's table of operations); null is none.
 bool KvOleIsRuntimeControl(const void* control);
-
-// A request to a control made by a test's maker, through that control's own
-// table (a null entry answers KVROI_E_NOTIMPL).
-template <typename Op, typename... Args>
-int32_t KvOleTestControlCall(void* control, Op KVROI_CONTROL_OPS::*slot, Args... args) {
-  const Op fn = (*static_cast<const KVROI_CONTROL_OPS* const*>(control))->*slot;
-  return fn ? fn(control, args...) : KVROI_E_NOTIMPL;
-}
 
 // An operation of a runtime control, or KVROI_E_NOTIMPL while its slot is
 // empty.

@@ -50,9 +50,8 @@ int32_t KVAPI KVROI_ControlTranslateAccelerator(void* handle, MSG* message) {
   return c ? KvOleControlOp(c, &KVOLECONTROL_OPS::TranslateAccelerator, message) : 0;
 }
 int32_t KVAPI KVROI_ControlPointInIPWindow(void* handle, int32_t x, int32_t y) {
-  if (!handle) return 0;
-  if (!KvOleIsRuntimeControl(handle)) return KvOleTestControlCall(handle, &KVROI_CONTROL_OPS::PointInIPWindow, x, y);
-  return KvOleControlOp(static_cast<KVOLECONTROL*>(handle), &KVOLECONTROL_OPS::PointInIPWindow, x, y);
+  KVOLECONTROL* c = runtime(handle);
+  return c ? KvOleControlOp(c, &KVOLECONTROL_OPS::PointInIPWindow, x, y) : 0;
 }
 int32_t KVAPI KVROI_ControlEatsEscape(void* handle, int32_t* out) {
   return flag_of(handle, &KVOLECONTROL_OPS::EatsEscape, out);
@@ -94,9 +93,7 @@ int32_t KVAPI KVROI_ControlGetIUnknown(void* handle, void** out) {
   return KvOleControlOp(c, &KVOLECONTROL_OPS::GetIUnknown, reinterpret_cast<IUnknown**>(out));
 }
 int32_t KVAPI KVROI_ControlSetIROIClientSite(void* handle, KvOleSiteCallbacks* site) {
-  if (!handle) return 0;
-  if (!KvOleIsRuntimeControl(handle)) return KvOleTestControlCall(handle, &KVROI_CONTROL_OPS::SetIROIClientSite, site);
-  KvOleControlOp(static_cast<KVOLECONTROL*>(handle), &KVOLECONTROL_OPS::SetIROIClientSite, site);
+  if (KVOLECONTROL* c = runtime(handle)) KvOleControlOp(c, &KVOLECONTROL_OPS::SetIROIClientSite, site);
   return 0;
 }
 int32_t KVAPI KVROI_ControlGetIROIControlSite(void* handle, KvOleSiteCallbacks** out) {
@@ -112,9 +109,8 @@ int32_t KVAPI KVROI_ControlSetNotify(void* handle, KVROI_NOTIFYPROC notify, void
   return 0;
 }
 int32_t KVAPI KVROI_ControlSetDisplayName(void* handle, const char* name) {
-  if (!handle) return KVOLE_E_NO_CONTROL;
-  if (!KvOleIsRuntimeControl(handle)) return KvOleTestControlCall(handle, &KVROI_CONTROL_OPS::SetDisplayName, name);
-  auto* c = static_cast<KVOLECONTROL*>(handle);
+  KVOLECONTROL* c = runtime(handle);
+  if (!c) return KVOLE_E_NO_CONTROL;
   const int32_t code = QMCPPSTRING_Set(c, &c->container_object_name, name);
   if (code < 0) return code;
   return KvOleControlOp(c, &KVOLECONTROL_OPS::SetHostNames);
@@ -131,9 +127,7 @@ int32_t KVAPI KVROI_ControlRunHelp(void* handle, uint32_t command) {
 // The control's data as a script blob (a 32-bit length, then the bytes): the
 // control loads from a copy in global memory.
 int32_t KVAPI KVROI_ControlSetBinary(void* handle, const void* block) {
-  if (!handle) return KVOLE_E_NO_CONTROL;
-  if (!KvOleIsRuntimeControl(handle))
-    return block ? KvOleTestControlCall(handle, &KVROI_CONTROL_OPS::SetBinary, block) : KVOLE_E_NO_ARGUMENT;
+  if (!runtime(handle)) return KVOLE_E_NO_CONTROL;
   if (!block) return KVOLE_E_NO_ARGUMENT;
   uint32_t length = 0;
   memcpy(&length, block, 4);
@@ -150,9 +144,8 @@ int32_t KVAPI KVROI_ControlSetBinary(void* handle, const void* block) {
 
 int32_t KVAPI KVROI_ControlGetBinary(void* handle, KVROI_BINARY* block) {
   if (block) *block = KVROI_BINARY{};
-  if (!handle) return KVOLE_E_NO_CONTROL;
+  if (!runtime(handle)) return KVOLE_E_NO_CONTROL;
   if (!block) return KVOLE_E_NO_ARGUMENT;
-  if (!KvOleIsRuntimeControl(handle)) return KvOleTestControlCall(handle, &KVROI_CONTROL_OPS::GetBinary, block);
   const int32_t code = KvOleControlOp(static_cast<KVOLECONTROL*>(handle), &KVOLECONTROL_OPS::GetBinary, &block->handle);
   if (code >= 0 && block->handle) {
     block->data = GlobalLock(block->handle);
@@ -162,9 +155,8 @@ int32_t KVAPI KVROI_ControlGetBinary(void* handle, KVROI_BINARY* block) {
 }
 
 int32_t KVAPI KVROI_ControlFreeBinary(void* handle, KVROI_BINARY* block) {
-  if (!handle) return KVOLE_E_NO_CONTROL;
+  if (!runtime(handle)) return KVOLE_E_NO_CONTROL;
   if (!block) return KVOLE_E_NO_ARGUMENT;
-  if (!KvOleIsRuntimeControl(handle)) return KvOleTestControlCall(handle, &KVROI_CONTROL_OPS::FreeBinary, block);
   if (!block->handle) return 0;
   if (block->data) GlobalUnlock(block->handle);
   GlobalFree(block->handle);
@@ -174,9 +166,8 @@ int32_t KVAPI KVROI_ControlFreeBinary(void* handle, KVROI_BINARY* block) {
 
 int32_t KVAPI KVROI_ControlHasBinary(void* handle, int32_t* out) {
   if (out) *out = 0;
-  if (!handle) return KVOLE_E_NO_CONTROL;
+  if (!runtime(handle)) return KVOLE_E_NO_CONTROL;
   if (!out) return KVOLE_E_NO_ARGUMENT;
-  if (!KvOleIsRuntimeControl(handle)) return KvOleTestControlCall(handle, &KVROI_CONTROL_OPS::HasBinary, out);
   uint32_t value = 0;
   const int32_t code = KvOleControlOp(static_cast<KVOLECONTROL*>(handle), &KVOLECONTROL_OPS::HasBinary, &value);
   *out = static_cast<int32_t>(value);

@@ -66,6 +66,9 @@ struct Embedded : Object {
     *out = nullptr;
     return OLEOBJ_E_NOVERBS;
   }
+  virtual HRESULT update() { return S_OK; }
+  // The class GetUserClassID answers.
+  virtual CLSID user_class_id() const { return class_id(); }
   // The one stream of its storage and what it holds.
   virtual const OLECHAR* stream_name() const = 0;
   virtual HRESULT read(IStream* s) = 0;
@@ -185,10 +188,10 @@ inline HRESULT STDMETHODCALLTYPE DoVerb(IOleObject* self, LONG verb, void*, void
   return e->do_verb(verb, parent, rect);
 }
 inline HRESULT STDMETHODCALLTYPE EnumVerbs(IOleObject* self, void** out) { return embedded(self)->verbs(out); }
-inline HRESULT STDMETHODCALLTYPE Update(IOleObject*) { return S_OK; }
+inline HRESULT STDMETHODCALLTYPE Update(IOleObject* self) { return embedded(self)->update(); }
 inline HRESULT STDMETHODCALLTYPE IsUpToDate(IOleObject*) { return S_OK; }
 inline HRESULT STDMETHODCALLTYPE GetUserClassID(IOleObject* self, CLSID* clsid) {
-  *clsid = embedded(self)->class_id();
+  *clsid = embedded(self)->user_class_id();
   return S_OK;
 }
 inline HRESULT STDMETHODCALLTYPE GetUserType(IOleObject* self, DWORD form, LPOLESTR* name) {

@@ -2,6 +2,7 @@
 // control tests of embedded and linked objects. What it answers and its
 // modes are listed in kvtestdoc.h.
 #include "kvtestdoc.h"
+#include "kvtestdoc_transfer.h"
 #include "kvtestdoc_viewstate.h"
 
 #include <stdio.h>
@@ -74,6 +75,9 @@ struct Document : comkit::Embedded {
   Face<IOleItemContainer> items;
   Face<IOleDocument> document;
   Face<IOleDocumentView> doc_view;
+  Face<IRunnableObject> runnable;
+  Face<IDispatch> book;
+  Face<kvtestdoc::Chart> chart;
 
   std::u16string text = u"KvTest Document";
   std::vector<std::pair<std::u16string, std::u16string>> item_texts;
@@ -124,7 +128,18 @@ struct Document : comkit::Embedded {
     unmerge_menus();
     in_place.ui_end();
   }
-  void closing() override { close_window(); }
+  void closing() override {
+    kvtestdoc::count(KVTESTDOC_COUNT_CLOSES);
+    close_window();
+  }
+  HRESULT update() override {
+    kvtestdoc::count(KVTESTDOC_COUNT_UPDATES);
+    return S_OK;
+  }
+  CLSID user_class_id() const override {
+    CLSID other;
+    return kvtestdoc::user_class_instead(&other) ? other : kDocument;
+  }
   void resize_border(IOleInPlaceUIWindow* window, BOOL frame) override;
   bool offered(const FORMATETC* f) const override;
   HRESULT get_data(const FORMATETC* format, STGMEDIUM* medium) override;
@@ -231,6 +246,7 @@ HRESULT Document::activate(bool ui, HWND parent, const RECT* position) {
 }
 
 HRESULT Document::deactivate(bool forced) {
+  if (!forced) kvtestdoc::count(KVTESTDOC_COUNT_DEACTIVATIONS);
   if (!in_place.active()) return S_OK;
   if (!forced && g_refuse_deactivate > 0) {
     --g_refuse_deactivate;
@@ -318,8 +334,10 @@ HRESULT Document::do_verb(LONG verb, HWND parent, const RECT* position) {
 }
 
 std::u16string Document::user_type(DWORD form) const {
+  std::u16string other;
   switch (form) {
-    case USERCLASSTYPE_FULL: return comkit::wide(KVTESTDOC_USER_TYPE);
+    case USERCLASSTYPE_FULL:
+      return kvtestdoc::user_type_instead(&other) ? other : comkit::wide(KVTESTDOC_USER_TYPE);
     case USERCLASSTYPE_SHORT: return comkit::wide(KVTESTDOC_SHORT_TYPE);
     case USERCLASSTYPE_APPNAME: return u"KvTest";
   }
@@ -457,8 +475,12 @@ HRESULT Document::get_data(const FORMATETC* format, STGMEDIUM* medium) {
   return metafile_medium(this, medium);
 }
 HRESULT Document::set_data(const FORMATETC* format, STGMEDIUM* medium, BOOL take) {
-  if (format->cfFormat != CF_TEXT || medium->tymed != TYMED_HGLOBAL) return DV_E_FORMATETC;
+  const CLIPFORMAT rich_text = static_cast<CLIPFORMAT>(RegisterClipboardFormatA("Rich Text Format"));
+  if ((format->cfFormat != CF_TEXT && format->cfFormat != rich_text) || medium->tymed != TYMED_HGLOBAL)
+    return DV_E_FORMATETC;
+  if (kvtestdoc::refuses_set_data()) return E_FAIL;
   set_text(global_text(medium->hGlobal));
+  kvtestdoc::note_data_set(format->cfFormat, text);
   if (take) ReleaseStgMedium(medium);
   return S_OK;
 }
@@ -532,6 +554,7 @@ HRESULT STDMETHODCALLTYPE DocLoad(IPersistStorage* self, IStorage* stg) {
   return with_cache(self, [&](IPersistStorage* p) { return p->lpVtbl->Load(p, stg); });
 }
 HRESULT STDMETHODCALLTYPE DocSave(IPersistStorage* self, IStorage* stg, BOOL same) {
+  kvtestdoc::count(KVTESTDOC_COUNT_SAVES);
   const HRESULT hr = comkit::StorageSave(self, stg, same);
   if (FAILED(hr)) return hr;
   return with_cache(self, [&](IPersistStorage* p) { return p->lpVtbl->Save(p, stg, same); });
@@ -730,6 +753,9 @@ Document::Document() : Embedded(&g_objects, SIZE{KVTESTDOC_EXTENT_CX, KVTESTDOC_
   comkit::attach(doc_view, &kViewTableDoc, this);
   comkit::attach(view, &kDocViewTable, this);
   comkit::attach(storage, &kDocStorageTable, this);
+  comkit::attach(runnable, &kvtestdoc::kRunnableTable, this);
+  comkit::attach(book, &kvtestdoc::kBookTable, this);
+  comkit::attach(chart, &kvtestdoc::kChartTable, this);
   CreateDataCache(reinterpret_cast<IUnknown*>(&object.iface), &kDocument, &IID_IUnknown,
                   reinterpret_cast<void**>(&cache));
 }
@@ -740,6 +766,9 @@ void* Document::face(const IID* iid) {
     return &items;
   if (same(iid, IID_IOleDocument)) return &document;
   if (same(iid, IID_IOleDocumentView)) return &doc_view;
+  if (same(iid, IID_IRunnableObject)) return &runnable;
+  if (same(iid, IID_IDispatch) && kvtestdoc::answers_book()) return &book;
+  if (same(iid, kvtestdoc::kChartIid) && kvtestdoc::answers_chart()) return &chart;
   if (same(iid, IID_IOleCache) || same(iid, IID_IOleCache2) || same(iid, IID_IOleCacheControl)) {
     // The cache's own face; query() counts it on the document.
     IUnknown* held = cached<IUnknown>(*iid);
@@ -773,5 +802,5 @@ KV_EXTERN_C __attribute__((visibility("default"))) DWORD WINAPI KvTestDoc_SetMod
     case KVTESTDOC_MODE_FILL: return g_fill.exchange(value);
     case KVTESTDOC_MODE_OPEN_IN_PLACE: return g_open_in_place.exchange(value);
   }
-  return 0;
+  return kvtestdoc::set_mode(which, value);
 }

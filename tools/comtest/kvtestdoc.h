@@ -29,6 +29,13 @@
 // "&Document", into the frame's shared menu as the object group, with a
 // menu descriptor that sends its command to the object's window.
 //
+// Data set with SetData becomes its text: CF_TEXT, and "Rich Text Format"
+// as it comes (a rich-text table stays its source). Under
+// KVTESTDOC_MODE_SHEET it answers IDispatch as a worksheet's book:
+// ActiveSheet (get) its one sheet, Cells(row, column) (get, of the book or
+// the sheet) a cell, whose Value put is recorded. IRunnableObject tells
+// and changes whether it runs (KVTESTDOC_MODE_STOPPED).
+//
 // Its window and IViewObject::Draw fill the rectangle with KVTESTDOC_FILL
 // and write the text's first line at its top left. GetData gives the text
 // as CF_TEXT, a metafile picture (CF_METAFILEPICT) of that drawing at
@@ -76,7 +83,44 @@ enum {
   // user interface instead of opening a window of its own, as a server
   // without windows of its own does; at first 0.
   KVTESTDOC_MODE_OPEN_IN_PLACE = 5,
+  // Nonzero: the library's objects answer that they are not running
+  // (IRunnableObject::IsRunning) until a container runs one, which sets
+  // the mode back to 0; at first 0.
+  KVTESTDOC_MODE_STOPPED = 6,
+  // The number of SetData calls still refused (E_FAIL).
+  KVTESTDOC_MODE_REFUSE_SET_DATA = 7,
+  // Nonzero: the objects answer IDispatch as a worksheet's book
+  // (kvtestdoc_transfer.h); at first 0.
+  KVTESTDOC_MODE_SHEET = 8,
+  // n > 0: the n-th cell value put from now fails (DISP_E_EXCEPTION), once.
+  KVTESTDOC_MODE_FAIL_PUT = 9,
+  // The chart's data interface (KVTESTDOC_CHART_IID_INIT): 0 not answered,
+  // 1 answered and asking for no heading line, 2 asking for one.
+  KVTESTDOC_MODE_CHART = 10,
 };
+
+// The data interface of a chart that a container sending it data asks
+// for: after IUnknown's three, BOOL WantsHeadings(self), whether the data
+// begins with a line of column headings.
+#define KVTESTDOC_CHART_IID_INIT {0x6F1C2A41, 0x7E3B, 0x4D52, {0x9A, 0x61, 0x3C, 0x0D, 0x5E, 0x8B, 0x7A, 0x19}}
+
+// What containers did to the library's objects, counted since it loaded:
+// KvTestDoc_Count(which).
+enum {
+  KVTESTDOC_COUNT_SAVES = 1,          // IPersistStorage::Save
+  KVTESTDOC_COUNT_DEACTIVATIONS = 2,  // IOleInPlaceObject::InPlaceDeactivate, refused ones too
+  KVTESTDOC_COUNT_UPDATES = 3,        // IOleObject::Update
+  KVTESTDOC_COUNT_RUNS = 4,           // IRunnableObject::Run
+  KVTESTDOC_COUNT_CLOSES = 5,         // IOleObject::Close
+};
+typedef LONG(WINAPI* KvTestDocCountFn)(DWORD which);
+#define KVTESTDOC_COUNT "KvTestDoc_Count"
+
+// The full user type (GetUserType) and the class (GetUserClassID) the
+// library's objects answer from now on, as an object of another server
+// does; null for either: their own again.
+typedef void(WINAPI* KvTestDocSetUserTypeFn)(const char* full_type, const CLSID* user_class);
+#define KVTESTDOC_SET_USER_TYPE "KvTestDoc_SetUserType"
 
 typedef DWORD(WINAPI* KvTestDocSetModeFn)(DWORD mode, DWORD value);
 #define KVTESTDOC_SET_MODE "KvTestDoc_SetMode"
@@ -88,6 +132,8 @@ typedef LONG(WINAPI* KvTestDocLiveObjectsFn)(void);
 // the buffer; answers its length.
 typedef DWORD(WINAPI* KvTestDocHostObjectNameFn)(char* buffer, DWORD size);
 #define KVTESTDOC_HOST_OBJECT_NAME "KvTestDoc_HostObjectName"
+// The same for the container application's name.
+#define KVTESTDOC_HOST_APP_NAME "KvTestDoc_HostAppName"
 // The notices containers gave the library's active objects since the last
 // call, one line each ("ResizeBorder l,t,r,b frame|document",
 // "DocActivate 0|1", "FrameActivate 0|1"), NUL-ended and cut to the
@@ -99,3 +145,14 @@ typedef DWORD(WINAPI* KvTestDocActiveNoticesFn)(char* buffer, DWORD size);
 // NUL-ended and cut to the buffer; answers their length and forgets them.
 typedef DWORD(WINAPI* KvTestDocVerbsAskedFn)(char* buffer, DWORD size);
 #define KVTESTDOC_VERBS_ASKED "KvTestDoc_VerbsAsked"
+// The data containers set into the library's objects since the last call,
+// one line each: the format's name ("CF_TEXT", "Rich Text Format"), a
+// blank and the text's first line; NUL-ended and cut to the buffer;
+// answers their length and forgets them.
+#define KVTESTDOC_DATA_SET "KvTestDoc_DataSet"
+// The cell values put through the worksheet surface since the last call,
+// one line each ("<row>,<column>=<value>": a text as it is, "r8:<whole
+// part>" for a double, "i4:<n>" for a long; line ends in a text as the
+// escapes \r and \n), NUL-ended and cut to the
+// buffer; answers their length and forgets them.
+#define KVTESTDOC_CELLS_PUT "KvTestDoc_CellsPut"

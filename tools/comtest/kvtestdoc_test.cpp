@@ -75,6 +75,9 @@ class TestDoc : public ::testing::Test {
     test_doc_mode(KVTESTDOC_MODE_TOOL_SPACE, KVTESTDOC_TOOL_SPACE);
     test_doc_mode(KVTESTDOC_MODE_REFUSE_DEACTIVATE, 0);
     test_doc_mode(KVTESTDOC_MODE_CLASSDIFF, 0);
+    for (DWORD mode : {KVTESTDOC_MODE_STOPPED, KVTESTDOC_MODE_SHEET, KVTESTDOC_MODE_FAIL_PUT,
+                       KVTESTDOC_MODE_REFUSE_SET_DATA})
+      test_doc_mode(mode, 0);
     EXPECT_EQ(test_doc_live_objects(), 0);
     OleUninitialize();
   }
@@ -439,6 +442,102 @@ TEST_F(TestDoc, ShowsItselfAsAnActiveDocumentWhereTheSiteTakesOne) {
   container->log.clear();
   ASSERT_EQ(S_OK, verb(OLEIVERB_SHOW));
   EXPECT_EQ(container->log.front(), "CanInPlaceActivate");
+}
+
+// What a container sending data meets: the object runs unless stopped,
+// and Run starts it; under the sheet mode its IDispatch is a book whose
+// sheet's cells record the values put, one of which may fail; rich text
+// becomes its text; and it answers another server's user type and class.
+TEST_F(TestDoc, RunsOnRequestAnswersAsAWorksheetAndTakesRichText) {
+  IRunnableObject* runnable = query<IRunnableObject>(unknown(), IID_IRunnableObject);
+  ASSERT_NE(nullptr, runnable);
+  EXPECT_TRUE(runnable->lpVtbl->IsRunning(runnable));
+  test_doc_mode(KVTESTDOC_MODE_STOPPED, 1);
+  EXPECT_FALSE(runnable->lpVtbl->IsRunning(runnable));
+  const LONG runs = test_doc_count(KVTESTDOC_COUNT_RUNS);
+  EXPECT_EQ(S_OK, OleRun(unknown()));
+  EXPECT_TRUE(runnable->lpVtbl->IsRunning(runnable));
+  EXPECT_EQ(runs + 1, test_doc_count(KVTESTDOC_COUNT_RUNS));
+  unref(runnable);
+
+  EXPECT_EQ(nullptr, query<IDispatch>(unknown(), IID_IDispatch)) << "no book outside the sheet mode";
+  test_doc_mode(KVTESTDOC_MODE_SHEET, 1);
+  IDispatch* book = query<IDispatch>(unknown(), IID_IDispatch);
+  ASSERT_NE(nullptr, book);
+  auto id_of = [](IDispatch* d, const char* name) {
+    std::u16string wide = comkit::wide(name);
+    LPOLESTR names[] = {const_cast<LPOLESTR>(comkit::ole(wide))};
+    DISPID id = DISPID_UNKNOWN;
+    d->lpVtbl->GetIDsOfNames(d, &IID_NULL, names, 1, LOCALE_SYSTEM_DEFAULT, &id);
+    return id;
+  };
+  auto get = [](IDispatch* d, DISPID id, DISPPARAMS* p) {
+    VARIANT result;
+    VariantInit(&result);
+    DISPPARAMS none{};
+    EXPECT_EQ(S_OK, d->lpVtbl->Invoke(d, id, &IID_NULL, 0, DISPATCH_PROPERTYGET, p ? p : &none, &result, nullptr,
+                                      nullptr));
+    return result.vt == VT_DISPATCH ? result.pdispVal : nullptr;
+  };
+  IDispatch* sheet = get(book, id_of(book, "ActiveSheet"), nullptr);
+  ASSERT_NE(nullptr, sheet);
+  VARIANT where[2];  // last argument first: Cells(2, 3)
+  where[0].vt = VT_I4;
+  where[0].lVal = 3;
+  where[1].vt = VT_I4;
+  where[1].lVal = 2;
+  DISPPARAMS at{where, nullptr, 2, 0};
+  IDispatch* cell = get(sheet, id_of(sheet, "cells"), &at);
+  ASSERT_NE(nullptr, cell);
+  DISPID named = DISPID_PROPERTYPUT;
+  const std::u16string wide = u"one\ntwo";
+  VARIANT value;
+  value.vt = VT_BSTR;
+  value.bstrVal = comkit::bstr(wide);
+  DISPPARAMS put{&value, &named, 1, 1};
+  const DISPID value_id = id_of(cell, "Value");
+  test_doc_cells_put();
+  test_doc_mode(KVTESTDOC_MODE_FAIL_PUT, 2);
+  EXPECT_EQ(S_OK, cell->lpVtbl->Invoke(cell, value_id, &IID_NULL, 0, DISPATCH_PROPERTYPUT, &put, nullptr, nullptr,
+                                       nullptr));
+  EXPECT_EQ(DISP_E_EXCEPTION, cell->lpVtbl->Invoke(cell, value_id, &IID_NULL, 0, DISPATCH_PROPERTYPUT, &put, nullptr,
+                                                   nullptr, nullptr));
+  EXPECT_EQ(S_OK, cell->lpVtbl->Invoke(cell, value_id, &IID_NULL, 0, DISPATCH_PROPERTYPUT, &put, nullptr, nullptr,
+                                       nullptr));
+  EXPECT_EQ("2,3=one\\ntwo\n2,3=one\\ntwo\n", test_doc_cells_put()) << "the second put failed";
+  VariantClear(&value);
+  for (IDispatch* d : {cell, sheet, book}) unref(d);
+  test_doc_mode(KVTESTDOC_MODE_SHEET, 0);
+
+  IDataObject* data = query<IDataObject>(unknown(), IID_IDataObject);
+  ASSERT_NE(nullptr, data);
+  FORMATETC rtf = {(CLIPFORMAT)RegisterClipboardFormatA("Rich Text Format"), nullptr, DVASPECT_CONTENT, -1,
+                   TYMED_HGLOBAL};
+  STGMEDIUM medium{};
+  medium.tymed = TYMED_HGLOBAL;
+  medium.hGlobal = GlobalAlloc(GMEM_MOVEABLE, 16);
+  strcpy(static_cast<char*>(GlobalLock(medium.hGlobal)), "{\\rtf1 x}");
+  GlobalUnlock(medium.hGlobal);
+  test_doc_data_set();
+  test_doc_mode(KVTESTDOC_MODE_REFUSE_SET_DATA, 1);
+  EXPECT_EQ(E_FAIL, data->lpVtbl->SetData(data, &rtf, &medium, FALSE));
+  EXPECT_EQ(S_OK, data->lpVtbl->SetData(data, &rtf, &medium, TRUE));
+  unref(data);
+  EXPECT_EQ("{\\rtf1 x}", text_of(unknown()));
+  EXPECT_EQ("Rich Text Format {\\rtf1 x}\n", test_doc_data_set());
+
+  const CLSID other = {0x12345678, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}};
+  test_doc_answer_as("Other Server", &other);
+  LPOLESTR type = nullptr;
+  ASSERT_EQ(S_OK, object->lpVtbl->GetUserType(object, USERCLASSTYPE_FULL, &type));
+  EXPECT_EQ(u"Other Server", comkit::from_ole(type));
+  CoTaskMemFree(type);
+  CLSID answered{};
+  object->lpVtbl->GetUserClassID(object, &answered);
+  EXPECT_TRUE(IsEqualGUID(&answered, &other));
+  test_doc_answer_as(nullptr, nullptr);
+  object->lpVtbl->GetUserClassID(object, &answered);
+  EXPECT_TRUE(IsEqualGUID(&answered, &kDocument));
 }
 
 }  // namespace

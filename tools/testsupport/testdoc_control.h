@@ -77,6 +77,18 @@ inline std::string test_doc_blob(void* control) {
   return block;
 }
 
+// The blob a control keeps of a new document of the test document server
+// holding the text; "" when either cannot be made.
+inline std::string test_doc_blob_of(const std::string& text) {
+  void* made = nullptr;
+  make_test_doc_control(&made);
+  if (!made) return "";
+  set_test_doc_text(made, text);
+  const std::string block = test_doc_blob(made);
+  KVROI_ControlDestroy(made);
+  return block;
+}
+
 // The text of the document a blob holds, loaded into a control of its own.
 inline std::string test_doc_text_of_blob(const std::string& block) {
   void* control = nullptr;

@@ -55,6 +55,7 @@ inline std::string test_doc_text_entry(const char* entry) {
 // The object name a container last gave one of the library's objects
 // (SetHostNames).
 inline std::string test_doc_host_object_name() { return test_doc_text_entry(KVTESTDOC_HOST_OBJECT_NAME); }
+inline std::string test_doc_host_app_name() { return test_doc_text_entry(KVTESTDOC_HOST_APP_NAME); }
 
 // The notices the library's active objects heard since the last call, one
 // line each.
@@ -63,3 +64,24 @@ inline std::string test_doc_active_notices() { return test_doc_text_entry(KVTEST
 // The verbs asked of the library's objects since the last call, one line
 // each.
 inline std::string test_doc_verbs_asked() { return test_doc_text_entry(KVTESTDOC_VERBS_ASKED); }
+
+// The data containers set into the library's objects since the last call
+// ("<format> <first line>", one a line).
+inline std::string test_doc_data_set() { return test_doc_text_entry(KVTESTDOC_DATA_SET); }
+
+// The cell values put through the worksheet surface since the last call,
+// one a line.
+inline std::string test_doc_cells_put() { return test_doc_text_entry(KVTESTDOC_CELLS_PUT); }
+
+// One of the library's counts (KVTESTDOC_COUNT_*); -1 when it cannot be
+// loaded.
+inline LONG test_doc_count(DWORD which) {
+  auto count = server_entry<KvTestDocCountFn>(KVTESTDOC_LIBRARY, KVTESTDOC_COUNT);
+  return count ? count(which) : -1;
+}
+
+// The user type and class the library's objects answer (null: their own).
+inline void test_doc_answer_as(const char* full_type, const CLSID* user_class) {
+  if (auto set = server_entry<KvTestDocSetUserTypeFn>(KVTESTDOC_LIBRARY, KVTESTDOC_SET_USER_TYPE))
+    set(full_type, user_class);
+}

@@ -194,12 +194,7 @@ std::string hex(const std::string& bytes) {
 // The data a control saves of a document of the test document server
 // holding the text: what a cell's blob holds (without the length word).
 std::string doc_data(const std::string& text) {
-  void* made = nullptr;
-  make_test_doc_control(&made);
-  if (!made) return "";
-  set_test_doc_text(made, text);
-  const std::string block = test_doc_blob(made);
-  KVROI_ControlDestroy(made);
+  const std::string block = test_doc_blob_of(text);
   return block.size() > 4 ? block.substr(4) : "";
 }
 // The text of the document in a cell's blob bytes.

@@ -28,8 +28,10 @@ extern "C" void rzOleActivate(RZ_INSTANCE* in, RZ_OLE_OBJ* object) {
 extern "C" int32_t rzOleClickOutside(RZ_INSTANCE* in, int32_t x, int32_t y) {
   const RZ_OLE_INFO* info = in->ole_info;
   if (!info || !info->active_object || !info->active_control) return 0;
+  // The control asks in its container window's client coordinates: the
+  // frame the object's site names as the container.
   POINT p{x, y};
-  ClientToScreen(in->window, &p);
+  MapWindowPoints(in->window, rzole::object_frame(in), &p, 1);
   return KVROI_ControlPointInIPWindow(info->active_control, p.x, p.y) ? 0 : 1;
 }
 

@@ -1,4 +1,5 @@
-// The site objects of OLE cells and OLE objects: the interface query and
+// The site objects of OLE cells and OLE objects, given to runtime controls
+// holding documents of the test document server: the interface query and
 // reference count, repaint requests held back while painting or hidden,
 // the cell's data-changed notices, border space, rectangles, the in-place
 // activation state and the menu negotiation.
@@ -13,19 +14,35 @@ using oletest::OleTest;
 
 KvOleSiteCallbacks* as_site(RZ_OLE_SITE* site) { return reinterpret_cast<KvOleSiteCallbacks*>(site); }
 
+// The site's slot 3 (a repaint) and its one-value notices (slots 5-12), as
+// the control calls them; the status word is given back.
+HRESULT invalidate(KvOleSiteCallbacks* site, int32_t* status = nullptr) {
+  int32_t s = -1;
+  const HRESULT hr = site->lpVtbl->Invalidate(site, &s);
+  if (status) *status = s;
+  return hr;
+}
+HRESULT notice(KvOleSiteCallbacks* site, int slot, uint32_t value = 0, int32_t* status = nullptr) {
+  int32_t s = -1;
+  const HRESULT hr = site->lpVtbl->NotifyContainer[slot - 5](site, value, &s);
+  if (status) *status = s;
+  return hr;
+}
+
 struct CellSiteTest : OleTest {
   RZ_OLE_CELL cell{};
-  fakeole::Control* control = nullptr;
+  void* control = nullptr;
   KvOleSiteCallbacks* site = nullptr;
   void SetUp() override {
     OleTest::SetUp();
+    if (HasFatalFailure()) return;
     cell.instance = in_;
     cell.window = control_;
     cell.rect = RECT{3, 4, 53, 34};
     control = make_control();
     ASSERT_NE(nullptr, control);
     site = as_site(rzOleCellSiteCreate(malloc(sizeof(RZ_OLE_SITE)), &cell, control));
-    ASSERT_EQ(site, control->site);  // the control holds the one reference
+    ASSERT_EQ(site, site_of(control));  // the control holds the one reference
     UpdateWindow(control_);
     rec_.codes.clear();  // what creating and showing the control raised
   }
@@ -38,18 +55,24 @@ struct CellSiteTest : OleTest {
 };
 
 struct ObjectSiteTest : OleTest {
-  fakeole::Control* control = nullptr;
+  void* control = nullptr;
   KvOleSiteCallbacks* site = nullptr;
   RZ_OLE_ITEM* item = nullptr;
   void SetUp() override {
     OleTest::SetUp();
-    control = make_control();
+    if (HasFatalFailure()) return;
+    // Made as the engine makes an object's control: its notices go to the
+    // object.
+    KVROI_CONTROLCREATE record{};
+    record.notify = RZ_ole_control_notify;
+    record.notify_value = object_;
+    control = make_control(record);
     ASSERT_NE(nullptr, control);
     UpdateWindow(control_);  // before the item: a paint would move it
     item = give_item(control, RECT{20, 30, 120, 70});
     ASSERT_NE(nullptr, rzole_info());
     site = as_site(rzOleObjectSiteCreate(malloc(sizeof(RZ_OLE_SITE)), object_, control));
-    ASSERT_EQ(site, control->site);
+    ASSERT_EQ(site, site_of(control));
     rec_.codes.clear();  // what creating and showing the control raised
   }
   RZ_OLE_INFO* rzole_info() {
@@ -81,12 +104,12 @@ TEST_F(CellSiteTest, AnswersItsOwnInterfaceAndIUnknownWithItselfAndNothingElse) 
 
 TEST_F(CellSiteTest, ARepaintWhileTheCellPaintsIsDroppedAndAfterItInvalidates) {
   cell.flags = RZ_OLECELL_PAINTING;
-  EXPECT_EQ(S_OK, control->site_invalidate());
-  EXPECT_EQ(S_OK, control->site_notice(5));
+  EXPECT_EQ(S_OK, invalidate(site));
+  EXPECT_EQ(S_OK, notice(site, 5));
   EXPECT_FALSE(window_invalid());
   cell.flags = 0;
   int32_t status = -1;
-  EXPECT_EQ(S_OK, control->site_invalidate(&status));
+  EXPECT_EQ(S_OK, invalidate(site, &status));
   EXPECT_EQ(0, status);
   EXPECT_TRUE(window_invalid());
 }
@@ -102,7 +125,7 @@ TEST_F(CellSiteTest, DataChangedNoticesSaveTheCellAndSlot9StillAnswersUnsupporte
     ValidateRect(control_, nullptr);
     const int before = saves();
     int32_t status = -1;
-    EXPECT_EQ(c.answer, control->site_notice(c.slot, 0, &status)) << c.slot;
+    EXPECT_EQ(c.answer, notice(site, c.slot, 0, &status)) << c.slot;
     EXPECT_EQ(0, status);
     EXPECT_EQ(c.saves, saves() - before) << c.slot;
     EXPECT_EQ(c.repaints, window_invalid()) << c.slot;
@@ -145,15 +168,15 @@ TEST_F(CellSiteTest, TheDestructorPutsItsTableBackAndFreesOnlyWithBitZero) {
 
 TEST_F(ObjectSiteTest, ARepaintIsDroppedWhileTheWindowIsHiddenOrTheObjectPaints) {
   object_->ole_flags |= RZ_OLE_PAINTING;
-  control->site_invalidate();
+  invalidate(site);
   EXPECT_FALSE(window_invalid());
   object_->ole_flags &= ~RZ_OLE_PAINTING;
   ShowWindow(control_, SW_HIDE);
-  control->site_notice(7);
+  notice(site, 7);
   EXPECT_FALSE(window_invalid());
   ShowWindow(control_, SW_SHOW);
   UpdateWindow(control_);
-  EXPECT_EQ(S_OK, control->site_notice(12));
+  EXPECT_EQ(S_OK, notice(site, 12));
   EXPECT_TRUE(window_invalid());
 }
 
@@ -187,8 +210,10 @@ TEST_F(ObjectSiteTest, BorderSpaceWithTheTopLevelFramePlacesTheInPlaceWindowInsi
   in_->ole_info->inplace_window = inplace;
   RECT client;
   GetClientRect(host_, &client);
+  void* activex = make_activex_control();
+  ASSERT_NE(nullptr, activex);
   for (int32_t ocx : {1, 0}) {
-    control->ocx = ocx;
+    item->control = ocx ? activex : control;  // the object's control tells which it holds
     EXPECT_EQ(S_OK, site->lpVtbl->SetFrameBorderSpace(site, &widths, &status));
     EXPECT_EQ(0, status);
     RECT r;
@@ -227,9 +252,12 @@ TEST_F(ObjectSiteTest, ADocumentsPositionIsInTheFramesCoordinatesAnActiveXContro
   EXPECT_EQ(S_OK, site->lpVtbl->GetClipRect(site, &clip, &status));
   InflateRect(&client, -1, -1);
   EXPECT_TRUE(EqualRect(&clip, &client));
-  control->ocx = 1;
+  void* activex = make_activex_control();
+  ASSERT_NE(nullptr, activex);
+  item->control = activex;
   EXPECT_EQ(S_OK, site->lpVtbl->GetControlRect[0](site, &r, &status));
   EXPECT_TRUE(EqualRect(&r, &item->rect));
+  item->control = control;
   int32_t value = -1;
   EXPECT_EQ(S_OK, site->lpVtbl->IsDesignMode[0](site, &value, &status));
   EXPECT_EQ(0, value);  // sizetodisplay
@@ -281,11 +309,17 @@ TEST_F(ObjectSiteTest, InPlaceActivationNotifiesTheHostThenRecordsTheActiveObjec
   EXPECT_TRUE(in_->state2 & RZ_SF2_OLE_INPLACE);
   EXPECT_EQ(S_OK, site->lpVtbl->UIDeactivated(site, &status));
   EXPECT_EQ((std::vector<uint16_t>{0x926, 0x927}), rec_.codes);
-  // The object asks to be deactivated: the control deactivates it.
+  // The document, come in place through its control, asks to be
+  // deactivated: the control deactivates it.
+  rec_.on_notice = nullptr;
+  KVROI_ControlSetDisplayType(control, object_->display_type);  // its content, as the engine sets it
+  ASSERT_NO_FATAL_FAILURE(activate_in_place(control));
+  EXPECT_EQ(object_, in_->ole_info->active_object);
+  const LONG deactivations = test_doc_count(KVTESTDOC_COUNT_DEACTIVATIONS);
   EXPECT_EQ(S_OK, site->lpVtbl->DeactivateInPlace(site, &status));
   EXPECT_EQ(nullptr, in_->ole_info->active_object);
   EXPECT_FALSE(in_->state2 & RZ_SF2_OLE_INPLACE);
-  EXPECT_EQ(1, control->deactivations);
+  EXPECT_EQ(deactivations + 1, test_doc_count(KVTESTDOC_COUNT_DEACTIVATIONS));
 }
 
 TEST_F(ObjectSiteTest, TheMenuHandleIsStoredBeforeTheHostHearsOfItAndTheCountComesFromTheHost) {
@@ -307,9 +341,11 @@ TEST_F(ObjectSiteTest, ReleasedAsOftenAsReferencedTheSiteDeletesItselfOnce) {
   EXPECT_EQ(2u, site->lpVtbl->AddRef(site));
   EXPECT_EQ(1u, site->lpVtbl->Release(site));
   // The control's own reference is the last: destroying the control
-  // releases it, and the site frees itself (a second free shows under ASan).
-  EXPECT_EQ(0, KVROI_ControlDestroy(control));
-  EXPECT_EQ(nullptr, control->site);
+  // releases it, and the site frees itself (a second free, or none, shows
+  // under ASan).
+  object_->items = nullptr;
+  object_->item_count = 0;
+  EXPECT_EQ(0, destroy_control(control));
 }
 
 }  // namespace

@@ -1,14 +1,15 @@
 // The data sent to OLE servers: the text table (quotes doubled, tabs and
 // line ends as blanks, groups in one line each), the rich-text table read
 // back by an independent reader, the server forms (chart, spreadsheet by
-// automation, word processor), the group-by comparison, and the failure of
+// automation, word processor) met by documents of the test document server
+// answering as those servers, the group-by comparison, and the failure of
 // a transfer.
 #include <stdio.h>
 
+#include <sstream>
 #include <string>
 
 #include "command_output.h"
-#include "fake_servers.h"
 #include "ole_fixture.h"
 #include "ole_local.h"
 #include "rows/api/rzgroups.h"
@@ -64,9 +65,26 @@ struct TransferTest : oletest::OleTest {
     GlobalFree(block);
     return text;
   }
-  int32_t send(const char* object, oletest::Server& server) {
-    return rzOleSendData(in_, nullptr, named(object), in_->row_store->primaryRows, in_->row_store->primaryCount,
-                         server.as_data());
+  // The rows sent to the document of a control (the transfer takes the
+  // data object's reference).
+  int32_t send(const char* object, void* control, void* saving = nullptr) {
+    IDataObject* data = nullptr;
+    EXPECT_EQ(0, KVROI_ControlsysGetOleIDataObject(control, &data));
+    return rzOleSendData(in_, saving, named(object), in_->row_store->primaryRows, in_->row_store->primaryCount, data);
+  }
+  // A control holding a new document, which answers as a server of that
+  // user type and class.
+  void* server_as(const char* user_type, const CLSID* clsid = nullptr) {
+    void* control = make_control();
+    test_doc_answer_as(user_type, clsid);
+    test_doc_data_set();
+    return control;
+  }
+  static std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
   }
 };
 
@@ -80,21 +98,29 @@ TEST_F(TransferTest, TheTextTableQuotesTextsDoublesQuotesAndBlanksTabsAndLineEnd
 }
 
 TEST_F(TransferTest, AMicrosoftGraphServerWithGroupingGetsAnEmptyLineThenOneLinePerGroup) {
-  oletest::Server server;
-  server.user_type = u"Microsoft Graph 97 Chart";
-  EXPECT_EQ(0, send("chart", server));
-  EXPECT_EQ("\r\n\"A\"\t3.5\r\n\"B\"\t3\r\n", server.received);
-  EXPECT_EQ((UINT)CF_TEXT, server.format);
-  EXPECT_EQ(1, server.updates);
-  EXPECT_EQ(1, server.refs);  // every reference the transfer took is given back
+  void* chart = server_as("Microsoft Graph 97 Chart");
+  ASSERT_NE(nullptr, chart);
+  const LONG updates = test_doc_count(KVTESTDOC_COUNT_UPDATES);
+  EXPECT_EQ(0, send("chart", chart));
+  EXPECT_EQ("\r\n\"A\"\t3.5\r\n\"B\"\t3\r\n", test_doc_text(chart));
+  EXPECT_EQ(0u, test_doc_data_set().find("CF_TEXT ")) << "as text";
+  EXPECT_EQ(updates + 1, test_doc_count(KVTESTDOC_COUNT_UPDATES));
+  // Every reference the transfer took is given back: the document goes
+  // with its control (the fixture's end checks it).
 }
 
-TEST_F(TransferTest, AChartInterfaceAsksForTheHeadingLine) {
-  oletest::Server server;
-  server.offers_chart = true;
-  server.chart_headings = true;
-  EXPECT_EQ(0, send("chart", server));
-  EXPECT_EQ("\"dept\"\t\"sum(amount for graph)\"\r\n\"A\"\t3.5\r\n\"B\"\t3\r\n", server.received);
+TEST_F(TransferTest, AChartInterfaceAsksForTheHeadingLineOrNot) {
+  const IID chart_iid = KVTESTDOC_CHART_IID_INIT;
+  EXPECT_EQ(0, memcmp(&chart_iid, &IID_IRzChartData, sizeof chart_iid)) << "the interface the engine asks for";
+  void* chart = server_as(nullptr);
+  ASSERT_NE(nullptr, chart);
+  for (DWORD headings : {2u, 1u}) {
+    test_doc_mode(KVTESTDOC_MODE_CHART, headings);
+    EXPECT_EQ(0, send("chart", chart));
+    EXPECT_EQ(std::string(headings == 2 ? "\"dept\"\t\"sum(amount for graph)\"\r\n" : "") + "\"A\"\t3.5\r\n\"B\"\t3\r\n",
+              test_doc_text(chart))
+        << headings;
+  }
 }
 
 TEST_F(TransferTest, TheRichTextTableEscapesItsValuesAndAReaderGetsTheCellsBack) {
@@ -119,13 +145,13 @@ TEST_F(TransferTest, TheRichTextTableEscapesItsValuesAndAReaderGetsTheCellsBack)
 }
 
 TEST_F(TransferTest, AWordServerGetsTheRichTextAndTheControlSavesItsStorage) {
-  oletest::Server server;
-  server.user_type = u"Microsoft Word Document";
-  fakeole::Control* control = make_control();
-  EXPECT_EQ(0, rzOleSendData(in_, control, named("doc"), in_->row_store->primaryRows, 3, server.as_data()));
-  EXPECT_EQ(RegisterClipboardFormatA("Rich Text Format"), server.format);
-  EXPECT_NE(std::string::npos, server.received.find("b\\{c\\}\\\\d\\cell"));
-  EXPECT_EQ(1, control->saves);
+  void* word = server_as("Microsoft Word Document");
+  ASSERT_NE(nullptr, word);
+  const LONG saves = test_doc_count(KVTESTDOC_COUNT_SAVES);
+  EXPECT_EQ(0, send("doc", word, word));
+  EXPECT_EQ(0u, test_doc_data_set().find("Rich Text Format {\\rtf1")) << "as rich text";
+  EXPECT_NE(std::string::npos, test_doc_text(word).find("b\\{c\\}\\\\d\\cell"));
+  EXPECT_EQ(saves + 1, test_doc_count(KVTESTDOC_COUNT_SAVES));
 }
 
 TEST_F(TransferTest, TheWorksheetClassIsFilledCellByCellAfterItsCornerIsSetTo137) {
@@ -134,54 +160,61 @@ TEST_F(TransferTest, TheWorksheetClassIsFilledCellByCellAfterItsCornerIsSetTo137
     rzBufferRowAppend(in_->row_store, in_->pool, nullptr, RZ_PRIMARY);
     rzSetItemString(control_, in_->row_store->primaryCount, 1, "C");
   }
-  oletest::Server server;
-  server.offers_dispatch = true;
-  server.user_type = u"Microsoft Excel Worksheet";
-  server.clsid = CLSID_RzSheetFilledByCells;
-  EXPECT_EQ(0, send("doc", server));
-  ASSERT_EQ(16u, server.puts.size());
-  EXPECT_EQ("5,3=i4:137", server.puts[0]);
-  EXPECT_EQ("1,1=A", server.puts[1]);
-  EXPECT_EQ("2,3=b{c}\\d", server.puts[6]);
-  EXPECT_EQ("5,1=C", server.puts[13]);
-  EXPECT_TRUE(server.received.empty());  // no table as well
+  void* sheet = server_as("Microsoft Excel Worksheet", &CLSID_RzSheetFilledByCells);
+  ASSERT_NE(nullptr, sheet);
+  test_doc_mode(KVTESTDOC_MODE_SHEET, 1);
+  test_doc_cells_put();
+  EXPECT_EQ(0, send("doc", sheet));
+  const std::vector<std::string> puts = lines(test_doc_cells_put());
+  ASSERT_EQ(16u, puts.size()) << ::testing::PrintToString(puts);
+  EXPECT_EQ("5,3=i4:137", puts[0]);
+  EXPECT_EQ("1,1=A", puts[1]);
+  EXPECT_EQ("2,3=b{c}\\d", puts[6]);
+  EXPECT_EQ("5,1=C", puts[13]);
+  EXPECT_EQ("", test_doc_data_set()) << "no table as well";
 }
 
 TEST_F(TransferTest, AnotherWorksheetGetsItsCornerMarkedThenTheTextTable) {
-  oletest::Server server;
-  server.offers_dispatch = true;
-  server.user_type = u"Microsoft Excel 5.0 Worksheet";
-  EXPECT_EQ(0, send("doc", server));
-  EXPECT_EQ(std::vector<std::string>{"3,3=r8:99"}, server.puts);
-  EXPECT_EQ(0u, server.received.find("\"A\"\t1.5"));
+  void* sheet = server_as("Microsoft Excel 5.0 Worksheet");
+  ASSERT_NE(nullptr, sheet);
+  test_doc_mode(KVTESTDOC_MODE_SHEET, 1);
+  test_doc_cells_put();
+  EXPECT_EQ(0, send("doc", sheet));
+  EXPECT_EQ("3,3=r8:99\n", test_doc_cells_put());
+  EXPECT_EQ(0u, test_doc_text(sheet).find("\"A\"\t1.5"));
   // A failing mark sends nothing.
-  oletest::Server refusing;
-  refusing.offers_dispatch = true;
-  refusing.user_type = u"Microsoft Excel 5.0 Worksheet";
-  refusing.failing_put = 0;
-  EXPECT_EQ(-8, send("doc", refusing));
-  EXPECT_TRUE(refusing.received.empty());
+  test_doc_data_set();
+  test_doc_mode(KVTESTDOC_MODE_FAIL_PUT, 1);
+  EXPECT_EQ(-8, send("doc", sheet));
+  EXPECT_EQ("", test_doc_cells_put());
+  EXPECT_EQ("", test_doc_data_set());
 }
 
 TEST_F(TransferTest, AServerThatIsNotRunningIsStartedAndClosedAgain) {
-  oletest::Server server;
-  server.running = false;
-  EXPECT_EQ(0, send("doc", server));
-  EXPECT_EQ(1, server.runs);
-  EXPECT_EQ(1, server.closes);
-  oletest::Server running;
-  EXPECT_EQ(0, send("doc", running));
-  EXPECT_EQ(0, running.closes);
+  void* doc = server_as(nullptr);
+  ASSERT_NE(nullptr, doc);
+  const LONG runs = test_doc_count(KVTESTDOC_COUNT_RUNS), closes = test_doc_count(KVTESTDOC_COUNT_CLOSES);
+  test_doc_mode(KVTESTDOC_MODE_STOPPED, 1);
+  EXPECT_EQ(0, send("doc", doc));
+  EXPECT_EQ(runs + 1, test_doc_count(KVTESTDOC_COUNT_RUNS));
+  EXPECT_EQ(closes + 1, test_doc_count(KVTESTDOC_COUNT_CLOSES));
+  // Running: neither started nor closed.
+  EXPECT_EQ(0, send("doc", doc));
+  EXPECT_EQ(runs + 1, test_doc_count(KVTESTDOC_COUNT_RUNS));
+  EXPECT_EQ(closes + 1, test_doc_count(KVTESTDOC_COUNT_CLOSES));
 }
 
 TEST_F(TransferTest, AFailingSetDataGivesMinus8AndClosesTheStartedServer) {
-  oletest::Server server;
-  server.running = false;
-  server.set_data_answer = E_FAIL;
-  EXPECT_EQ(-8, send("doc", server));
-  EXPECT_EQ(1, server.closes);
-  EXPECT_EQ(0, server.updates);
-  EXPECT_EQ(1, server.refs);
+  void* doc = server_as(nullptr);
+  ASSERT_NE(nullptr, doc);
+  const std::string before = test_doc_text(doc);
+  const LONG closes = test_doc_count(KVTESTDOC_COUNT_CLOSES), updates = test_doc_count(KVTESTDOC_COUNT_UPDATES);
+  test_doc_mode(KVTESTDOC_MODE_STOPPED, 1);
+  test_doc_mode(KVTESTDOC_MODE_REFUSE_SET_DATA, 1);
+  EXPECT_EQ(-8, send("doc", doc));
+  EXPECT_EQ(closes + 1, test_doc_count(KVTESTDOC_COUNT_CLOSES));
+  EXPECT_EQ(updates, test_doc_count(KVTESTDOC_COUNT_UPDATES));
+  EXPECT_EQ(before, test_doc_text(doc));
 }
 
 TEST_F(TransferTest, TheGroupByComparisonOrdersDateTimesAsRecordsWithNullFirst) {
@@ -212,10 +245,9 @@ TEST_F(TransferTest, TheGroupByComparisonOrdersDateTimesAsRecordsWithNullFirst) 
 TEST_F(TransferTest, ARangedObjectSendsTheRowsOfItsGroupOrNothingForAnEmptyRange) {
   rzGroupsRecalc(in_);
   RZ_OLE_OBJ* ranged = named("ranged");
-  static const uint8_t binary[] = {1, 0, 0, 0, 'x'};
-  ranged->binary = const_cast<uint8_t*>(binary);
-  oletest::Server server;
-  fake_.hand_out(&server.data);
+  std::string binary = test_doc_blob_of("before");
+  ASSERT_GT(binary.size(), 4u);
+  ranged->binary = reinterpret_cast<uint8_t*>(&binary[0]);
   const struct {
     int16_t range;
     int32_t eval_row, current_row;
@@ -230,25 +262,22 @@ TEST_F(TransferTest, ARangedObjectSendsTheRowsOfItsGroupOrNothingForAnEmptyRange
     ranged->range = c.range;
     in_->eval_row = c.eval_row;
     in_->row_store->currentRow = c.current_row;
-    server.received.clear();
     RECT r{300, 5, 380, 45};
     void* control = rzOlePrepare(in_, &ranged->h, c.eval_row, &r);
-    EXPECT_NE(nullptr, control);
-    EXPECT_EQ(c.sent, server.received);
+    ASSERT_NE(nullptr, control);
+    EXPECT_EQ(c.sent, test_doc_text(control)) << "the document holds what was sent";
     EXPECT_EQ(c.eval_row, in_->eval_row);
     if (c.range == 1) rzOleObjectRelease(in_, ranged, 1);
   }
   // No current row any more: nothing is sent and the control is released.
-  const int live = fake_.live();
+  const LONG live = test_doc_live_objects();
   in_->row_store->currentRow = -1;
-  server.received.clear();
+  test_doc_data_set();
   RECT r{300, 5, 380, 45};
   EXPECT_EQ(nullptr, rzOlePrepare(in_, &ranged->h, 0, &r));
-  EXPECT_EQ("", server.received);
-  EXPECT_EQ(live - 1, fake_.live());
-  fake_.hand_out(nullptr);
+  EXPECT_EQ("", test_doc_data_set());
+  EXPECT_EQ(live - 1, test_doc_live_objects());
   ranged->binary = nullptr;
-  EXPECT_EQ(1, server.refs);
 }
 
 }  // namespace

@@ -42,9 +42,6 @@ KVEXPORT int32_t KVAPI KVROI_ControlUIDeactivate(void* control);
 KVEXPORT int32_t KVAPI KVROI_ControlInPlaceSetObjectRects(void* control, const RECT* position, const RECT* clip);
 KVEXPORT int32_t KVAPI KVROI_ControlOpen(void* control, const KvOleOpenRecord* request);
 KVEXPORT int32_t KVAPI KVROI_ControlSave(void* control);
-KVEXPORT int32_t KVAPI KVROI_ControlGetDisplayType(void* control, uint32_t* out);
-KVEXPORT int32_t KVAPI KVROI_ControlGetContentsAllowed(void* control, uint32_t* out);
-KVEXPORT int32_t KVAPI KVROI_ControlGetLinkUpdateOptions(void* control, uint32_t* out);
 /* The control's automation client (possibly null) into *out; 0. */
 KVEXPORT int32_t KVAPI KVROI_ControlGetDispatcher(void* control, struct KvOleDispatcher** out);
 /* Raw results: the operation's code; -4008 without a control (0 for the
@@ -66,7 +63,6 @@ KVEXPORT int32_t KVAPI KVROI_ControlCanPaste(void* control, int32_t* out);
 KVEXPORT int32_t KVAPI KVROI_ControlCanPasteLink(void* control, int32_t* out);
 KVEXPORT int32_t KVAPI KVROI_ControlCanPasteSpecial(void* control, int32_t* out);
 KVEXPORT int32_t KVAPI KVROI_ControlFreezeEvents(void* control, int32_t freeze);
-KVEXPORT int32_t KVAPI KVROI_ControlGetIROIControlSite(void* control, KvOleSiteCallbacks** out);
 KVEXPORT int32_t KVAPI KVROI_ControlSetNotify(void* control, KVROI_NOTIFYPROC notify, void* value);
 /* The object's user type name into the buffer: whole characters, always
  * NUL-terminated. */
