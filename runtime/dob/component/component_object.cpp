@@ -16,6 +16,7 @@
 #include "core/api/oblocalsession.h"
 #include "core/api/obprocmgr.h"
 #include "core/api/obref.h"
+#include "core/api/rtvmstate.h"
 #include "dob/api/ostmarshal.h"
 #include "ole/api/kvroimodule.h"
 #include "shell/api/fnrtstate.h"
@@ -114,6 +115,20 @@ void debug_end(CKV_Object* o, int32_t ending) {
   if (o->debug_notify_event) o->debug_notify_event(o->session, instance_of(o), ending);
 }
 
+// The hosted session's error hook: a runtime error a script raises while a
+// call is answered becomes that call's user exception at once, with the
+// error's own number, line and place (a hosted session has no application
+// whose error object would keep them for the reply). The error is still
+// shown (inside the server: written to its log) and the script goes on as
+// without a hook.
+void KVAPI write_script_error(RT_ERROR_STRUCT* record, int32_t* show, int32_t* action) {
+  *show = 1;
+  *action = 1;
+  obThis* ctx = record ? record->context : nullptr;
+  OST_SESSION_STATE* state = ctx ? ost_session_state(ctx) : nullptr;
+  if (state && state->marshaller) ost_write_user_exception(state->marshaller, record);
+}
+
 // What an earlier initialisation that made no instance left behind.
 void drop_companions(CKV_Object* o) {
   if (o->context) kvcomp_context_release(o->context);
@@ -149,6 +164,10 @@ int32_t initialize(CKV_Object* o) {
   // live-edit flag) has no counterpart in the object manager yet; the
   // lookups rebuild their tables per call, which is what the flag asks of
   // the host.
+  // A script error fails the call it happened in; the component's session
+  // goes on serving the next one.
+  ctx->error_hook = write_script_error;
+  rt_vm_state(ctx)->error_no_suspend = 1;
   o->adapter = kvcomp_connection_new(session);
   if (o->adapter) kvcomp_connection_add_ref(o->adapter);
   kvcomp_log("CKV_Object::Initialize: Session created.");
@@ -321,11 +340,6 @@ int32_t execute(CKV_Object* o, KV_OST_REPLY* reply, uint32_t kind, const KV_MEMB
   if (status == 0) {
     if (m->WriteReply(returns ? &result : nullptr) != 0) status = kFail;
   } else if (!(state->flags & OST_SESSION_ERROR_SENT)) {
-    // UNFINISHED: a hosted session's script error (a division by zero, say)
-    // is not in the session's "error" object when the routine has failed,
-    // so the reply carries the marshaller's fallback (20535 naming the
-    // routine) instead of the script's own number and line; the record
-    // should be kept where the runtime raises it in a hosted session.
     ost_write_user_exception(m, nullptr);
   }
   m->FreeReferenceRecords();

@@ -548,7 +548,7 @@ bool write_hosted(obThis* ctx, const std::string& library) {
                     "    push_local_argref_rp al_second\n    push_const_long 99\n    assign_long 1\n"
                     "    push_local_var al_first\n    return 1, 0\n  end\n"
                     "  function long of_divide(long al_a)\n"
-                    "    push_local_var al_a\n    push_const_long 0\n    div_long\n    return 1, 0\n  end\n"
+                    "    push_const_double 1.0\n    push_const_double 0.0\n    div_double\n    return 1, 0\n  end\n"
                     "  event long ue_done()\n    push_const_long 7\n    return 1, 0\n  end\n"
                     "  event long ue_activate() system kvm_component_activate\n"
                     "    push_const_long -1\n    return 1, 0\n  end\n"
@@ -684,6 +684,23 @@ TEST_F(Hosted, PropertiesAreWrittenAndReadAndACallWithoutItsStreamIs18) {
   stream_->ops->write_long(stream_, &six);
   EXPECT_EQ(invoke(o, "of_divide"), 1);
   EXPECT_EQ(stream_->reply_status, 1);
+  // It names the script's own error, division by zero (20501), and where
+  // it happened, not the fallback that names the call alone (20535).
+  OstMemoryStream_rewind(stream_);
+  std::string exception[2];
+  for (std::string& text : exception) {
+    char* read = nullptr;
+    uint32_t length = 0;
+    ASSERT_EQ(stream_->ops->read_string(stream_, &read, &length), 0);
+    text.assign(read, length);
+    OstMemory__free(read, 1);
+  }
+  EXPECT_EQ(exception[0], "IDL:QEL/KVUserException:1.0");
+  EXPECT_NE(exception[1].find(";20501;"), std::string::npos) << exception[1];
+  EXPECT_NE(exception[1].find(";u_hosted;of_divide;"), std::string::npos) << exception[1];
+  // The next call starts without it.
+  EXPECT_EQ(invoke(o, "of_get"), 0);
+  EXPECT_EQ(long_reply(), 42);
   // The call object cannot take its arguments without the request stream.
   KV_OST_REPLY reply{};
   KV_OST_CALL call{0, "of_get", nullptr};
@@ -924,7 +941,9 @@ TEST_F(UnderOstfake, AnOmniOrbClientCallsTheHostedComponent) {
       "of_get 42\nof_set 3\nsecond 99\nof_set__N 4\nsecond 99 nulls 3:000\nset_total 0\ntotal 17\nue_done 7\n"
       "of_missing exception IDL:omg.org/CORBA/UNKNOWN:1.0\nof_divide user exception ";
   EXPECT_EQ(lines.substr(0, expected.size()), expected) << lines;
-  // The text names the routine that failed.
+  // The text names the script's error (division by zero) and the routine
+  // that failed.
+  EXPECT_NE(lines.find(";20501;", expected.size()), std::string::npos) << lines;
   EXPECT_NE(lines.find("of_divide", expected.size()), std::string::npos) << lines;
   const std::string journal = ended_journal();
   for (const char* line : {"of_get__L 0", "_set_total 0", "_get_total 0", "KVEVT_ue_done 0", "of_missing__L 5",
