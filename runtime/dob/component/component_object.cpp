@@ -160,10 +160,9 @@ int32_t initialize(CKV_Object* o) {
   }
   o->session = session;
   obThis* ctx = session->GetContext();
-  // UNFINISHED: the live-edit word of the session context (the factory's
-  // live-edit flag) has no counterpart in the object manager yet; the
-  // lookups rebuild their tables per call, which is what the flag asks of
-  // the host.
+  // Live edit: the session is told that its classes may change between
+  // calls; the host's own lookups rebuild their tables per call.
+  if (f->live_edit) ctx->host_flags |= OB_HOST_LIVE_EDIT;
   // A script error fails the call it happened in; the component's session
   // goes on serving the next one.
   ctx->error_hook = write_script_error;

@@ -761,6 +761,19 @@ TEST_F(Hosted, TheServersDebuggerIsToldOfEveryCallAndTheEnd) {
   kv_object_ops(o)->destroy(o, &reply);
   EXPECT_STREQ(debug_journal(), "DebugNotifyEvent(1);");
   kv_component_ops(f)->release(f);
+
+  // With live edit the session is told that its classes may change, and
+  // the pooling event is never asked for (the answer is 0, status 0).
+  f = factory("com.tamrel.ostrel.component.kv.debug=true\ncom.tamrel.ostrel.component.kv.live_edit=true\n");
+  ASSERT_NE(f, nullptr);
+  o = kv_component_ops(f)->create(f);
+  ASSERT_NE(o, nullptr);
+  EXPECT_EQ(invoke(o, "of_get"), 0);
+  EXPECT_STREQ(debug_journal(), "DebugNotify(pkg,hosted,live);DebugNotifyEvent(0);");
+  reply = {};
+  EXPECT_EQ(kv_object_ops(o)->canreuse(o, &reply), 0);
+  EXPECT_EQ(reply.status, 0);
+  end(f, o);
 }
 
 TEST_F(Hosted, AnExceptionInTheCallEndsInTheGuardWithStatus11) {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "kvapi.h"
+#include "core/api/oblocalsession.h"
 
 namespace {
 
@@ -61,10 +62,14 @@ KVEXPORT int32_t KVAPI obGetOstRepPropertyInfo(const char* full_name, Pair** pai
 
 // The server's debugger support: each notification recorded.
 // A component named "throws" makes it throw, as a failing server might.
+// A session told that its classes may change between calls is noted as
+// "live".
 KVEXPORT void KVAPI DebugNotify(const char* package, const char* component, void* session, void* instance) {
   if (component && strcmp(component, "throws") == 0) throw std::runtime_error("debugger gone");
+  obThis* ctx = session ? static_cast<OB_LOCAL_SESSION*>(session)->GetContext() : nullptr;
+  const bool live = ctx && (ctx->host_flags & OB_HOST_LIVE_EDIT);
   debug_journal() += std::string("DebugNotify(") + (package ? package : "") + "," + (component ? component : "") +
-                     (session && instance ? ")" : ",null)") + ";";
+                     (live ? ",live" : "") + (session && instance ? ")" : ",null)") + ";";
 }
 KVEXPORT void KVAPI DebugNotifyEvent(void* session, void* instance, int32_t ending) {
   debug_journal() += "DebugNotifyEvent(" + std::to_string(ending) + (session ? ")" : ",null)") + ";";
