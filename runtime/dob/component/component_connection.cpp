@@ -13,6 +13,7 @@
 #include "component_local.h"
 #include "core/api/obinst.h"
 #include "core/api/oblocalsession.h"
+#include "core/api/obremotecreate.h"
 #include "dob/api/ostrel.h"
 #include "kvdobguids.h"
 
@@ -83,6 +84,9 @@ struct KvComponentConnection {
   uint32_t closing = 0;
   OB_LOCAL_SESSION* session = nullptr;  // counted
   OST_CONNECTION* server = nullptr;     // counted
+  // The ORB session the proxies of references a hosted call receives use,
+  // made on the first one; counted (it holds the server connection).
+  OST_ORB_SESSION* orb = nullptr;
 };
 
 int32_t KVAPI KvComponentConnection::QueryInterface(const void* iid, void** out) {
@@ -115,6 +119,11 @@ void KVAPI KvComponentConnection::DeletingDestructor(uint32_t flags) {
   session = nullptr;
   if (inner) inner->Release();
   inner = nullptr;
+  if (orb) {
+    server->orb = nullptr;
+    orb->Release();
+  }
+  orb = nullptr;
   if (server) server->Release();
   server = nullptr;
   while (head) {
@@ -174,6 +183,24 @@ int32_t KVAPI KvComponentConnection::Close() {
   }
   closing = 0;
   return 0;
+}
+
+int32_t kvcomp_connection_make_proxy(KvComponentConnection* c, OstObjectRef* ref, const char* actual_class,
+                                     const char* declared_class, OB_OBJECT** out) {
+  *out = nullptr;
+  if (!c->server || !c->session) return kFail;
+  if (!c->orb) {
+    // Never initialised: the references name their servers themselves, no
+    // session with the session manager is needed to call them.
+    OST_ORB_SESSION* made = ostorb_new(c->server);
+    if (!made) return kFail;
+    made->AddRef();
+    c->orb = made;
+    c->server->orb = made;  // the connection's errors and trace; not counted there
+  }
+  // The proxy's object word is the reference, which it keeps from here.
+  return ob_create_remote_object(c->session, c->orb, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(ref)),
+                                 actual_class, declared_class, 1, out);
 }
 
 KvComponentConnection* kvcomp_connection_new(OB_LOCAL_SESSION* session) {

@@ -18,6 +18,7 @@ struct obThis;
 class OB_OBJECT;
 class OB_LOCAL_SESSION;
 struct OB_RUNTIME_CLASS;
+typedef struct OstObjectRef OstObjectRef;
 
 // One repository property: name and value texts, as the server's support
 // library hands them over (general heap: the factory frees them).
@@ -157,3 +158,8 @@ int32_t kvcomp_connection_query(KvComponentConnection* connection, const void* i
 int32_t kvcomp_connection_register(KvComponentConnection* connection, OB_OBJECT* object);
 int32_t kvcomp_connection_unregister(KvComponentConnection* connection, OB_OBJECT* object);
 int32_t kvcomp_connection_close(KvComponentConnection* connection);
+// A proxy in the connection's session of the object the reference names,
+// through the connection's ORB session (made on first use); the proxy
+// takes the reference over on success. 0, or a failure with *out null.
+int32_t kvcomp_connection_make_proxy(KvComponentConnection* connection, OstObjectRef* ref, const char* actual_class,
+                                     const char* declared_class, OB_OBJECT** out);

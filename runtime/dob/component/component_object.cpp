@@ -54,15 +54,16 @@ struct KvCallOwner final : OST_MARSHAL_OWNER {
   int32_t KVAPI RequestReady(OST_MARSHALING*) override { return 0; }
   int32_t KVAPI ReportError(RT_ERROR_STRUCT*, OT_DATA_NODE*) override { return 0; }
 };
+// Object references among a call's arguments become proxies over the
+// session's connection.
 struct KvCallSide final : OST_SESSION_SIDE {
   obThis* ctx = nullptr;
+  KvComponentConnection* adapter = nullptr;  // the component object's, not counted here
   obThis* KVAPI GetContext() override { return ctx; }
-  // UNFINISHED: object references received in a hosted call become proxies
-  // through the ORB session of the in-server connection, which waits for the
-  // connect object of a session without a script instance (issue 85); until
-  // then such an argument fails the call (status 18).
-  int32_t KVAPI CreateProxy(OST_MARSHAL_OWNER*, OstObjectRef*, const char*, const char*, OB_OBJECT** out) override {
-    return *out = nullptr, kFail;
+  int32_t KVAPI CreateProxy(OST_MARSHAL_OWNER*, OstObjectRef* ref, const char* actual_class,
+                            const char* declared_class, OB_OBJECT** out) override {
+    if (!adapter) return *out = nullptr, kFail;
+    return kvcomp_connection_make_proxy(adapter, ref, actual_class, declared_class, out);
   }
 };
 
@@ -135,6 +136,7 @@ void drop_companions(CKV_Object* o) {
   o->context = nullptr;
   if (o->adapter) kvcomp_connection_release(o->adapter);
   o->adapter = nullptr;
+  o->side.adapter = nullptr;
   if (o->session) o->session->Release();
   o->session = nullptr;
   o->runtime_class = nullptr;
@@ -172,6 +174,7 @@ int32_t initialize(CKV_Object* o) {
   kvcomp_log("CKV_Object::Initialize: Session created.");
   o->context = kvcomp_context_new(f, ctx);
   o->side.ctx = ctx;
+  o->side.adapter = o->adapter;
   OB_RUNTIME_CLASS* rc = nullptr;
   if (session->GetRuntimeClass(f->class_name, &rc) == 0 && rc) {
     o->runtime_class = rc;

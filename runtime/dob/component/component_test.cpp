@@ -35,6 +35,7 @@
 #include "omni_peer.h"
 #include "ostrel_test_connect.h"
 #include "dob/api/ostrel.h"
+#include "dob/ost/ost_test_server.h"
 #include "core/api/obliblist.h"
 #include "core/api/rtvmstate.h"
 #include "core/api/obsearch.h"
@@ -535,6 +536,7 @@ TEST_F(Contexts, TheKeywordServiceAnswersTheComponentsProperties) {
 // The component class u_hosted : nonvisualobject written to the library
 // at the path, its class declared global as the compiler declares a
 // library's classes; its events answer -1 (activate) and -3 (pooling).
+// of_ask calls of_get on the object it is given and answers 5.
 bool write_hosted(obThis* ctx, const std::string& library) {
   std::string error;
   const obtest::Assembly a =
@@ -549,6 +551,9 @@ bool write_hosted(obThis* ctx, const std::string& library) {
                     "    push_local_var al_first\n    return 1, 0\n  end\n"
                     "  function long of_divide(long al_a)\n"
                     "    push_const_double 1.0\n    push_const_double 0.0\n    div_double\n    return 1, 0\n  end\n"
+                    "  function long of_ask(u_hosted ao_other)\n"
+                    "    push_local_var ao_other\n    dotfunccall u_hosted.of_get, 0, 0\n    pop_n_times 1\n"
+                    "    pop\n    push_const_long 5\n    return 1, 0\n  end\n"
                     "  event long ue_done()\n    push_const_long 7\n    return 1, 0\n  end\n"
                     "  event long ue_activate() system kvm_component_activate\n"
                     "    push_const_long -1\n    return 1, 0\n  end\n"
@@ -707,6 +712,61 @@ TEST_F(Hosted, PropertiesAreWrittenAndReadAndACallWithoutItsStreamIs18) {
   kv_object_ops(o)->invoke(o, &reply, &call);
   EXPECT_EQ(reply.status, 18);
   end(f, o);
+}
+
+TEST_F(Hosted, AnObjectReferenceArgumentIsCalledThroughAProxy) {
+  // Another object of the class, served elsewhere: its of_get answers 77.
+  std::vector<std::string> asked;
+  osttest::Server other;
+  other.start(
+      "other", "IDL:pkg/u_hosted:1.0",
+      [](void* data, const char* operation, OstStream* s) {
+        static_cast<std::vector<std::string>*>(data)->push_back(operation);
+        s->ops->end_request(s);
+        const int32_t answer = 77;
+        s->ops->write_long(s, &answer);
+      },
+      &asked);
+  ASSERT_NE(other.ref(), nullptr);
+  KV_Component* f = factory();
+  ASSERT_NE(f, nullptr);
+  // The component object served as the server serves it: each request an
+  // invoke, on the server's thread, over the request's own stream.
+  struct Hosting {
+    CKV_Object* object;
+    std::vector<int32_t> statuses;
+  } hosting{kv_component_ops(f)->create(f), {}};
+  ASSERT_NE(hosting.object, nullptr);
+  {  // the server's thread ends with the block
+    osttest::Server server;
+    server.start(
+        "hosted", "IDL:pkg/u_hosted:1.0",
+        [](void* data, const char* operation, OstStream* s) {
+          auto* h = static_cast<Hosting*>(data);
+          KV_OST_REPLY reply{};
+          KV_OST_CALL call{0, operation, s};
+          kv_object_ops(h->object)->invoke(h->object, &reply, &call);
+          h->statuses.push_back(reply.status);
+        },
+        &hosting);
+    ASSERT_NE(server.ref(), nullptr);
+    for (int call = 0; call < 2; call++) {  // the second call reuses the connection's ORB session
+      OstStream* s = new_OstStream(&st_, server.ref(), 0, "of_ask");
+      ASSERT_NE(s, nullptr);
+      OstObjectRef* ref = other.ref();
+      s->ops->write_objref(s, &ref);
+      s->ops->invoke(s);
+      EXPECT_EQ(s->status, 0);
+      int32_t answer = -1;
+      s->ops->read_long(s, &answer);
+      EXPECT_EQ(answer, 5);
+      s->ops->release(s);
+    }
+  }
+  EXPECT_EQ(hosting.statuses, (std::vector<int32_t>{0, 0}));
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[0].rfind("of_get", 0), 0u) << asked[0];
+  end(f, hosting.object);
 }
 
 TEST_F(Hosted, EventsAnswerThroughTheStatusAndTheLogFollowsTheSwitch) {
