@@ -35,6 +35,7 @@
 #include "omni_peer.h"
 #include "ostrel_test_connect.h"
 #include "dob/api/ostrel.h"
+#include "dob/api/dkvincoming.h"
 #include "dob/ost/ost_test_server.h"
 #include "core/api/obliblist.h"
 #include "core/api/rtvmstate.h"
@@ -914,6 +915,119 @@ TEST(ComponentConnection, RegisteredObjectsAreDestroyedInOrderWhenItCloses) {
   kvcomp_connection_release(c);
   EXPECT_EQ(kvcomp_connection_query(c, &KVDOB_GUID_SMICONNECTION, &out), static_cast<int32_t>(0x80004002u));
   EXPECT_EQ(out, nullptr);
+  kvcomp_connection_release(c);
+}
+
+// A message posted to a component session's connection: the target is
+// told whether it is one-way, and the request the message carries reaches
+// the session's queue in a holder of its own.
+TEST(ComponentConnection, APostedMessageQueuesItsRequestAndTellsItsTarget) {
+  obtest::RuntimeGroupSession session{kvtest::kRuntimeLibrary};
+  ASSERT_TRUE(session.opened());
+  obThis* ctx = session.ctx();
+  if (!ctx->request_queue) {
+    ASSERT_EQ(ob_create_request_queue(ctx), 0);
+  }
+  KvComponentConnection* c = kvcomp_connection_new(ob_get_local_session(ctx));
+  ASSERT_NE(c, nullptr);
+  kvcomp_connection_add_ref(c);
+
+  struct Payload final : OB_REQUEST {
+    int ran = 0;
+    int32_t KVAPI Execute(obThis*) override { return ++ran, 0; }
+    int32_t KVAPI Abort(obThis*) override { return 0; }
+    int32_t KVAPI Cancel(obThis*) override { return 0; }
+    int KVAPI IsSynchronous() override { return 0; }
+    int KVAPI IsLocal() override { return 0; }
+    int KVAPI IsReply() override { return 0; }
+    void KVAPI MarkObjects(obThis*) override {}
+  };
+  struct Target final : DKV_INCOMING_TARGET {
+    int32_t KVAPI QueryInterface(const void*, void** out) override { return *out = nullptr, E_NOINTERFACE; }
+    uint32_t KVAPI AddRef() override { return ++refs; }
+    uint32_t KVAPI Release() override { return --refs; }
+    uint32_t refs = 1;
+  };
+  static int delivered = 0;
+  struct Delivery {
+    static void KVAPI note(DKV_INCOMING_HEADER*) { ++delivered; }
+  };
+  struct Message final : DKV_INCOMING_MESSAGE {
+    bool answers = true, has_header = true, has_target = true;
+    DKV_INCOMING_HEADER header{0, Delivery::note, 0, 0};
+    Target target;
+    Payload* payload = nullptr;
+    uint32_t refs = 1;
+    int32_t KVAPI QueryInterface(const void* iid, void** out) override {
+      *out = nullptr;
+      if (!answers || memcmp(iid, &KVDOB_GUID_INCOMINGMESSAGE, sizeof(GUID)) != 0) return E_NOINTERFACE;
+      AddRef();
+      *out = this;
+      return 0;
+    }
+    uint32_t KVAPI AddRef() override { return ++refs; }
+    uint32_t KVAPI Release() override { return --refs; }
+    int32_t KVAPI GetHeader(DKV_INCOMING_HEADER** out) override {
+      *out = has_header ? &header : nullptr;
+      return has_header ? 0 : E_FAIL;
+    }
+    int32_t KVAPI GetTarget(DKV_INCOMING_TARGET** out) override {
+      *out = nullptr;
+      if (!has_target) return E_FAIL;
+      target.AddRef();
+      *out = &target;
+      return 0;
+    }
+    OB_REQUEST* KVAPI GetPayload() override { return payload; }
+  };
+  struct Case {
+    const char* what;
+    bool answers, has_header, has_target;
+    uint32_t reply_expected;
+    bool queued;
+    uint32_t oneway;  // the target's word afterwards (it starts at 7)
+    int delivered;
+  };
+  const Case cases[] = {
+      {"no message interface", false, true, true, 0, false, 7, 0},
+      {"no header", true, false, true, 0, false, 7, 0},
+      {"one-way", true, true, true, 0, true, 1, 1},
+      {"answered", true, true, true, 1, true, 0, 1},
+      {"without a target", true, true, false, 1, true, 7, 0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    delivered = 0;
+    auto* payload = new Payload;
+    payload->AddRef();
+    Message m;
+    m.answers = k.answers;
+    m.has_header = k.has_header;
+    m.has_target = k.has_target;
+    m.header.reply_expected = k.reply_expected;
+    m.target.oneway = 7;
+    m.payload = payload;
+    EXPECT_EQ(kvcomp_connection_post(c, &m), 0);
+    EXPECT_EQ(m.refs, 1u) << "the message interface is let go";
+    EXPECT_EQ(m.target.refs, 1u) << "the target is let go";
+    EXPECT_EQ(m.target.oneway, k.oneway);
+    EXPECT_EQ(delivered, k.delivered);
+    OB_REQUEST* next = nullptr;
+    ASSERT_EQ(ctx->request_queue->NextRequest(OB_QUEUE_ALL, &next), 0);
+    EXPECT_EQ(next != nullptr, k.queued);
+    if (next) {
+      EXPECT_NE(next, static_cast<OB_REQUEST*>(payload)) << "a holder of its own";
+      EXPECT_NE(next->GetSequenceNumber(), payload->GetSequenceNumber());
+      KVIID chain{};
+      next->GetCallChainId(&chain);
+      const KVIID zero{};
+      EXPECT_EQ(memcmp(&chain, &zero, sizeof chain), 0);
+      EXPECT_EQ(next->Execute(ctx), 0);
+      EXPECT_EQ(payload->ran, 1);
+      next->Release();
+    }
+    payload->Release();
+  }
   kvcomp_connection_release(c);
 }
 
