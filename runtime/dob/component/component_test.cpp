@@ -22,6 +22,7 @@
 #include "core/api/obcall.h"
 #include "core/api/oboverload.h"
 #include "kvresultset.h"
+#include "resultset_local.h"
 #include "core/api/fnsysevt.h"
 #include "core/api/obevent.h"
 #include "core/api/obglbsym.h"
@@ -537,7 +538,8 @@ TEST_F(Contexts, TheKeywordServiceAnswersTheComponentsProperties) {
 // The component class u_hosted : nonvisualobject written to the library
 // at the path, its class declared global as the compiler declares a
 // library's classes; its events answer -1 (activate) and -3 (pooling).
-// of_ask calls of_get on the object it is given and answers 5.
+// of_ask calls of_get on the object it is given and answers 5; of_echo
+// answers the result set it is given.
 bool write_hosted(obThis* ctx, const std::string& library) {
   std::string error;
   const obtest::Assembly a =
@@ -555,6 +557,7 @@ bool write_hosted(obThis* ctx, const std::string& library) {
                     "  function long of_ask(u_hosted ao_other)\n"
                     "    push_local_var ao_other\n    dotfunccall u_hosted.of_get, 0, 0\n    pop_n_times 1\n"
                     "    pop\n    push_const_long 5\n    return 1, 0\n  end\n"
+                    "  function resultset of_echo(resultset ars)\n    push_local_var ars\n    return 1, 0\n  end\n"
                     "  event long ue_done()\n    push_const_long 7\n    return 1, 0\n  end\n"
                     "  event long ue_activate() system kvm_component_activate\n"
                     "    push_const_long -1\n    return 1, 0\n  end\n"
@@ -1070,6 +1073,23 @@ class UnderOstfake : public ::testing::Test {
   void TearDown() override {
     end_test_connection(connection_, connect_);
   }
+  // Logs on, makes a proxy of a new u_hosted of the server and finds the
+  // routine's slot in the class; false (a failure reported) otherwise.
+  bool hosted_proxy(const char* routine, OB_OBJECT** proxy, uint16_t* slot) {
+    connect_->SetProperty("__Password", "secret");
+    EXPECT_EQ(connection_->Connect(), 0) << (connect_->GetErrorText() ? connect_->GetErrorText() : "");
+    EXPECT_EQ(ob_create_request_queue(ctx_), 0);
+    *proxy = nullptr;
+    EXPECT_EQ(connection_->CreateInstance("u_hosted", nullptr, proxy, 0), 0);
+    int enumeration = 0;
+    OB_OBJECT* local = ob_create_obinst(ctx_, ob_get_class_from_name(ctx_, "u_hosted", &enumeration));
+    uint16_t proto = 0;
+    *slot = 0xFFFF;
+    const bool found = local && ob_find_routine_by_name(ctx_, local, routine, slot, &proto) == 0;
+    EXPECT_TRUE(found) << routine;
+    if (local) ob_destroy_obinst(ctx_, local);
+    return *proxy && found;
+  }
   // The journal once the server has ended.
   std::string ended_journal() {
     server_.reset();
@@ -1088,18 +1108,9 @@ class UnderOstfake : public ::testing::Test {
 };
 
 TEST_F(UnderOstfake, AProxyCallsTheHostedComponentAndTheServerSeesItsStatuses) {
-  connect_->SetProperty("__Password", "secret");
-  ASSERT_EQ(connection_->Connect(), 0) << (connect_->GetErrorText() ? connect_->GetErrorText() : "");
-  ASSERT_EQ(ob_create_request_queue(ctx_), 0);
   OB_OBJECT* proxy = nullptr;
-  ASSERT_EQ(connection_->CreateInstance("u_hosted", nullptr, &proxy, 0), 0);
-  ASSERT_NE(proxy, nullptr);
-  int enumeration = 0;
-  OB_OBJECT* local = ob_create_obinst(ctx_, ob_get_class_from_name(ctx_, "u_hosted", &enumeration));
-  ASSERT_NE(local, nullptr);
-  uint16_t slot = 0xFFFF, proto = 0;
-  ASSERT_EQ(ob_find_routine_by_name(ctx_, local, "of_get", &slot, &proto), 0);
-  ob_destroy_obinst(ctx_, local);
+  uint16_t slot = 0xFFFF;
+  ASSERT_TRUE(hosted_proxy("of_get", &proxy, &slot));
   OT_DATA_NODE result{};
   EXPECT_EQ(proxy->invoke_static(nullptr, slot, 0, nullptr, &result), 0);
   EXPECT_EQ(result.type, OT_LONG);
@@ -1115,6 +1126,73 @@ TEST_F(UnderOstfake, AProxyCallsTheHostedComponentAndTheServerSeesItsStatuses) {
   EXPECT_NE(journal.find("end pkg/u_hosted deactivate 0 canreuse -3 11 destroy 0\nOstRollbackWork;\n"),
             std::string::npos)
       << journal;
+}
+
+// A result set travels to the hosted component and back with its rows:
+// the component answers the one it was given.
+TEST_F(UnderOstfake, AResultSetReachesTheComponentAndComesBackWithItsRows) {
+  OB_OBJECT* proxy = nullptr;
+  uint16_t slot = 0xFFFF;
+  ASSERT_TRUE(hosted_proxy("of_echo", &proxy, &slot));
+  // Two rows of one long column "qty" (7, then null) and a text column.
+  RsResultSet* rs = rs_new();
+  rs->rows = 2;
+  rs_set_columns(rs, 2);
+  const auto column = [rs](uint32_t index, const char* name, int32_t sql_type, uint32_t size) -> RsColumn& {
+    RsColumn& c = rs->columns.buffer[index];
+    c.name = rs_strdup(name);
+    c.label = rs_strdup("");
+    c.sql_type = sql_type;
+    c.size = size;
+    rs_size_column(&c, rs->rows);
+    return c;
+  };
+  RsColumn& qty = column(0, "qty", RS_SQL_INTEGER, 4);
+  qty.longs.buffer[0] = 7;
+  qty.nulls.buffer[1] = 1;
+  RsColumn& who = column(1, "who", RS_SQL_VARCHAR, 20);
+  who.strings.buffer[0] = rs_strdup("Tanaka");
+  who.strings.buffer[1] = rs_strdup("Sato");
+  IResultSet* sent = rs_adapter_new(rs);
+  OT_DATA_NODE argument{};
+  ASSERT_EQ(ob_create_object_using(ctx_, &argument, nullptr, "ResultSet"), 0);
+  ASSERT_EQ(ob_set_ulong_field(ctx_, reinterpret_cast<OB_OBJECT*>(static_cast<uintptr_t>(argument.value)), 1,
+                               static_cast<uint32_t>(reinterpret_cast<uintptr_t>(sent))),
+            0);
+  OT_DATA_NODE result{};
+  ASSERT_EQ(proxy->invoke_static(nullptr, slot, 1, &argument, &result), 0);
+  ASSERT_TRUE(result.value != 0 && !(result.flags & OT_FLAG_NULL));
+  auto* back = reinterpret_cast<OB_OBJECT*>(static_cast<uintptr_t>(result.value));
+  OT_DATA_NODE handle{};
+  ASSERT_EQ(back->get_field(1, &handle), 0);
+  auto* got = reinterpret_cast<IResultSet*>(static_cast<uintptr_t>(handle.value));
+  ASSERT_NE(got, nullptr);
+  ASSERT_NE(got, sent) << "a result set read from the reply";
+  ULONG rows = 0, columns = 0;
+  got->lpVtbl->RowCount(got, &rows);
+  got->lpVtbl->ColumnCount(got, &columns);
+  EXPECT_EQ(rows, 2u);
+  EXPECT_EQ(columns, 2u);
+  double number = 0;
+  ULONG null = 9;
+  EXPECT_EQ(got->lpVtbl->ItemNumber(got, 1, 1, &number, &null), S_OK);
+  EXPECT_EQ(number, 7.0);
+  EXPECT_EQ(null, 0u);
+  EXPECT_EQ(got->lpVtbl->ItemNumber(got, 2, 1, &number, &null), S_OK);
+  EXPECT_EQ(null, 1u);
+  IValueString* text = nullptr;
+  ASSERT_EQ(got->lpVtbl->ItemString(got, 2, 2, &text), S_OK);
+  ASSERT_NE(text, nullptr);
+  LPCSTR chars = nullptr;
+  text->lpVtbl->GetText(text, &chars);
+  EXPECT_STREQ(chars, "Sato");
+  text->lpVtbl->Release(text);
+  ot_free_out_node(ctx_, &result);
+  ot_free_out_node(ctx_, &argument);
+  EXPECT_EQ(proxy->destroy(1, 1), 0);
+  ob_release_request_queue(ctx_);
+  connection_->Disconnect();
+  EXPECT_NE(ended_journal().find("\nof_echo"), std::string::npos);
 }
 
 TEST_F(UnderOstfake, AnOmniOrbClientCallsTheHostedComponent) {
