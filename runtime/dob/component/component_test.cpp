@@ -821,6 +821,11 @@ TEST_F(Hosted, TheServersDebuggerIsToldOfEveryCallAndTheEnd) {
   debug_journal();
   EXPECT_EQ(invoke(o, "of_get"), 0);
   EXPECT_STREQ(debug_journal(), "DebugNotify(pkg,hosted);DebugNotifyEvent(0);");
+  auto debug_session = reinterpret_cast<OB_LOCAL_SESSION*(KVAPI*)()>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kvost70j.dll"), "kvost_debug_session")));
+  ASSERT_NE(debug_session, nullptr);
+  ASSERT_NE(debug_session(), nullptr);
+  EXPECT_FALSE(debug_session()->GetContext()->host_flags & OB_HOST_LIVE_EDIT);
   KV_OST_REPLY reply{};
   kv_object_ops(o)->destroy(o, &reply);
   EXPECT_STREQ(debug_journal(), "DebugNotifyEvent(1);");
@@ -833,7 +838,9 @@ TEST_F(Hosted, TheServersDebuggerIsToldOfEveryCallAndTheEnd) {
   o = kv_component_ops(f)->create(f);
   ASSERT_NE(o, nullptr);
   EXPECT_EQ(invoke(o, "of_get"), 0);
-  EXPECT_STREQ(debug_journal(), "DebugNotify(pkg,hosted,live);DebugNotifyEvent(0);");
+  EXPECT_STREQ(debug_journal(), "DebugNotify(pkg,hosted);DebugNotifyEvent(0);");
+  ASSERT_NE(debug_session(), nullptr);
+  EXPECT_TRUE(debug_session()->GetContext()->host_flags & OB_HOST_LIVE_EDIT);
   reply = {};
   EXPECT_EQ(kv_object_ops(o)->canreuse(o, &reply), 0);
   EXPECT_EQ(reply.status, 0);

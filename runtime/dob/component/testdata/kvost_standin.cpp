@@ -12,7 +12,6 @@
 #include <string>
 
 #include "kvapi.h"
-#include "core/api/oblocalsession.h"
 
 namespace {
 
@@ -29,6 +28,12 @@ std::map<std::string, std::string>& repository() {
 std::string& debug_journal() {
   static std::string j;
   return j;
+}
+
+// The session of the last DebugNotify.
+void*& debug_session() {
+  static void* s = nullptr;
+  return s;
 }
 
 }  // namespace
@@ -62,15 +67,14 @@ KVEXPORT int32_t KVAPI obGetOstRepPropertyInfo(const char* full_name, Pair** pai
 
 // The server's debugger support: each notification recorded.
 // A component named "throws" makes it throw, as a failing server might.
-// A session told that its classes may change between calls is noted as
-// "live".
 KVEXPORT void KVAPI DebugNotify(const char* package, const char* component, void* session, void* instance) {
   if (component && strcmp(component, "throws") == 0) throw std::runtime_error("debugger gone");
-  obThis* ctx = session ? static_cast<OB_LOCAL_SESSION*>(session)->GetContext() : nullptr;
-  const bool live = ctx && (ctx->host_flags & OB_HOST_LIVE_EDIT);
+  debug_session() = session;
   debug_journal() += std::string("DebugNotify(") + (package ? package : "") + "," + (component ? component : "") +
-                     (live ? ",live" : "") + (session && instance ? ")" : ",null)") + ";";
+                     (session && instance ? ")" : ",null)") + ";";
 }
+// The session of the last DebugNotify.
+KVEXPORT void* KVAPI kvost_debug_session(void) { return debug_session(); }
 KVEXPORT void KVAPI DebugNotifyEvent(void* session, void* instance, int32_t ending) {
   debug_journal() += "DebugNotifyEvent(" + std::to_string(ending) + (session ? ")" : ",null)") + ";";
 }
