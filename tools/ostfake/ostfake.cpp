@@ -22,10 +22,9 @@
 // component object; each request on it is an invoke (a non-zero status
 // answers the system exception UNKNOWN); the objects are deactivated,
 // asked whether they may be pooled and destroyed when the server ends.
-//
-// UNFINISHED: result sets a component returns are recorded only as the
-// dispatch library's result calls in the journal; their tabular data on
-// the request stream waits for the marshaller's TDS writer.
+// A result set a component method answers travels with its rows on the
+// reply stream; the rows a component sends through the dispatch library's
+// result calls are recorded in the journal.
 #include <stdio.h>
 #include <string.h>
 #include <unistd.h>

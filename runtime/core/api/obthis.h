@@ -215,6 +215,7 @@ struct obThis {
 /* Bits of host_flags. */
 #define OB_HOST_AUTOMATION_SERVER 4u /* a session of the in-process automation server */
 #define OB_HOST_INTERFACE_SESSION 8u /* a runtime of an interface-object session */
+#define OB_HOST_LIVE_EDIT 16u        /* a component session whose classes may change between calls */
 
 /* Bits of call_watch: a call reads the one word, and looks at the state
  * behind a bit only when it is set. The trace bit follows the activity of

@@ -13,6 +13,9 @@
 #include "component_local.h"
 #include "core/api/obinst.h"
 #include "core/api/oblocalsession.h"
+#include "core/api/obremotecreate.h"
+#include "core/api/obreqqueue.h"
+#include "dob/api/dkvincoming.h"
 #include "dob/api/ostrel.h"
 #include "kvdobguids.h"
 
@@ -83,6 +86,9 @@ struct KvComponentConnection {
   uint32_t closing = 0;
   OB_LOCAL_SESSION* session = nullptr;  // counted
   OST_CONNECTION* server = nullptr;     // counted
+  // The ORB session the proxies of references a hosted call receives use,
+  // made on the first one; counted (it holds the server connection).
+  OST_ORB_SESSION* orb = nullptr;
 };
 
 int32_t KVAPI KvComponentConnection::QueryInterface(const void* iid, void** out) {
@@ -115,6 +121,11 @@ void KVAPI KvComponentConnection::DeletingDestructor(uint32_t flags) {
   session = nullptr;
   if (inner) inner->Release();
   inner = nullptr;
+  if (orb) {
+    server->orb = nullptr;
+    orb->Release();
+  }
+  orb = nullptr;
   if (server) server->Release();
   server = nullptr;
   while (head) {
@@ -129,12 +140,70 @@ void KVAPI KvComponentConnection::DeletingDestructor(uint32_t flags) {
   }
 }
 
-// UNFINISHED: posting an incoming message needs the message interface of
-// the session layer (header record, target, payload) and its request
-// holder, which come with the session service (issue 85); until then
-// nothing is posted and the answer is 0, as for a message that does not
-// answer that interface.
-int32_t KVAPI KvComponentConnection::PostMessage(void*) { return 0; }
+namespace {
+
+// The request holder a posted message's request travels in through the
+// session's queue: a request of its own (a fresh sequence number, an empty
+// call-chain identifier) that runs the one it holds.
+class KvPostedRequest final : public OB_REQUEST {
+ public:
+  ~KvPostedRequest() override {
+    if (held_) held_->Release();
+  }
+  void Hold(OB_REQUEST* request) {
+    if (request) request->AddRef();
+    if (held_) held_->Release();
+    held_ = request;
+  }
+  int32_t KVAPI Execute(obThis* session) override { return held_ ? held_->Execute(session) : kFail; }
+  int32_t KVAPI Abort(obThis* session) override { return held_ ? held_->Abort(session) : 0; }
+  int32_t KVAPI Cancel(obThis* session) override { return held_ ? held_->Cancel(session) : 0; }
+  int KVAPI IsSynchronous() override { return held_ ? held_->IsSynchronous() : 0; }
+  int KVAPI IsLocal() override { return 0; }
+  int KVAPI IsReply() override { return 0; }
+  void KVAPI MarkObjects(obThis* session) override {
+    if (held_) held_->MarkObjects(session);
+  }
+
+ private:
+  OB_REQUEST* held_ = nullptr;  // counted
+};
+
+}  // namespace
+
+// An incoming message: its target told whether the message is one-way,
+// its request queued to the session in a holder of its own. A message
+// without the message interface or its header posts nothing (0).
+int32_t KVAPI KvComponentConnection::PostMessage(void* message) {
+  DKV_INCOMING_MESSAGE* incoming = nullptr;
+  if (!message || static_cast<DKV_INCOMING_MESSAGE*>(message)->QueryInterface(
+                      &KVDOB_GUID_INCOMINGMESSAGE, reinterpret_cast<void**>(&incoming)) < 0 ||
+      !incoming)
+    return 0;
+  DKV_INCOMING_HEADER* header = nullptr;
+  if (incoming->GetHeader(&header) < 0 || !header) {
+    incoming->Release();
+    return 0;
+  }
+  DKV_INCOMING_TARGET* target = nullptr;
+  if (incoming->GetTarget(&target) >= 0 && target) {
+    if (header->delivering) header->delivering(header);
+    target->oneway = header->reply_expected == 0 ? 1 : 0;
+  } else {
+    target = nullptr;
+  }
+  int32_t result = static_cast<int32_t>(0x8007000Eu);
+  auto* holder = new (std::nothrow) KvPostedRequest;
+  if (holder) {
+    holder->Hold(incoming->GetPayload());
+    holder->AddRef();
+    result = session ? session->AddRequest(holder) : kFail;
+    holder->Release();
+  }
+  incoming->Release();
+  if (target) target->Release();
+  return result;
+}
 
 int32_t KVAPI KvComponentConnection::RegisterObject(OB_OBJECT* object) {
   auto* node = static_cast<Node*>(malloc(sizeof(Node)));
@@ -176,6 +245,24 @@ int32_t KVAPI KvComponentConnection::Close() {
   return 0;
 }
 
+int32_t kvcomp_connection_make_proxy(KvComponentConnection* c, OstObjectRef* ref, const char* actual_class,
+                                     const char* declared_class, OB_OBJECT** out) {
+  *out = nullptr;
+  if (!c->server || !c->session) return kFail;
+  if (!c->orb) {
+    // Never initialised: the references name their servers themselves, no
+    // session with the session manager is needed to call them.
+    OST_ORB_SESSION* made = ostorb_new(c->server);
+    if (!made) return kFail;
+    made->AddRef();
+    c->orb = made;
+    c->server->orb = made;  // the connection's errors and trace; not counted there
+  }
+  // The proxy's object word is the reference, which it keeps from here.
+  return ob_create_remote_object(c->session, c->orb, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(ref)),
+                                 actual_class, declared_class, 1, out);
+}
+
 KvComponentConnection* kvcomp_connection_new(OB_LOCAL_SESSION* session) {
   void* memory = malloc(sizeof(KvComponentConnection));
   if (!memory) return nullptr;
@@ -211,3 +298,4 @@ int32_t kvcomp_connection_unregister(KvComponentConnection* c, OB_OBJECT* object
   return c->UnregisterObject(object);
 }
 int32_t kvcomp_connection_close(KvComponentConnection* c) { return c->Close(); }
+int32_t kvcomp_connection_post(KvComponentConnection* c, void* message) { return c->PostMessage(message); }

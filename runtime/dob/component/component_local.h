@@ -18,6 +18,7 @@ struct obThis;
 class OB_OBJECT;
 class OB_LOCAL_SESSION;
 struct OB_RUNTIME_CLASS;
+typedef struct OstObjectRef OstObjectRef;
 
 // One repository property: name and value texts, as the server's support
 // library hands them over (general heap: the factory frees them).
@@ -152,8 +153,14 @@ struct KvComponentConnection;
 KvComponentConnection* kvcomp_connection_new(OB_LOCAL_SESSION* session);
 ULONG kvcomp_connection_add_ref(KvComponentConnection* connection);
 ULONG kvcomp_connection_release(KvComponentConnection* connection);
-// Its QueryInterface, register, unregister and close operations.
+// Its QueryInterface, register, unregister, close and post operations.
 int32_t kvcomp_connection_query(KvComponentConnection* connection, const void* iid, void** out);
 int32_t kvcomp_connection_register(KvComponentConnection* connection, OB_OBJECT* object);
 int32_t kvcomp_connection_unregister(KvComponentConnection* connection, OB_OBJECT* object);
 int32_t kvcomp_connection_close(KvComponentConnection* connection);
+int32_t kvcomp_connection_post(KvComponentConnection* connection, void* message);
+// A proxy in the connection's session of the object the reference names,
+// through the connection's ORB session (made on first use); the proxy
+// takes the reference over on success. 0, or a failure with *out null.
+int32_t kvcomp_connection_make_proxy(KvComponentConnection* connection, OstObjectRef* ref, const char* actual_class,
+                                     const char* declared_class, OB_OBJECT** out);

@@ -16,6 +16,7 @@
 #include "core/api/oblocalsession.h"
 #include "core/api/obprocmgr.h"
 #include "core/api/obref.h"
+#include "core/api/rtvmstate.h"
 #include "dob/api/ostmarshal.h"
 #include "ole/api/kvroimodule.h"
 #include "shell/api/fnrtstate.h"
@@ -53,15 +54,16 @@ struct KvCallOwner final : OST_MARSHAL_OWNER {
   int32_t KVAPI RequestReady(OST_MARSHALING*) override { return 0; }
   int32_t KVAPI ReportError(RT_ERROR_STRUCT*, OT_DATA_NODE*) override { return 0; }
 };
+// Object references among a call's arguments become proxies over the
+// session's connection.
 struct KvCallSide final : OST_SESSION_SIDE {
   obThis* ctx = nullptr;
+  KvComponentConnection* adapter = nullptr;  // the component object's, not counted here
   obThis* KVAPI GetContext() override { return ctx; }
-  // UNFINISHED: object references received in a hosted call become proxies
-  // through the ORB session of the in-server connection, which waits for the
-  // connect object of a session without a script instance (issue 85); until
-  // then such an argument fails the call (status 18).
-  int32_t KVAPI CreateProxy(OST_MARSHAL_OWNER*, OstObjectRef*, const char*, const char*, OB_OBJECT** out) override {
-    return *out = nullptr, kFail;
+  int32_t KVAPI CreateProxy(OST_MARSHAL_OWNER*, OstObjectRef* ref, const char* actual_class,
+                            const char* declared_class, OB_OBJECT** out) override {
+    if (!adapter) return *out = nullptr, kFail;
+    return kvcomp_connection_make_proxy(adapter, ref, actual_class, declared_class, out);
   }
 };
 
@@ -114,12 +116,27 @@ void debug_end(CKV_Object* o, int32_t ending) {
   if (o->debug_notify_event) o->debug_notify_event(o->session, instance_of(o), ending);
 }
 
+// The hosted session's error hook: a runtime error a script raises while a
+// call is answered becomes that call's user exception at once, with the
+// error's own number, line and place (a hosted session has no application
+// whose error object would keep them for the reply). The error is still
+// shown (inside the server: written to its log) and the script goes on as
+// without a hook.
+void KVAPI write_script_error(RT_ERROR_STRUCT* record, int32_t* show, int32_t* action) {
+  *show = 1;
+  *action = 1;
+  obThis* ctx = record ? record->context : nullptr;
+  OST_SESSION_STATE* state = ctx ? ost_session_state(ctx) : nullptr;
+  if (state && state->marshaller) ost_write_user_exception(state->marshaller, record);
+}
+
 // What an earlier initialisation that made no instance left behind.
 void drop_companions(CKV_Object* o) {
   if (o->context) kvcomp_context_release(o->context);
   o->context = nullptr;
   if (o->adapter) kvcomp_connection_release(o->adapter);
   o->adapter = nullptr;
+  o->side.adapter = nullptr;
   if (o->session) o->session->Release();
   o->session = nullptr;
   o->runtime_class = nullptr;
@@ -145,15 +162,19 @@ int32_t initialize(CKV_Object* o) {
   }
   o->session = session;
   obThis* ctx = session->GetContext();
-  // UNFINISHED: the live-edit word of the session context (the factory's
-  // live-edit flag) has no counterpart in the object manager yet; the
-  // lookups rebuild their tables per call, which is what the flag asks of
-  // the host.
+  // Live edit: the session is told that its classes may change between
+  // calls; the host's own lookups rebuild their tables per call.
+  if (f->live_edit) ctx->host_flags |= OB_HOST_LIVE_EDIT;
+  // A script error fails the call it happened in; the component's session
+  // goes on serving the next one.
+  ctx->error_hook = write_script_error;
+  rt_vm_state(ctx)->error_no_suspend = 1;
   o->adapter = kvcomp_connection_new(session);
   if (o->adapter) kvcomp_connection_add_ref(o->adapter);
   kvcomp_log("CKV_Object::Initialize: Session created.");
   o->context = kvcomp_context_new(f, ctx);
   o->side.ctx = ctx;
+  o->side.adapter = o->adapter;
   OB_RUNTIME_CLASS* rc = nullptr;
   if (session->GetRuntimeClass(f->class_name, &rc) == 0 && rc) {
     o->runtime_class = rc;
@@ -321,11 +342,6 @@ int32_t execute(CKV_Object* o, KV_OST_REPLY* reply, uint32_t kind, const KV_MEMB
   if (status == 0) {
     if (m->WriteReply(returns ? &result : nullptr) != 0) status = kFail;
   } else if (!(state->flags & OST_SESSION_ERROR_SENT)) {
-    // UNFINISHED: a hosted session's script error (a division by zero, say)
-    // is not in the session's "error" object when the routine has failed,
-    // so the reply carries the marshaller's fallback (20535 naming the
-    // routine) instead of the script's own number and line; the record
-    // should be kept where the runtime raises it in a hosted session.
     ost_write_user_exception(m, nullptr);
   }
   m->FreeReferenceRecords();

@@ -22,6 +22,7 @@
 #include "core/api/obcall.h"
 #include "core/api/oboverload.h"
 #include "kvresultset.h"
+#include "resultset_local.h"
 #include "core/api/fnsysevt.h"
 #include "core/api/obevent.h"
 #include "core/api/obglbsym.h"
@@ -35,6 +36,8 @@
 #include "omni_peer.h"
 #include "ostrel_test_connect.h"
 #include "dob/api/ostrel.h"
+#include "dob/api/dkvincoming.h"
+#include "dob/ost/ost_test_server.h"
 #include "core/api/obliblist.h"
 #include "core/api/rtvmstate.h"
 #include "core/api/obsearch.h"
@@ -535,6 +538,8 @@ TEST_F(Contexts, TheKeywordServiceAnswersTheComponentsProperties) {
 // The component class u_hosted : nonvisualobject written to the library
 // at the path, its class declared global as the compiler declares a
 // library's classes; its events answer -1 (activate) and -3 (pooling).
+// of_ask calls of_get on the object it is given and answers 5; of_echo
+// answers the result set it is given.
 bool write_hosted(obThis* ctx, const std::string& library) {
   std::string error;
   const obtest::Assembly a =
@@ -548,7 +553,11 @@ bool write_hosted(obThis* ctx, const std::string& library) {
                     "    push_local_argref_rp al_second\n    push_const_long 99\n    assign_long 1\n"
                     "    push_local_var al_first\n    return 1, 0\n  end\n"
                     "  function long of_divide(long al_a)\n"
-                    "    push_local_var al_a\n    push_const_long 0\n    div_long\n    return 1, 0\n  end\n"
+                    "    push_const_double 1.0\n    push_const_double 0.0\n    div_double\n    return 1, 0\n  end\n"
+                    "  function long of_ask(u_hosted ao_other)\n"
+                    "    push_local_var ao_other\n    dotfunccall u_hosted.of_get, 0, 0\n    pop_n_times 1\n"
+                    "    pop\n    push_const_long 5\n    return 1, 0\n  end\n"
+                    "  function resultset of_echo(resultset ars)\n    push_local_var ars\n    return 1, 0\n  end\n"
                     "  event long ue_done()\n    push_const_long 7\n    return 1, 0\n  end\n"
                     "  event long ue_activate() system kvm_component_activate\n"
                     "    push_const_long -1\n    return 1, 0\n  end\n"
@@ -684,12 +693,84 @@ TEST_F(Hosted, PropertiesAreWrittenAndReadAndACallWithoutItsStreamIs18) {
   stream_->ops->write_long(stream_, &six);
   EXPECT_EQ(invoke(o, "of_divide"), 1);
   EXPECT_EQ(stream_->reply_status, 1);
+  // It names the script's own error, division by zero (20501), and where
+  // it happened, not the fallback that names the call alone (20535).
+  OstMemoryStream_rewind(stream_);
+  std::string exception[2];
+  for (std::string& text : exception) {
+    char* read = nullptr;
+    uint32_t length = 0;
+    ASSERT_EQ(stream_->ops->read_string(stream_, &read, &length), 0);
+    text.assign(read, length);
+    OstMemory__free(read, 1);
+  }
+  EXPECT_EQ(exception[0], "IDL:QEL/KVUserException:1.0");
+  EXPECT_NE(exception[1].find(";20501;"), std::string::npos) << exception[1];
+  EXPECT_NE(exception[1].find(";u_hosted;of_divide;"), std::string::npos) << exception[1];
+  // The next call starts without it.
+  EXPECT_EQ(invoke(o, "of_get"), 0);
+  EXPECT_EQ(long_reply(), 42);
   // The call object cannot take its arguments without the request stream.
   KV_OST_REPLY reply{};
   KV_OST_CALL call{0, "of_get", nullptr};
   kv_object_ops(o)->invoke(o, &reply, &call);
   EXPECT_EQ(reply.status, 18);
   end(f, o);
+}
+
+TEST_F(Hosted, AnObjectReferenceArgumentIsCalledThroughAProxy) {
+  // Another object of the class, served elsewhere: its of_get answers 77.
+  std::vector<std::string> asked;
+  osttest::Server other;
+  other.start(
+      "other", "IDL:pkg/u_hosted:1.0",
+      [](void* data, const char* operation, OstStream* s) {
+        static_cast<std::vector<std::string>*>(data)->push_back(operation);
+        s->ops->end_request(s);
+        const int32_t answer = 77;
+        s->ops->write_long(s, &answer);
+      },
+      &asked);
+  ASSERT_NE(other.ref(), nullptr);
+  KV_Component* f = factory();
+  ASSERT_NE(f, nullptr);
+  // The component object served as the server serves it: each request an
+  // invoke, on the server's thread, over the request's own stream.
+  struct Hosting {
+    CKV_Object* object;
+    std::vector<int32_t> statuses;
+  } hosting{kv_component_ops(f)->create(f), {}};
+  ASSERT_NE(hosting.object, nullptr);
+  {  // the server's thread ends with the block
+    osttest::Server server;
+    server.start(
+        "hosted", "IDL:pkg/u_hosted:1.0",
+        [](void* data, const char* operation, OstStream* s) {
+          auto* h = static_cast<Hosting*>(data);
+          KV_OST_REPLY reply{};
+          KV_OST_CALL call{0, operation, s};
+          kv_object_ops(h->object)->invoke(h->object, &reply, &call);
+          h->statuses.push_back(reply.status);
+        },
+        &hosting);
+    ASSERT_NE(server.ref(), nullptr);
+    for (int call = 0; call < 2; call++) {  // the second call reuses the connection's ORB session
+      OstStream* s = new_OstStream(&st_, server.ref(), 0, "of_ask");
+      ASSERT_NE(s, nullptr);
+      OstObjectRef* ref = other.ref();
+      s->ops->write_objref(s, &ref);
+      s->ops->invoke(s);
+      EXPECT_EQ(s->status, 0);
+      int32_t answer = -1;
+      s->ops->read_long(s, &answer);
+      EXPECT_EQ(answer, 5);
+      s->ops->release(s);
+    }
+  }
+  EXPECT_EQ(hosting.statuses, (std::vector<int32_t>{0, 0}));
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[0].rfind("of_get", 0), 0u) << asked[0];
+  end(f, hosting.object);
 }
 
 TEST_F(Hosted, EventsAnswerThroughTheStatusAndTheLogFollowsTheSwitch) {
@@ -740,10 +821,30 @@ TEST_F(Hosted, TheServersDebuggerIsToldOfEveryCallAndTheEnd) {
   debug_journal();
   EXPECT_EQ(invoke(o, "of_get"), 0);
   EXPECT_STREQ(debug_journal(), "DebugNotify(pkg,hosted);DebugNotifyEvent(0);");
+  auto debug_session = reinterpret_cast<OB_LOCAL_SESSION*(KVAPI*)()>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kvost70j.dll"), "kvost_debug_session")));
+  ASSERT_NE(debug_session, nullptr);
+  ASSERT_NE(debug_session(), nullptr);
+  EXPECT_FALSE(debug_session()->GetContext()->host_flags & OB_HOST_LIVE_EDIT);
   KV_OST_REPLY reply{};
   kv_object_ops(o)->destroy(o, &reply);
   EXPECT_STREQ(debug_journal(), "DebugNotifyEvent(1);");
   kv_component_ops(f)->release(f);
+
+  // With live edit the session is told that its classes may change, and
+  // the pooling event is never asked for (the answer is 0, status 0).
+  f = factory("com.tamrel.ostrel.component.kv.debug=true\ncom.tamrel.ostrel.component.kv.live_edit=true\n");
+  ASSERT_NE(f, nullptr);
+  o = kv_component_ops(f)->create(f);
+  ASSERT_NE(o, nullptr);
+  EXPECT_EQ(invoke(o, "of_get"), 0);
+  EXPECT_STREQ(debug_journal(), "DebugNotify(pkg,hosted);DebugNotifyEvent(0);");
+  ASSERT_NE(debug_session(), nullptr);
+  EXPECT_TRUE(debug_session()->GetContext()->host_flags & OB_HOST_LIVE_EDIT);
+  reply = {};
+  EXPECT_EQ(kv_object_ops(o)->canreuse(o, &reply), 0);
+  EXPECT_EQ(reply.status, 0);
+  end(f, o);
 }
 
 TEST_F(Hosted, AnExceptionInTheCallEndsInTheGuardWithStatus11) {
@@ -827,6 +928,119 @@ TEST(ComponentConnection, RegisteredObjectsAreDestroyedInOrderWhenItCloses) {
   kvcomp_connection_release(c);
 }
 
+// A message posted to a component session's connection: the target is
+// told whether it is one-way, and the request the message carries reaches
+// the session's queue in a holder of its own.
+TEST(ComponentConnection, APostedMessageQueuesItsRequestAndTellsItsTarget) {
+  obtest::RuntimeGroupSession session{kvtest::kRuntimeLibrary};
+  ASSERT_TRUE(session.opened());
+  obThis* ctx = session.ctx();
+  if (!ctx->request_queue) {
+    ASSERT_EQ(ob_create_request_queue(ctx), 0);
+  }
+  KvComponentConnection* c = kvcomp_connection_new(ob_get_local_session(ctx));
+  ASSERT_NE(c, nullptr);
+  kvcomp_connection_add_ref(c);
+
+  struct Payload final : OB_REQUEST {
+    int ran = 0;
+    int32_t KVAPI Execute(obThis*) override { return ++ran, 0; }
+    int32_t KVAPI Abort(obThis*) override { return 0; }
+    int32_t KVAPI Cancel(obThis*) override { return 0; }
+    int KVAPI IsSynchronous() override { return 0; }
+    int KVAPI IsLocal() override { return 0; }
+    int KVAPI IsReply() override { return 0; }
+    void KVAPI MarkObjects(obThis*) override {}
+  };
+  struct Target final : DKV_INCOMING_TARGET {
+    int32_t KVAPI QueryInterface(const void*, void** out) override { return *out = nullptr, E_NOINTERFACE; }
+    uint32_t KVAPI AddRef() override { return ++refs; }
+    uint32_t KVAPI Release() override { return --refs; }
+    uint32_t refs = 1;
+  };
+  static int delivered = 0;
+  struct Delivery {
+    static void KVAPI note(DKV_INCOMING_HEADER*) { ++delivered; }
+  };
+  struct Message final : DKV_INCOMING_MESSAGE {
+    bool answers = true, has_header = true, has_target = true;
+    DKV_INCOMING_HEADER header{0, Delivery::note, 0, 0};
+    Target target;
+    Payload* payload = nullptr;
+    uint32_t refs = 1;
+    int32_t KVAPI QueryInterface(const void* iid, void** out) override {
+      *out = nullptr;
+      if (!answers || memcmp(iid, &KVDOB_GUID_INCOMINGMESSAGE, sizeof(GUID)) != 0) return E_NOINTERFACE;
+      AddRef();
+      *out = this;
+      return 0;
+    }
+    uint32_t KVAPI AddRef() override { return ++refs; }
+    uint32_t KVAPI Release() override { return --refs; }
+    int32_t KVAPI GetHeader(DKV_INCOMING_HEADER** out) override {
+      *out = has_header ? &header : nullptr;
+      return has_header ? 0 : E_FAIL;
+    }
+    int32_t KVAPI GetTarget(DKV_INCOMING_TARGET** out) override {
+      *out = nullptr;
+      if (!has_target) return E_FAIL;
+      target.AddRef();
+      *out = &target;
+      return 0;
+    }
+    OB_REQUEST* KVAPI GetPayload() override { return payload; }
+  };
+  struct Case {
+    const char* what;
+    bool answers, has_header, has_target;
+    uint32_t reply_expected;
+    bool queued;
+    uint32_t oneway;  // the target's word afterwards (it starts at 7)
+    int delivered;
+  };
+  const Case cases[] = {
+      {"no message interface", false, true, true, 0, false, 7, 0},
+      {"no header", true, false, true, 0, false, 7, 0},
+      {"one-way", true, true, true, 0, true, 1, 1},
+      {"answered", true, true, true, 1, true, 0, 1},
+      {"without a target", true, true, false, 1, true, 7, 0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    delivered = 0;
+    auto* payload = new Payload;
+    payload->AddRef();
+    Message m;
+    m.answers = k.answers;
+    m.has_header = k.has_header;
+    m.has_target = k.has_target;
+    m.header.reply_expected = k.reply_expected;
+    m.target.oneway = 7;
+    m.payload = payload;
+    EXPECT_EQ(kvcomp_connection_post(c, &m), 0);
+    EXPECT_EQ(m.refs, 1u) << "the message interface is let go";
+    EXPECT_EQ(m.target.refs, 1u) << "the target is let go";
+    EXPECT_EQ(m.target.oneway, k.oneway);
+    EXPECT_EQ(delivered, k.delivered);
+    OB_REQUEST* next = nullptr;
+    ASSERT_EQ(ctx->request_queue->NextRequest(OB_QUEUE_ALL, &next), 0);
+    EXPECT_EQ(next != nullptr, k.queued);
+    if (next) {
+      EXPECT_NE(next, static_cast<OB_REQUEST*>(payload)) << "a holder of its own";
+      EXPECT_NE(next->GetSequenceNumber(), payload->GetSequenceNumber());
+      KVIID chain{};
+      next->GetCallChainId(&chain);
+      const KVIID zero{};
+      EXPECT_EQ(memcmp(&chain, &zero, sizeof chain), 0);
+      EXPECT_EQ(next->Execute(ctx), 0);
+      EXPECT_EQ(payload->ran, 1);
+      next->Release();
+    }
+    payload->Release();
+  }
+  kvcomp_connection_release(c);
+}
+
 // The component served by our loopback application server (tools/ostfake)
 // in a child process, reached by an application-server connection of this
 // session through a proxy of the same class.
@@ -866,6 +1080,23 @@ class UnderOstfake : public ::testing::Test {
   void TearDown() override {
     end_test_connection(connection_, connect_);
   }
+  // Logs on, makes a proxy of a new u_hosted of the server and finds the
+  // routine's slot in the class; false (a failure reported) otherwise.
+  bool hosted_proxy(const char* routine, OB_OBJECT** proxy, uint16_t* slot) {
+    connect_->SetProperty("__Password", "secret");
+    EXPECT_EQ(connection_->Connect(), 0) << (connect_->GetErrorText() ? connect_->GetErrorText() : "");
+    EXPECT_EQ(ob_create_request_queue(ctx_), 0);
+    *proxy = nullptr;
+    EXPECT_EQ(connection_->CreateInstance("u_hosted", nullptr, proxy, 0), 0);
+    int enumeration = 0;
+    OB_OBJECT* local = ob_create_obinst(ctx_, ob_get_class_from_name(ctx_, "u_hosted", &enumeration));
+    uint16_t proto = 0;
+    *slot = 0xFFFF;
+    const bool found = local && ob_find_routine_by_name(ctx_, local, routine, slot, &proto) == 0;
+    EXPECT_TRUE(found) << routine;
+    if (local) ob_destroy_obinst(ctx_, local);
+    return *proxy && found;
+  }
   // The journal once the server has ended.
   std::string ended_journal() {
     server_.reset();
@@ -884,18 +1115,9 @@ class UnderOstfake : public ::testing::Test {
 };
 
 TEST_F(UnderOstfake, AProxyCallsTheHostedComponentAndTheServerSeesItsStatuses) {
-  connect_->SetProperty("__Password", "secret");
-  ASSERT_EQ(connection_->Connect(), 0) << (connect_->GetErrorText() ? connect_->GetErrorText() : "");
-  ASSERT_EQ(ob_create_request_queue(ctx_), 0);
   OB_OBJECT* proxy = nullptr;
-  ASSERT_EQ(connection_->CreateInstance("u_hosted", nullptr, &proxy, 0), 0);
-  ASSERT_NE(proxy, nullptr);
-  int enumeration = 0;
-  OB_OBJECT* local = ob_create_obinst(ctx_, ob_get_class_from_name(ctx_, "u_hosted", &enumeration));
-  ASSERT_NE(local, nullptr);
-  uint16_t slot = 0xFFFF, proto = 0;
-  ASSERT_EQ(ob_find_routine_by_name(ctx_, local, "of_get", &slot, &proto), 0);
-  ob_destroy_obinst(ctx_, local);
+  uint16_t slot = 0xFFFF;
+  ASSERT_TRUE(hosted_proxy("of_get", &proxy, &slot));
   OT_DATA_NODE result{};
   EXPECT_EQ(proxy->invoke_static(nullptr, slot, 0, nullptr, &result), 0);
   EXPECT_EQ(result.type, OT_LONG);
@@ -913,6 +1135,73 @@ TEST_F(UnderOstfake, AProxyCallsTheHostedComponentAndTheServerSeesItsStatuses) {
       << journal;
 }
 
+// A result set travels to the hosted component and back with its rows:
+// the component answers the one it was given.
+TEST_F(UnderOstfake, AResultSetReachesTheComponentAndComesBackWithItsRows) {
+  OB_OBJECT* proxy = nullptr;
+  uint16_t slot = 0xFFFF;
+  ASSERT_TRUE(hosted_proxy("of_echo", &proxy, &slot));
+  // Two rows of one long column "qty" (7, then null) and a text column.
+  RsResultSet* rs = rs_new();
+  rs->rows = 2;
+  rs_set_columns(rs, 2);
+  const auto column = [rs](uint32_t index, const char* name, int32_t sql_type, uint32_t size) -> RsColumn& {
+    RsColumn& c = rs->columns.buffer[index];
+    c.name = rs_strdup(name);
+    c.label = rs_strdup("");
+    c.sql_type = sql_type;
+    c.size = size;
+    rs_size_column(&c, rs->rows);
+    return c;
+  };
+  RsColumn& qty = column(0, "qty", RS_SQL_INTEGER, 4);
+  qty.longs.buffer[0] = 7;
+  qty.nulls.buffer[1] = 1;
+  RsColumn& who = column(1, "who", RS_SQL_VARCHAR, 20);
+  who.strings.buffer[0] = rs_strdup("Tanaka");
+  who.strings.buffer[1] = rs_strdup("Sato");
+  IResultSet* sent = rs_adapter_new(rs);
+  OT_DATA_NODE argument{};
+  ASSERT_EQ(ob_create_object_using(ctx_, &argument, nullptr, "ResultSet"), 0);
+  ASSERT_EQ(ob_set_ulong_field(ctx_, reinterpret_cast<OB_OBJECT*>(static_cast<uintptr_t>(argument.value)), 1,
+                               static_cast<uint32_t>(reinterpret_cast<uintptr_t>(sent))),
+            0);
+  OT_DATA_NODE result{};
+  ASSERT_EQ(proxy->invoke_static(nullptr, slot, 1, &argument, &result), 0);
+  ASSERT_TRUE(result.value != 0 && !(result.flags & OT_FLAG_NULL));
+  auto* back = reinterpret_cast<OB_OBJECT*>(static_cast<uintptr_t>(result.value));
+  OT_DATA_NODE handle{};
+  ASSERT_EQ(back->get_field(1, &handle), 0);
+  auto* got = reinterpret_cast<IResultSet*>(static_cast<uintptr_t>(handle.value));
+  ASSERT_NE(got, nullptr);
+  ASSERT_NE(got, sent) << "a result set read from the reply";
+  ULONG rows = 0, columns = 0;
+  got->lpVtbl->RowCount(got, &rows);
+  got->lpVtbl->ColumnCount(got, &columns);
+  EXPECT_EQ(rows, 2u);
+  EXPECT_EQ(columns, 2u);
+  double number = 0;
+  ULONG null = 9;
+  EXPECT_EQ(got->lpVtbl->ItemNumber(got, 1, 1, &number, &null), S_OK);
+  EXPECT_EQ(number, 7.0);
+  EXPECT_EQ(null, 0u);
+  EXPECT_EQ(got->lpVtbl->ItemNumber(got, 2, 1, &number, &null), S_OK);
+  EXPECT_EQ(null, 1u);
+  IValueString* text = nullptr;
+  ASSERT_EQ(got->lpVtbl->ItemString(got, 2, 2, &text), S_OK);
+  ASSERT_NE(text, nullptr);
+  LPCSTR chars = nullptr;
+  text->lpVtbl->GetText(text, &chars);
+  EXPECT_STREQ(chars, "Sato");
+  text->lpVtbl->Release(text);
+  ot_free_out_node(ctx_, &result);
+  ot_free_out_node(ctx_, &argument);
+  EXPECT_EQ(proxy->destroy(1, 1), 0);
+  ob_release_request_queue(ctx_);
+  connection_->Disconnect();
+  EXPECT_NE(ended_journal().find("\nof_echo"), std::string::npos);
+}
+
 TEST_F(UnderOstfake, AnOmniOrbClientCallsTheHostedComponent) {
   const std::string client = KV_BIN_DIR "/omnipeer_hosted_client";
   if (access(client.c_str(), X_OK) != 0) GTEST_SKIP() << "omniORB's client (omnipeer_hosted_client) is not built";
@@ -924,7 +1213,9 @@ TEST_F(UnderOstfake, AnOmniOrbClientCallsTheHostedComponent) {
       "of_get 42\nof_set 3\nsecond 99\nof_set__N 4\nsecond 99 nulls 3:000\nset_total 0\ntotal 17\nue_done 7\n"
       "of_missing exception IDL:omg.org/CORBA/UNKNOWN:1.0\nof_divide user exception ";
   EXPECT_EQ(lines.substr(0, expected.size()), expected) << lines;
-  // The text names the routine that failed.
+  // The text names the script's error (division by zero) and the routine
+  // that failed.
+  EXPECT_NE(lines.find(";20501;", expected.size()), std::string::npos) << lines;
   EXPECT_NE(lines.find("of_divide", expected.size()), std::string::npos) << lines;
   const std::string journal = ended_journal();
   for (const char* line : {"of_get__L 0", "_set_total 0", "_get_total 0", "KVEVT_ue_done 0", "of_missing__L 5",

@@ -112,10 +112,12 @@ int32_t write_empty_result_set(OstValueContext* m) {
   return m->stream->status ? OST_E_FAIL : 0;
 }
 
-// UNFINISHED: the TDS writer the tabular data goes through (the proxy of
-// "Ostrel/TDS" narrowed to IDL:TDS/Writer:1.0) is the generated code of the
-// application server's interfaces, which the component host brings (issue
-// 87); until then the host's writer is handed none.
+// UNFINISHED: a stream without an ORB of its own needs a writer of the
+// server's tabular-data service ("Ostrel/TDS" narrowed to
+// IDL:TDS/Writer:1.0) to take the rows; the ORB client library shows no
+// stream's ORB and resolves no such name on a new ORB, so no writer is
+// made and the rows go on the stream itself, which carries them to the
+// caller on every stream that library makes.
 int32_t write_result_set(OstValueContext* m, OB_OBJECT* object) {
   uint32_t handle = 0;
   int32_t result = 0;

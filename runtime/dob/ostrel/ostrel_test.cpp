@@ -550,10 +550,25 @@ void KVAPI note_error(RT_ERROR_STRUCT* record, int32_t* show, int32_t* action) {
   *action = 1;
 }
 
+// While it lives, the session's runtime errors are noted in g_raised
+// (emptied at the start) instead of being shown.
+class NotedErrors {
+ public:
+  explicit NotedErrors(obThis* ctx) : ctx_(ctx) { set(note_error); }
+  ~NotedErrors() { set(nullptr); }
+  NotedErrors(const NotedErrors&) = delete;
+  NotedErrors& operator=(const NotedErrors&) = delete;
+
+ private:
+  void set(decltype(obThis::error_hook) hook) {
+    memcpy(&ctx_->error_hook, &hook, sizeof hook);
+    g_raised.clear();
+  }
+  obThis* ctx_;
+};
+
 TEST_F(OstrelTest, ARemoteErrorWithoutAScriptIsARuntimeError) {
-  decltype(ctx()->error_hook) hook = note_error;
-  memcpy(&ctx()->error_hook, &hook, sizeof hook);
-  g_raised.clear();
+  NotedErrors noted(ctx());
   RT_ERROR_STRUCT error{};
   error.context = ctx();
   error.id = 20594;
@@ -571,8 +586,6 @@ TEST_F(OstrelTest, ARemoteErrorWithoutAScriptIsARuntimeError) {
   g_raised.clear();
   ostconn_remote_error(connection_, &error, &retry, &result, 0);
   EXPECT_TRUE(g_raised.empty());
-  decltype(ctx()->error_hook) none = nullptr;
-  memcpy(&ctx()->error_hook, &none, sizeof none);
 }
 
 // A class with the "error" event of a script connection object (seven
@@ -623,8 +636,7 @@ TEST_F(OstrelTest, TheScriptsErrorEventDecidesWhatARemoteErrorBecomes) {
   // The assembler records no source text: each event is marked as scripted,
   // as a compiled event with its source is.
   for (const auto& [name, routine] : a.routines) routine.routine->source_length = 1;
-  decltype(ctx()->error_hook) hook = note_error;
-  memcpy(&ctx()->error_hook, &hook, sizeof hook);
+  NotedErrors noted(ctx());
   RT_ERROR_STRUCT remote{};
   remote.context = ctx();
   remote.id = 20593;
@@ -655,8 +667,6 @@ TEST_F(OstrelTest, TheScriptsErrorEventDecidesWhatARemoteErrorBecomes) {
     conn->Release();
     if (target) ob_destroy_obinst(ctx(), target);
   }
-  decltype(ctx()->error_hook) none = nullptr;
-  memcpy(&ctx()->error_hook, &none, sizeof none);
 }
 
 TEST_F(OstrelTest, AnApplicationServerRequestAnswersItsOwnIdentifier) {
@@ -756,16 +766,14 @@ TEST_F(OstrelTest, AProxysCallsGoThroughTheOrbSession) {
 
   // The server's exception becomes the session's runtime error; the call's
   // result is null.
-  decltype(ctx()->error_hook) hook = note_error;
-  memcpy(&ctx()->error_hook, &hook, sizeof hook);
-  g_raised.clear();
-  OT_DATA_NODE failed{};
-  proxy->invoke_static(nullptr, fail, 0, nullptr, &failed);
-  EXPECT_TRUE(failed.flags & OT_FLAG_NULL);
-  ASSERT_EQ(g_raised.size(), 1u);
-  EXPECT_NE(g_raised[0].second.find("IDL:Shop/OutOfStock:1.0"), std::string::npos) << g_raised[0].second;
-  decltype(ctx()->error_hook) none = nullptr;
-  memcpy(&ctx()->error_hook, &none, sizeof none);
+  {
+    NotedErrors noted(ctx());
+    OT_DATA_NODE failed{};
+    proxy->invoke_static(nullptr, fail, 0, nullptr, &failed);
+    EXPECT_TRUE(failed.flags & OT_FLAG_NULL);
+    ASSERT_EQ(g_raised.size(), 1u);
+    EXPECT_NE(g_raised[0].second.find("IDL:Shop/OutOfStock:1.0"), std::string::npos) << g_raised[0].second;
+  }
   ctx()->stop = 0;
 
   // The proxy's end lets go of its reference without asking the server.
@@ -799,16 +807,14 @@ TEST_F(OstrelTest, AComponentOfTheSessionManagerAnswersItsProxysCalls) {
   EXPECT_EQ(second->invoke_static(nullptr, slots_["of_add"], 2, args, &result), 0);
   EXPECT_EQ(static_cast<int32_t>(result.value), 42);
 
-  decltype(ctx()->error_hook) hook = note_error;
-  memcpy(&ctx()->error_hook, &hook, sizeof hook);
-  g_raised.clear();
-  OT_DATA_NODE failed{};
-  first->invoke_static(nullptr, slots_["of_fail"], 0, nullptr, &failed);
-  EXPECT_TRUE(failed.flags & OT_FLAG_NULL);
-  ASSERT_EQ(g_raised.size(), 1u);
-  EXPECT_NE(g_raised[0].second.find("IDL:SessionManager/Refused:1.0"), std::string::npos) << g_raised[0].second;
-  decltype(ctx()->error_hook) none = nullptr;
-  memcpy(&ctx()->error_hook, &none, sizeof none);
+  {
+    NotedErrors noted(ctx());
+    OT_DATA_NODE failed{};
+    first->invoke_static(nullptr, slots_["of_fail"], 0, nullptr, &failed);
+    EXPECT_TRUE(failed.flags & OT_FLAG_NULL);
+    ASSERT_EQ(g_raised.size(), 1u);
+    EXPECT_NE(g_raised[0].second.find("IDL:SessionManager/Refused:1.0"), std::string::npos) << g_raised[0].second;
+  }
   ctx()->stop = 0;
   destroy(first);
   destroy(second);

@@ -30,6 +30,12 @@ std::string& debug_journal() {
   return j;
 }
 
+// The session of the last DebugNotify.
+void*& debug_session() {
+  static void* s = nullptr;
+  return s;
+}
+
 }  // namespace
 
 extern "C" {
@@ -63,9 +69,12 @@ KVEXPORT int32_t KVAPI obGetOstRepPropertyInfo(const char* full_name, Pair** pai
 // A component named "throws" makes it throw, as a failing server might.
 KVEXPORT void KVAPI DebugNotify(const char* package, const char* component, void* session, void* instance) {
   if (component && strcmp(component, "throws") == 0) throw std::runtime_error("debugger gone");
+  debug_session() = session;
   debug_journal() += std::string("DebugNotify(") + (package ? package : "") + "," + (component ? component : "") +
                      (session && instance ? ")" : ",null)") + ";";
 }
+// The session of the last DebugNotify.
+KVEXPORT void* KVAPI kvost_debug_session(void) { return debug_session(); }
 KVEXPORT void KVAPI DebugNotifyEvent(void* session, void* instance, int32_t ending) {
   debug_journal() += "DebugNotifyEvent(" + std::to_string(ending) + (session ? ")" : ",null)") + ";";
 }
