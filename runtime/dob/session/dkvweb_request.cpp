@@ -28,14 +28,13 @@
 #include "core/api/rtrunctl.h"
 #include "dkvmsg_local.h"
 #include "dob/api/dkvweb.h"
+#include "kvsysslots.h"
 
 namespace {
 
 constexpr int32_t kFail = static_cast<int32_t>(0x80004005u);
 constexpr int32_t kNotFound = static_cast<int32_t>(0x80040C41u);
 constexpr int32_t kAmbiguous = static_cast<int32_t>(0x80040C44u);
-constexpr uint16_t kConnectionBeginSlot = 23;
-constexpr uint16_t kConnectionEndSlot = 24;
 constexpr uint32_t kSiteRead = 0x902;
 
 constexpr uint32_t kTraceRequest = 25328;
@@ -220,7 +219,7 @@ int32_t create_instance(obThis* ctx, const char* className, OB_OBJECT** out) {
 int32_t DKVWebConnectionBegin(OB_LOCAL_SESSION* session, const char* className, const char* methodName,
                               SMIMSG* request, SMI_CONNECTION* connection) {
   obThis* ctx = session->GetContext();
-  const int32_t ran = fire_connection_event(ctx, kConnectionBeginSlot);
+  const int32_t ran = fire_connection_event(ctx, KV_SYSSLOT_APPLICATION_CONNECTIONBEGIN);
   if (ran == RT_EXEC_NO_SCRIPT) {
     rtReturnValFree(ctx);
     return 0;
@@ -242,7 +241,7 @@ int32_t DKVWebConnectionBegin(OB_LOCAL_SESSION* session, const char* className, 
 
 int32_t DKVWebConnectionEnd(OB_LOCAL_SESSION* session) {
   obThis* ctx = session->GetContext();
-  fire_connection_event(ctx, kConnectionEndSlot);
+  fire_connection_event(ctx, KV_SYSSLOT_APPLICATION_CONNECTIONEND);
   rtReturnValFree(ctx);
   return 0;
 }
