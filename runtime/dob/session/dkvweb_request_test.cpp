@@ -20,6 +20,7 @@
 #include "core/api/rtrunctl.h"
 #include "core/api/rtvmstate.h"
 #include "dob/api/dkvsess.h"
+#include "dob/api/dkvweb.h"
 #include "dob/smi/smi_test_support.h"
 #include "dob/transports/frame_peer.h"
 #include "dob/transports/transport_test_support.h"
@@ -74,6 +75,11 @@ std::string Program(const std::string& library) {
          "  function blob of_part(blob ab_data)\n    local blob lb_empty\n" + Trail(2) +
          "    push_shared_var_lv gl_round\n    push_shared_var gl_round\n    push_const_long 1\n    add_long\n"
          "    assign_long 0\n    push_shared_var gl_round\n    push_const_long 1\n    eq_long\n"
+         "    jumpfalse last\n    push_local_var ab_data\n    return 1, 0\n  last:\n"
+         "    push_local_var lb_empty\n    return 1, 0\n  end\n"
+         "  function blob of_stream(blob ab_data)\n    local blob lb_empty\n" + Trail(2) +
+         "    push_shared_var_lv gl_round\n    push_shared_var gl_round\n    push_const_long 1\n    add_long\n"
+         "    assign_long 0\n    push_shared_var gl_round\n    push_const_long 3\n    le_long\n"
          "    jumpfalse last\n    push_local_var ab_data\n    return 1, 0\n  last:\n"
          "    push_local_var lb_empty\n    return 1, 0\n  end\n"
          "endclass\n";
@@ -357,6 +363,29 @@ TEST_F(WebRequests, ANamedPipeCarriesTheRequestToo) {
     setenv("XDG_RUNTIME_DIR", before.c_str(), 1);
   else
     unsetenv("XDG_RUNTIME_DIR");
+}
+
+// The method would give three parts; a connection that can send none
+// ends the rounds after the first, and the failed invocation fires no
+// connectionend.
+TEST_F(WebRequests, BlobRoundsStopWhenAPartCannotBeSent) {
+  SMI_CONNECTION* unlinked = nullptr;
+  ASSERT_EQ(Manager()->CreateLocalConnection(&unlinked), 0);
+  const auto text = [](const char* t) { return std::string(1, '\0') + '\0' + '\0' + char(strlen(t) + 1) + t + '\0'; };
+  SMIMSG* m = smi_new_message(0);
+  dkvsess_write_request_header(m, DKV_REQ_EXEC_WEB_KV, 0);
+  const std::string image = smitest::MessageImage(m) + text("u_web") + text("of_stream") + std::string(3, '\0') +
+                            '\1' + text("ab_data") + text("part") + std::string(4, '\0');
+  m->Release();
+  SMIMSG* request = smitest::Received(image);
+  uint8_t code = 0, version = 0;
+  DataIter* reader = nullptr;
+  ASSERT_EQ(dkvsess_read_header(request, &code, &version, &reader), 0);
+  EXPECT_EQ(DKVWebExecuteRequest(request, version, reader, unlinked), SMI_E_NOT_CONNECTED);
+  EXPECT_EQ(world().trail, 12);
+  shmi_DataIter_Release(reader);
+  request->Release();
+  unlinked->Release();
 }
 
 }  // namespace
