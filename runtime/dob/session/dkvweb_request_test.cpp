@@ -32,18 +32,21 @@
 
 namespace {
 
-// The application: a_web lets every request in, a_refuse none; each event
-// and method leaves its digit in gl_trail (1 connectionbegin, 2 a method,
-// 3 connectionend).
+// The application: a_web lets every request in, a_refuse none, a_broken
+// fails in its connectionbegin; each event and method leaves its digit in
+// gl_trail (1 connectionbegin, 2 a method, 3 connectionend).
 std::string Trail(int digit) {
   return "    push_shared_var_lv gl_trail\n    push_shared_var gl_trail\n    push_const_long 10\n    mult_long\n"
          "    push_const_long " + std::to_string(digit) + "\n    add_long\n    assign_long 0\n";
 }
 
-std::string Application(const std::string& name, int answer) {
+// A division by zero, the runtime error of a script.
+constexpr const char* kDivideByZero = "    push_const_long 1\n    push_const_long 0\n    div_long\n    pop_n_times 1\n";
+
+std::string Application(const std::string& name, int answer, bool fails = false) {
   const std::string args = "(string userid, string password, string connectstring)";
   return "class " + name + " : application\n"
-         "  event long connectionbegin" + args + "\n" + Trail(1) +
+         "  event long connectionbegin" + args + "\n" + Trail(1) + (fails ? kDivideByZero : "") +
          "    push_const_long " + std::to_string(answer) + "\n    return 1, 0\n  end\n"
          "  event long connectionend" + args + "\n" + Trail(3) +
          "    push_const_long 0\n    return 1, 0\n  end\n"
@@ -53,7 +56,7 @@ std::string Application(const std::string& name, int answer) {
 std::string Program(const std::string& library) {
   return "group \"" + library + "\" \"web.pbg\"\n"
          "global long gl_trail, gl_round\n" +
-         Application("a_web", 1) + Application("a_refuse", 0) +
+         Application("a_web", 1) + Application("a_refuse", 0) + Application("a_broken", 1, true) +
          "class u_base : nonvisualobject\n"
          "  function string of_twice(string as_a)\n    push_local_var as_a\n    return 1, 0\n  end\n"
          "endclass\n"
@@ -67,11 +70,14 @@ std::string Program(const std::string& library) {
          "    push_const_string \"other\"\n    copy_const_string 1\n    return 1, 0\n  end\n"
          "  function string of_twice(long al_a)\n    push_const_string \"long\"\n    copy_const_string 1\n    return 1, 0\n  end\n"
          "  function long of_trail()\n    push_shared_var gl_trail\n    return 1, 0\n  end\n"
+         "  function string of_hello()\n" + Trail(2) + "    push_const_string \"hello\"\n    copy_const_string 1\n"
+         "    return 1, 0\n  end\n"
+         "  function string of_ref(ref string as_a)\n    push_const_string \"ref\"\n    copy_const_string 1\n"
+         "    return 1, 0\n  end\n"
          "  function long of_number()\n    push_const_long 1\n    return 1, 0\n  end\n"
          "  private function string of_hidden()\n    push_const_string \"hidden\"\n    copy_const_string 1\n    return 1, 0\n  end\n"
          "  event string ue_event()\n    push_const_string \"event\"\n    copy_const_string 1\n    return 1, 0\n  end\n"
-         "  function string of_fail()\n    push_const_long 1\n    push_const_long 0\n    div_long\n"
-         "    pop_n_times 1\n    push_const_string \"never\"\n    copy_const_string 1\n    return 1, 0\n  end\n"
+         "  function string of_fail()\n" + kDivideByZero + "    push_const_string \"never\"\n    copy_const_string 1\n    return 1, 0\n  end\n"
          "  function blob of_part(blob ab_data)\n    local blob lb_empty\n" + Trail(2) +
          "    push_shared_var_lv gl_round\n    push_shared_var gl_round\n    push_const_long 1\n    add_long\n"
          "    assign_long 0\n    push_shared_var gl_round\n    push_const_long 1\n    eq_long\n"
@@ -171,7 +177,8 @@ class WebRequests : public ::testing::Test {
     // The classes are declared global, as the compiler declares a
     // library's classes.
     for (const auto& [name, sys] : {std::pair<const char*, uint16_t>{"a_web", OB_SYS_APPLICATION},
-                                    {"a_refuse", OB_SYS_APPLICATION}, {"u_base", OB_SYS_USEROBJECT},
+                                    {"a_refuse", OB_SYS_APPLICATION}, {"a_broken", OB_SYS_APPLICATION},
+                                    {"u_base", OB_SYS_USEROBJECT},
                                     {"u_web", OB_SYS_USEROBJECT}})
       ASSERT_NE(ob_add_glbsym_class(main_.ctx(), a.group, name, OB_GLB_DECL, 0, a.group_id, a.classes.at(name), sys),
                 OB_NO_INDEX);
@@ -244,6 +251,8 @@ TEST_F(WebRequests, AStringMethodAnswersOnceAndTheConnectionCloses) {
        {"string sf=1 seq=ok null", "closed"}, 123},
       {"a long", R"({"class":"u_web","method":"of_count","user":[["al_n","13"]],"cgi":[]})",
        {"string sf=1 seq=ok \"thirteen\"", "closed"}, 123},
+      {"no arguments, no parameters", R"({"class":"u_web","method":"of_hello"})",
+       {"string sf=1 seq=ok \"hello\"", "closed"}, 123},
   });
   const std::string log = Log();
   EXPECT_NE(log.find("DKV70 Web KV: Execute Request : class(u_web), Method(of_join) \r\n"), std::string::npos) << log;
@@ -284,6 +293,8 @@ TEST_F(WebRequests, FailuresAreAnsweredWithTheirText) {
        1},
       {"a runtime error", R"({"class":"u_web","method":"of_fail"})",
        {"error sf=0 seq=ok \"Runtime error calling method 'of_fail' in object 'u_web'\"", "closed"}, 1},
+      {"a by-reference parameter", R"({"class":"u_web","method":"of_ref","user":[["as_a","x"]]})",
+       {"error sf=0 seq=ok \"Could not convert argument 'as_a' of method 'of_ref' in object 'u_web'\"", "closed"}, 1},
       {"letters after the digits", R"({"class":"u_web","method":"of_count","user":[["al_n","12abc"]]})",
        {"error sf=0 seq=ok \"Could not convert argument 'al_n' of method 'of_count' in object 'u_web'\"", "closed"}, 1},
   });  // the method does not run, connectionend does not fire
@@ -292,11 +303,16 @@ TEST_F(WebRequests, FailuresAreAnsweredWithTheirText) {
             std::string::npos);
 }
 
-TEST_F(WebRequests, ARefusingConnectionBeginIsAnsweredTwiceAndNothingRuns) {
+TEST_F(WebRequests, ARefusedOrFailedConnectionBeginIsAnsweredTwiceAndNothingRuns) {
   world().application = "a_refuse";
   EXPECT_EQ(Ask(R"({"class":"u_web","method":"of_join"})"),
             (Lines{"error sf=0 seq=ok \"Connect disallowed in ConnectionBegin() event. (trying to call method 'of_join' "
                    "in object 'u_web')\"",
+                   "error sf=0 seq=ok \"Could not create remote Korvanthemis object 'u_web'\"", "closed"}));
+  EXPECT_EQ(world().trail, 1);
+  world().application = "a_broken";
+  EXPECT_EQ(Ask(R"({"class":"u_web","method":"of_join"})"),
+            (Lines{"error sf=0 seq=ok \"Runtime error calling ConnectionBegin for method 'of_join' in object 'u_web'\"",
                    "error sf=0 seq=ok \"Could not create remote Korvanthemis object 'u_web'\"", "closed"}));
   EXPECT_EQ(world().trail, 1);
   // Without an application object nothing is asked.
