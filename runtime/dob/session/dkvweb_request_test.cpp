@@ -404,4 +404,26 @@ TEST_F(WebRequests, BlobRoundsStopWhenAPartCannotBeSent) {
   unlinked->Release();
 }
 
+// A listener whose connections are read by pooled threads serves the
+// request on one of them and closes the connection from there.
+TEST_F(WebRequests, APooledListenerServesTheRequestToo) {
+  SMI_LISTENER* pooled = nullptr;
+  const std::string port = transporttest::FreePort();
+  ASSERT_EQ(0, Manager()->CreateLocalListener(&pooled));
+  pooled->SetProperty("__DriverName", "Winsock");
+  pooled->SetProperty("__Location", "127.0.0.1");
+  pooled->SetProperty("__ApplicationName", port.c_str());
+  pooled->SetProperty("ThreadPooling", "1");
+  ASSERT_EQ(0, pooled->StartListening(0));
+  for (int round = 0; round < 2; ++round) {
+    transporttest::FramePeer peer;
+    ASSERT_TRUE(peer.Start({"connect", port, R"({"class":"u_web","method":"of_part","user":[["ab_data","ab"]]})"},
+                           "web.py"));
+    EXPECT_EQ(peer.Rest(), (Lines{"blob sf=1 seq=ok 6162 more 1", "blob sf=1 seq=ok  more 0", "closed"})) << round;
+  }
+  pooled->StopListening();
+  pooled->CloseAllConnections();
+  pooled->Release();
+}
+
 }  // namespace
