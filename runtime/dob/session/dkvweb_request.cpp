@@ -152,7 +152,9 @@ std::vector<DKV_WEB_PARAM> parameters_of(const RT_ROUTINE_INFO& info) {
     }
     out.push_back(p);
   }
-  if (info.varargs) out.push_back(DKV_WEB_PARAM{nullptr, OT_ANY, DKV_WEB_PASS_VARARGS << 1, nullptr});
+  // The variable list takes no text: its argument fails to convert.
+  if (info.varargs)
+    out.push_back(DKV_WEB_PARAM{info.arg_names[info.arg_count], OT_ANY, DKV_WEB_PASS_VARARGS << 1, nullptr});
   return out;
 }
 
