@@ -7,6 +7,7 @@
 
 #include "kvobinst.h"
 #include "shmi.h"
+#include "dob/api/smi.h"
 
 struct SH_TIME;
 
@@ -16,6 +17,13 @@ int32_t dkvsess_check_text(DataIter* reader);
 // A date-time whose fields are in range, or carry the no-date and no-time
 // markers.
 int32_t dkvsess_read_time(DataIter* reader, SH_TIME* value);
+
+// The start of a reply to the request: its sequence number and a new
+// message of the connection. A number that cannot be read is reported as
+// DKV_E_BAD_HEADER (with the site) and answered with the read's failure;
+// SMI_E_NOMEMORY without a message.
+int32_t dkvsess_new_reply_message(SMI_CONNECTION* connection, SMIMSG* request, uint32_t site, uint32_t* sequence,
+                                  SMIMSG** reply);
 
 // Value words as pointers and back (i386: a pointer is a 32-bit word).
 template <typename T>

@@ -4,6 +4,8 @@
 
 #include "dob/api/dkvsess.h"
 
+#include "dkvmsg_local.h"
+
 namespace {
 
 // Sites named in the detail of a failed reply.
@@ -15,13 +17,9 @@ constexpr uint32_t kSiteSequence = 0x701;
 template <typename Body>
 int32_t send_reply(SMI_CONNECTION* connection, SMIMSG* request, uint8_t code, Body body, bool keepError = false) {
   uint32_t sequence = 0;
-  int32_t result = request->GetSequenceNumber(&sequence);
-  if (result < 0) {
-    connection->SetError(DKV_E_BAD_HEADER, result, kSiteSequence);
-    return result;
-  }
-  SMIMSG* reply = connection->CreateMessage();
-  if (!reply) return SMI_E_NOMEMORY;
+  SMIMSG* reply = nullptr;
+  int32_t result = dkvsess_new_reply_message(connection, request, kSiteSequence, &sequence, &reply);
+  if (result < 0) return result;
   result = dkvsess_write_reply_header(reply, code, code == DKV_REPLY_ERROR ? 0 : 1, sequence);
   if (result >= 0) {
     body(reply->Blob());
@@ -33,6 +31,18 @@ int32_t send_reply(SMI_CONNECTION* connection, SMIMSG* request, uint8_t code, Bo
 }
 
 }  // namespace
+
+int32_t dkvsess_new_reply_message(SMI_CONNECTION* connection, SMIMSG* request, uint32_t site, uint32_t* sequence,
+                                  SMIMSG** reply) {
+  *reply = nullptr;
+  const int32_t result = request->GetSequenceNumber(sequence);
+  if (result < 0) {
+    connection->SetError(DKV_E_BAD_HEADER, result, site);
+    return result;
+  }
+  *reply = connection->CreateMessage();
+  return *reply ? 0 : SMI_E_NOMEMORY;
+}
 
 int32_t dkvsess_send_session_reply(SMI_CONNECTION* connection, SMIMSG* request, uint32_t sessionId, uint8_t privilege) {
   return send_reply(connection, request, DKV_REPLY_SESSION, [&](DataBlob* blob) {

@@ -7,6 +7,7 @@
 
 #include "core/api/oblocalsession.h"
 #include "dob/api/dkvsess.h"
+#include "dob/api/dkvweb.h"
 #include "dkvmsg_local.h"
 #include "fjstr.h"
 #include "kvstg.h"
@@ -250,6 +251,9 @@ int32_t DKV_SESSION_SERVICE::HandleRequest(SMIMSG* message) {
       case DKV_REQ_STOP_CONNECT:
         StopConnect(message, reader);
         break;
+      case DKV_REQ_EXEC_WEB_KV:
+        DKVWebExecuteRequest(message, version, reader, connection_);
+        break;
       case DKV_REQ_DISCONNECT:
       case DKV_REQ_CREATE_INSTANCE:
       case DKV_REQ_DELETE_INSTANCE:
@@ -264,8 +268,6 @@ int32_t DKV_SESSION_SERVICE::HandleRequest(SMIMSG* message) {
       case DKV_REQ_STOP_SERVER:
         // UNFINISHED: stopping the server needs the listener object of the
         // connection classes (its StopListening), not built yet.
-      case DKV_REQ_EXEC_WEB_KV:
-        // UNFINISHED: the web-request handler is not built yet.
         connection_->SetError(DKV_E_INTERNAL, kSiteNotServed);
         break;
       default:
