@@ -63,11 +63,13 @@ int32_t trace_parse_init(TRACE_PARSER* parser, const uint8_t* data, uint32_t siz
   if (size < OB_TRACE_HEADER_SIZE) return 0;
   parser->data = data;
   parser->size = size;
-  for (uint32_t kind = 0; kind <= OB_ACT_LAST; ++kind) {
+  for (uint32_t kind = 0; kind <= OB_ACT_LAST; ++kind)
     parser->payload_words[kind] = (uint8_t)trace_payload_words(kind);
-    parser->payload_packed |= (parser->payload_words[kind] & 3u) << (2 * kind);
-  }
   read_header(&parser->header, data);
+  // The inline step's sizes: the plain kinds of a timed trace.
+  for (uint32_t kind = 0; kind <= OB_ACT_LAST && parser->header.timer_kind != OB_TIMER_NONE; ++kind)
+    if (kind != OB_ACT_USER && kind != OB_ACT_ERROR && kind != OB_ACT_BEGIN && parser->payload_words[kind] <= 3)
+      parser->step_size[kind] = (uint8_t)(10 + 4 * parser->payload_words[kind]);
   uint32_t end = parser->header.group_table_offset;
   parser->record_end = end < size ? end : size;
   trace_parse_rewind(parser);
