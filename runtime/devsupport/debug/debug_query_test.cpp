@@ -326,7 +326,7 @@ TEST_F(DebugQueriesTest, ArrayBoundsAsTheLanguageDeclaresThem) {
     std::vector<uint16_t> def(2 + 4 * (s.bounds.size() / 2 + 1), 0);
     const uint16_t dims = (uint16_t)(s.bounds.size() / 2);
     def[0] = (uint16_t)(dims | (dims ? 1u << OB_ARRAYDEF_KIND_SHIFT : 0u));
-    memcpy(def.data() + 2, s.bounds.data(), s.bounds.size() * sizeof(int32_t));
+    if (!s.bounds.empty()) memcpy(def.data() + 2, s.bounds.data(), s.bounds.size() * sizeof(int32_t));
     return def;
   };
   auto text_of = [&](char* t) {
@@ -374,8 +374,11 @@ TEST_F(DebugQueriesTest, ArrayBoundsAsTheLanguageDeclaresThem) {
   ASSERT_EQ(count, with_values);
   uint32_t arrays = 0;
   for (uint32_t i = 0; i < count; ++i) {
-    SCOPED_TRACE(fields[i].name);
-    const std::string name = fields[i].name;
+    // The packed records' fields copied out before they are used.
+    const char* field_name = fields[i].name;
+    const char* live_name = live[i].name;
+    SCOPED_TRACE(field_name);
+    const std::string name = field_name;
     if (name.rfind("ia_", 0) != 0) {
       EXPECT_EQ(ob_get_array_bounds_string_from_field_info(ctx(), &fields[i]), nullptr);
       EXPECT_EQ(ob_get_array_bounds_string_from_field_info(ctx(), &live[i]), nullptr);
@@ -384,7 +387,7 @@ TEST_F(DebugQueriesTest, ArrayBoundsAsTheLanguageDeclaresThem) {
     const char* want = shapes[std::stoi(name.substr(3))].text;
     ++arrays;
     EXPECT_EQ(text_of(ob_get_array_bounds_string_from_field_info(ctx(), &fields[i])), want) << "declared";
-    ASSERT_STREQ(live[i].name, fields[i].name);
+    ASSERT_STREQ(live_name, field_name);
     EXPECT_EQ(text_of(ob_get_array_bounds_string_from_field_info(ctx(), &live[i])), want) << "the value";
   }
   EXPECT_EQ(arrays, 4u);
@@ -414,10 +417,12 @@ TEST_F(DebugQueriesTest, ArrayBoundsAsTheLanguageDeclaresThem) {
     SCOPED_TRACE(shapes[i].what);
     EXPECT_EQ(+args[i].array, 1u);
     EXPECT_EQ(+args[i].mode, (uint32_t)OB_PASS_REF);
-    EXPECT_STREQ(args[i].bounds, shapes[i].text);
+    const char* bounds = args[i].bounds;
+    EXPECT_STREQ(bounds, shapes[i].text);
   }
   EXPECT_EQ(+args[std::size(shapes)].array, 0u);
-  EXPECT_EQ(args[std::size(shapes)].bounds, nullptr);
+  const char* plain_bounds = args[std::size(shapes)].bounds;
+  EXPECT_EQ(plain_bounds, nullptr);
 }
 
 // The locals of a routine stopped at a breakpoint.
