@@ -345,7 +345,8 @@ TEST_F(DebugDumpTest, PrototypeLinesMarkObsoleteLocalAndExternal) {
 }
 
 // Named ids and template arguments in a pool: the name from the pool's own
-// texts; a field id without one shows the id, the others their size.
+// texts; a field id without one shows the id, the others their size. A
+// function argument shows its array mark.
 TEST_F(DebugDumpTest, NamedIdsInAPoolShowTheirNames) {
   const char name[] = "il_count";
   const uint32_t text = ob_set_const(ctx(), asm_.group, name, OB_CONST_TEXT, 1, sizeof name);
@@ -366,6 +367,13 @@ TEST_F(DebugDumpTest, NamedIdsInAPoolShowTheirNames) {
     ASSERT_NE(OB_CONST_FAIL, at);
     expected.push_back(std::to_string(at & OB_CONST_OFFSET_MASK) + ": " + c.shown);
   }
+  // Function arguments in the group's pool: their array mark.
+  for (const bool array : {true, false}) {
+    const OB_PARAM_DESC d{OB_NO_INDEX, OB_NO_INDEX, OT_LONG, (uint16_t)(array ? OB_PARM_ARRAY : 0)};
+    const uint32_t at = ob_set_const(ctx(), asm_.group, &d, OB_CONST_REC12, 1, sizeof d);
+    ASSERT_NE(OB_CONST_FAIL, at);
+    expected.push_back(std::to_string(at & OB_CONST_OFFSET_MASK) + (array ? ": size 12, is an array" : ": size 12"));
+  }
   // An offset past the pool names nothing.
   const uint32_t inside[2] = {(text & OB_CONST_OFFSET_MASK) + 200000u, 9};
   const uint32_t at = ob_set_const(ctx(), asm_.group, inside, OB_CONST_REC8A, 1, sizeof inside);
@@ -375,7 +383,7 @@ TEST_F(DebugDumpTest, NamedIdsInAPoolShowTheirNames) {
   std::vector<std::string> listed;
   for (const std::string& l :
        section(written(), "****** group constant pool ******", "****** Type symbol table ******"))
-    if (std::regex_match(l, std::regex(R"(\d+: size 8.*)"))) listed.push_back(l);
+    if (std::regex_match(l, std::regex(R"(\d+: size (8|12).*)"))) listed.push_back(l);
   std::sort(expected.begin(), expected.end());
   std::sort(listed.begin(), listed.end());
   EXPECT_EQ(expected, listed);
