@@ -4,9 +4,10 @@
 // error records) with the performance counter (goal: at most 1.3 times the
 // untraced time), a begun trace with only the default kind (user records:
 // at most 1.02 times), and one with lines on (printed). Then reading a
-// trace of 10^6 records: the parser against a bare walk of the mapped file
-// (at most 2 times) and against tracecheck's reader in a python3 child
-// (at least 20 times faster, its start-up left out).
+// trace of 10^6 records: the parser's batch walk (its record-by-record step
+// printed beside it) against a bare walk of the mapped file (at most 2
+// times) and against tracecheck's reader in a python3 child (at least 20
+// times faster, its start-up left out).
 //
 // The sides of a program run interleaved in rounds, each keeping its best
 // time; the ratio printed is the median of the rounds' ratios beside the
