@@ -158,6 +158,12 @@ KVEXPORT char* OBAPI ob_get_array_bounds_string(obThis* ctx, OB_CLASS_HNDL cls, 
 // class's field record (no value) its declaration's; null for no array.
 KVEXPORT char* OBAPI ob_get_array_bounds_string_from_field_info(obThis* ctx, const OB_VAR_INFO* info);
 
+// The bounds text, in the form above, of an array definition (its header
+// word, then a pair of bounds per dimension) that lies whole in the pool;
+// in the session's value sub-pool, null when it does not lie whole there.
+// For the development-support modules; not exported.
+char* OBAPI ob_array_def_bounds_string(obThis* ctx, const struct OB_CONPOOL* pool, const uint8_t* def);
+
 // --- watchpoints ---
 // The watchpoint recorded in a record.
 KVEXPORT struct RT_WATCHPOINT* OBAPI ob_get_info_watchpoint(obThis* ctx, const OB_VAR_INFO* info);

@@ -9,7 +9,6 @@
 #include "core/api/obthis.h"
 #include "kvstg.h"
 
-struct OB_CONPOOL;
 struct OB_GROUP;
 struct OB_OBJECT;
 
@@ -57,11 +56,6 @@ void take_value(obThis* ctx, OB_VAR_INFO* info, OB_GROUP* group);
 // The name of the enumeration item the value holds when the type is an
 // enumeration, else null.
 char* enum_item_of(obThis* ctx, OB_GROUP* group, uint16_t type, const OT_DATA_NODE& value);
-
-// The bounds text of an array definition (dimension word, then a pair of
-// bounds per dimension) that lies whole in the pool, in the session's value
-// sub-pool; null when it does not.
-char* definition_bounds(obThis* ctx, const OB_CONPOOL* pool, const uint8_t* def);
 
 // Names compared as the system compares identifiers: without regard to case.
 bool same_name(const char* a, const char* b);

@@ -68,9 +68,9 @@ const uint8_t* field_definition(obThis* ctx, const OB_VAR_INFO& info, const OB_C
 
 }  // namespace
 
-namespace dbgq {
+extern "C" {
 
-char* definition_bounds(obThis* ctx, const OB_CONPOOL* pool, const uint8_t* def) {
+char* OBAPI ob_array_def_bounds_string(obThis* ctx, const OB_CONPOOL* pool, const uint8_t* def) {
   if (!pool || !pool->data || !def || def < pool->data || def >= pool->data + pool->data_used) return nullptr;
   const uint32_t available = (uint32_t)(pool->data + pool->data_used - def);
   uint16_t header;
@@ -84,10 +84,6 @@ char* definition_bounds(obThis* ctx, const OB_CONPOOL* pool, const uint8_t* def)
   head.dim_count = dims;
   return descriptor_bounds(ctx, head, def + 4);
 }
-
-}  // namespace dbgq
-
-extern "C" {
 
 KVEXPORT char* OBAPI ob_get_array_bounds_string(obThis* ctx, OB_CLASS_HNDL cls, const OT_DATA_NODE* value) {
   return ctx && value ? value_bounds(ctx, OB_HNDL_GROUP(cls), *value) : nullptr;
@@ -107,7 +103,7 @@ KVEXPORT char* OBAPI ob_get_array_bounds_string_from_field_info(obThis* ctx, con
   // A class's field record carries no value: its declaration does.
   const OB_CONPOOL* pool = nullptr;
   const uint8_t* def = field_definition(ctx, record, &pool);
-  return def ? dbgq::definition_bounds(ctx, pool, def) : nullptr;
+  return def ? ob_array_def_bounds_string(ctx, pool, def) : nullptr;
 }
 
 }  // extern "C"

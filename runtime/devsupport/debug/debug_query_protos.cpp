@@ -61,7 +61,7 @@ bool find_proto(obThis* ctx, OB_CLASS_HNDL cls, uint16_t routine_id, Proto* out)
 std::string argument_bounds(obThis* ctx, const Proto& p, const OB_PARAM_DESC& d) {
   if (!(d.flags & OB_PARM_ARRAY)) return "";
   const OB_CONPOOL* names = p.group->type_table->proto_names;
-  char* text = dbgq::definition_bounds(ctx, names, static_cast<const uint8_t*>(ob_const_in(names, d.array)));
+  char* text = ob_array_def_bounds_string(ctx, names, static_cast<const uint8_t*>(ob_const_in(names, d.array)));
   std::string out = text ? text : "";
   if (text) kvstg_fee(ctx->pool, text);
   return out;
