@@ -4,9 +4,10 @@
 // error records) with the performance counter (goal: at most 1.3 times the
 // untraced time), a begun trace with only the default kind (user records:
 // at most 1.02 times), and one with lines on (printed). Then reading a
-// trace of 10^6 records: the parser against a bare walk of the mapped file
-// (at most 2 times) and against tracecheck's reader in a python3 child
-// (at least 20 times faster, its start-up left out).
+// trace of 10^6 records: the parser's batch walk (its record-by-record step
+// printed beside it) against a bare walk of the mapped file (at most 2
+// times) and against tracecheck's reader in a python3 child (at least 20
+// times faster, its start-up left out).
 //
 // The sides of a program run interleaved in rounds, each keeping its best
 // time; the ratio printed is the median of the rounds' ratios beside the
@@ -138,8 +139,10 @@ void bench_reading(obThis* ctx, const std::string& dir) {
   const uint32_t size = static_cast<uint32_t>(st.st_size);
   auto* data = static_cast<const uint8_t*>(mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0));
   close(fd);
-  double parse_best = 0, bare_best = 0;
-  uint64_t parse_sum = 0, bare_sum = 0;
+  double parse_best = 0, step_best = 0, bare_best = 0;
+  uint64_t parse_sum = 0, step_sum = 0, bare_sum = 0;
+  constexpr uint32_t kBatch = 256;
+  static TraceActivityRecord batch[kBatch];
   for (int r = 0; r < 5; ++r) {
     double t = wall_seconds();
     TRACE_PARSER parser;
@@ -147,6 +150,15 @@ void bench_reading(obThis* ctx, const std::string& dir) {
     TraceActivityRecord rec;
     uint64_t sum = 0;
     while (trace_parse_step(&parser, &rec) == TRACE_PARSE_RECORD) sum += rec.words[1] + rec.time_stamp;
+    t = wall_seconds() - t;
+    if (r == 0 || t < step_best) step_best = t;
+    step_sum = sum;
+    // In batches, as a walk of the whole file goes.
+    t = wall_seconds();
+    trace_parse_init(&parser, data, size);
+    sum = 0;
+    for (uint32_t got; (got = trace_parse_batch(&parser, batch, kBatch)) != 0;)
+      for (uint32_t i = 0; i < got; ++i) sum += batch[i].words[1] + batch[i].time_stamp;
     t = wall_seconds() - t;
     if (r == 0 || t < parse_best) parse_best = t;
     parse_sum = sum;
@@ -178,10 +190,11 @@ void bench_reading(obThis* ctx, const std::string& dir) {
     if (fscanf(p, "%ld %lf", &py_records, &py_seconds) != 2) py_seconds = 0;
     pclose(p);
   }
-  printf("reading 10^6 records: parser %.4fs, bare walk %.4fs (%.2fx, goal <= 2), tracecheck %.3fs for %ld records "
-         "(%.1fx faster, goal >= 20)%s\n",
-         parse_best, bare_best, parse_best / bare_best, py_seconds, py_records,
-         py_seconds > 0 ? py_seconds / parse_best : 0, parse_sum == bare_sum ? "" : " (the walks disagree)");
+  printf("reading 10^6 records: parser in batches %.4fs, bare walk %.4fs (%.2fx, goal <= 2; record by record %.4fs, "
+         "%.2fx), tracecheck %.3fs for %ld records (%.1fx faster, goal >= 20)%s\n",
+         parse_best, bare_best, parse_best / bare_best, step_best, step_best / bare_best, py_seconds, py_records,
+         py_seconds > 0 ? py_seconds / parse_best : 0,
+         parse_sum == bare_sum && step_sum == bare_sum ? "" : " (the walks disagree)");
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ typedef struct OB_ARG_INFO {
   char* type_name;
   uint32_t mode;    // 0 by value, 1 by reference, 2 variable list, 3 read-only
   uint32_t array;   // 1 for an array argument
-  char* bounds;     // the array bounds text, or 0
+  char* bounds;     // the array bounds text, or 0 (it lies in the records' own block)
 } OB_ARG_INFO;
 // One event of a class and the routine that implements it.
 typedef struct OB_EVENT_INFO {
@@ -147,6 +147,22 @@ KVEXPORT int OBAPI ob_get_proto_is_external_event(obThis* ctx, OB_CLASS_HNDL cls
 KVEXPORT int OBAPI ob_was_event_prototype_changed(obThis* ctx, OB_CLASS_HNDL cls, uint16_t routine_id);
 // The events of a class of kind 1 or 2 from its prototype list.
 KVEXPORT OB_EVENT_INFO* OBAPI ob_get_class_event_info(obThis* ctx, OB_CLASS_HNDL cls, uint32_t* count);
+
+// --- arrays ---
+// The bounds of an array value as the language declares them ("[]" for an
+// unbounded array, "[10]", "[0 TO 5, 3]"); a value stored in a constant
+// pool is read in the class's group. Null for a value that is no array.
+// The text is in the session's value sub-pool; the caller frees it.
+KVEXPORT char* OBAPI ob_get_array_bounds_string(obThis* ctx, OB_CLASS_HNDL cls, const OT_DATA_NODE* value);
+// The same for a variable or field record: its value's bounds, or for a
+// class's field record (no value) its declaration's; null for no array.
+KVEXPORT char* OBAPI ob_get_array_bounds_string_from_field_info(obThis* ctx, const OB_VAR_INFO* info);
+
+// The bounds text, in the form above, of an array definition (its header
+// word, then a pair of bounds per dimension) that lies whole in the pool;
+// in the session's value sub-pool, null when it does not lie whole there.
+// For the development-support modules; not exported.
+char* OBAPI ob_array_def_bounds_string(obThis* ctx, const struct OB_CONPOOL* pool, const uint8_t* def);
 
 // --- watchpoints ---
 // The watchpoint recorded in a record.

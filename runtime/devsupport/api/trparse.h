@@ -26,7 +26,9 @@ typedef struct TRACE_PARSER {
   uint32_t library_position;  /* of the next library name */
   uint32_t library_cursor;    /* library names handed out */
   uint8_t payload_words[OB_ACT_LAST + 1]; /* of each plain kind, looked up once at init */
-  uint32_t payload_packed;    /* the same two bits a kind (kind k at bit 2k), for the inline step */
+  /* The size of a record of each kind byte below 16 that the inline step
+   * reads (a plain kind of a timed trace), 0 for the others. */
+  uint8_t step_size[16];
 } TRACE_PARSER;
 
 /* Answers of trace_parse_next. */
@@ -59,46 +61,70 @@ void trace_parse_rewind(TRACE_PARSER* parser);
 /* The next activity record (TRACE_PARSE_*). */
 int32_t trace_parse_next(TRACE_PARSER* parser, TraceActivityRecord* record);
 
-/* UNFINISHED: a walk of 10^6 records through the step takes 5 to 6 times
- * a bare walk of the mapped file that knows every record's size (goal 2;
- * 7 times through the function alone): each record's size depends on its
- * kind byte, so the next position waits on two loads and the position's
- * store; a batch reader handing out several records a call is left open.
- *
- * The next record as trace_parse_next reads it; a plain record of a timed
+/* The fields of a plain record of a timed trace with n payload words. */
+static inline void trace_parse_take_plain(TraceActivityRecord* record, const uint8_t* p, uint32_t n) {
+  record->kind = p[0];
+  record->sub_kind = p[1];
+  memcpy(&record->time_stamp, p + 2, 8);
+  record->words[0] = record->words[1] = record->words[2] = 0;
+  switch (n) { /* fixed-size copies the compiler turns into loads */
+    case 3: memcpy(record->words + 2, p + 18, 4); /* fall through */
+    case 2: memcpy(record->words + 1, p + 14, 4); /* fall through */
+    case 1: memcpy(record->words, p + 10, 4);
+  }
+  record->word_count = n;
+  record->value = record->text_length = 0;
+  record->text = 0;
+}
+
+/* The next record as trace_parse_next reads it; a plain record of a timed
  * trace (the walk's common case) is read inline, every other one through
- * trace_parse_next. The file's numbers are little-endian: on a host of the
- * other order every record takes the function. */
+ * trace_parse_next. Each size takes a branch of its own that moves the
+ * position by a constant: the next record's position then waits on no load
+ * where the branch is foreseen (a run of records of one size, as a walk of
+ * calls is). The file's numbers are little-endian: on a host of the other
+ * order every record takes the function. */
 static inline int32_t trace_parse_step(TRACE_PARSER* parser, TraceActivityRecord* record) {
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
   const uint32_t pos = parser->position;
-  if (parser->header.timer_kind != OB_TIMER_NONE && pos < parser->record_end) {
+  if (pos < parser->record_end) {
     const uint8_t* p = parser->data + pos;
     const uint32_t kind = p[0];
-    if (kind <= OB_ACT_LAST && kind != OB_ACT_USER && kind != OB_ACT_ERROR && kind != OB_ACT_BEGIN) {
-      const uint32_t n = (parser->payload_packed >> (2 * kind)) & 3u;
-      const uint32_t size = 10 + 4 * n;
-      if (parser->record_end - pos >= size) {
-        record->kind = kind;
-        record->sub_kind = p[1];
-        memcpy(&record->time_stamp, p + 2, 8);
-        record->words[0] = record->words[1] = record->words[2] = 0;
-        switch (n) { /* fixed-size copies the compiler turns into loads */
-          case 3: memcpy(record->words + 2, p + 18, 4); /* fall through */
-          case 2: memcpy(record->words + 1, p + 14, 4); /* fall through */
-          case 1: memcpy(record->words, p + 10, 4);
-        }
-        record->word_count = n;
-        record->value = record->text_length = 0;
-        record->text = 0;
-        parser->position = pos + size;
-        return TRACE_PARSE_RECORD;
+    const uint32_t size = kind < 16 ? parser->step_size[kind] : 0;
+    if (size && parser->record_end - pos >= size) {
+      /* A Routine record, the bulk of a walk, first. */
+      if (__builtin_expect(size == 22, 1)) {
+        trace_parse_take_plain(record, p, 3);
+        parser->position = pos + 22;
+      } else if (size == 18) {
+        trace_parse_take_plain(record, p, 2);
+        parser->position = pos + 18;
+      } else if (size == 14) {
+        trace_parse_take_plain(record, p, 1);
+        parser->position = pos + 14;
+      } else {
+        trace_parse_take_plain(record, p, 0);
+        parser->position = pos + 10;
       }
+      return TRACE_PARSE_RECORD;
     }
   }
 #endif
   return trace_parse_next(parser, record);
 }
+
+/* UNFINISHED: a walk of 10^6 Routine records in batches takes 2.1 to 2.2
+ * times a bare walk of the mapped file that knows every record's size
+ * (bench/trace_bench.cpp, goal 2; record by record through the step 3.5 to
+ * 3.8 times): the 44-byte record each one fills, with the i386 build's
+ * few registers holding the walk's bounds on the stack, is the rest.
+ *
+ * Up to max records into records[0..], as as many calls of the step would
+ * hand them out (a bad kind byte among them with its byte as the kind,
+ * above OB_ACT_LAST); the count, below max only at the end of the records.
+ * The position stays in a register between the records of a batch, which
+ * makes it the faster way through a whole file. */
+uint32_t trace_parse_batch(TRACE_PARSER* parser, TraceActivityRecord* records, uint32_t max);
 
 /* The group walk over the header's group count: first starts it again;
  * each answers 1 with an entry, 0 at its end or at a cut entry. */

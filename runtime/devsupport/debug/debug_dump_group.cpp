@@ -27,6 +27,10 @@ using namespace dbgdump;
 
 namespace {
 
+// Origins of a prototype (bits 14-15 of its flags) that its line marks.
+constexpr uint16_t kOriginObsolete = 1;
+constexpr uint16_t kOriginLocal = 2;
+
 const char* symbol_kind_name(uint16_t kind) {
   switch (kind) {
     case OB_GLB_CLASS: return "class";
@@ -87,6 +91,19 @@ void dump_type_symbols(OB_GROUP* group) {
   }
 }
 
+// The marks of a prototype line: origin 1 is a prototype the class keeps
+// from an earlier declaration, which a reload may drop ("Obsolete "),
+// origin 2 one declared in the class itself ("Local "); the external-event
+// bit of the second flags word gives "External ".
+std::string prototype_marks(const OB_PROTOTYPE* p) {
+  std::string marks;
+  const uint16_t origin = OB_PROTO_ORIGIN(p->flags);
+  if (origin == kOriginObsolete) marks += "Obsolete ";
+  if (origin == kOriginLocal) marks += "Local ";
+  if (p->flags2 & OB_PROTO2_FORWARD) marks += "External ";
+  return marks;
+}
+
 void dump_prototypes(OB_GROUP* group, OB_CLASS_DEF* def) {
   _sh_dbg_out(kClassCategory, "****** Prototypes ******\n");
   if (!def->header->protos) _sh_dbg_out(kClassCategory, "<none>\n");
@@ -113,8 +130,7 @@ void dump_prototypes(OB_GROUP* group, OB_CLASS_DEF* def) {
       snprintf(buf, sizeof buf, "vtab(%d) mod(%d) proto(%d) args(%d) ", (int)p->slot, (int)p->symbol, (int)k,
                (int)OB_PROTO_PARMS(p->flags));
     line += buf;
-    // UNFINISHED: "Obsolete ", "Local " and "External " wait on the
-    // prototype flag bits that mark them.
+    line += prototype_marks(p);
     line += ob_const_text(names, p->name);
     _sh_dbg_out(kClassCategory, "%s\n", line.c_str());
   }

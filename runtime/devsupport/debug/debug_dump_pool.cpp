@@ -39,9 +39,24 @@ Argument argument_of(const uint8_t* p, const OB_CONPOOL* names) {
   return a;
 }
 
+// A named-id record of 8 bytes: the offset of its name among the pool's own
+// texts (0xFFFF for none), then the id it stands for.
+struct NamedId {
+  uint32_t name;
+  uint32_t id;
+};
+static_assert(sizeof(NamedId) == 8, "named id record");
+
+// The name of a named-id record when its offset starts a text of the pool,
+// else null.
+const char* named_id_name(const OB_CONPOOL* pool, const NamedId& r) {
+  if (r.name == OB_NO_INDEX || !ob_const_text_at(pool, r.name)) return nullptr;
+  return ob_const_text(pool, r.name);
+}
+
 // The bytes one item of the kind takes, and its line after the offset.
 // Kinds whose items have no size of their own give 0 (no item lines).
-uint32_t item_line(uint32_t kind, const uint8_t* p, uint32_t left, std::string* line) {
+uint32_t item_line(const OB_CONPOOL* pool, uint32_t kind, const uint8_t* p, uint32_t left, std::string* line) {
   char buf[160];
   auto fixed = [&](uint32_t size) {
     snprintf(buf, sizeof buf, "size %u", size);
@@ -94,14 +109,30 @@ uint32_t item_line(uint32_t kind, const uint8_t* p, uint32_t left, std::string* 
       *line = buf;
       return 8;
     }
-    case OB_CONST_REC12: return fixed(12);
+    case OB_CONST_REC12:
+      if (left < sizeof(OB_PARAM_DESC)) return 0;
+      fixed(12);
+      if (read_at<OB_PARAM_DESC>(p).flags & OB_PARM_ARRAY) *line += ", is an array";
+      return 12;
     case OB_CONST_REC56: return fixed(56);
     case OB_CONST_U16REC: return fixed(2);
     case OB_CONST_REC3W: return fixed(6);
     case OB_CONST_REC8A:
     case OB_CONST_REC8B:
     case OB_CONST_REC8C:
-    case OB_CONST_REC8D:
+    case OB_CONST_REC8D: {
+      // Field, routine and class ids and template arguments by name; a
+      // field id without a name shows the id.
+      if (left < sizeof(NamedId)) return 0;
+      fixed(8);
+      const NamedId r = read_at<NamedId>(p);
+      const char* name = named_id_name(pool, r);
+      if (name)
+        *line += std::string(", ") + name;
+      else if (kind == OB_CONST_REC8A)
+        *line += ", " + std::to_string(r.id);
+      return 8;
+    }
     case OB_CONST_CLASSREF: return fixed(8);
     case OB_CONST_REC16: return fixed(16);
     case OB_CONST_U32C: return fixed(4);
@@ -143,11 +174,9 @@ uint32_t section_count(const OB_CONPOOL* pool) {
 
 }  // namespace
 
-// UNFINISHED: the item lines of the named field, routine and class ids and
-// of function template arguments give the item's size only; their names
-// wait on a writer of those records that says which pool names them. A
-// function argument outside a prototype argument pool (which has no names
-// pool beside it here) gives its size only too.
+// UNFINISHED: a function argument outside a prototype argument pool shows
+// its size and array mark but not its name: its name lies in the names
+// pool of the prototype argument pool, which no other pool has beside it.
 void dump_conpool(obThis*, const OB_CONPOOL* pool, const char* name, long category) {
   _sh_dbg_out(category, "****** %s ******\n", name);
   if (!pool || !pool->data) return;
@@ -158,7 +187,7 @@ void dump_conpool(obThis*, const OB_CONPOOL* pool, const char* name, long catego
     uint32_t at = m.offset & OB_CONST_OFFSET_MASK;
     for (uint32_t i = 0; i < m.count && at < pool->data_used; ++i) {
       std::string line;
-      uint32_t size = item_line(m.kind, pool->data + at, pool->data_used - at, &line);
+      uint32_t size = item_line(pool, m.kind, pool->data + at, pool->data_used - at, &line);
       if (!size) break;
       _sh_dbg_out(category, "%u: %s\n", at, line.c_str());
       at += size;

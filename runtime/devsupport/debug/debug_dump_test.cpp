@@ -316,4 +316,77 @@ TEST_F(DebugDumpTest, ArrayImagesInAPoolListTheirSizes) {
   EXPECT_EQ(expected, listed);
 }
 
+// A prototype line marks an obsolete or a local prototype (origin 1 or 2)
+// and an external event before the name.
+TEST_F(DebugDumpTest, PrototypeLinesMarkObsoleteLocalAndExternal) {
+  struct Case {
+    uint16_t origin;
+    bool external;
+    const char* marks;
+  };
+  const Case cases[] = {{0, false, ""},          {1, false, "Obsolete "},         {2, false, "Local "},
+                        {3, false, ""},          {0, true, "External "},          {1, true, "Obsolete External "},
+                        {2, true, "Local External "}};
+  OB_PROTOTYPE* p = def()->proto_list[routine("u_dump.of_add").proto].record;
+  const uint16_t flags = p->flags, flags2 = p->flags2;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.origin) + (c.external ? " external" : ""));
+    p->flags = (uint16_t)((flags & ~OB_PROTO_ORIGIN_MASK) | (c.origin << OB_PROTO_ORIGIN_SHIFT));
+    p->flags2 = (uint16_t)(c.external ? flags2 | OB_PROTO2_FORWARD : flags2 & ~OB_PROTO2_FORWARD);
+    trace({43, 44});
+    ob_dump_group(ctx(), asm_.group);
+    const std::string want = std::string("(of_add) RoutId(0) vtab(21) mod(0) proto(0) args(2) ") + c.marks + "of_add";
+    const std::vector<std::string> lines =
+        section(written(), "****** Prototypes ******", "****** Routines ******");
+    EXPECT_NE(std::find(lines.begin(), lines.end(), want), lines.end()) << want;
+  }
+  p->flags = flags;
+  p->flags2 = flags2;
+}
+
+// Named ids and template arguments in a pool: the name from the pool's own
+// texts; a field id without one shows the id, the others their size. A
+// function argument shows its array mark.
+TEST_F(DebugDumpTest, NamedIdsInAPoolShowTheirNames) {
+  const char name[] = "il_count";
+  const uint32_t text = ob_set_const(ctx(), asm_.group, name, OB_CONST_TEXT, 1, sizeof name);
+  ASSERT_NE(OB_CONST_FAIL, text);
+  struct Case {
+    uint16_t kind;
+    bool named;
+    const char* shown;
+  };
+  const Case cases[] = {{OB_CONST_REC8A, true, "size 8, il_count"}, {OB_CONST_REC8A, false, "size 8, 7"},
+                        {OB_CONST_REC8B, true, "size 8, il_count"}, {OB_CONST_REC8B, false, "size 8"},
+                        {OB_CONST_REC8C, true, "size 8, il_count"}, {OB_CONST_REC8C, false, "size 8"},
+                        {OB_CONST_REC8D, true, "size 8, il_count"}, {OB_CONST_REC8D, false, "size 8"}};
+  std::vector<std::string> expected;
+  for (const Case& c : cases) {
+    const uint32_t record[2] = {c.named ? text & OB_CONST_OFFSET_MASK : 0xFFFFu, 7};
+    const uint32_t at = ob_set_const(ctx(), asm_.group, record, c.kind, 1, sizeof record);
+    ASSERT_NE(OB_CONST_FAIL, at);
+    expected.push_back(std::to_string(at & OB_CONST_OFFSET_MASK) + ": " + c.shown);
+  }
+  // Function arguments in the group's pool: their array mark.
+  for (const bool array : {true, false}) {
+    const OB_PARAM_DESC d{OB_NO_INDEX, OB_NO_INDEX, OT_LONG, (uint16_t)(array ? OB_PARM_ARRAY : 0)};
+    const uint32_t at = ob_set_const(ctx(), asm_.group, &d, OB_CONST_REC12, 1, sizeof d);
+    ASSERT_NE(OB_CONST_FAIL, at);
+    expected.push_back(std::to_string(at & OB_CONST_OFFSET_MASK) + (array ? ": size 12, is an array" : ": size 12"));
+  }
+  // An offset past the pool names nothing.
+  const uint32_t inside[2] = {(text & OB_CONST_OFFSET_MASK) + 200000u, 9};
+  const uint32_t at = ob_set_const(ctx(), asm_.group, inside, OB_CONST_REC8A, 1, sizeof inside);
+  expected.push_back(std::to_string(at & OB_CONST_OFFSET_MASK) + ": size 8, 9");
+  trace({43, 44});
+  ob_dump_group(ctx(), asm_.group);
+  std::vector<std::string> listed;
+  for (const std::string& l :
+       section(written(), "****** group constant pool ******", "****** Type symbol table ******"))
+    if (std::regex_match(l, std::regex(R"(\d+: size (8|12).*)"))) listed.push_back(l);
+  std::sort(expected.begin(), expected.end());
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(expected, listed);
+}
+
 }  // namespace

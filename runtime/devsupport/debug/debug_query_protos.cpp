@@ -4,6 +4,9 @@
 // the class's prototype list.
 #include <string.h>
 
+#include <string>
+#include <vector>
+
 #include "core/api/fnsysevt.h"
 #include "core/api/obconpool.h"
 #include "core/api/obgroup.h"
@@ -13,6 +16,7 @@
 #include "debug_queries_local.h"
 #include "devsupport/api/obdebug.h"
 #include "kvcrt.h"
+#include "kvstg.h"
 
 using dbgq::Bracket;
 
@@ -52,20 +56,52 @@ bool find_proto(obThis* ctx, OB_CLASS_HNDL cls, uint16_t routine_id, Proto* out)
   return out->rec != nullptr;
 }
 
-// The argument records of a prototype; null without arguments.
+// The bounds text of an array argument, "" for others and for a damaged
+// definition.
+std::string argument_bounds(obThis* ctx, const Proto& p, const OB_PARAM_DESC& d) {
+  if (!(d.flags & OB_PARM_ARRAY)) return "";
+  const OB_CONPOOL* names = p.group->type_table->proto_names;
+  char* text = ob_array_def_bounds_string(ctx, names, static_cast<const uint8_t*>(ob_const_in(names, d.array)));
+  std::string out = text ? text : "";
+  if (text) kvstg_fee(ctx->pool, text);
+  return out;
+}
+
+// The argument records of a prototype; null without arguments. The bounds
+// texts of array arguments follow the records in their block, so that the
+// caller's one free gives everything back.
 OB_ARG_INFO* arguments(obThis* ctx, const Proto& p, uint32_t* count) {
   *count = 0;
   const uint32_t n = OB_PROTO_PARMS(p.rec->flags);
   const OB_PARAM_DESC* params = ob_proto_params(p.group, p.rec);
-  auto* records = params ? dbgq::alloc_records<OB_ARG_INFO>(ctx, n) : nullptr;
-  for (uint32_t i = 0; records && i < n; ++i) {
-    const OB_PARAM_DESC& d = params[i];
-    records[i].name = const_cast<char*>(d.name == OB_NO_INDEX ? "" : p.text(d.name));
-    records[i].type_name = const_cast<char*>(ot_get_class_name(ctx, p.group, d.type));
-    records[i].mode = OB_PARM_MODE(d.flags);
-    records[i].array = (d.flags & OB_PARM_ARRAY) ? 1u : 0u;
+  if (!params || n == 0) return nullptr;
+  std::vector<std::string> bounds(n);
+  uint32_t text_bytes = 0;
+  for (uint32_t i = 0; i < n; ++i) {
+    bounds[i] = argument_bounds(ctx, p, params[i]);
+    if (!bounds[i].empty()) text_bytes += (uint32_t)bounds[i].size() + 1;
   }
-  return dbgq::finish_records(ctx, records, records ? n : 0, count);
+  const uint32_t record_bytes = n * (uint32_t)sizeof(OB_ARG_INFO);
+  auto* block = static_cast<uint8_t*>(dbgq::alloc_records(ctx, 1, record_bytes + text_bytes));
+  if (!block) return nullptr;
+  auto* records = reinterpret_cast<OB_ARG_INFO*>(block);
+  char* text = reinterpret_cast<char*>(block + record_bytes);
+  for (uint32_t i = 0; i < n; ++i) {
+    const OB_PARAM_DESC& d = params[i];
+    OB_ARG_INFO r{};
+    r.name = const_cast<char*>(d.name == OB_NO_INDEX ? "" : p.text(d.name));
+    r.type_name = const_cast<char*>(ot_get_class_name(ctx, p.group, d.type));
+    r.mode = OB_PARM_MODE(d.flags);
+    r.array = (d.flags & OB_PARM_ARRAY) ? 1u : 0u;
+    if (!bounds[i].empty()) {
+      memcpy(text, bounds[i].c_str(), bounds[i].size() + 1);
+      r.bounds = text;
+      text += bounds[i].size() + 1;
+    }
+    memcpy(&records[i], &r, sizeof r);
+  }
+  *count = n;
+  return records;
 }
 
 char* return_type_name(obThis* ctx, const Proto& p) {

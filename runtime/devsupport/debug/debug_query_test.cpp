@@ -9,8 +9,13 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "core/api/obarray.h"
 #include "core/api/obclass.h"
+#include "core/api/obclassref.h"
+#include "core/api/obconpool.h"
+#include "core/api/obproto.h"
 #include "core/api/obglbsym.h"
 #include "core/api/obinst.h"
 #include "core/api/obliblist.h"
@@ -302,6 +307,122 @@ TEST_F(DebugQueriesTest, APrototypesPartsAndTheEventsOfAClass) {
   EXPECT_EQ(+events[0].class_id, asm_.classes["u_q"]);
   EXPECT_EQ(+events[0].routine_id, done->routine_id);
   EXPECT_EQ(ob_get_class_event_info(ctx(), OB_HNDL(asm_.group_id, OT_LONG), &count), nullptr);
+}
+
+// The bounds texts of array values, of field records (with and without a
+// value) and of array arguments: the form the language declares them in.
+TEST_F(DebugQueriesTest, ArrayBoundsAsTheLanguageDeclaresThem) {
+  struct Shape {
+    const char* what;
+    std::vector<int32_t> bounds;  // lower, upper per dimension; none: unbounded
+    const char* text;
+  };
+  const Shape shapes[] = {{"one dimension from 1", {1, 10}, "[10]"},
+                          {"one dimension from 2", {2, 7}, "[2 TO 7]"},
+                          {"two dimensions", {0, 5, 1, 3}, "[0 TO 5, 3]"},
+                          {"negative bounds", {-4, -1, 1, 2}, "[-4 TO -1, 2]"},
+                          {"unbounded", {}, "[]"}};
+  auto definition = [](const Shape& s) {
+    std::vector<uint16_t> def(2 + 4 * (s.bounds.size() / 2 + 1), 0);
+    const uint16_t dims = (uint16_t)(s.bounds.size() / 2);
+    def[0] = (uint16_t)(dims | (dims ? 1u << OB_ARRAYDEF_KIND_SHIFT : 0u));
+    if (!s.bounds.empty()) memcpy(def.data() + 2, s.bounds.data(), s.bounds.size() * sizeof(int32_t));
+    return def;
+  };
+  auto text_of = [&](char* t) {
+    std::string out = t ? t : "<null>";
+    if (t) kvstg_fee(ctx()->pool, t);
+    return out;
+  };
+  const OB_CLASS_HNDL q = cls("u_q");
+  for (const Shape& s : shapes) {
+    SCOPED_TRACE(s.what);
+    std::vector<uint16_t> def = definition(s);
+    OB_NARRAY* array = ob_init_array(ctx(), def.data(), asm_.group, OT_LONG, 1);
+    ASSERT_NE(array, nullptr);
+    OT_DATA_NODE value{(uint32_t)(uintptr_t)array, (uint16_t)(OT_WITH_STYLE(0, OT_STYLE_HEAP) | OT_FLAG_ARRAY),
+                       OT_LONG};
+    EXPECT_EQ(text_of(ob_get_array_bounds_string(ctx(), q, &value)), s.text) << "a live array";
+    // Kept as a constant of the group, it is read there.
+    ASSERT_EQ(ob_store_array_const(ctx(), asm_.group, &value), 1);
+    ASSERT_EQ(OT_STYLE(value.flags), OT_STYLE_CONST);
+    EXPECT_EQ(text_of(ob_get_array_bounds_string(ctx(), q, &value)), s.text) << "a stored array";
+  }
+  const OT_DATA_NODE plain{3, OT_WITH_STYLE(0, OT_STYLE_U32), OT_LONG};
+  EXPECT_EQ(ob_get_array_bounds_string(ctx(), q, &plain), nullptr) << "no array";
+  const OT_DATA_NODE undescribed{0, (uint16_t)(OT_WITH_STYLE(0, OT_STYLE_HEAP) | OT_FLAG_ARRAY), OT_LONG};
+  EXPECT_EQ(text_of(ob_get_array_bounds_string(ctx(), q, &undescribed)), "[]") << "an array without descriptor yet";
+
+  // Fields: a class's records carry no value, an object's do; both give
+  // the declared bounds.
+  const uint16_t holder = asm_.classes["u_holder"];
+  for (const Shape& s : shapes) {
+    if (s.bounds.empty()) continue;
+    std::vector<uint16_t> def = definition(s);
+    int inherited = 0, status = 0;
+    const std::string name = std::string("ia_") + std::to_string(&s - shapes);
+    ASSERT_NE(ob_type_field_decl(ctx(), asm_.group, holder, name.c_str(), OB_FIELD_ADD_FLAGS | OT_FLAG_ARRAY, 0,
+                                 OT_LONG, def.data(), &inherited, &status),
+              OB_NO_INDEX);
+  }
+  ASSERT_EQ(ob_build_instance_image(ctx(), asm_.group, holder), 0);
+  OB_OBJECT* object = ob_create_obinst(ctx(), OB_HNDL(asm_.group_id, holder));
+  ASSERT_NE(object, nullptr);
+  uint32_t count = 0, with_values = 0;
+  OB_VAR_INFO* fields = kept(ob_get_class_field_info(ctx(), cls("u_holder"), &count));
+  OB_VAR_INFO* live = kept(ob_get_obinst_field_info(ctx(), object, &with_values, 0));
+  ASSERT_EQ(count, with_values);
+  uint32_t arrays = 0;
+  for (uint32_t i = 0; i < count; ++i) {
+    // The packed records' fields copied out before they are used.
+    const char* field_name = fields[i].name;
+    const char* live_name = live[i].name;
+    SCOPED_TRACE(field_name);
+    const std::string name = field_name;
+    if (name.rfind("ia_", 0) != 0) {
+      EXPECT_EQ(ob_get_array_bounds_string_from_field_info(ctx(), &fields[i]), nullptr);
+      EXPECT_EQ(ob_get_array_bounds_string_from_field_info(ctx(), &live[i]), nullptr);
+      continue;
+    }
+    const char* want = shapes[std::stoi(name.substr(3))].text;
+    ++arrays;
+    EXPECT_EQ(text_of(ob_get_array_bounds_string_from_field_info(ctx(), &fields[i])), want) << "declared";
+    ASSERT_STREQ(live_name, field_name);
+    EXPECT_EQ(text_of(ob_get_array_bounds_string_from_field_info(ctx(), &live[i])), want) << "the value";
+  }
+  EXPECT_EQ(arrays, 4u);
+  ob_destroy_rtinst(ctx(), object);
+  EXPECT_EQ(ob_get_array_bounds_string_from_field_info(ctx(), nullptr), nullptr);
+
+  // Arguments: the bounds text of each array argument, in the records'
+  // own block; none for the others.
+  std::vector<OB_PARAM_DESC> params;
+  for (const Shape& s : shapes) {
+    std::vector<uint16_t> def = definition(s);
+    const uint32_t at = ob_add_const_data(ctx(), asm_.group->type_table->proto_names, def.data(), OB_CONST_ARRAYDEF,
+                                          1, OB_ARRAYDEF_BYTES(s.bounds.size() / 2));
+    params.push_back(OB_PARAM_DESC{OB_NO_INDEX, at, OT_LONG, (uint16_t)(OB_PARM_ARRAY | (OB_PASS_REF << OB_PARM_MODE_SHIFT))});
+  }
+  params.push_back(OB_PARAM_DESC{OB_NO_INDEX, OB_NO_INDEX, OT_STRING, 0});
+  int status = -1;
+  const uint16_t k = ob_type_proto_add(ctx(), asm_.group, asm_.classes["u_q"], "of_arrays", 0, OT_LONG, OB_NO_INDEX,
+                                       params.data(), (uint32_t)params.size(), OB_PKIND_SCRIPT, nullptr, nullptr, 0,
+                                       0, OB_LEVEL_PUBLIC, 1, 0, OB_NO_INDEX, 0, &status);
+  ASSERT_EQ(status, 0);
+  char* ret = nullptr;
+  uint32_t access = 0;
+  OB_ARG_INFO* args = kept(ob_get_protoarg_info(ctx(), q, k, &count, &ret, &access));
+  ASSERT_EQ(count, params.size());
+  for (size_t i = 0; i < std::size(shapes); ++i) {
+    SCOPED_TRACE(shapes[i].what);
+    EXPECT_EQ(+args[i].array, 1u);
+    EXPECT_EQ(+args[i].mode, (uint32_t)OB_PASS_REF);
+    const char* bounds = args[i].bounds;
+    EXPECT_STREQ(bounds, shapes[i].text);
+  }
+  EXPECT_EQ(+args[std::size(shapes)].array, 0u);
+  const char* plain_bounds = args[std::size(shapes)].bounds;
+  EXPECT_EQ(plain_bounds, nullptr);
 }
 
 // The locals of a routine stopped at a breakpoint.

@@ -19,6 +19,7 @@
 #include "core/api/obthis.h"
 #include "core/api/obtypedef.h"
 #include "core/api/otvalue.h"
+#include "devsupport/api/obdebug.h"
 #include "core/api/rtrunctl.h"
 #include "kvstg.h"
 #include "osfile.h"
@@ -109,6 +110,16 @@ std::string routine_name(TraceGroupMap* map, uint16_t group, uint16_t cls, uint1
   }
   if (strip_plus && name[0] == '+') ++name;
   return name;
+}
+
+// The bounds text of an array argument as its declaration gives them; "[]"
+// for a definition that does not lie whole in the names pool.
+std::string bounds_of(obThis* model, OB_GROUP* owner, const OB_PARAM_DESC& p) {
+  const OB_CONPOOL* names = owner && owner->type_table ? owner->type_table->proto_names : nullptr;
+  char* text = ob_array_def_bounds_string(model, names, static_cast<const uint8_t*>(ob_const_in(names, p.array)));
+  const std::string out = text ? text : "[]";
+  if (text) kvstg_fee(ob_pool(model), text);
+  return out;
 }
 
 }  // namespace
@@ -210,7 +221,7 @@ char* trace_map_routine_signature(TraceGroupMap* map, uint16_t group, uint16_t c
     if (mode == OB_PASS_REF) text += "Ref ";
     const char* type = ot_get_class_name(map->model, owner, p.type);
     text += type ? type : "";
-    if (p.flags & OB_PARM_ARRAY) text += "[]";
+    if (p.flags & OB_PARM_ARRAY) text += bounds_of(map->model, owner, p);
   }
   text += ")";
   if (rec->ret_type) {

@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "core/api/obarray.h"
 #include "core/api/obclass.h"
+#include "core/api/obconpool.h"
 #include "core/api/obliblist.h"
 #include "core/api/obproto.h"
 #include "core/api/obtypedef.h"
@@ -111,6 +113,55 @@ TEST_F(TraceGroupMapTest, NamesGroupsClassesAndRoutineSignatures) {
 // type group through the loader of that list and gives it back, and the
 // routines bound to the group's prototypes, which the caller calls, stay
 // bound.
+// An array argument's signature shows its bounds as the declaration gives
+// them: bounded dimensions, or "[]" for an unbounded array.
+TEST_F(TraceGroupMapTest, ArrayArgumentsShowTheirBounds) {
+  const std::string lib = scratch_.file("arrays.kvl");
+  uint16_t cls = 0;
+  {
+    obtest::Session writer(kvtest::kRuntimeLibrary);
+    const char* list[] = {lib.c_str(), ""};
+    ASSERT_EQ(1, ob_set_liblist(writer.ctx(), list, 2));
+    ASSERT_TRUE(kvtest::open_runtime_group(writer.ctx()));
+    std::string error;
+    obtest::Assembly a = pasm_assemble(writer.ctx(),
+                                       "group \"" + lib + "\" u_main.udo\n"
+                                       "class u_main : nonvisualobject\n"
+                                       "endclass\n",
+                                       &error);
+    ASSERT_TRUE(a.ok) << error;
+    cls = a.classes["u_main"];
+    OB_CONPOOL* names = a.group->type_table->proto_names;
+    auto definition = [&](std::initializer_list<int32_t> bounds) {
+      std::vector<uint16_t> def(2 + 2 * bounds.size(), 0);
+      const uint16_t dims = (uint16_t)(bounds.size() / 2);
+      def[0] = (uint16_t)(dims | (dims ? 1u << OB_ARRAYDEF_KIND_SHIFT : 0u));
+      if (dims) memcpy(def.data() + 2, std::data(bounds), bounds.size() * sizeof(int32_t));
+      return ob_add_const_data(writer.ctx(), names, def.data(), OB_CONST_ARRAYDEF, 1, 4 + 4 * (uint32_t)bounds.size());
+    };
+    const OB_PARAM_DESC params[] = {
+        {OB_NO_INDEX, definition({0, 5, 1, 3}), OT_LONG, (uint16_t)(OB_PARM_ARRAY | (OB_PASS_REF << OB_PARM_MODE_SHIFT))},
+        {OB_NO_INDEX, definition({1, 10}), OT_STRING, OB_PARM_ARRAY},
+        {OB_NO_INDEX, definition({}), OT_LONG, OB_PARM_ARRAY},
+        {OB_NO_INDEX, OB_NO_INDEX, OT_STRING, 0}};
+    int status = -1;
+    ob_type_proto_add(writer.ctx(), a.group, cls, "of_arrays", 0, OT_LONG, OB_NO_INDEX, params, 4, OB_PKIND_SCRIPT,
+                      nullptr, nullptr, 0, 0, 0, 1, 0, OB_NO_INDEX, 0, &status);
+    ASSERT_EQ(0, status);
+    OB_GROUP* g = a.group;
+    ASSERT_EQ(1, ob_build_proto_vtable(writer.ctx(), g, ob_get_class_entry(writer.ctx(), &g, cls)));
+    ASSERT_EQ(0, pasm_write_library(writer.ctx(), a.group_id));
+  }
+  rt_add_task(caller_.ctx());
+  TraceBytes t;
+  t.group(0, "_typedef.grp").group(kGroup, "u_main.udo").library(lib);
+  ASSERT_EQ(0, make_map(t));
+  const uint16_t slot = slot_of(kGroup, cls, "of_arrays");
+  ASSERT_NE(0xFFFF, slot);
+  EXPECT_STREQ("of_arrays(Ref long[0 TO 5, 3], string[10], long[], string) long",
+               trace_map_routine_signature(map_, kGroup, cls, slot, 1));
+}
+
 TEST_F(TraceGroupMapTest, ModelSessionsOverOneListFollowEachOther) {
   std::string lib = write_library();
   obThis* caller = caller_.ctx();

@@ -30,7 +30,12 @@ struct OB_TRACE_CONTEXT {
   uint64_t tsc_base;
   uint64_t counter_base;
   uint64_t tsc_scale;
-  char buffer[kTraceBufferSize];
+  // The records not yet handed to the stream: built in place here and
+  // given to the stream a buffer's worth at a time, so that a record costs
+  // a few stores rather than a call into the stream.
+  uint32_t staged;
+  uint8_t records[kTraceBufferSize];
+  char buffer[kTraceBufferSize];  // the stream's own
 };
 
 // The session's block: the open trace, and the profiling options attached

@@ -4,7 +4,11 @@
 #include "devsupport/api/trparse.h"
 
 #include <stdlib.h>
+#include <stddef.h>
 #include <string.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -54,6 +58,29 @@ bool field_is(const char* field, const char* text) {
   return memcmp(field, want, 32) == 0;
 }
 
+// A Routine record of a timed trace into its record in four wide stores:
+// kind and sub-kind, the time stamp with the first two words (the file's
+// 16 bytes as they lie), the last word with the count and the empty text
+// fields, the text pointer.
+static_assert(offsetof(TraceActivityRecord, sub_kind) == 4 && offsetof(TraceActivityRecord, time_stamp) == 8 &&
+                  offsetof(TraceActivityRecord, words) == 16 && offsetof(TraceActivityRecord, word_count) == 28 &&
+                  offsetof(TraceActivityRecord, value) == 32 && offsetof(TraceActivityRecord, text_length) == 36 &&
+                  offsetof(TraceActivityRecord, text) == 40,
+              "the activity record's layout the wide stores fill");
+inline void take_routine(TraceActivityRecord* r, const uint8_t* p) {
+#if defined(__SSE2__)
+  auto* out = reinterpret_cast<uint8_t*>(r);
+  uint32_t last;
+  memcpy(&last, p + 18, 4);
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_set_epi32(0, 0, p[1], OB_ACT_ROUTINE));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2)));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 24), _mm_set_epi32(0, 0, 3, static_cast<int>(last)));
+  r->text = nullptr;
+#else
+  trace_parse_take_plain(r, p, 3);
+#endif
+}
+
 }  // namespace
 
 extern "C" {
@@ -63,11 +90,13 @@ int32_t trace_parse_init(TRACE_PARSER* parser, const uint8_t* data, uint32_t siz
   if (size < OB_TRACE_HEADER_SIZE) return 0;
   parser->data = data;
   parser->size = size;
-  for (uint32_t kind = 0; kind <= OB_ACT_LAST; ++kind) {
+  for (uint32_t kind = 0; kind <= OB_ACT_LAST; ++kind)
     parser->payload_words[kind] = (uint8_t)trace_payload_words(kind);
-    parser->payload_packed |= (parser->payload_words[kind] & 3u) << (2 * kind);
-  }
   read_header(&parser->header, data);
+  // The inline step's sizes: the plain kinds of a timed trace.
+  for (uint32_t kind = 0; kind <= OB_ACT_LAST && parser->header.timer_kind != OB_TIMER_NONE; ++kind)
+    if (kind != OB_ACT_USER && kind != OB_ACT_ERROR && kind != OB_ACT_BEGIN && parser->payload_words[kind] <= 3)
+      parser->step_size[kind] = (uint8_t)(10 + 4 * parser->payload_words[kind]);
   uint32_t end = parser->header.group_table_offset;
   parser->record_end = end < size ? end : size;
   trace_parse_rewind(parser);
@@ -145,6 +174,45 @@ int32_t trace_parse_next(TRACE_PARSER* parser, TraceActivityRecord* record) {
   }
   parser->position = (uint32_t)(p - parser->data);
   return TRACE_PARSE_RECORD;
+}
+
+uint32_t trace_parse_batch(TRACE_PARSER* parser, TraceActivityRecord* records, uint32_t max) {
+  const uint8_t* const data = parser->data;
+  const uint32_t end = parser->record_end;
+  // The last place a whole Routine record of a timed trace starts at, for
+  // the runs of them that make up a walk of calls: 0 without any.
+  const bool routines = parser->step_size[OB_ACT_ROUTINE] == 22 && end >= OB_TRACE_HEADER_SIZE + 22;
+  const uint32_t last_routine = routines ? end - 22 : 0;
+  uint32_t pos = parser->position;
+  TraceActivityRecord* r = records;
+  TraceActivityRecord* const full = records + max;
+  while (r < full) {
+    // A run of Routine records: the position moves by a constant, so the
+    // next record's place waits on no load.
+    while (pos <= last_routine && data[pos] == OB_ACT_ROUTINE) {
+      take_routine(r, data + pos);
+      pos += 22;
+      if (++r == full) break;
+    }
+    if (r == full) break;
+    if (pos < end) {
+      const uint32_t kind = data[pos];
+      const uint32_t size = kind < 16 ? parser->step_size[kind] : 0;
+      if (size && end - pos >= size) {
+        trace_parse_take_plain(r, data + pos, (size - 10) / 4);
+        pos += size;
+        ++r;
+        continue;
+      }
+    }
+    parser->position = pos;
+    const int32_t got = trace_parse_next(parser, r);
+    pos = parser->position;
+    if (got == TRACE_PARSE_END) break;
+    ++r;
+  }
+  parser->position = pos;
+  return (uint32_t)(r - records);
 }
 
 int32_t trace_parse_first_group(TRACE_PARSER* parser, TRACE_GROUP_RECORD* group) {

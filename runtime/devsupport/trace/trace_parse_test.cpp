@@ -91,6 +91,61 @@ TEST(TraceParse, TheInlineStepReadsWhatTheFunctionReads) {
   }
 }
 
+// Every answer of the step up to the end: the records' fields, a bad kind
+// byte as its record.
+std::vector<std::string> stepped(const TraceBytes& t) {
+  TRACE_PARSER p;
+  trace_parse_init(&p, t.bytes().data(), (uint32_t)t.bytes().size());
+  std::vector<std::string> out;
+  TraceActivityRecord a;
+  for (int32_t got; (got = trace_parse_step(&p, &a)) != TRACE_PARSE_END;) out.push_back(fields_of(a));
+  return out;
+}
+
+// Batches of any size hand out what the step hands out, in its order, up
+// to the same end: runs of Routine records, every other kind, bad kind
+// bytes, kind 0, cut and hostile records, timed or not.
+TEST(TraceParse, BatchesHandOutWhatTheStepHandsOut) {
+  std::vector<std::pair<std::string, TraceBytes>> files;
+  files.emplace_back("every kind, timed", every_kind(2));
+  files.emplace_back("every kind, untimed", every_kind(1));
+  for (uint32_t timer : {2u, 1u}) {
+    TraceBytes t(timer);
+    for (uint32_t i = 0; i < 300; ++i) {
+      t.routine(1 + (i & 1), 100 + i, 2, 0x4001, (uint16_t)i, i);
+      if (i % 97 == 5) t.line(100 + i, i).text_record(7, 3, 100 + i, i, "note");
+      if (i == 150) t.raw({0xEE});
+      if (i == 200) t.record(0, 0, 1);
+    }
+    t.raw({1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0});  // a Routine record cut by the group table
+    t.group(0, "g").close();
+    files.emplace_back(std::string("runs of calls, timer ") + std::to_string(timer), t);
+  }
+  {
+    TraceBytes t;
+    t.line(1, 5).record(7, 3, 2, {1, 0xFFFFFFFFu}).routine(1, 3, 2, 1, 1).group(0, "g").close();
+    files.emplace_back("text length 0xFFFFFFFF", t);
+  }
+  for (const auto& [what, t] : files) {
+    const std::vector<std::string> want = stepped(t);
+    ASSERT_FALSE(want.empty()) << what;
+    for (uint32_t size : {1u, 2u, 3u, 7u, 64u, 1000u}) {
+      SCOPED_TRACE(what + ", batches of " + std::to_string(size));
+      TRACE_PARSER p;
+      trace_parse_init(&p, t.bytes().data(), (uint32_t)t.bytes().size());
+      std::vector<TraceActivityRecord> batch(size);
+      std::vector<std::string> got;
+      uint32_t n;
+      while ((n = trace_parse_batch(&p, batch.data(), size)) != 0) {
+        for (uint32_t i = 0; i < n; ++i) got.push_back(fields_of(batch[i]));
+        ASSERT_LE(got.size(), want.size() + size) << "the walk ends";
+      }
+      EXPECT_EQ(got, want);
+      EXPECT_EQ(0u, trace_parse_batch(&p, batch.data(), size)) << "and stays at its end";
+    }
+  }
+}
+
 TEST(TraceParse, ReadsEveryKindWithItsPayloadAndBothTables) {
   for (uint32_t timer : {2u, 1u}) {
     SCOPED_TRACE(timer);

@@ -52,6 +52,7 @@ int trace_reader_open(TRACE_READER* reader, const char* name) {
   reader->name = copy;
   reader->bytes = bytes;
   reader->parser = parser;
+  reader->count = reader->next = 0;
   reader->open = 1;
   return 1;
 }
@@ -61,6 +62,7 @@ int trace_reader_close(TRACE_READER* reader) {
   free(reader->bytes);
   reader->bytes = nullptr;
   reader->parser.data = nullptr;
+  reader->count = reader->next = 0;
   reader->open = 0;
   return 1;
 }
@@ -68,13 +70,20 @@ int trace_reader_close(TRACE_READER* reader) {
 int trace_reader_rewind(TRACE_READER* reader) {
   if (!reader->open) return 8;
   trace_parse_rewind(&reader->parser);
+  reader->count = reader->next = 0;
   return 1;
 }
 
 int trace_reader_next(TRACE_READER* reader, TraceActivityRecord* out) {
   if (!reader->open) return 0;
-  int found = trace_parse_step(&reader->parser, out);
-  return found == TRACE_PARSE_RECORD && out->kind >= 1;
+  if (reader->next == reader->count) {
+    reader->count = trace_parse_batch(&reader->parser, reader->batch, kTraceReaderBatch);
+    reader->next = 0;
+    if (!reader->count) return 0;
+  }
+  *out = reader->batch[reader->next++];
+  // A bad kind byte comes as a record of that kind.
+  return out->kind >= 1 && out->kind <= OB_ACT_LAST;
 }
 
 int trace_reader_check(TRACE_READER* reader, const char* name, int64_t* ticks_per_second) {

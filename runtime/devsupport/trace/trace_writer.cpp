@@ -3,6 +3,7 @@
 // end, and closing it with the group and library tables and the header
 // rewritten.
 #include <stdarg.h>
+#include <stddef.h>
 #include <string.h>
 #if defined(__i386__) || defined(__x86_64__)
 #include <cpuid.h>
@@ -94,30 +95,33 @@ void calibrate_counter(OB_TRACE_CONTEXT* trace) {
 inline uint64_t read_counter(const OB_TRACE_CONTEXT* trace) {
 #if defined(__i386__) || defined(__x86_64__)
   if (trace->tsc_scale) {
+    // The scale is below 2^32 (calibrate_counter): two 32-by-32 products.
     const uint64_t d = __rdtsc() - trace->tsc_base;
-    const uint64_t hi = (d >> 32) * trace->tsc_scale, lo = ((d & 0xFFFFFFFFu) * trace->tsc_scale) >> 32;
+    const uint32_t scale = static_cast<uint32_t>(trace->tsc_scale);
+    const uint64_t hi = static_cast<uint64_t>(static_cast<uint32_t>(d >> 32)) * scale;
+    const uint64_t lo = (static_cast<uint64_t>(static_cast<uint32_t>(d)) * scale) >> 32;
     return trace->counter_base + hi + lo;
   }
 #endif
   return performance_counter();
 }
 
-// The clock by timer kind: the performance counter, the process's or the
-// thread's kernel plus user time, or 0.
-uint64_t read_clock(const OB_TRACE_CONTEXT* trace) {
+// The process's or the thread's kernel plus user time.
+uint64_t cpu_time(const OB_TRACE_CONTEXT* trace) {
   FILETIME created, ended, kernel, user;
-  switch (trace->timer_kind) {
-    case OB_TIMER_CLOCK:
-      return read_counter(trace);
-    case OB_TIMER_PROCESS:
-      if (!GetProcessTimes(trace->process, &created, &ended, &kernel, &user)) return 0;
-      return filetime_ticks(kernel) + filetime_ticks(user);
-    case OB_TIMER_THREAD:
-      if (!GetThreadTimes(trace->thread, &created, &ended, &kernel, &user)) return 0;
-      return filetime_ticks(kernel) + filetime_ticks(user);
-    default:
-      return 0;
-  }
+  const BOOL ok = trace->timer_kind == OB_TIMER_PROCESS
+                      ? GetProcessTimes(trace->process, &created, &ended, &kernel, &user)
+                      : GetThreadTimes(trace->thread, &created, &ended, &kernel, &user);
+  return ok ? filetime_ticks(kernel) + filetime_ticks(user) : 0;
+}
+
+// The clock by timer kind: the performance counter, the process's or the
+// thread's kernel plus user time, or 0. The counter, the common case of a
+// timed trace, is read in line.
+inline uint64_t read_clock(const OB_TRACE_CONTEXT* trace) {
+  if (trace->timer_kind == OB_TIMER_CLOCK) return read_counter(trace);
+  if (trace->timer_kind == OB_TIMER_PROCESS || trace->timer_kind == OB_TIMER_THREAD) return cpu_time(trace);
+  return 0;
 }
 
 uint64_t ticks_per_second(uint32_t timer_kind) {
@@ -138,6 +142,23 @@ uint64_t ticks_per_second(uint32_t timer_kind) {
 bool put(FILE* stream, const void* bytes, size_t n) { return n == 0 || fwrite(bytes, 1, n, stream) == n; }
 bool put_u32(FILE* stream, uint32_t value) { return put(stream, &value, 4); }
 
+// Hands the staged records to the stream; false when the stream has failed.
+bool flush_staged(OB_TRACE_CONTEXT* trace) {
+  if (trace->staged) fwrite_unlocked(trace->records, 1, trace->staged, trace->stream);
+  trace->staged = 0;
+  return !ferror_unlocked(trace->stream);
+}
+
+// Room for n bytes among the staged records (n at most the buffer's size),
+// after handing the staged ones to the stream when they leave too little;
+// null when the stream has failed.
+inline uint8_t* stage(OB_TRACE_CONTEXT* trace, uint32_t n) {
+  if (kTraceBufferSize - trace->staged < n && !flush_staged(trace)) return nullptr;
+  uint8_t* at = trace->records + trace->staged;
+  trace->staged += n;
+  return at;
+}
+
 // Without a context, or where the stream was already given up.
 void free_trace(obThis* ctx, TRACE_SESSION* session) {
   kvstg_fee(ctx->pool, session->trace);
@@ -152,6 +173,7 @@ void free_trace(obThis* ctx, TRACE_SESSION* session) {
 void KVAPI release_block(obThis* ctx, void* block) {
   auto* session = static_cast<TRACE_SESSION*>(block);
   if (!session->trace) return;
+  flush_staged(session->trace);
   fclose(session->trace->stream);
   free_trace(ctx, session);
 }
@@ -229,45 +251,62 @@ bool write_closing(obThis* ctx, OB_TRACE_CONTEXT* trace) {
   return true;
 }
 
+inline void put_word(uint8_t* at, uint32_t v) { memcpy(at, &v, 4); }
+
 // The record's bytes: kind, sub-kind, the time stamp unless timer kind 1,
-// the payload; gathered in one piece (a text after it), so that a record
-// is one write into the stream's buffer. Only the session's thread writes
-// its stream: the writes take no lock.
-void write_record(OB_TRACE_CONTEXT* trace, uint32_t kind, uint32_t sub_kind, uint64_t stamp, const uint32_t* words,
+// the payload, then a text where the kind has one, built among the staged
+// records (a text longer than the buffer goes to the stream itself). Only
+// the session's thread writes its stream: the writes take no lock. False
+// when the stream has failed.
+bool write_record(OB_TRACE_CONTEXT* trace, uint32_t kind, uint32_t sub_kind, uint64_t stamp, const uint32_t* words,
                   uint32_t count, const char* text, uint32_t length) {
-  uint8_t record[2 + 8 + 4 * 3];
-  record[0] = static_cast<uint8_t>(kind);
-  record[1] = static_cast<uint8_t>(sub_kind);
-  size_t n = 2;
-  if (trace->timer_kind != OB_TIMER_NONE) {
-    memcpy(record + 2, &stamp, 8);
-    n = 10;
-  }
-  const auto word = [&](uint32_t v) {
-    memcpy(record + n, &v, 4);
-    n += 4;
-  };
+  const uint32_t head = trace->timer_kind != OB_TIMER_NONE ? 10u : 2u;
+  uint32_t values[3] = {0, 0, 0};
+  uint32_t n = 0;
   bool with_text = false;
   switch (kind) {
     case OB_ACT_USER:
     case OB_ACT_ERROR:
-      word(count ? words[0] : 0);
-      word(length);
+      values[n++] = count ? words[0] : 0;
+      values[n++] = length;
       with_text = true;
       break;
     case OB_ACT_BEGIN:
       if (sub_kind == OB_ACT_ENTRY) {
-        word(length);
+        values[n++] = length;
         with_text = true;
       }
       break;
-    default: {
-      const uint32_t want = trace_payload_words(kind);
-      for (uint32_t i = 0; i < want; ++i) word(i < count ? words[i] : 0);
-    }
+    default:
+      for (n = 0; n < trace_payload_words(kind) && n < 3; ++n) values[n] = n < count ? words[n] : 0;
   }
-  fwrite_unlocked(record, 1, n, trace->stream);
-  if (with_text && length) fwrite_unlocked(text, 1, length, trace->stream);
+  const uint32_t text_bytes = with_text ? length : 0;
+  const bool text_inline = text_bytes <= kTraceBufferSize - head - 4 * n;
+  uint8_t* at = stage(trace, head + 4 * n + (text_inline ? text_bytes : 0));
+  if (!at) return false;
+  at[0] = static_cast<uint8_t>(kind);
+  at[1] = static_cast<uint8_t>(sub_kind);
+  if (head == 10) memcpy(at + 2, &stamp, 8);
+  for (uint32_t i = 0; i < n; ++i) put_word(at + head + 4 * i, values[i]);
+  if (text_inline) {
+    if (text_bytes) memcpy(at + head + 4 * n, text, text_bytes);
+    return true;
+  }
+  if (!flush_staged(trace)) return false;
+  fwrite_unlocked(text, 1, text_bytes, trace->stream);
+  return !ferror_unlocked(trace->stream);
+}
+
+// A Routine record, the bulk of a timed trace: its 22 bytes stored
+// directly among the staged records. False when the stream has failed.
+inline bool write_routine(OB_TRACE_CONTEXT* trace, uint32_t sub_kind, uint64_t stamp, const uint32_t* words) {
+  uint8_t* at = stage(trace, 22);
+  if (!at) return false;
+  at[0] = OB_ACT_ROUTINE;
+  at[1] = static_cast<uint8_t>(sub_kind);
+  memcpy(at + 2, &stamp, 8);
+  memcpy(at + 10, words, 12);
+  return true;
 }
 
 }  // namespace
@@ -276,27 +315,50 @@ TRACE_SESSION* trace_session(obThis* ctx) {
   return ctx ? static_cast<TRACE_SESSION*>(ob_ext_block(ctx, OB_EXT_TRACE)) : nullptr;
 }
 
-// UNFINISHED: a call-heavy program traced with the tracing group under
-// the performance counter runs about 2.7 to 3 times as long as untraced
-// (bench/trace_bench.cpp, goal 1.3; 4.5 to 5 times with the host clock's
-// readings): the four counter readings per call (two for each of its two
-// records), the record's way through the object manager's writer hook,
-// the block lookup and the stream's buffer copy remain, about 90 ns a call
-// against a call of about 45 ns untraced.
+namespace {
+
+// A record that could not be written closes the trace.
+__attribute__((noinline)) int32_t write_failed(obThis* ctx) {
+  ob_close_trace(ctx);
+  return kv::FILEWRITEERROR;
+}
+
+// Any record but a Routine record of a timed trace.
+__attribute__((noinline)) int32_t write_other(obThis* ctx, OB_TRACE_CONTEXT* trace, uint32_t kind,
+                                              uint32_t sub_kind, const uint32_t* words, uint32_t count,
+                                              const char* text, uint32_t length) {
+  const uint64_t t1 = read_clock(trace);
+  trace->activity_count += 1;
+  if (!write_record(trace, kind, sub_kind, t1 - trace->tracer_time, words, count, text ? text : "",
+                    text ? length : 0))
+    return write_failed(ctx);
+  trace->tracer_time += read_clock(trace) - t1;
+  return kv::SUCCESS;
+}
+
+}  // namespace
+
+// UNFINISHED: a call-heavy program traced with the tracing group under the
+// performance counter still runs about 2.1 to 2.4 times as long as untraced
+// (bench/trace_bench.cpp, goal 1.3). With this writer answering at once the
+// program runs at about 1.3 already (the virtual machine's own traced call
+// path: the watched call route, the runtime-class lookup of each call's
+// words); the four counter readings of a call's two records add about 0.3
+// (a time-stamp counter reading costs about 10 ns here) and the file's
+// 22 bytes a record (88 MB for 4 million calls) the rest. The two readings
+// a record are the tracer time's; fewer would change the file's times.
 int32_t OBAPI trace_write(obThis* ctx, uint32_t kind, uint32_t sub_kind, const uint32_t* words, uint32_t count,
                           const char* text, uint32_t length) {
   TRACE_SESSION* session = trace_session(ctx);
   OB_TRACE_CONTEXT* trace = session ? session->trace : nullptr;
   if (!trace) return kv::FILENOTOPENERROR;
-  const uint64_t t1 = read_clock(trace);
+  // The Routine records of a call, the bulk of a timed trace, in line.
+  if (__builtin_expect(kind != OB_ACT_ROUTINE || count != 3 || trace->timer_kind != OB_TIMER_CLOCK, 0))
+    return write_other(ctx, trace, kind, sub_kind, words, count, text, length);
+  const uint64_t t1 = read_counter(trace);
   trace->activity_count += 1;
-  write_record(trace, kind, sub_kind, t1 - trace->tracer_time, words, count, text ? text : "", text ? length : 0);
-  if (ferror_unlocked(trace->stream)) {
-    ob_close_trace(ctx);
-    return kv::FILEWRITEERROR;
-  }
-  const uint64_t t2 = read_clock(trace);
-  trace->tracer_time += t2 - t1;
+  if (!write_routine(trace, sub_kind, t1 - trace->tracer_time, words)) return write_failed(ctx);
+  trace->tracer_time += read_counter(trace) - t1;
   return kv::SUCCESS;
 }
 
@@ -311,7 +373,7 @@ OBEXPORT int32_t OBAPI ob_open_trace(obThis* ctx, const char* file_name, uint32_
   if (kvplat_path_to_host(file_name, host, sizeof host) < 0) return kv::FILEOPENERROR;
   auto* trace = static_cast<OB_TRACE_CONTEXT*>(kvstg_alc(ctx->pool, sizeof(OB_TRACE_CONTEXT), nullptr));
   if (!trace) return kv::FILEOPENERROR;
-  memset(trace, 0, sizeof *trace);
+  memset(trace, 0, offsetof(OB_TRACE_CONTEXT, records));
   trace->stream = fopen(host, "w+b");
   if (!trace->stream) {
     kvstg_fee(ctx->pool, trace);
@@ -347,7 +409,7 @@ OBEXPORT int32_t OBAPI ob_close_trace(obThis* ctx) {
   }
   session->options[OB_PROFILE_BEGUN] = 0;
   session->options[OB_PROFILE_KINDS] = 0;
-  bool failed = ferror(trace->stream) != 0;
+  bool failed = !flush_staged(trace);
   if (!failed) failed = !write_closing(ctx, trace) || ferror(trace->stream) != 0;
   const bool closed = fclose(trace->stream) == 0;
   free_trace(ctx, session);

@@ -97,6 +97,44 @@ TEST_F(TraceWriter, ARunWithoutTimeStampsHoldsExactlyItsRecordsAndTheSessionsTab
   EXPECT_EQ(lines_of(listing, "badkind"), std::vector<std::string>{});
 }
 
+// Records written across many buffers' worth, among them texts longer
+// than the buffer and texts that end exactly at its end, reach the file
+// whole and in order, timed or not.
+TEST_F(TraceWriter, RecordsAcrossBuffersAndTextsLongerThanTheBufferArriveWhole) {
+  for (uint32_t timer : {OB_TIMER_NONE, OB_TIMER_CLOCK}) {
+    SCOPED_TRACE(timer);
+    ASSERT_EQ(ob_open_trace(ctx(), file_.c_str(), timer), 1);
+    ASSERT_EQ(ob_enable_event_trace(ctx(), OB_ACT_ROUTINE), 1);
+    ASSERT_EQ(ob_begin_trace(ctx(), ""), 1);
+    const std::string longer(40000, 'L'), fits(32768 - (timer == OB_TIMER_NONE ? 10 : 18), 'F');
+    std::vector<std::string> want = {"rec 9 1 0 ''"};
+    for (uint32_t i = 0; i < 5000; ++i) {
+      ASSERT_EQ(_ob_trace_event(ctx(), OB_ACT_ROUTINE, 1 + (i & 1), 0x00010002u, i, 0u), 1);
+      char line[64];
+      snprintf(line, sizeof line, "rec 1 %u 0x10002 0x%X 0x0", 1 + (i & 1), i);
+      want.push_back(line);
+      if (i == 1234 || i == 4321) {
+        const std::string& text = i == 1234 ? longer : fits;
+        ASSERT_EQ(_ob_trace_event(ctx(), OB_ACT_USER, OB_ACT_ATOMIC, i, text.c_str()), 1);
+        want.push_back("rec 7 3 " + std::to_string(i) + " '" + text + "'");
+      }
+    }
+    ASSERT_EQ(ob_close_trace(ctx()), 1);
+    want.push_back("rec 9 2");
+    std::vector<std::string> got = lines_of(tracecheck("show", file_), "rec");
+    // The time stamps aside.
+    for (std::string& line : got) {
+      const size_t at = line.find(" @");
+      if (at != std::string::npos) line.erase(at, line.find(' ', at + 1) == std::string::npos
+                                                      ? std::string::npos
+                                                      : line.find(' ', at + 1) - at);
+    }
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < got.size(); ++i) ASSERT_EQ(got[i].substr(0, 200), want[i].substr(0, 200)) << i;
+    EXPECT_TRUE(got == want);
+  }
+}
+
 TEST_F(TraceWriter, TimeStampsCountTheClockLessTheTracersOwnTime) {
   for (uint32_t timer : {OB_TIMER_CLOCK, OB_TIMER_PROCESS, OB_TIMER_THREAD}) {
     ASSERT_EQ(ob_open_trace(ctx(), file_.c_str(), timer), 1);
