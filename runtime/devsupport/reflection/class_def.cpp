@@ -235,6 +235,13 @@ void KVAPI destroy(OB_DEF_OBJECT* def) {
   delete of(def);
 }
 
+// The class's design-time property set, by its group and class id.
+const OB_PROPERTY_SET* property_set(OB_CLASS_DEF_OBJ* def) {
+  obThis* ctx = ob_type_def_context(def);
+  return ctx ? ob_find_class_property_set(ctx, OB_HNDL(def->group_id, def->class_id)) : nullptr;
+}
+using Properties = OB_DEF_PROPERTY_SET<OB_CLASS_DEF_OBJ, property_set>;
+
 constexpr OB_CLASS_DEF_OPS kOps = {ob_type_def_ops(class_name, destroy),
                                    from_record,
                                    ancestor,
@@ -251,10 +258,10 @@ constexpr OB_CLASS_DEF_OPS kOps = {ob_type_def_ops(class_name, destroy),
                                    nested_count,
                                    ob_class_variable_count,
                                    ob_class_script_count,
-                                   OB_EMPTY_PROPERTY_SET<OB_CLASS_DEF_OBJ>::text,
-                                   OB_EMPTY_PROPERTY_SET<OB_CLASS_DEF_OBJ>::text,
-                                   OB_EMPTY_PROPERTY_SET<OB_CLASS_DEF_OBJ>::by_name,
-                                   OB_EMPTY_PROPERTY_SET<OB_CLASS_DEF_OBJ>::count};
+                                   Properties::name,
+                                   Properties::value,
+                                   Properties::by_name,
+                                   Properties::count};
 
 // The caches of a class record. Given back while the session lives, the
 // nested classes' references are released first; let go of while the

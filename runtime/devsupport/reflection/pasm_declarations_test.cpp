@@ -8,7 +8,9 @@
 #include <map>
 #include <string>
 
+#include "core/api/obclass.h"
 #include "core/api/obgroup.h"
+#include "devsupport/api/obprops.h"
 #include "core/api/rtvmstate.h"
 #include "devsupport/api/obreflect.h"
 #include "devsupport/reflection/type_def_local.h"
@@ -81,6 +83,20 @@ class PasmDeclarations : public SessionTest {
     return out;
   }
 
+  // The class's one own script.
+  OB_SCRIPT_DEF* own_script() {
+    const auto* ops_of = reinterpret_cast<const OB_CLASS_DEF_OPS*>(def_->OB_DEF_OBJECT::ops);
+    uint32_t n = 0;
+    ops_of->script_count(def_, &n);
+    for (uint32_t i = 0; i < n; ++i) {
+      KVI_DEF_FACE* f = nullptr;
+      ops_of->script(def_, i, &f);
+      auto* s = static_cast<OB_SCRIPT_DEF*>(f);
+      if (s && s->group_id == a_.group_id) return s;
+    }
+    return nullptr;
+  }
+
   obtest::Assembly a_;
   OB_CLASS_DEF_OBJ* def_ = nullptr;
   std::map<std::string, OB_VARIABLE_DEF*> vars_;
@@ -146,16 +162,7 @@ TEST_F(PasmDeclarations, InitialValuesPerType) {
 }
 
 TEST_F(PasmDeclarations, ArgumentsAnswerTheirPassingModesAndArrays) {
-  const auto* ops_of = reinterpret_cast<const OB_CLASS_DEF_OPS*>(def_->OB_DEF_OBJECT::ops);
-  uint32_t n = 0;
-  ops_of->script_count(def_, &n);
-  OB_SCRIPT_DEF* calc = nullptr;
-  for (uint32_t i = 0; i < n && !calc; ++i) {
-    KVI_DEF_FACE* f = nullptr;
-    ops_of->script(def_, i, &f);
-    auto* s = static_cast<OB_SCRIPT_DEF*>(f);
-    if (s && s->group_id == a_.group_id) calc = s;
-  }
+  OB_SCRIPT_DEF* calc = own_script();
   ASSERT_NE(calc, nullptr);
   const auto* script = reinterpret_cast<const OB_SCRIPT_DEF_OPS*>(calc->OB_DEF_OBJECT::ops);
   int32_t count = 0;
@@ -176,6 +183,85 @@ TEST_F(PasmDeclarations, ArgumentsAnswerTheirPassingModesAndArrays) {
     EXPECT_EQ(ops(v)->is_array(v), cases[i].array);
     EXPECT_EQ(word(ops(v)->cardinality_value, v), cases[i].array) << "an array argument is unbounded";
   }
+}
+
+// The design-time property sets of the class, a field, the script and an
+// argument come from the group's property data: pairs in order (a second
+// pair of a name kept), the first pair of a name found with case, empty
+// answers past the end, for a missing name and without a set.
+template <typename D>
+struct PropertyReader {
+  int32_t(KVAPI* name)(D*, uint32_t, char**);
+  int32_t(KVAPI* value)(D*, uint32_t, char**);
+  int32_t(KVAPI* by_name)(D*, uint32_t*, const char*, char**);
+  int32_t(KVAPI* count)(D*, uint32_t*);
+
+  // "name=value;..." of every pair, then the answers past the end and by
+  // name.
+  std::string read(obThis* ctx, D* def, const char* wanted) const {
+    uint32_t n = 99;
+    EXPECT_EQ(count(def, &n), 0);
+    std::string out;
+    for (uint32_t i = 0; i <= n; ++i) out += take(ctx, name, def, i) + "=" + take(ctx, value, def, i) + ";";
+    char* text = nullptr;
+    uint32_t at = 99;
+    EXPECT_EQ(by_name(def, &at, wanted, &text), 0);
+    out += std::string(wanted) + "@" + std::to_string(at) + "=" + (text ? text : "<null>");
+    if (text) kvstg_fee(ctx->pool, text);
+    return out;
+  }
+  static std::string take(obThis* ctx, int32_t(KVAPI* op)(D*, uint32_t, char**), D* def, uint32_t i) {
+    char* text = nullptr;
+    EXPECT_EQ(op(def, i, &text), 0);
+    std::string out = text ? text : "<null>";
+    if (text) kvstg_fee(ctx->pool, text);
+    return out;
+  }
+};
+
+TEST_F(PasmDeclarations, PropertySetsComeFromTheGroupsPropertyData) {
+  const uint16_t cls = a_.classes.at("w_decl");
+  OB_SCRIPT_DEF* calc = own_script();
+  ASSERT_NE(calc, nullptr);
+  uint16_t type = 0, number = 0;
+  const uint16_t secret = ob_type_field_search(ctx_, a_.group, cls, "is_secret", &type, &number);
+  ASSERT_NE(secret, OB_NO_INDEX);
+  OB_CLASS_PROPERTIES* klass = ob_create_class_properties(ctx_, a_.group, cls);
+  OB_FIELD_PROPERTIES* field = ob_create_field_properties(ctx_, a_.group, cls, secret);
+  OB_ROUTINE_PROPERTIES* routine = ob_create_routine_properties(ctx_, a_.group, cls, calc->slot);
+  OB_ARG_PROPERTIES* argument = ob_create_routine_arg_properties(ctx_, a_.group, cls, calc->slot, 2);
+  ASSERT_TRUE(klass && field && routine && argument);
+  klass->set.ops->add(&klass->set, "Caption", "Main");
+  klass->set.ops->add(&klass->set, "Help", "main.hlp");
+  klass->set.ops->add(&klass->set, "Caption", "Second");
+  field->set.ops->add(&field->set, "Mask", "###");
+  routine->set.ops->add(&routine->set, "Undo", "yes");
+  argument->set.ops->add(&argument->set, "Hint", "names");
+
+  const auto* class_ops = reinterpret_cast<const OB_CLASS_DEF_OPS*>(def_->OB_DEF_OBJECT::ops);
+  const PropertyReader<OB_CLASS_DEF_OBJ> classes{class_ops->property_name, class_ops->property_value,
+                                                 class_ops->property_by_name, class_ops->property_count};
+  EXPECT_EQ(classes.read(ctx_, def_, "Help"), "Caption=Main;Help=main.hlp;Caption=Second;=;Help@1=main.hlp");
+  EXPECT_EQ(classes.read(ctx_, def_, "Caption"), "Caption=Main;Help=main.hlp;Caption=Second;=;Caption@0=Main");
+  EXPECT_EQ(classes.read(ctx_, def_, "caption"), "Caption=Main;Help=main.hlp;Caption=Second;=;caption@0=");
+
+  const auto* script_ops = reinterpret_cast<const OB_SCRIPT_DEF_OPS*>(calc->OB_DEF_OBJECT::ops);
+  const PropertyReader<OB_SCRIPT_DEF> scripts{script_ops->property_name, script_ops->property_value,
+                                              script_ops->property_by_name, script_ops->property_count};
+  EXPECT_EQ(scripts.read(ctx_, calc, "Undo"), "Undo=yes;=;Undo@0=yes");
+
+  const PropertyReader<OB_VARIABLE_DEF> variables{ops(vars_["is_secret"])->property_name,
+                                                  ops(vars_["is_secret"])->property_value,
+                                                  ops(vars_["is_secret"])->property_by_name,
+                                                  ops(vars_["is_secret"])->property_count};
+  EXPECT_EQ(variables.read(ctx_, vars_["is_secret"], "Mask"), "Mask=###;=;Mask@0=###");
+  EXPECT_EQ(variables.read(ctx_, vars_["ii_guarded"], "Mask"), "=;Mask@0=") << "a field without a set";
+  KVI_DEF_FACE* f = nullptr;
+  const auto* script = reinterpret_cast<const OB_SCRIPT_DEF_OPS*>(calc->OB_DEF_OBJECT::ops);
+  ASSERT_EQ(script->argument(calc, 2, &f), 0);
+  EXPECT_EQ(variables.read(ctx_, static_cast<OB_VARIABLE_DEF*>(f), "Hint"), "Hint=names;=;Hint@0=names");
+  ASSERT_EQ(script->argument(calc, 1, &f), 0);
+  EXPECT_EQ(variables.read(ctx_, static_cast<OB_VARIABLE_DEF*>(f), "Hint"), "=;Hint@0=");
 }
 
 }  // namespace

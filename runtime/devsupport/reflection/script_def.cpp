@@ -358,6 +358,15 @@ int32_t KVAPI return_type_object(OB_SCRIPT_DEF* def, obThis* ctx, OB_OBJECT** ou
   return *out ? 0 : OB_E_DEF_NOT_FOUND;
 }
 
+// The routine's design-time property set, by its declaring group, class
+// and virtual-table slot.
+const OB_PROPERTY_SET* property_set(OB_SCRIPT_DEF* def) {
+  obThis* ctx = context(def);
+  if (!ctx || !ob_script_prototype(def, nullptr)) return nullptr;
+  return ob_find_routine_property_set(ctx, OB_HNDL(def->group_id, def->class_id), def->slot);
+}
+using Properties = OB_DEF_PROPERTY_SET<OB_SCRIPT_DEF, property_set>;
+
 constexpr OB_SCRIPT_DEF_OPS kOps = {{script_class_name, destroy, ob_def_get_script_object, ob_def_bind_script_object,
                                      ob_def_add_ref, ob_def_release, group_of, lock_group},
                                     return_cardinality,
@@ -386,10 +395,10 @@ constexpr OB_SCRIPT_DEF_OPS kOps = {{script_class_name, destroy, ob_def_get_scri
                                     locals,
                                     return_type,
                                     return_type_object,
-                                    OB_EMPTY_PROPERTY_SET<OB_SCRIPT_DEF>::text,
-                                    OB_EMPTY_PROPERTY_SET<OB_SCRIPT_DEF>::text,
-                                    OB_EMPTY_PROPERTY_SET<OB_SCRIPT_DEF>::by_name,
-                                    OB_EMPTY_PROPERTY_SET<OB_SCRIPT_DEF>::count};
+                                    Properties::name,
+                                    Properties::value,
+                                    Properties::by_name,
+                                    Properties::count};
 
 }  // namespace
 

@@ -356,6 +356,21 @@ int32_t KVAPI kept_name(OB_VAR_DEF* def, const char** out) {
 }
 void KVAPI set_overrides(OB_VAR_DEF* def, uint32_t value) { def->overrides = value; }
 
+// The design-time property set: a field's by its requesting class (in the
+// group of the list) and entry, an argument's by its declaring group,
+// class, the script's slot and its index; none for the other kinds.
+const OB_PROPERTY_SET* property_set(OB_VARIABLE_DEF* def) {
+  obThis* ctx = context(def);
+  if (!ctx) return nullptr;
+  if (def->kind == OB_VARKIND_INSTANCE)
+    return ob_find_field_property_set(ctx, OB_HNDL(def->lock_group_id, var(def)->requesting_class_id), var(def)->entry);
+  if (def->kind == OB_VARKIND_ARGUMENT)
+    return ob_find_routine_arg_property_set(ctx, OB_HNDL(def->group_id, def->class_id), def->slot,
+                                            arg(def)->index);
+  return nullptr;
+}
+using Properties = OB_DEF_PROPERTY_SET<OB_VARIABLE_DEF, property_set>;
+
 constexpr OB_VARIABLE_DEF_OPS variable_ops(OB_DEF_DESTROY_FN destroy) {
   return {{script_class_name, destroy, ob_def_get_script_object, ob_def_bind_script_object, ob_def_add_ref,
            ob_def_release, group_of, lock_group},
@@ -380,10 +395,10 @@ constexpr OB_VARIABLE_DEF_OPS variable_ops(OB_DEF_DESTROY_FN destroy) {
           type_object,
           locally_defined,
           user_defined,
-          OB_EMPTY_PROPERTY_SET<OB_VARIABLE_DEF>::text,
-          OB_EMPTY_PROPERTY_SET<OB_VARIABLE_DEF>::text,
-          OB_EMPTY_PROPERTY_SET<OB_VARIABLE_DEF>::by_name,
-          OB_EMPTY_PROPERTY_SET<OB_VARIABLE_DEF>::count};
+          Properties::name,
+          Properties::value,
+          Properties::by_name,
+          Properties::count};
 }
 
 constexpr OB_VAR_DEF_OPS kVarOps = {variable_ops(var_destroy), kept_name, set_overrides};
