@@ -161,23 +161,29 @@ OB_CLASS_DEF* script_list(OB_CLASS_DEF_OBJ* def, int32_t* status) {
   lists[1] = ob_get_type_proto_names(ctx, group, cls, OB_SEARCH_EVENTS, 1, 0, &counts[1], &errors[1]);
   std::vector<OB_SCRIPT_DEF*> placed;
   if (!errors[0] && !errors[1]) {
-    size_t events_from = 0;
+    // The prototype that stands at each place, found by its slot among the
+    // places of its kind; a definition is made for each once they stand.
+    std::vector<const OB_PROTO_NAME*> chosen;
+    std::vector<uint32_t> place_of_slot;  // place + 1 by slot, 0 for none yet
     for (int kind = 0; kind < 2; ++kind) {
-      if (kind == 1) events_from = placed.size();
+      place_of_slot.assign(place_of_slot.size(), 0);
       for (uint32_t i = 0; i < counts[kind]; ++i) {
         const OB_PROTO_NAME& p = lists[kind][i];
-        OB_SCRIPT_DEF* made = ob_script_def_new(def->runtime, p.class_id, p.group_id, p.proto, p.slot, cls, group->group_id);
-        if (!made) continue;
-        size_t at = events_from;
-        while (at < placed.size() && placed[at]->slot != p.slot) ++at;
-        if (at < placed.size()) {
-          placed[at]->OB_DEF_OBJECT::ops->destroy(placed[at]);
-          placed[at] = made;
+        if (p.slot >= place_of_slot.size()) place_of_slot.resize(p.slot + 1u, 0);
+        uint32_t& place = place_of_slot[p.slot];
+        if (place) {
+          chosen[place - 1] = &p;
         } else {
-          placed.push_back(made);
+          chosen.push_back(&p);
+          place = (uint32_t)chosen.size();
         }
       }
     }
+    placed.reserve(chosen.size());
+    for (const OB_PROTO_NAME* p : chosen)
+      if (OB_SCRIPT_DEF* made =
+              ob_script_def_new(def->runtime, p->class_id, p->group_id, p->proto, p->slot, cls, group->group_id))
+        placed.push_back(made);
   } else {
     *status = OB_E_DEF_NOT_APPLICABLE;
   }
