@@ -127,45 +127,50 @@ std::vector<uint16_t> system_classes(obThis* ctx) {
   return out;
 }
 
+// The round over the system classes in each iteration (false: no
+// definition could be made), with their number and the items one round
+// lists.
+template <typename Round>
+void over_system_classes(benchmark::State& state, Round round) {
+  Project& p = project();
+  if (!p.error.empty()) return state.SkipWithError(p.error.c_str());
+  obThis* ctx = p.session.ctx();
+  const std::vector<uint16_t> classes = system_classes(ctx);
+  uint64_t listed = 0;
+  for (auto _ : state)
+    if (!round(ctx, classes, &listed)) return state.SkipWithError("no class definition");
+  state.counters["classes"] = (double)classes.size();
+  state.counters["listed"] = (double)listed / (double)state.iterations();
+}
+
 // Every list made anew: the caches in the class records go with the
 // session's runtime at the end of each round.
-// UNFINISHED: the lists take about 4.8 times the queries they read (goal
+// UNFINISHED: the lists take 4.2 to 4.8 times the queries they read (goal
 // 2): each of the 8,000 or so variables and scripts is a definition object
 // of its own made and freed on the heap (the queries hand out plain
 // records); the lists' definitions need allocating in one block per list,
 // with their destroy operation and the caches' release told apart, to come
 // near the goal.
 void BM_ReflectionLists(benchmark::State& state) {
-  Project& p = project();
-  if (!p.error.empty()) return state.SkipWithError(p.error.c_str());
-  obThis* ctx = p.session.ctx();
-  const std::vector<uint16_t> classes = system_classes(ctx);
-  uint64_t listed = 0;
-  for (auto _ : state) {
+  over_system_classes(state, [](obThis* ctx, const std::vector<uint16_t>& classes, uint64_t* listed) {
     OB_TYPEINFO_RUNTIME* runtime = ob_typeinfo_runtime_get(ctx, nullptr, 0);
     for (uint16_t cls : classes) {
       OB_CLASS_DEF_OBJ* def = ob_class_def_new(runtime, cls, ctx->system_group_id, 0);
-      if (!def) return state.SkipWithError("no class definition");
+      if (!def) return false;
       const auto* ops = reinterpret_cast<const OB_CLASS_DEF_OPS*>(def->OB_DEF_OBJECT::ops);
       uint32_t variables = 0, scripts = 0;
       ops->variable_count(def, &variables);
       ops->script_count(def, &scripts);
-      listed += variables + scripts;
+      *listed += variables + scripts;
       def->OB_DEF_OBJECT::ops->destroy(def);
     }
     ob_typeinfo_runtimes_free(ctx);
-  }
-  state.counters["classes"] = (double)classes.size();
-  state.counters["listed"] = (double)listed / (double)state.iterations();
+    return true;
+  });
 }
 
 void BM_TypeQueries(benchmark::State& state) {
-  Project& p = project();
-  if (!p.error.empty()) return state.SkipWithError(p.error.c_str());
-  obThis* ctx = p.session.ctx();
-  const std::vector<uint16_t> classes = system_classes(ctx);
-  uint64_t listed = 0;
-  for (auto _ : state) {
+  over_system_classes(state, [](obThis* ctx, const std::vector<uint16_t>& classes, uint64_t* listed) {
     for (uint16_t cls : classes) {
       uint32_t fields = 0, functions = 0, events = 0;
       int status = 0, errors[2] = {0, 0};
@@ -174,13 +179,12 @@ void BM_TypeQueries(benchmark::State& state) {
                                                  &errors[0]);
       OB_PROTO_NAME* b = ob_get_type_proto_names(ctx, ctx->system_group, cls, OB_SEARCH_EVENTS, 1, 0, &events,
                                                  &errors[1]);
-      listed += fields + functions + events;
+      *listed += fields + functions + events;
       for (void* block : {(void*)f, (void*)a, (void*)b})
         if (block) kvstg_fee(ob_pool(ctx), block);
     }
-  }
-  state.counters["classes"] = (double)classes.size();
-  state.counters["listed"] = (double)listed / (double)state.iterations();
+    return true;
+  });
 }
 
 // The peer first: the build unloads the groups the assembler holds.
