@@ -61,10 +61,13 @@ bool has_suffix(const char* entry, const char* suffix) {
 bool obbuild::resource_object(const char* entry) { return has_suffix(entry, ".win") || has_suffix(entry, ".udo"); }
 
 bool obbuild::check_object_resources(obThis* ctx, uint16_t id, OB_APPL_REPORT_NODE* parent) {
-  OB_GROUP_ENTRY* entry = ob_group_entry(ctx, id);
+  const OB_GROUP_ENTRY* entry = ob_group_entry(ctx, id);
+  if (!entry->entry_name || !entry->library || !entry->library->name) return false;
+  // Copies: loading groups may move the group table.
+  const std::string library = entry->library->name, name = entry->entry_name;
   OB_GROUP* group = ob_group_data_srch(ctx, id);
-  if (!group || !entry->entry_name || !entry->library) return false;
-  const OB_CLASS_HNDL cls = ob_find_class_by_qualified_name(ctx, entry->library->name, entry->entry_name);
+  if (!group) return false;
+  const OB_CLASS_HNDL cls = ob_find_class_by_qualified_name(ctx, library.c_str(), name.c_str());
   if (OB_HNDL_CLASS(cls) == OB_NO_CLASS) return false;
   OB_OBJECT* object = ob_create_obinst(ctx, cls);
   if (!object) return false;
