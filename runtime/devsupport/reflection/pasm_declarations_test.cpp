@@ -244,6 +244,17 @@ TEST_F(PasmDeclarations, PropertySetsComeFromTheGroupsPropertyData) {
   EXPECT_EQ(classes.read(ctx_, def_, "Help"), "Caption=Main;Help=main.hlp;Caption=Second;=;Help@1=main.hlp");
   EXPECT_EQ(classes.read(ctx_, def_, "Caption"), "Caption=Main;Help=main.hlp;Caption=Second;=;Caption@0=Main");
   EXPECT_EQ(classes.read(ctx_, def_, "caption"), "Caption=Main;Help=main.hlp;Caption=Second;=;caption@0=");
+  // An interface client reads the same through the class's face.
+  KVI_DEF_FACE* face = def_;
+  const auto* face_ops = static_cast<const KVIClassDefOps*>(face->ops);
+  uint32_t pairs = 0;
+  ASSERT_EQ(face_ops->GetPropertyCount(face, &pairs), 0);
+  EXPECT_EQ(pairs, 3u);
+  KVIString* item = nullptr;
+  ASSERT_EQ(face_ops->GetPropertyValue(face, 2, &item), 0);
+  ASSERT_NE(item, nullptr);
+  EXPECT_STREQ(kvi_string_text(item), "Second");
+  kvi_release(item);
 
   const auto* script_ops = reinterpret_cast<const OB_SCRIPT_DEF_OPS*>(calc->OB_DEF_OBJECT::ops);
   const PropertyReader<OB_SCRIPT_DEF> scripts{script_ops->property_name, script_ops->property_value,
