@@ -332,8 +332,8 @@ TEST_F(ProgramBuild, ConsolidatedLibraryTakesTheLinkedGroups) {
 
 // The resources of the linked windows and user objects: the files their
 // control records name (the window's icon, pictures, a picture button's
-// two, pointers and drag icons) and the report objects of their
-// rowscribers. A stock name ending in "!" is never looked for, except where
+// two, pointers and drag icons, down through a tab's page) and the report
+// objects of their rowscribers. A stock name ending in "!" is never looked for, except where
 // a picture names it; a file two controls name is carried once; a separate
 // library's window is not checked.
 class ResourceBuild : public ProgramBuild {
@@ -342,6 +342,8 @@ class ResourceBuild : public ProgramBuild {
     const std::string dir = std::filesystem::path(app_).parent_path().string();
     { std::ofstream(dir + "/logo.bmp") << "logo bits"; }
     { std::ofstream(dir + "/hand.cur") << "pointer bits"; }
+    { std::ofstream(dir + "/inner.bmp") << "page picture bits"; }
+    { std::ofstream(dir + "/drag.ico") << "drag icon bits"; }
     assemble(app_, "w_pics.win",
              "class p_logo : picture\n"
              "  init picturename = \"" + logo_ + "\"\n"
@@ -355,9 +357,19 @@ class ResourceBuild : public ProgramBuild {
              "class dw_list : rowscriber\n"
              "  init dataobject = \"d_list\"\n"
              "endclass\n"
+             "class p_inner : picture\n"
+             "  init picturename = \"inner.bmp\"\n"
+             "  init dragicon = \"drag.ico\"\n"
+             "endclass\n"
+             "class uo_page : userobject\n"
+             "  control p_inner\n"
+             "endclass\n"
+             "class tab_main : tab\n"
+             "  control uo_page\n"
+             "endclass\n"
              "class w_pics : window\n"
              "  init icon = \"Exclamation!\"\n"
-             "  control p_logo, pb_go, dw_list\n"
+             "  control p_logo, pb_go, dw_list, tab_main\n"
              "endclass\n",
              "w_pics", OB_SYS_WINDOW);
     assemble(other_, "w_sep.win",
@@ -411,8 +423,9 @@ TEST_F(ResourceBuild, MissingFileFailsTheBuildAndFoundFilesAreCarriedOnce) {
   for (bool launcher : {false, true}) {
     SCOPED_TRACE(launcher ? "launcher" : "program");
     ASSERT_EQ(build(launcher), 1) << ::testing::PrintToString(messages());
-    EXPECT_EQ(listed(exe_), (std::vector<std::string>{"d_list.rzo", "demo.apl", "gone.bmp", "hand.cur", "logo.bmp",
-                                                       OB_EXE_INFO_ENTRY, "u_help.bin", "u_help.udo", "w_pics.win"}));
+    EXPECT_EQ(listed(exe_), (std::vector<std::string>{"d_list.rzo", "demo.apl", "drag.ico", "gone.bmp", "hand.cur",
+                                                       "inner.bmp", "logo.bmp", OB_EXE_INFO_ENTRY, "u_help.bin",
+                                                       "u_help.udo", "w_pics.win"}));
   }
 }
 
@@ -472,8 +485,9 @@ TEST_F(ResourceBuild, ConsolidatedLibraryCarriesTheResources) {
                                                   nullptr, nullptr, nullptr);
   SetCurrentDirectoryA(here);
   ASSERT_EQ(made, 1) << ::testing::PrintToString(messages());
-  EXPECT_EQ(listed(target), (std::vector<std::string>{"d_list.rzo", "demo.apl", "gone.bmp", "hand.cur", "logo.bmp",
-                                                       "u_help.udo", "u_sep.udo", "w_pics.win", "w_sep.win"}));
+  EXPECT_EQ(listed(target), (std::vector<std::string>{"d_list.rzo", "demo.apl", "drag.ico", "gone.bmp", "hand.cur",
+                                                       "inner.bmp", "logo.bmp", "u_help.udo", "u_sep.udo",
+                                                       "w_pics.win", "w_sep.win"}));
 }
 
 }  // namespace
