@@ -145,12 +145,6 @@ void over_system_classes(benchmark::State& state, Round round) {
 
 // Every list made anew: the caches in the class records go with the
 // session's runtime at the end of each round.
-// UNFINISHED: the lists take 4.2 to 4.8 times the queries they read (goal
-// 2): each of the 8,000 or so variables and scripts is a definition object
-// of its own made and freed on the heap (the queries hand out plain
-// records); the lists' definitions need allocating in one block per list,
-// with their destroy operation and the caches' release told apart, to come
-// near the goal.
 void BM_ReflectionLists(benchmark::State& state) {
   over_system_classes(state, [](obThis* ctx, const std::vector<uint16_t>& classes, uint64_t* listed) {
     OB_TYPEINFO_RUNTIME* runtime = ob_typeinfo_runtime_get(ctx, nullptr, 0);

@@ -277,10 +277,17 @@ void release_caches(OB_REFLECT_CACHE caches[2], bool give_back) {
       n->OB_DEF_OBJECT::ops->destroy(n);
     }
     free(cache->nested);
-    ob_destroy_definitions(reinterpret_cast<OB_VARIABLE_DEF**>(cache->variables), caches[0].count, true);
+    // The variable list's definitions stand in one block, its first item.
+    if (cache->variables && caches[0].count)
+      ob_var_defs_block_free(static_cast<OB_VAR_DEF*>(reinterpret_cast<OB_VARIABLE_DEF*>(cache->variables[0])),
+                             caches[0].count);
+    free(cache->variables);
     free(cache);
   }
-  ob_destroy_definitions(static_cast<OB_SCRIPT_DEF**>(caches[1].items), caches[1].count, true);
+  // The script list's definitions stand in one block, its first item.
+  OB_SCRIPT_DEF** scripts = static_cast<OB_SCRIPT_DEF**>(caches[1].items);
+  if (scripts && caches[1].count) ob_script_defs_block_free(scripts[0], caches[1].count);
+  free(scripts);
   caches[0] = caches[1] = OB_REFLECT_CACHE{nullptr, 0};
 }
 
