@@ -2,7 +2,10 @@
 // of an application of 500 groups (the application refers to each of 499
 // user objects, all in one library) against the assembler's program writer
 // writing the same groups (goal: at most 1.5 times). Both write over the
-// library manager tests' launcher template.
+// library manager tests' launcher template. And reflection's variable and
+// script lists of every class of the system type group, made afresh each
+// round, against the object manager's queries they read
+// (ob_get_type_field_info, ob_get_type_proto_names; goal: at most 2 times).
 #include <benchmark/benchmark.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -22,7 +25,11 @@
 #include "core/api/obgroup.h"
 #include "core/api/obliblist.h"
 #include "core/api/obloader.h"
+#include "core/api/obclass.h"
+#include "core/api/obproto.h"
+#include "core/api/obtypedef.h"
 #include "devsupport/api/obbuild.h"
+#include "devsupport/api/obreflect.h"
 #include "pasm.h"
 #include "ratio_reporter.h"
 
@@ -108,9 +115,77 @@ void BM_PasmExecutable(benchmark::State& state) {
   }
 }
 
+// The classes of the session's system type group.
+std::vector<uint16_t> system_classes(obThis* ctx) {
+  std::vector<uint16_t> out;
+  const OB_TYPE_DESCRIPT* d = ctx->system_group && ctx->system_group->type_table
+                                  ? ctx->system_group->type_table->descript
+                                  : nullptr;
+  for (uint32_t i = 0; d && i < d->used; ++i)
+    if ((d->records[i].flags & OB_TREC_INUSE) && OB_TREC_KIND(d->records[i].flags) == OB_DESC_CLASS)
+      out.push_back(d->records[i].class_id);
+  return out;
+}
+
+// The round over the system classes in each iteration (false: no
+// definition could be made), with their number and the items one round
+// lists.
+template <typename Round>
+void over_system_classes(benchmark::State& state, Round round) {
+  Project& p = project();
+  if (!p.error.empty()) return state.SkipWithError(p.error.c_str());
+  obThis* ctx = p.session.ctx();
+  const std::vector<uint16_t> classes = system_classes(ctx);
+  uint64_t listed = 0;
+  for (auto _ : state)
+    if (!round(ctx, classes, &listed)) return state.SkipWithError("no class definition");
+  state.counters["classes"] = (double)classes.size();
+  state.counters["listed"] = (double)listed / (double)state.iterations();
+}
+
+// Every list made anew: the caches in the class records go with the
+// session's runtime at the end of each round.
+void BM_ReflectionLists(benchmark::State& state) {
+  over_system_classes(state, [](obThis* ctx, const std::vector<uint16_t>& classes, uint64_t* listed) {
+    OB_TYPEINFO_RUNTIME* runtime = ob_typeinfo_runtime_get(ctx, nullptr, 0);
+    for (uint16_t cls : classes) {
+      OB_CLASS_DEF_OBJ* def = ob_class_def_new(runtime, cls, ctx->system_group_id, 0);
+      if (!def) return false;
+      const auto* ops = reinterpret_cast<const OB_CLASS_DEF_OPS*>(def->OB_DEF_OBJECT::ops);
+      uint32_t variables = 0, scripts = 0;
+      ops->variable_count(def, &variables);
+      ops->script_count(def, &scripts);
+      *listed += variables + scripts;
+      def->OB_DEF_OBJECT::ops->destroy(def);
+    }
+    ob_typeinfo_runtimes_free(ctx);
+    return true;
+  });
+}
+
+void BM_TypeQueries(benchmark::State& state) {
+  over_system_classes(state, [](obThis* ctx, const std::vector<uint16_t>& classes, uint64_t* listed) {
+    for (uint16_t cls : classes) {
+      uint32_t fields = 0, functions = 0, events = 0;
+      int status = 0, errors[2] = {0, 0};
+      OB_FIELD_INFO* f = ob_get_type_field_info(ctx, ctx->system_group, cls, &fields, &status, 0);
+      OB_PROTO_NAME* a = ob_get_type_proto_names(ctx, ctx->system_group, cls, OB_SEARCH_FUNCTIONS, 1, 0, &functions,
+                                                 &errors[0]);
+      OB_PROTO_NAME* b = ob_get_type_proto_names(ctx, ctx->system_group, cls, OB_SEARCH_EVENTS, 1, 0, &events,
+                                                 &errors[1]);
+      *listed += fields + functions + events;
+      for (void* block : {(void*)f, (void*)a, (void*)b})
+        if (block) kvstg_fee(ob_pool(ctx), block);
+    }
+    return true;
+  });
+}
+
 // The peer first: the build unloads the groups the assembler holds.
 BENCHMARK(BM_PasmExecutable)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_CreateExecutable)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_TypeQueries)->Unit(benchmark::kMillisecond)->Iterations(200)->UseRealTime();
+BENCHMARK(BM_ReflectionLists)->Unit(benchmark::kMillisecond)->Iterations(200)->UseRealTime();
 
 }  // namespace
 
@@ -119,5 +194,6 @@ int main(int argc, char** argv) {
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.print_ratio("BM_CreateExecutable/iterations:3/real_time", "BM_PasmExecutable/iterations:3/real_time");
+  reporter.print_ratio("BM_ReflectionLists/iterations:200/real_time", "BM_TypeQueries/iterations:200/real_time");
   return 0;
 }

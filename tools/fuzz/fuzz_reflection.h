@@ -12,6 +12,18 @@
 #include "kvstg.h"
 
 // A variable's or argument's answers; texts given back to the pool.
+// Every pair of a definition's property set and one past the last.
+template <typename D, typename Ops>
+void fuzz_reflect_properties(obThis* ctx, D* def, const Ops* ops) {
+  uint32_t pairs = 0;
+  ops->property_count(def, &pairs);
+  for (uint32_t n = 0; n <= pairs && n < 16; ++n)
+    for (auto op : {ops->property_name, ops->property_value}) {
+      char* text = nullptr;
+      if (op(def, n, &text) == 0 && text) kvstg_fee(ctx->pool, text);
+    }
+}
+
 inline void fuzz_reflect_variable(obThis* ctx, KVI_DEF_FACE* face) {
   OB_VARIABLE_DEF* v = static_cast<OB_VARIABLE_DEF*>(face);
   if (!v) return;
@@ -30,6 +42,7 @@ inline void fuzz_reflect_variable(obThis* ctx, KVI_DEF_FACE* face) {
   ops->cardinality(v, &held);
   OT_DATA_NODE* value = nullptr;
   ops->initial_value(v, &value);
+  fuzz_reflect_properties(ctx, v, ops);
 }
 
 inline void fuzz_reflect_script(obThis* ctx, KVI_DEF_FACE* face) {
@@ -51,6 +64,7 @@ inline void fuzz_reflect_script(obThis* ctx, KVI_DEF_FACE* face) {
   for (uint32_t i = 0; i < locals && i < 8; ++i)
     if (ops->local(s, i, &item) == 0) fuzz_reflect_variable(ctx, item);
   ops->return_type(s, &item);
+  fuzz_reflect_properties(ctx, s, ops);
 }
 
 inline void fuzz_reflect_group(obThis* ctx, OB_GROUP* group) {

@@ -16,8 +16,20 @@
 //   class <name> [: <ancestor>]          a class; the ancestor a class declared
 //                                       above or one of the session's system
 //                                       type group
-//   field <type> <name>[, <name>...]    instance variables of the class, in
-//                                       order after those it inherits
+//   field [<modifiers>] <type> <field>[, <field>...]
+//                                       instance variables of the class, in
+//                                       order after those it inherits; the
+//                                       modifiers, in this order: public,
+//                                       private or protected (the access);
+//                                       privateread or protectedread;
+//                                       privatewrite or protectedwrite;
+//                                       constant (no instance slot, a value
+//                                       needed); each field
+//                                       <name>[<bounds>] [= <literal>]: bounds
+//                                       [] (unbounded), [n] (1 to n) or
+//                                       [a to b, ...], one pair a dimension
+//                                       (an array takes no value); the
+//                                       literal is the initial value
 //   init <field> = <literal>             an inherited field's initial value in
 //                                       this class (a literal of the field's
 //                                       type, written as the constant pushes
@@ -42,7 +54,8 @@
 //                                       routine symbol, so no push_func_class
 //                                       names it
 //   event <type> <name>(<args>)          an event routine
-//     args: [ref|readonly] <type> <name>, ...   ("ref": by reference); the
+//     args: [ref|readonly] <type> <name>[[]], ...   ("ref": by reference,
+//     "[]": an unbounded array); the
 //     arguments are the first local variables of the routine, in order
 //     local <type> <name>[, <name>...]   local variables, after the arguments
 //   (the type of a global, field or local may be decimal{n}: a decimal with

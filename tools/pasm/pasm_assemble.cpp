@@ -83,10 +83,11 @@ class Builder {
   // The prototype of a routine, or of an external function of the kind
   // (its library and alias from r): its index in the class, or 0xFFFF.
   uint16_t declare_proto(uint16_t cls, const RoutineDecl& r, uint32_t kind = OB_PKIND_SCRIPT) {
-    std::vector<int32_t> modes, arrays(r.args.size(), 0);
+    std::vector<int32_t> modes, arrays;
     std::vector<const char*> types, names;
     for (const ArgDecl& a : r.args) {
       modes.push_back(a.mode);
+      arrays.push_back(a.array ? 1 : 0);
       types.push_back(a.type.c_str());
       names.push_back(a.name.c_str());
     }
@@ -131,8 +132,12 @@ class Builder {
     return declare_local(ctx_, group_, v, mode, &message) || fail(v.line, message);
   }
 
-  // Instance variables; the class's instance image is built with its
-  // routines.
+  // Instance variables with their access in bits 14-15 of the value flags,
+  // their modifiers in the attributes (read bits 4-5, write bits 6-7; a
+  // constant has no instance slot), an array with its definition (the
+  // dimension count, 0x4000 when bounds are given, then a low and high
+  // pair each) and their initial values; the class's instance image is
+  // built with its routines.
   bool declare_fields(const ClassDecl& c) {
     const uint16_t cls = out_->classes[c.name];
     for (const VarDecl& f : c.fields) {
@@ -143,11 +148,54 @@ class Builder {
       uint16_t found_type = 0, number = 0;
       if (ob_type_field_search(ctx_, group_, cls, f.name.c_str(), &found_type, &number) != OB_NO_INDEX)
         return fail(f.line, "'" + f.name + "' declared twice");
+      uint16_t flags = (uint16_t)(with_places(OB_FIELD_ADD_FLAGS, f.places) | f.access << 14);
+      const uint16_t attributes =
+          (uint16_t)(f.read << 4 | f.write << 6 | (f.constant ? OB_FATTR_NOSLOT : 0u));
+      std::vector<uint16_t> definition;
+      if (f.array) {
+        flags |= OT_FLAG_ARRAY;
+        const size_t dimensions = f.bounds.empty() ? 1 : f.bounds.size() / 2;
+        definition.assign(2 + 4 * dimensions, 0);
+        definition[0] = (uint16_t)(dimensions | (f.bounds.empty() ? 0u : 0x4000u));
+        if (!f.bounds.empty()) memcpy(&definition[2], f.bounds.data(), f.bounds.size() * sizeof(int32_t));
+      }
       int status = 0;
-      if (ob_type_field_decl(ctx_, group_, cls, f.name.c_str(), with_places(OB_FIELD_ADD_FLAGS, f.places), 0, type,
-                             nullptr, nullptr, &status) == OB_NO_INDEX)
-        return fail(f.line, "field '" + f.name + "' cannot be declared");
+      const uint16_t entry = ob_type_field_decl(ctx_, group_, cls, f.name.c_str(), flags, attributes, type,
+                                                f.array ? definition.data() : nullptr, nullptr, &status);
+      if (entry == OB_NO_INDEX) return fail(f.line, "field '" + f.name + "' cannot be declared");
+      if (f.value.empty()) continue;
+      ob_type_field_search(ctx_, group_, cls, f.name.c_str(), &found_type, &number);
+      if (!initial_value(cls, entry, f.constant ? OB_NO_INDEX : number, type, flags, f.value, f.line)) return false;
     }
+    return true;
+  }
+
+  // The field's initial value read from its text with the field's type: a
+  // pooled one (a text, a date ...) as the constant's offset, the others in
+  // the item with the storage of the type (an enumerated value with that of
+  // the storage flags). The access bits stay. field: the field's image slot
+  // (OB_NO_INDEX for none), whose pooled value the image keeps as stored.
+  bool initial_value(uint16_t cls, uint16_t entry, uint16_t field, uint16_t type, uint16_t storage,
+                     const std::string& text, int line) {
+    uint32_t word = 0;
+    bool pooled = false;
+    std::string message;
+    Encoder enc(ctx_, group_, out_, nullptr);
+    if (!enc.literal(type, text, &word, &pooled, &message)) return fail(line, message);
+    OT_DATA_NODE* value = ob_get_field_init_value(ctx_, group_, cls, entry);
+    const uint16_t access = value ? (uint16_t)(value->flags & 0xC000u) : 0;
+    if (pooled) {
+      ob_set_field_init_value(ctx_, group_, cls, entry, word);
+      if (field != OB_NO_INDEX) pooled_inits_[cls].push_back({field, word});
+      value = ob_get_field_init_value(ctx_, group_, cls, entry);
+      if (value) value->flags = (uint16_t)((value->flags & 0x3FFFu) | access);
+      return true;
+    }
+    if (!value) return fail(line, "no initial value of the field");
+    value->value = word;
+    const bool enumerated = ob_is_class_enum(ctx_, OB_HNDL(group_->group_id, type)) != 0;
+    value->flags = OT_WITH_STYLE(value->flags & ~OT_FLAG_NULL,
+                                 enumerated ? OT_STYLE(storage) : OT_STYLE(local_flags(type, 0)));
     return true;
   }
 
@@ -187,6 +235,7 @@ class Builder {
         return fail(d.line, "no inherited field '" + d.name + "'");
       if (owner == group_ && owner_class == cls) return fail(d.line, "'" + d.name + "' is a field of " + c.name + " itself");
       if (is_array) return fail(d.line, "'" + d.name + "' is an array");
+      // The literal is checked before the field is redeclared for it.
       uint32_t word = 0;
       bool pooled = false;
       std::string message;
@@ -196,17 +245,8 @@ class Builder {
       const uint16_t entry = ob_type_field_decl(ctx_, group_, cls, d.name.c_str(), flags, 0, type, nullptr, nullptr,
                                                 &status);
       if (entry == OB_NO_INDEX) return fail(d.line, "'" + d.name + "' is given a value twice");
-      if (pooled) {
-        ob_set_field_init_value(ctx_, group_, cls, entry, word);
-        pooled_inits_[cls].push_back({field, word});
-      } else {
-        OT_DATA_NODE* value = ob_get_field_init_value(ctx_, group_, cls, entry);
-        value->value = word;
-        // An enumerated value keeps the storage of the field it sets.
-        const bool enumerated = ob_is_class_enum(ctx_, OB_HNDL(group_->group_id, type)) != 0;
-        value->flags = OT_WITH_STYLE(value->flags & ~OT_FLAG_NULL,
-                                     enumerated ? OT_STYLE(inherited->flags) : OT_STYLE(local_flags(type, 0)));
-      }
+      // An enumerated value keeps the storage of the field it sets.
+      if (!initial_value(cls, entry, field, type, inherited->flags, d.value, d.line)) return false;
     }
     return true;
   }
@@ -258,7 +298,11 @@ class Builder {
       ob_proto_set_routine(ctx_, def, proto, rid);
       if (!ob_open_routine(ctx_, def, symbol)) return fail(r.line, "routine " + r.name + " cannot be opened");
       bool ok = true;
-      for (const ArgDecl& a : r.args) ok = ok && declare_var({r.line, a.type, a.name}, a.mode);
+      for (const ArgDecl& a : r.args) {
+        VarDecl v = plain_var(r.line, a.type, a.name);
+        v.array = a.array;
+        ok = ok && declare_var(v, a.mode);
+      }
       for (const VarDecl& v : r.locals) ok = ok && declare_var(v, 0);
       ok = ok && declare_cursor_locals(ctx_, group_, r, *out_, error_);
       ob_close_routine(ctx_);
@@ -329,6 +373,8 @@ bool declare_local(obThis* ctx, OB_GROUP* group, const VarDecl& v, int mode, std
   // object or data the frame frees.
   uint16_t flags = local_flags(type, mode, v.places);
   if (ob_is_class_enum(ctx, OB_HNDL(group->group_id, type))) flags = OT_WITH_STYLE(flags, OT_STYLE_U16);
+  // An array argument holds the array passed.
+  if (v.array) flags = (uint16_t)(OT_WITH_STYLE(flags, OT_STYLE_HEAP) | OT_FLAG_ARRAY);
   if (ob_local_var_declare(ctx, group, v.name.c_str(), type, 0, flags, &status) ==
       OB_NO_INDEX) {
     *message = "local '" + v.name + "' cannot be declared";

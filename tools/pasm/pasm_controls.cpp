@@ -56,7 +56,7 @@ bool expand_controls(GroupDecl* group, std::string* error) {
       }
       bool declared = false;
       for (const VarDecl& f : c.fields) declared = declared || f.name == control.name;
-      if (!declared) c.fields.push_back({control.line, control.name, control.name});
+      if (!declared) c.fields.push_back(plain_var(control.line, control.name, control.name));
       make_control(&prologue, c.name, control, k);
     }
     RoutineDecl* create = nullptr;

@@ -263,6 +263,7 @@ std::string signature_text(obThis* ctx, OB_GROUP* g, const OB_PROTOTYPE* p, cons
     if (mode == OB_PASS_REF) out += "ref ";
     if (mode == OB_PASS_READONLY) out += "readonly ";
     out += type_text(ctx, g, params ? params[i].type : 0) + " " + (arg ? arg : "?");
+    if (params && (params[i].flags & OB_PARM_ARRAY)) out += "[]";
   }
   return out + ")";
 }

@@ -1,6 +1,8 @@
 // Reads the text form into declarations; checks the statement structure and
 // the opcode names, leaving the operands to the encoder.
 #include <ctype.h>
+#include <errno.h>
+#include <stdint.h>
 #include <stdlib.h>
 
 #include "pasm_internal.h"
@@ -42,12 +44,14 @@ std::string strip_comment(const std::string& line) {
   return line;
 }
 
-// Splits at commas outside quotes; trimmed parts (none for an empty text).
+// Splits at commas outside quotes and brackets; trimmed parts (none for an
+// empty text).
 std::vector<std::string> split_commas(const std::string& text) {
   std::vector<std::string> parts;
   if (trim(text).empty()) return parts;
   std::string cur;
   bool quoted = false;
+  int depth = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     char c = text[i];
     if (quoted && c == '\\' && i + 1 < text.size()) {
@@ -56,7 +60,9 @@ std::vector<std::string> split_commas(const std::string& text) {
       continue;
     }
     if (c == '"') quoted = !quoted;
-    if (c == ',' && !quoted) {
+    if (!quoted && c == '[') ++depth;
+    if (!quoted && c == ']' && depth) --depth;
+    if (c == ',' && !quoted && !depth) {
       parts.push_back(trim(cur));
       cur.clear();
     } else {
@@ -133,7 +139,7 @@ class Parser {
     }
     if (head == "external")
       return rt_ ? fail("an external function is declared outside the routines") : external(text.substr(8));
-    if (head == "field" && !rt_) return declarations(text.substr(5), "field", &cls_->fields);
+    if (head == "field" && !rt_) return fields(text.substr(5));
     if (head == "init" && !rt_) return init(text.substr(4));
     if (head == "control" && !rt_) return controls(text.substr(7));
     if (!rt_) return fail("'" + w[0] + "' outside a routine");
@@ -246,7 +252,12 @@ class Parser {
         arg.mode = lower(p[0]) == "ref" ? 1 : 3;
         p.erase(p.begin());
       }
-      if (p.size() != 2 || !is_name(p[0]) || !is_name(p[1])) return fail("an argument is: [ref|readonly] <type> <name>");
+      if (p.size() == 2 && p[1].size() > 2 && p[1].compare(p[1].size() - 2, 2, "[]") == 0) {
+        arg.array = true;
+        p[1].resize(p[1].size() - 2);
+      }
+      if (p.size() != 2 || !is_name(p[0]) || !is_name(p[1]))
+        return fail("an argument is: [ref|readonly] <type> <name>[[]]");
       arg.type = lower(p[0]);
       arg.name = lower(p[1]);
       r->args.push_back(arg);
@@ -273,9 +284,91 @@ class Parser {
     if (!is_name(type) || names.empty()) return fail(what + " takes a type and names");
     for (const std::string& n : names) {
       if (!is_name(n)) return fail("bad " + what + " name '" + n + "'");
-      out->push_back({no_, type, lower(n), places});
+      out->push_back(plain_var(no_, type, lower(n), places));
     }
     return true;
+  }
+
+  // "field [public|private|protected] [privateread|protectedread]
+  // [privatewrite|protectedwrite] [constant] <type> <field>[, <field>...]",
+  // each field "<name>[<bounds>] [= <literal>]": bounds "[]" (unbounded),
+  // "[n]" (1 to n) or "[a to b, ...]", one pair a dimension; a constant
+  // needs a value, an array takes none.
+  bool fields(const std::string& rest) {
+    VarDecl common;
+    common.line = no_;
+    std::string text = trim(rest);
+    bool access = false;
+    for (size_t sp = text.find_first_of(" \t"); sp != std::string::npos; sp = text.find_first_of(" \t")) {
+      const std::string w = lower(text.substr(0, sp));
+      uint16_t* modifier = w == "privateread" || w == "protectedread"     ? &common.read
+                           : w == "privatewrite" || w == "protectedwrite" ? &common.write
+                                                                          : nullptr;
+      if (w == "public" || w == "private" || w == "protected") {
+        if (access) return fail("a field takes one access level");
+        access = true;
+        common.access = w == "private" ? 1 : w == "protected" ? 2 : 0;
+      } else if (modifier) {
+        if (*modifier) return fail(std::string("a field takes one ") + (modifier == &common.read ? "read" : "write") + " modifier");
+        *modifier = w.compare(0, 7, "private") == 0 ? 1 : 2;
+      } else if (w == "constant") {
+        common.constant = true;
+      } else {
+        break;
+      }
+      text = trim(text.substr(sp));
+    }
+    const size_t sp = text.find_first_of(" \t");
+    if (sp == std::string::npos) return fail("field takes a type and names");
+    common.type = lower(text.substr(0, sp));
+    if (!type_places(&common.type, &common.places)) return false;
+    const std::vector<std::string> items = split_commas(text.substr(sp));
+    if (!is_name(common.type) || items.empty()) return fail("field takes a type and names");
+    for (const std::string& item : items) {
+      VarDecl v = common;
+      std::string name = item;
+      const size_t eq = item.find('=');
+      if (eq != std::string::npos && item.find('"') > eq) {
+        v.value = trim(item.substr(eq + 1));
+        name = trim(item.substr(0, eq));
+        if (v.value.empty()) return fail("'" + name + "' = takes a value");
+      }
+      const size_t open = name.find('[');
+      if (open != std::string::npos) {
+        if (!array_bounds(name.substr(open), &v)) return false;
+        name = trim(name.substr(0, open));
+      }
+      if (!is_name(name)) return fail("bad field name '" + name + "'");
+      if (v.constant && v.value.empty()) return fail("constant '" + name + "' needs a value");
+      if (v.array && !v.value.empty()) return fail("array '" + name + "' takes no value");
+      v.name = lower(name);
+      cls_->fields.push_back(v);
+    }
+    return true;
+  }
+
+  // "[]", "[n]" or "[a to b, ...]" into the field.
+  bool array_bounds(const std::string& text, VarDecl* v) {
+    const char* const kForm = "bounds are written [], [n] or [a to b, ...] with a <= b";
+    if (text.back() != ']') return fail(kForm);
+    v->array = true;
+    for (const std::string& dim : split_commas(text.substr(1, text.size() - 2))) {
+      const std::vector<std::string> w = words(dim);
+      long low = 1, high = 0;
+      const bool one = w.size() == 1 && bound(w[0], &high);
+      const bool pair = w.size() == 3 && lower(w[1]) == "to" && bound(w[0], &low) && bound(w[2], &high);
+      if ((!one && !pair) || low > high) return fail(kForm);
+      v->bounds.push_back((int32_t)low);
+      v->bounds.push_back((int32_t)high);
+    }
+    return true;
+  }
+
+  static bool bound(const std::string& text, long* out) {
+    char* end = nullptr;
+    errno = 0;
+    *out = strtol(text.c_str(), &end, 10);
+    return !text.empty() && !*end && errno == 0 && *out >= INT32_MIN && *out <= INT32_MAX;
   }
 
   // The places of a type written "<type>{n}", n from 0 to 18 as a decimal

@@ -11,6 +11,7 @@ namespace pasm {
 struct ArgDecl {
   int mode = 0;  // passing mode: 0 by value, 1 by reference, 3 read-only
   std::string type, name;
+  bool array = false;  // "<name>[]": an unbounded array
 };
 
 // Declared places of a decimal written without them ("decimal" rather than
@@ -21,7 +22,25 @@ struct VarDecl {
   int line = 0;
   std::string type, name;
   uint16_t places = kNoPlaces;  // "<type>{n}": the decimal's declared places
+  // Of a field: its access (0 public, 1 private, 2 protected), its read
+  // and write modifiers (0 none, 1 private, 2 protected), whether it is a
+  // constant, its array bounds (pairs of low and high; none with array set:
+  // unbounded) and its initial value as written ("" none).
+  uint16_t access = 0, read = 0, write = 0;
+  bool constant = false, array = false;
+  std::vector<int32_t> bounds;
+  std::string value;
 };
+
+// A plain variable: no access, modifiers, bounds or value.
+inline VarDecl plain_var(int line, const std::string& type, const std::string& name, uint16_t places = kNoPlaces) {
+  VarDecl v;
+  v.line = line;
+  v.type = type;
+  v.name = name;
+  v.places = places;
+  return v;
+}
 
 // One statement of a routine body: a label, a line directive or an
 // instruction.

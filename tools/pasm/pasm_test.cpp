@@ -685,6 +685,84 @@ TEST_F(Pasm, FieldsAndMemberRecordsAreDeclaredAsTheDotReadsThem) {
   ctx_->current_routine = nullptr;
 }
 
+// A field's access stands in bits 14-15 of its value flags, its read and
+// write modifiers in bits 4-5 and 6-7 of its attributes, a constant has no
+// instance slot; an array carries its definition (the dimension count,
+// 0x4000 with bounds, a low and high pair each); a value written with the
+// field is its initial value, a text one a constant of the group; an
+// argument written "name[]" is an unbounded array.
+TEST_F(Pasm, FieldsTakeAccessModifiersBoundsAndValues) {
+  obtest::Assembly a = assemble(with_group(
+      "class u_rec : nonvisualobject\n"
+      "  field private string is_secret = \"a, b\"\n"
+      "  field protectedread privatewrite integer ii_guarded = 42\n"
+      "  field protected constant integer ic_limit = 4\n"
+      "  field public long il_values[1 to 3, -2 to 5], il_open[]\n"
+      "  field string is_five[5]\n"
+      "  function long of_f(readonly string as_list[], long al_plain)\n"
+      "    return 0, 0\n"
+      "  end\n"
+      "endclass\n"));
+  ASSERT_TRUE(a.ok);
+  const uint16_t cls = a.classes.at("u_rec");
+  OB_GROUP* g = a.group;
+  OB_CLASS_DEF* def = ob_get_class_entry(ctx_, &g, cls);
+  ASSERT_NE(def, nullptr);
+  const struct {
+    const char* name;
+    uint16_t access, attributes;
+    std::vector<int32_t> definition;  // dimension word, then the bounds
+  } fields[] = {
+      {"is_secret", 1, 0, {}},
+      {"ii_guarded", 0, 2 << 4 | 1 << 6, {}},
+      {"ic_limit", 2, OB_FATTR_NOSLOT, {}},
+      {"il_values", 0, 0, {0x4000 | 2, 1, 3, -2, 5}},
+      {"il_open", 0, 0, {1}},
+      {"is_five", 0, 0, {0x4000 | 1, 1, 5}},
+  };
+  for (const auto& f : fields) {
+    SCOPED_TRACE(f.name);
+    uint16_t type = 0, number = 0;
+    const uint16_t entry = ob_type_field_search(ctx_, a.group, cls, f.name, &type, &number);
+    ASSERT_NE(entry, OB_NO_INDEX);
+    const OB_LOOKUP_ENTRY& e = def->fields.lookup->entries[entry];
+    EXPECT_EQ(OB_FIELD_ACCESS(e.value.flags), f.access);
+    EXPECT_EQ(e.attributes & (0xF0u | OB_FATTR_NOSLOT), f.attributes);
+    EXPECT_EQ((e.value.flags & OT_FLAG_ARRAY) != 0, !f.definition.empty());
+    if (f.definition.empty()) continue;
+    const auto* words = reinterpret_cast<const uint8_t*>(OB_CONST_ADDR(def->fields.names, e.extra));
+    ASSERT_NE(words, nullptr) << "the array definition in the field table's pool";
+    uint16_t dimensions = 0;
+    memcpy(&dimensions, words, 2);
+    EXPECT_EQ(dimensions, (uint16_t)f.definition[0]);
+    std::vector<int32_t> bounds(f.definition.size() - 1);
+    if (!bounds.empty()) memcpy(bounds.data(), words + 4, bounds.size() * 4);
+    EXPECT_EQ(bounds, std::vector<int32_t>(f.definition.begin() + 1, f.definition.end()));
+  }
+  const auto value = [&](const char* name) {
+    uint16_t type = 0, number = 0;
+    return ob_get_field_init_value(ctx_, a.group, cls, ob_type_field_search(ctx_, a.group, cls, name, &type, &number));
+  };
+  ASSERT_TRUE(value("ii_guarded") && value("ic_limit") && value("is_secret"));
+  EXPECT_EQ(value("ii_guarded")->value, 42u);
+  EXPECT_FALSE(value("ii_guarded")->flags & OT_FLAG_NULL);
+  EXPECT_EQ(value("ic_limit")->value, 4u);
+  EXPECT_EQ(OB_FIELD_ACCESS(value("is_secret")->flags), 1u) << "a pooled value keeps the access";
+  EXPECT_STREQ(static_cast<const char*>(ob_get_const(ctx_, a.group, value("is_secret")->value)), "a, b");
+
+  const obtest::AsmRoutine* r = a.find("u_rec.of_f");
+  ASSERT_NE(r, nullptr);
+  const OB_PROTOTYPE* p = def->proto_list[r->proto].record;
+  ASSERT_EQ(OB_PROTO_PARMS(p->flags), 2u);
+  const auto* params = static_cast<const OB_PARAM_DESC*>(
+      (const void*)(a.group->type_table->proto_args->data + (p->params & OB_CONST_OFFSET_MASK)));
+  EXPECT_TRUE(params[0].flags & OB_PARM_ARRAY);
+  EXPECT_EQ(OB_PARM_MODE(params[0].flags), uint32_t{OB_PASS_READONLY});
+  EXPECT_FALSE(params[1].flags & OB_PARM_ARRAY);
+  EXPECT_NE(pasm_disassemble(ctx_, a.group_id, nullptr).find("of_f(readonly string as_list[], long al_plain)"),
+            std::string::npos);
+}
+
 // A decimal declares its places as "decimal{n}"; without them it has none
 // (31), as a fresh decimal's flags have. Locals, fields (and the instance
 // image made from them) and globals carry them in flag bits 1-5.
@@ -1026,6 +1104,22 @@ TEST_F(Pasm, BadInputIsReportedWithItsLine) {
       {"field of an unknown type", with_group("class u\nfield widget iw\nendclass\n"), "line 3: unknown type 'widget'"},
       {"field twice", with_group("class u\nfield long il, il\nendclass\n"), "line 3: 'il' declared twice"},
       {"field without a name", with_group("class u\nfield long\nendclass\n"), "line 3: field takes a type and names"},
+      {"two access levels", with_group("class u\nfield private public long il\nendclass\n"),
+       "line 3: a field takes one access level"},
+      {"two read modifiers", with_group("class u\nfield privateread protectedread long il\nendclass\n"),
+       "line 3: a field takes one read modifier"},
+      {"constant without a value", with_group("class u\nfield constant long il\nendclass\n"),
+       "line 3: constant 'il' needs a value"},
+      {"array with a value", with_group("class u\nfield long il[2] = 1\nendclass\n"),
+       "line 3: array 'il' takes no value"},
+      {"bounds reversed", with_group("class u\nfield long il[3 to 1]\nendclass\n"),
+       "line 3: bounds are written [], [n] or [a to b, ...] with a <= b"},
+      {"bounds of no number", with_group("class u\nfield long il[x]\nendclass\n"),
+       "line 3: bounds are written [], [n] or [a to b, ...] with a <= b"},
+      {"value of the wrong type", with_group("class u\nfield long il = \"text\"\nendclass\n"),
+       "line 3: bad operand '\"text\"'"},
+      {"argument with bounds", with_group("class u\n  function long of_f(long al[2])\n  end\nendclass\n"),
+       "line 3: an argument is: [ref|readonly] <type> <name>[[]]"},
       {"member of an unknown field", with_group(one_routine("push_this\npush_const_ref member u_one.il_none\n")),
        "line 5: unknown field 'il_none' of u_one"},
       {"member of an attribute served by accessors",

@@ -95,6 +95,19 @@ OBEXPORT const char* OBAPI ob_get_routine_property(struct obThis* ctx, OB_CLASS_
 OBEXPORT const char* OBAPI ob_get_routine_arg_property(struct obThis* ctx, OB_CLASS_HNDL cls, uint16_t vtable_id,
                                                        uint32_t arg_id, const char* name);
 
+/* Reflection's lookups: the set of the entry the queries above address
+ * (read once from the group's entry; nothing is created), null when there
+ * is none; a set's pair count, and the name and value of pair n (from 0;
+ * null past the last and for no set). */
+const OB_PROPERTY_SET* OBAPI ob_find_class_property_set(struct obThis* ctx, OB_CLASS_HNDL cls);
+const OB_PROPERTY_SET* OBAPI ob_find_field_property_set(struct obThis* ctx, OB_CLASS_HNDL cls, uint32_t field_id);
+const OB_PROPERTY_SET* OBAPI ob_find_routine_property_set(struct obThis* ctx, OB_CLASS_HNDL cls, uint16_t vtable_id);
+const OB_PROPERTY_SET* OBAPI ob_find_routine_arg_property_set(struct obThis* ctx, OB_CLASS_HNDL cls,
+                                                              uint16_t vtable_id, uint32_t arg_id);
+uint32_t OBAPI ob_property_count(const OB_PROPERTY_SET* set);
+const char* OBAPI ob_property_name(const OB_PROPERTY_SET* set, uint32_t n);
+const char* OBAPI ob_property_value(const OB_PROPERTY_SET* set, uint32_t n);
+
 /* Creators: the entry, made with the group's property object and the
  * entries above it when missing; null when memory runs out. Pairs are added
  * through the entry's set (set.ops->add). */

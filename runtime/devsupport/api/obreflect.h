@@ -377,6 +377,7 @@ struct OB_VAR_DEF : OB_VARIABLE_DEF {
   uint16_t requesting_class_id;
   uint32_t overrides;       // instance: a descendant re-declares the value
   uint32_t control_flag;    // the entry declares no variable (a control)
+  uint32_t in_block;        // one of a list's block, freed with the list
 };
 // Kind 3: an entry of the prototype's argument table.
 struct OB_ARG_DEF : OB_VARIABLE_DEF {
@@ -442,6 +443,7 @@ struct OB_SCRIPT_DEF : OB_DEF_OBJECT, KVI_DEF_FACE {
   OB_VAR_DEF** locals;        // held once made
   uint32_t local_count;
   OB_CARDINALITY_DEF* return_card;
+  uint32_t in_block;          // one of a list's block, freed with the list
 };
 
 // KVIScriptDef, the script definition's interface face.
@@ -622,6 +624,14 @@ OB_VAR_DEF* ob_var_def_new(OB_TYPEINFO_RUNTIME* runtime, uint32_t kind, uint16_t
                            const OB_LOOKSYM* table, uint16_t entry, uint16_t proto, uint16_t slot,
                            uint16_t requesting_group_id, uint16_t requesting_class_id, uint32_t control_flag,
                            uint32_t user_defined);
+// A list's variable definitions in one block: room for count made, each
+// made in its place as ob_var_def_new makes one (null when memory runs
+// out); the first count made destroyed and the block freed with the list.
+OB_VAR_DEF* ob_var_defs_block(uint32_t room);
+void ob_var_def_place(OB_VAR_DEF* at, OB_TYPEINFO_RUNTIME* runtime, uint32_t kind, uint16_t class_id,
+                      uint16_t group_id, const OB_LOOKSYM* table, uint16_t entry, uint16_t requesting_group_id,
+                      uint16_t requesting_class_id, uint32_t control_flag, uint32_t user_defined);
+void ob_var_defs_block_free(OB_VAR_DEF* block, uint32_t count);
 // Re-fills an instance variable from a descendant's entry (its control and
 // user-defined flags kept).
 void ob_var_def_refill(OB_VAR_DEF* def, uint16_t type, uint16_t group_id, const OB_LOOKSYM* table, uint16_t entry);
@@ -647,6 +657,12 @@ OB_SCRIPT_DEF* ob_script_def_new(OB_TYPEINFO_RUNTIME* runtime, uint16_t class_id
                                  uint16_t slot, uint16_t through_class_id, uint16_t through_group_id);
 // A copy for an interface client, making its own held definitions.
 OB_SCRIPT_DEF* ob_script_def_copy(OB_SCRIPT_DEF* def);
+// A list's script definitions, one block for all: made as
+// ob_script_def_new makes one, each for the prototype at its place (null
+// when memory runs out); each destroyed and the block freed with the list.
+OB_SCRIPT_DEF* ob_script_defs_block(OB_TYPEINFO_RUNTIME* runtime, const OB_PROTO_NAME* const* protos, uint32_t count,
+                                    uint16_t through_class_id, uint16_t through_group_id);
+void ob_script_defs_block_free(OB_SCRIPT_DEF* block, uint32_t count);
 // The prototype record the definition stands for, or null; its group in
 // *group when asked.
 const OB_PROTOTYPE* ob_script_prototype(OB_SCRIPT_DEF* def, OB_GROUP** group);

@@ -1,6 +1,7 @@
 // The application report: from the application group, a node for every
 // class and function an object refers to (unresolved ones without library
-// and of kind 0xC000), each newly reached group walked under its node.
+// and of kind 0xC000), each newly reached group walked under its node, and
+// under a window or user object the report objects its controls name.
 #include <string.h>
 #include <strings.h>
 
@@ -17,8 +18,6 @@ using namespace obbuild;
 
 namespace {
 
-constexpr int kApplicationReport = 6;
-constexpr int kObjectReport = 8;
 constexpr uint16_t kReportFlag = 0x0800;
 constexpr uint32_t kUnresolved = 0xC000;
 
@@ -54,10 +53,10 @@ OB_APPL_REPORT_NODE* new_node(obThis* ctx, const char* library, const std::strin
   return node;
 }
 
-// The node added under the parent, or the one of that name there already;
-// names beginning with "_" get none.
-OB_APPL_REPORT_NODE* add_child(obThis* ctx, OB_APPL_REPORT_NODE* parent, const char* library,
-                               const std::string& name, uint32_t kind, uint32_t flag, bool* added) {
+}  // namespace
+
+OB_APPL_REPORT_NODE* obbuild::add_report_node(obThis* ctx, OB_APPL_REPORT_NODE* parent, const char* library,
+                                              const std::string& name, uint32_t kind, uint32_t flag, bool* added) {
   *added = false;
   if (name.empty() || name[0] == '_' || !parent->children) return nullptr;
   SH_LIST_NODE* n = parent->children->first;
@@ -74,12 +73,14 @@ OB_APPL_REPORT_NODE* add_child(obThis* ctx, OB_APPL_REPORT_NODE* parent, const c
   return node;
 }
 
+namespace {
+
 void report_group(obThis* ctx, uint16_t id, OB_APPL_REPORT_NODE* parent) {
   ob_group_entry(ctx, id)->build_mark = 1;
   OB_GROUP* group = ob_group_data_srch(ctx, id);
-  if (!group || !group->glbsym) return;
+  if (!group) return;
   uint32_t at = 0;
-  while (OB_GLBSYM_ENTRY* ref = ob_next_glbsym_ref(ctx, group->glbsym, &at)) {
+  while (OB_GLBSYM_ENTRY* ref = group->glbsym ? ob_next_glbsym_ref(ctx, group->glbsym, &at) : nullptr) {
     const char* name = (const char*)OB_CONST_ADDR(group->conpool, ref->name);
     const uint16_t kind = OB_GLB_KIND(ref->flags);
     const bool resolved = ob_link_find_external(ctx, group, ref) == 1 && ref->group != OB_NO_GROUP;
@@ -88,12 +89,12 @@ void report_group(obThis* ctx, uint16_t id, OB_APPL_REPORT_NODE* parent) {
       bool added = false;
       const uint32_t flag = ref->flags & kReportFlag ? 1u : 0u;
       if (!resolved) {
-        add_child(ctx, parent, nullptr, name, kUnresolved, flag, &added);
+        add_report_node(ctx, parent, nullptr, name, kUnresolved, flag, &added);
         continue;
       }
       OB_GROUP_ENTRY* target = ob_group_entry(ctx, ref->group);
-      under = add_child(ctx, parent, target->library ? target->library->name : nullptr,
-                        plain_name(target->entry_name), kind_of(target->entry_name), flag, &added);
+      under = add_report_node(ctx, parent, target->library ? target->library->name : nullptr,
+                              plain_name(target->entry_name), kind_of(target->entry_name), flag, &added);
       if (!under) continue;
     }
     // The application report walks every group reached; an object's
@@ -101,6 +102,9 @@ void report_group(obThis* ctx, uint16_t id, OB_APPL_REPORT_NODE* parent) {
     if (resolved && ob_get_mode(ctx) == kApplicationReport && !ob_group_entry(ctx, ref->group)->build_mark)
       report_group(ctx, ref->group, under);
   }
+  // A window's or user object's report objects become its nodes; its
+  // files only go into the report's resource set.
+  if (resource_object(ob_group_entry(ctx, id)->entry_name)) check_object_resources(ctx, id, parent);
 }
 
 // The report of one object in the mode given: the root node and the walk
@@ -108,12 +112,11 @@ void report_group(obThis* ctx, uint16_t id, OB_APPL_REPORT_NODE* parent) {
 OB_APPL_REPORT_NODE* report(obThis* ctx, int mode, const char* library, const char* entry) {
   const int previous = ob_set_mode(ctx, mode);
   clear_marks(ctx);
+  link_data(ctx).resources.clear();
   OB_GROUP* group = ob_load_group_by_name(ctx, library, entry, OB_LOCK_READ, 0);
   OB_APPL_REPORT_NODE* root = group ? new_node(ctx, library, plain_name(entry), kind_of(entry), 0) : nullptr;
   if (root) report_group(ctx, group->group_id, root);
-  // UNFINISHED: the report objects and resource files of windows and user
-  // objects (their nodes under the object) wait for the resource check of
-  // the linked objects (the window system's control records).
+  link_data(ctx).resources.clear();
   ob_set_mode(ctx, previous);
   ob_clear_unlocked_groups(ctx);
   return root;

@@ -20,8 +20,6 @@ using namespace obbuild;
 
 namespace {
 
-constexpr int kBuildMode = 1;
-
 // The library path with its last suffix replaced by ".kvd".
 std::string compiled_path(const std::string& library) {
   const size_t slash = library.find_last_of("/\\");
@@ -60,7 +58,8 @@ bool opens_for_reading(KVSTG_POOL* pool, const char* library) {
 // The groups the application uses, from the libraries of the linked kind:
 // the project linked from the application group and the named user
 // objects, then the entries of the groups each such library gave copied
-// into the target.
+// into the target, and the files and report objects the linked windows and
+// user objects name.
 bool link_libraries(obThis* ctx, const char* target, int count, const char** libraries, const int* kinds,
                     int object_count, const char** objects) {
   KVSTG_POOL* pool = ob_pool(ctx);
@@ -110,6 +109,11 @@ bool link_libraries(obThis* ctx, const char* target, int count, const char** lib
     ok = names && ob_copy_lib_entries(ctx, &copy, names, state->messages, sizeof state->messages) == 1;
     if (names) ob_free_name_list(ctx, names);
   }
+  // The files and report objects the linked windows and user objects name.
+  link_data(ctx).resources.clear();
+  if (ok) ok = check_linked_resources(ctx);
+  if (ok) ok = copy_resources(ctx, nullptr, target);
+  link_data(ctx).resources.clear();
   ob_set_mode(ctx, mode);
   ob_clear_unlocked_groups(ctx);
   state->request = nullptr;
@@ -164,10 +168,6 @@ OBEXPORT int OBAPI ob_create_consolidated_library(obThis* ctx, const char* targe
     }
   }
   if (ok && linked) ok = link_libraries(ctx, target, count, libraries, kinds, object_count, objects);
-  // UNFINISHED: the resources of the linked windows and user objects wait
-  // for the resource check (the window system's control records of each
-  // object, see the program build); only those a resource file lists are
-  // copied.
   if (ok && resource_file) ok = copy_listed_resources(pool, target, resource_file);
   if (!ok) {
     remove_file(target);

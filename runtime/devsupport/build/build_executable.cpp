@@ -20,8 +20,6 @@ using namespace obbuild;
 
 namespace {
 
-constexpr int kBuildMode = 1;
-
 void report(obThis* ctx, int message) { ob_link_error(ctx, message, nullptr); }
 
 void report_failure(obThis* ctx, const OB_BUILD_REQUEST* request) {
@@ -134,20 +132,17 @@ int build_program(obThis* ctx, OB_BUILD_REQUEST* request, bool launcher, SH_LIST
     failed = !linked || !application;
     link_data(ctx).resources.clear();
     if (!failed && launcher && !link_extra_objects(ctx, extra)) failed = true;
-    // UNFINISHED: the resource check of the linked windows and user objects
-    // (the files and report objects their controls name, 25902 for a file
-    // missing) is not built: it needs the window system's reader of an
-    // object's control records without windows and the per-class file names
-    // of those records, neither of which the window system publishes yet;
-    // those resources are not looked for or carried.
     if (!failed) {
-      count = linked_count(ctx);
+      // The check comes first for launchers too: the report objects it
+      // resolves may link function groups, which "ob.exe" must number.
       step_line(ctx, "Before resolving resources");
+      const bool checked = check_linked_resources(ctx);
+      count = linked_count(ctx);
       std::vector<const char*> separate = separate_libraries(request);
       step_line(ctx, "Before writing ob.exe");
-      bool written = ob_write_exe_info(ctx, ctx->build_library, ctx->appl_entry, separate.data(),
-                                       (int)separate.size(), machine_code ? 1 : 0, count) == 1;
-      if (!written) report(ctx, OB_MSG_RESOURCES);
+      bool written = checked && ob_write_exe_info(ctx, ctx->build_library, ctx->appl_entry, separate.data(),
+                                                  (int)separate.size(), machine_code ? 1 : 0, count) == 1;
+      if (checked && !written) report(ctx, OB_MSG_RESOURCES);
       step_line(ctx, "Before writing out all groups");
       if (written) written = write_linked_groups(ctx, request, count, machine_code);
       step_line(ctx, "After writing out all groups");

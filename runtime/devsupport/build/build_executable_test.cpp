@@ -78,13 +78,19 @@ class ProgramBuild : public ::testing::Test {
     assemble(app_, "u_help.udo", "class u_help : nonvisualobject\nendclass\n", "u_help", OB_SYS_USEROBJECT);
     assemble(app_, "u_unused.udo", "class u_unused : nonvisualobject\nendclass\n", "u_unused", OB_SYS_USEROBJECT);
     assemble(other_, "u_sep.udo", "class u_sep : nonvisualobject\nendclass\n", "u_sep", OB_SYS_USEROBJECT);
-    assemble(app_, "demo.apl", "class demo : application\nendclass\n", "demo", OB_SYS_APPLICATION,
-             {"u_help", "u_missing", "u_sep"});
+    more_groups();
+    std::vector<const char*> refers = {"u_help", "u_missing", "u_sep"};
+    refers.insert(refers.end(), more_refers_.begin(), more_refers_.end());
+    assemble(app_, "demo.apl", "class demo : application\nendclass\n", "demo", OB_SYS_APPLICATION, refers);
     put(app_, "u_help.bin", "help bits");
     put(app_, "u_unused.bin", "unused bits");
     ob_set_default_appl(b, app_.c_str(), "demo");
   }
   void TearDown() override { fd_set_launcher_hooks(previous_); }
+  // Groups a derived fixture adds before the application's, and the names
+  // the application refers to besides.
+  virtual void more_groups() {}
+  std::vector<const char*> more_refers_;
 
   // The group with its main class declared global, as the compiler does,
   // and references to the classes named.
@@ -322,6 +328,166 @@ TEST_F(ProgramBuild, ConsolidatedLibraryTakesTheLinkedGroups) {
         << ::testing::PrintToString(messages());
     EXPECT_EQ(listed(target), c.entries);
   }
+}
+
+// The resources of the linked windows and user objects: the files their
+// control records name (the window's icon, pictures, a picture button's
+// two, pointers and drag icons, down through a tab's page) and the report
+// objects of their rowscribers. A stock name ending in "!" is never looked for, except where
+// a picture names it; a file two controls name is carried once; a separate
+// library's window is not checked.
+class ResourceBuild : public ProgramBuild {
+ protected:
+  void more_groups() override {
+    const std::string dir = std::filesystem::path(app_).parent_path().string();
+    { std::ofstream(dir + "/logo.bmp") << "logo bits"; }
+    { std::ofstream(dir + "/hand.cur") << "pointer bits"; }
+    { std::ofstream(dir + "/inner.bmp") << "page picture bits"; }
+    { std::ofstream(dir + "/drag.ico") << "drag icon bits"; }
+    assemble(app_, "w_pics.win",
+             "class p_logo : picture\n"
+             "  init picturename = \"" + logo_ + "\"\n"
+             "  init pointer = \"hand.cur\"\n"
+             "endclass\n"
+             "class pb_go : picturebutton\n"
+             "  init picturename = \"logo.bmp\"\n"
+             "  init disabledname = \"gone.bmp\"\n"
+             "  init pointer = \"HourGlass!\"\n"
+             "endclass\n"
+             "class dw_list : rowscriber\n"
+             "  init dataobject = \"d_list\"\n"
+             "endclass\n"
+             "class p_inner : picture\n"
+             "  init picturename = \"inner.bmp\"\n"
+             "  init dragicon = \"drag.ico\"\n"
+             "endclass\n"
+             "class uo_page : userobject\n"
+             "  control p_inner\n"
+             "endclass\n"
+             "class tab_main : tab\n"
+             "  control uo_page\n"
+             "endclass\n"
+             "class w_pics : window\n"
+             "  init icon = \"Exclamation!\"\n"
+             "  control p_logo, pb_go, dw_list, tab_main\n"
+             "endclass\n",
+             "w_pics", OB_SYS_WINDOW);
+    assemble(other_, "w_sep.win",
+             "class p_sep : picture\n  init picturename = \"nowhere.bmp\"\nendclass\n"
+             "class w_sep : window\n  control p_sep\nendclass\n",
+             "w_sep", OB_SYS_WINDOW);
+    put(app_, "d_list.rzo", "report bits");
+    more_refers_ = {"w_pics", "w_sep"};
+  }
+  std::string logo_ = "logo.bmp";
+  // Message 25902 for the file, referred to from the group.
+  std::string missing(const char* file, const char* group) {
+    return format(OB_MSG_NO_RESOURCE, file) + format(OB_MSG_REFERRED_FROM, group);
+  }
+  std::string format(int id, const char* argument) {
+    char* text = rt_load_error_text(builder_.ctx(), id, "test");
+    std::vector<char> out(strlen(text) + strlen(argument) + 1);
+    snprintf(out.data(), out.size(), text, argument);
+    kvstg_fee(builder_.pool(), text);
+    return out.data();
+  }
+  // Builds with the directory of the files current, as a user's build
+  // names them.
+  int build(bool launcher) {
+    char here[MAX_PATH] = "";
+    GetCurrentDirectoryA(sizeof here, here);
+    SetCurrentDirectoryA(std::filesystem::path(app_).parent_path().c_str());
+    builder_.ctx()->link_errors = nullptr;
+    std::filesystem::remove(exe_);
+    OB_BUILD_REQUEST r = request();
+    SH_LIST* none = shlist_new(builder_.pool(), builder_.ctx()->value_subpool);
+    const int made = launcher ? ob_create_launcher(builder_.ctx(), &r, none) : ob_create_executable(builder_.ctx(), &r, nullptr);
+    SetCurrentDirectoryA(here);
+    return made;
+  }
+};
+
+TEST_F(ResourceBuild, MissingFileFailsTheBuildAndFoundFilesAreCarriedOnce) {
+  EngineStandIn engine;
+  ScopedEnv used("KV_TEST_REPORT_RESOURCES", "d_list=");
+  for (bool launcher : {false, true}) {
+    SCOPED_TRACE(launcher ? "launcher" : "program");
+    EXPECT_EQ(build(launcher), 0);
+    EXPECT_FALSE(std::filesystem::exists(exe_));
+    // The separate library's window is not checked: its picture is
+    // nowhere either.
+    EXPECT_EQ(messages(), (std::vector<std::string>{missing("gone.bmp", "w_pics"), format(OB_MSG_OBJECT_INFO, "")}));
+  }
+  const std::string dir = std::filesystem::path(app_).parent_path().string();
+  { std::ofstream(dir + "/gone.bmp") << "disabled bits"; }
+  for (bool launcher : {false, true}) {
+    SCOPED_TRACE(launcher ? "launcher" : "program");
+    ASSERT_EQ(build(launcher), 1) << ::testing::PrintToString(messages());
+    EXPECT_EQ(listed(exe_), (std::vector<std::string>{"d_list.rzo", "demo.apl", "drag.ico", "gone.bmp", "hand.cur",
+                                                       "inner.bmp", "logo.bmp", OB_EXE_INFO_ENTRY, "u_help.bin",
+                                                       "u_help.udo", "w_pics.win"}));
+  }
+}
+
+// A picture's name ending in "!" is a file name like any other.
+class StockNamedPicture : public ResourceBuild {
+ protected:
+  StockNamedPicture() { logo_ = "Logo!"; }
+};
+
+TEST_F(StockNamedPicture, IsLookedForAsAFile) {
+  EngineStandIn engine;
+  ScopedEnv used("KV_TEST_REPORT_RESOURCES", "d_list=");
+  const std::string dir = std::filesystem::path(app_).parent_path().string();
+  { std::ofstream(dir + "/gone.bmp") << "disabled bits"; }
+  EXPECT_EQ(build(false), 0);
+  EXPECT_EQ(messages(), (std::vector<std::string>{missing("Logo!", "w_pics"), format(OB_MSG_OBJECT_INFO, "")}));
+}
+
+// The report of a window: the report object its rowscriber names is a node
+// under it; a missing file records nothing.
+TEST_F(ResourceBuild, ReportShowsTheReportObjectsOfAWindow) {
+  OB_APPL_REPORT_NODE* root = ob_create_appl_report(builder_.ctx());
+  ASSERT_NE(root, nullptr);
+  const OB_APPL_REPORT_NODE* window = nullptr;
+  for (void* n = shlist_get_first(root->children); n; n = shlist_get_next(root->children))
+    if (strcmp(static_cast<OB_APPL_REPORT_NODE*>(n)->name, "w_pics") == 0) window = static_cast<OB_APPL_REPORT_NODE*>(n);
+  ASSERT_NE(window, nullptr);
+  ASSERT_EQ(shlist_get_count(window->children), 1u);
+  auto* report = static_cast<const OB_APPL_REPORT_NODE*>(shlist_get_first(window->children));
+  EXPECT_STREQ(report->name, "d_list");
+  EXPECT_STREQ(report->library, app_.c_str());
+  EXPECT_EQ(report->kind, uint32_t{OB_SYS_ROWSCRIBER});
+  EXPECT_TRUE(messages().empty());
+  ob_free_appl_report(builder_.ctx(), root);
+
+  OB_APPL_REPORT_NODE* object = ob_create_object_report(builder_.ctx(), app_.c_str(), "w_pics", OB_SYS_WINDOW);
+  ASSERT_NE(object, nullptr);
+  ASSERT_EQ(shlist_get_count(object->children), 1u);
+  EXPECT_STREQ(static_cast<const OB_APPL_REPORT_NODE*>(shlist_get_first(object->children))->name, "d_list");
+  ob_free_appl_report(builder_.ctx(), object);
+}
+
+// A consolidated library carries the files and report objects of its
+// linked windows.
+TEST_F(ResourceBuild, ConsolidatedLibraryCarriesTheResources) {
+  EngineStandIn engine;
+  ScopedEnv used("KV_TEST_REPORT_RESOURCES", "d_list=");
+  const std::string dir = std::filesystem::path(app_).parent_path().string();
+  { std::ofstream(dir + "/gone.bmp") << "disabled bits"; }
+  const char* libs[] = {app_.c_str(), other_.c_str()};
+  const int kinds[] = {OB_CONSOLIDATE_LINK, OB_CONSOLIDATE_ALL};
+  const std::string target = scratch_.file("all.kvd");
+  char here[MAX_PATH] = "";
+  GetCurrentDirectoryA(sizeof here, here);
+  SetCurrentDirectoryA(dir.c_str());
+  const int made = ob_create_consolidated_library(builder_.ctx(), target.c_str(), 2, libs, kinds, 0, nullptr, nullptr,
+                                                  nullptr, nullptr, nullptr);
+  SetCurrentDirectoryA(here);
+  ASSERT_EQ(made, 1) << ::testing::PrintToString(messages());
+  EXPECT_EQ(listed(target), (std::vector<std::string>{"d_list.rzo", "demo.apl", "drag.ico", "gone.bmp", "hand.cur",
+                                                       "inner.bmp", "logo.bmp", "u_help.udo", "u_sep.udo",
+                                                       "w_pics.win", "w_sep.win"}));
 }
 
 }  // namespace

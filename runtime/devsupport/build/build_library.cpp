@@ -13,8 +13,6 @@ using namespace obbuild;
 
 namespace {
 
-constexpr int kBuildMode = 1;
-
 // Entries whose suffix marks a compiled object.
 bool compiled_entry(const char* entry) {
   for (const char* start : {"a", "f", "g", "m", "u", "w", "x", "st"})

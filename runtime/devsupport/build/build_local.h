@@ -27,6 +27,11 @@ struct OB_LINK_DATA {
 
 namespace obbuild {
 
+// The session modes of a build and of the two reports.
+constexpr int kBuildMode = 1;
+constexpr int kApplicationReport = 6;
+constexpr int kObjectReport = 8;
+
 // One build step's trace line: "<ms since system start> '<step>'".
 void step_line(obThis* ctx, const char* step);
 
@@ -90,7 +95,32 @@ bool add_resource(obThis* ctx, const std::string& name);
 // objects, global functions (their groups linked) and files. False, with
 // message 25901 recorded, when no library has it or the engine cannot read
 // it.
-bool link_report_object(obThis* ctx, const char* name, struct OB_GROUP* referring);
+// In the report modes the report object found is a node under the parent
+// instead (nothing recorded or asked of the engine).
+bool link_report_object(obThis* ctx, const char* name, struct OB_GROUP* referring,
+                        OB_APPL_REPORT_NODE* parent = nullptr);
+
+// Whether the entry is a window's or a user object's (".win", ".udo"): the
+// objects whose control records name resources.
+bool resource_object(const char* entry);
+
+// The resources the control records of the group's object name (an
+// instance of its class made and its records read without windows): each
+// file must exist and goes into the resource set, message 25902 for one
+// that does not; each report object is linked as above (a node under the
+// parent in the report modes). Every name is checked; false when one
+// failed, when the group has no class of its name or its records cannot be
+// read. A non-visual user object names nothing.
+bool check_object_resources(obThis* ctx, uint16_t id, OB_APPL_REPORT_NODE* parent);
+
+// The check above over every linked window and user object not of a
+// separate library, unlocked groups dropped after each.
+bool check_linked_resources(obThis* ctx);
+
+// The node added under the parent, or the one of that name there already;
+// null for a name beginning with "_" (added says whether it is new).
+OB_APPL_REPORT_NODE* add_report_node(obThis* ctx, OB_APPL_REPORT_NODE* parent, const char* library,
+                                     const std::string& name, uint32_t kind, uint32_t flag, bool* added);
 
 // A launcher's extra objects (report nodes): report objects as above, and
 // each window found in its library linked with its group. False when one
@@ -100,7 +130,9 @@ bool link_extra_objects(obThis* ctx, SH_LIST* extra);
 // The entries of the resource set made in the target ("library(name)" as
 // "name.rzo"), then filled from their libraries and files.
 bool make_resource_entries(obThis* ctx, LMI_LIBRARY* target);
-bool copy_resources(obThis* ctx, LMI_LIBRARY* target);
+// The files of the resource set copied into the open target or, without
+// one, into the library at the path.
+bool copy_resources(obThis* ctx, LMI_LIBRARY* target, const char* path = nullptr);
 
 // Removes a file when it exists.
 void remove_file(const std::string& path);

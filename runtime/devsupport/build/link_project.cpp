@@ -12,7 +12,6 @@ using namespace obbuild;
 
 namespace {
 
-constexpr int kBuildMode = 1;
 constexpr int kPlainMode = 5; // linked as mode 0
 constexpr uint16_t kResolvedBits = 0x0060;
 

@@ -91,7 +91,7 @@ bool obbuild::add_resource(obThis* ctx, const std::string& name) {
   return true;
 }
 
-bool obbuild::link_report_object(obThis* ctx, const char* name, OB_GROUP* referring) {
+bool obbuild::link_report_object(obThis* ctx, const char* name, OB_GROUP* referring, OB_APPL_REPORT_NODE* parent) {
   if (!name || !*name) return true;
   char* qualified = ob_get_qualified_name(ctx, name, OB_SYS_ROWSCRIBER);
   if (!qualified) return false;
@@ -101,6 +101,12 @@ bool obbuild::link_report_object(obThis* ctx, const char* name, OB_GROUP* referr
   if (!library) {
     ob_link_error(ctx, OB_MSG_NO_REPORT_OBJECT, referring, name);
     return false;
+  }
+  const int mode = ob_get_mode(ctx);
+  if (mode == kApplicationReport || mode == kObjectReport) {
+    bool added = false;
+    if (parent) add_report_node(ctx, parent, library, name, OB_SYS_ROWSCRIBER, 0, &added);
+    return true;
   }
   if (separate_library(ob_build_state(ctx)->request, library)) return true;
   const std::string library_name = library;  // the record may move while groups load
@@ -161,9 +167,9 @@ bool obbuild::make_resource_entries(obThis* ctx, LMI_LIBRARY* target) {
   return true;
 }
 
-bool obbuild::copy_resources(obThis* ctx, LMI_LIBRARY* target) {
+bool obbuild::copy_resources(obThis* ctx, LMI_LIBRARY* target, const char* path) {
   std::string text;
   for (const std::string& name : link_data(ctx).resources) text += name + "\r\n";
   return text.empty() ||
-         LMI_CopyResourceFileBuffer(ob_pool(ctx), nullptr, target, nullptr, text.c_str(), (DWORD)text.size()) == 0;
+         LMI_CopyResourceFileBuffer(ob_pool(ctx), nullptr, target, path, text.c_str(), (DWORD)text.size()) == 0;
 }

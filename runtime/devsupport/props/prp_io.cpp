@@ -30,7 +30,7 @@ int put16(obThis* ctx, uint16_t v) {
 int write_set(obThis* ctx, const OB_PROPERTY_SET& set) {
   int rc = put32(ctx, set.names.count);
   for (DWORD i = 0; rc == 0 && i < set.names.count; ++i) {
-    OB_PRP_LINE(ctx, "Write property: '%s' = '%s'\n", pair_name(&set, i), pair_value(&set, i));
+    OB_PRP_LINE(ctx, "Write property: '%s' = '%s'\n", ob_property_name(&set, i), ob_property_value(&set, i));
     rc = put32(ctx, static_cast<const uint32_t*>(set.names.data)[i]);
     if (rc == 0) rc = put32(ctx, static_cast<const uint32_t*>(set.values.data)[i]);
   }
@@ -100,7 +100,7 @@ bool read_set(obThis* ctx, OB_PROPERTY_SET* set) {
       --set->names.count;
       return false;
     }
-    OB_PRP_LINE(ctx, "Read property: '%s' = '%s'\n", pair_name(set, i), pair_value(set, i));
+    OB_PRP_LINE(ctx, "Read property: '%s' = '%s'\n", ob_property_name(set, i), ob_property_value(set, i));
   }
   return true;
 }

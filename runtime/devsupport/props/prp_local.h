@@ -31,9 +31,6 @@ OB_FIELD_PROPERTIES* find_field(const OB_CLASS_PROPERTIES* cls, uint32_t field_i
 OB_ARG_PROPERTIES* find_arg(const OB_ROUTINE_PROPERTIES* routine, uint32_t arg_id);
 // The value of the set's first pair of that name, or null.
 const char* lookup(const OB_PROPERTY_SET* set, const char* name);
-// A pair's texts.
-const char* pair_name(const OB_PROPERTY_SET* set, DWORD i);
-const char* pair_value(const OB_PROPERTY_SET* set, DWORD i);
 
 // The group's property object for a query: the attached one, or the one
 // read from the group's entry (remembered; a missing entry remembered as

@@ -140,17 +140,11 @@ OB_ARG_PROPERTIES* find_arg(const OB_ROUTINE_PROPERTIES* routine, uint32_t arg_i
   return routine ? find(routine->args, arg_id, &OB_ARG_PROPERTIES::arg_id) : nullptr;
 }
 
-const char* pair_name(const OB_PROPERTY_SET* set, DWORD i) {
-  return ob_const_text(set->pool, static_cast<const uint32_t*>(set->names.data)[i]);
-}
-const char* pair_value(const OB_PROPERTY_SET* set, DWORD i) {
-  return ob_const_text(set->pool, static_cast<const uint32_t*>(set->values.data)[i]);
-}
 
 const char* lookup(const OB_PROPERTY_SET* set, const char* name) {
   if (!set || !name) return nullptr;
   for (DWORD i = 0; i < set->names.count; ++i)
-    if (strcmp(pair_name(set, i), name) == 0) return pair_value(set, i);
+    if (strcmp(ob_property_name(set, i), name) == 0) return ob_property_value(set, i);
   return nullptr;
 }
 
@@ -167,4 +161,16 @@ OBEXPORT void OBAPI ob_free_prp_group(obThis* ctx, OB_GROUP* group) {
   void* p = group->property_writer;
   group->property_writer = nullptr;
   if (p && p != no_properties()) ob_del_prp_object(ctx, static_cast<OB_GROUP_PROPERTIES*>(p));
+}
+
+uint32_t OBAPI ob_property_count(const OB_PROPERTY_SET* set) {
+  return set ? (uint32_t)(set->names.count < set->values.count ? set->names.count : set->values.count) : 0;
+}
+const char* OBAPI ob_property_name(const OB_PROPERTY_SET* set, uint32_t n) {
+  return n < ob_property_count(set) ? ob_const_text(set->pool, static_cast<const uint32_t*>(set->names.data)[n])
+                                    : nullptr;
+}
+const char* OBAPI ob_property_value(const OB_PROPERTY_SET* set, uint32_t n) {
+  return n < ob_property_count(set) ? ob_const_text(set->pool, static_cast<const uint32_t*>(set->values.data)[n])
+                                    : nullptr;
 }

@@ -113,7 +113,7 @@ HRESULT collect(obThis* ctx, OB_CLASS_HNDL cls, const Target& t, IValueStringDic
     if (FAILED(hr)) return hr;
   }
   const OB_PROPERTY_SET* set = target_set(find_class(object_for_query(ctx, group), OB_HNDL_CLASS(cls)), t);
-  for (DWORD i = 0; set && i < set->names.count; ++i) set_pair(dictionary, pair_name(set, i), pair_value(set, i));
+  for (DWORD i = 0; set && i < set->names.count; ++i) set_pair(dictionary, ob_property_name(set, i), ob_property_value(set, i));
   return S_OK;
 }
 
@@ -177,6 +177,20 @@ OBEXPORT const char* OBAPI ob_get_routine_property(obThis* ctx, OB_CLASS_HNDL cl
 OBEXPORT const char* OBAPI ob_get_routine_arg_property(obThis* ctx, OB_CLASS_HNDL cls, uint16_t vtable_id,
                                                        uint32_t arg_id, const char* name) {
   return query(ctx, cls, {Target::arg, 0, vtable_id, arg_id}, name);
+}
+
+const OB_PROPERTY_SET* OBAPI ob_find_class_property_set(obThis* ctx, OB_CLASS_HNDL cls) {
+  return target_set(class_entry(ctx, cls), {Target::klass, 0, 0, 0});
+}
+const OB_PROPERTY_SET* OBAPI ob_find_field_property_set(obThis* ctx, OB_CLASS_HNDL cls, uint32_t field_id) {
+  return target_set(class_entry(ctx, cls), {Target::field, field_id, 0, 0});
+}
+const OB_PROPERTY_SET* OBAPI ob_find_routine_property_set(obThis* ctx, OB_CLASS_HNDL cls, uint16_t vtable_id) {
+  return target_set(class_entry(ctx, cls), {Target::routine, 0, vtable_id, 0});
+}
+const OB_PROPERTY_SET* OBAPI ob_find_routine_arg_property_set(obThis* ctx, OB_CLASS_HNDL cls, uint16_t vtable_id,
+                                                              uint32_t arg_id) {
+  return target_set(class_entry(ctx, cls), {Target::arg, 0, vtable_id, arg_id});
 }
 
 OBEXPORT OB_CLASS_PROPERTIES* OBAPI ob_create_class_properties(obThis* ctx, OB_GROUP* group, uint16_t class_id) {

@@ -235,6 +235,13 @@ void KVAPI destroy(OB_DEF_OBJECT* def) {
   delete of(def);
 }
 
+// The class's design-time property set, by its group and class id.
+const OB_PROPERTY_SET* property_set(OB_CLASS_DEF_OBJ* def) {
+  obThis* ctx = ob_type_def_context(def);
+  return ctx ? ob_find_class_property_set(ctx, OB_HNDL(def->group_id, def->class_id)) : nullptr;
+}
+using Properties = OB_DEF_PROPERTY_SET<OB_CLASS_DEF_OBJ, property_set>;
+
 constexpr OB_CLASS_DEF_OPS kOps = {ob_type_def_ops(class_name, destroy),
                                    from_record,
                                    ancestor,
@@ -251,10 +258,10 @@ constexpr OB_CLASS_DEF_OPS kOps = {ob_type_def_ops(class_name, destroy),
                                    nested_count,
                                    ob_class_variable_count,
                                    ob_class_script_count,
-                                   OB_EMPTY_PROPERTY_SET<OB_CLASS_DEF_OBJ>::text,
-                                   OB_EMPTY_PROPERTY_SET<OB_CLASS_DEF_OBJ>::text,
-                                   OB_EMPTY_PROPERTY_SET<OB_CLASS_DEF_OBJ>::by_name,
-                                   OB_EMPTY_PROPERTY_SET<OB_CLASS_DEF_OBJ>::count};
+                                   Properties::name,
+                                   Properties::value,
+                                   Properties::by_name,
+                                   Properties::count};
 
 // The caches of a class record. Given back while the session lives, the
 // nested classes' references are released first; let go of while the
@@ -270,10 +277,17 @@ void release_caches(OB_REFLECT_CACHE caches[2], bool give_back) {
       n->OB_DEF_OBJECT::ops->destroy(n);
     }
     free(cache->nested);
-    ob_destroy_definitions(reinterpret_cast<OB_VARIABLE_DEF**>(cache->variables), caches[0].count, true);
+    // The variable list's definitions stand in one block, its first item.
+    if (cache->variables && caches[0].count)
+      ob_var_defs_block_free(static_cast<OB_VAR_DEF*>(reinterpret_cast<OB_VARIABLE_DEF*>(cache->variables[0])),
+                             caches[0].count);
+    free(cache->variables);
     free(cache);
   }
-  ob_destroy_definitions(static_cast<OB_SCRIPT_DEF**>(caches[1].items), caches[1].count, true);
+  // The script list's definitions stand in one block, its first item.
+  OB_SCRIPT_DEF** scripts = static_cast<OB_SCRIPT_DEF**>(caches[1].items);
+  if (scripts && caches[1].count) ob_script_defs_block_free(scripts[0], caches[1].count);
+  free(scripts);
   caches[0] = caches[1] = OB_REFLECT_CACHE{nullptr, 0};
 }
 

@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -53,12 +54,35 @@ bool ancestry(obThis* ctx, OB_GROUP* group, uint16_t cls, OB_CLASS_DEF* record, 
 
 bool same_name(const char* a, const char* b) { return a && b && _stricmp(a, b) == 0; }
 
-// Instance variables of the class and its ancestors, the ancestors' first;
-// a re-declared field takes the place of the one it overrides.
-bool instance_variables(OB_CLASS_DEF_OBJ* def, obThis* ctx, OB_GROUP* group, uint16_t cls, OB_CLASS_DEF* record,
-                        std::vector<OB_VARIABLE_DEF*>* out) {
-  std::vector<ChainClass> chain;
-  if (!ancestry(ctx, group, cls, record, &chain)) return false;
+// The definitions of a variable list, made in one block with room for
+// every entry the list could take.
+struct VarBlock {
+  OB_VAR_DEF* block = nullptr;
+  uint32_t room = 0;
+  std::vector<OB_VARIABLE_DEF*> items;
+  void make(OB_TYPEINFO_RUNTIME* runtime, uint32_t kind, uint16_t class_id, uint16_t group_id, const OB_LOOKSYM* table,
+            uint16_t entry, uint16_t requesting_group_id, uint16_t requesting_class_id, uint32_t control_flag,
+            uint32_t user_defined) {
+    if (!block || items.size() >= room) return;
+    OB_VAR_DEF* at = &block[items.size()];
+    ob_var_def_place(at, runtime, kind, class_id, group_id, table, entry, requesting_group_id, requesting_class_id,
+                     control_flag, user_defined);
+    items.push_back(at);
+  }
+  void free_all() {
+    ob_var_defs_block_free(block, (uint32_t)items.size());
+    block = nullptr;
+    items.clear();
+  }
+};
+
+uint32_t entry_count(const OB_LOOKSYM& table) { return table.lookup ? table.lookup->count : 0; }
+
+// Instance variables of the class and its ancestors (the chain, the class
+// first), the ancestors' first; a re-declared field takes the place of the
+// one it overrides.
+void instance_variables(OB_CLASS_DEF_OBJ* def, obThis* ctx, OB_GROUP* group, uint16_t cls,
+                        const std::vector<ChainClass>& chain, VarBlock* out) {
   for (auto c = chain.rbegin(); c != chain.rend(); ++c) {
     const OB_LOOKSYM* table = &c->record->fields;
     const OB_LOOKUP* lookup = table->lookup;
@@ -71,7 +95,7 @@ bool instance_variables(OB_CLASS_DEF_OBJ* def, obThis* ctx, OB_GROUP* group, uin
       uint16_t type = e->value.type;
       if (e->attributes & OB_FATTR_REDECL) {
         const char* name = ob_pool_text(table->names, e->name);
-        for (OB_VARIABLE_DEF* v : *out) {
+        for (OB_VARIABLE_DEF* v : out->items) {
           const char* held = nullptr;
           reinterpret_cast<const OB_VAR_DEF_OPS*>(v->OB_DEF_OBJECT::ops)->kept_name(static_cast<OB_VAR_DEF*>(v), &held);
           if (!same_name(held, name)) continue;
@@ -82,20 +106,16 @@ bool instance_variables(OB_CLASS_DEF_OBJ* def, obThis* ctx, OB_GROUP* group, uin
         continue;
       }
       if (type == kNoClass) continue;
-      if (OB_VAR_DEF* v = ob_var_def_new(def->runtime, OB_VARKIND_INSTANCE, type, c->group->group_id, table, (uint16_t)i,
-                                         0, 0, group->group_id, cls, declared ? 0 : 1,
-                                         c->group->group_id != ctx->system_group_id ? 1 : 0))
-        out->push_back(v);
+      out->make(def->runtime, OB_VARKIND_INSTANCE, type, c->group->group_id, table, (uint16_t)i, group->group_id, cls,
+                declared ? 0 : 1, c->group->group_id != ctx->system_group_id ? 1 : 0);
     }
   }
-  return true;
 }
 
 // The group-level variables a top-level class lists: the application
 // class its group's globals and shared variables, another class only the
 // shared ones, none of them hidden or named as the group.
-void group_variables(OB_CLASS_DEF_OBJ* def, obThis* ctx, OB_GROUP* group, uint16_t cls,
-                     std::vector<OB_VARIABLE_DEF*>* out) {
+void group_variables(OB_CLASS_DEF_OBJ* def, obThis* ctx, OB_GROUP* group, uint16_t cls, VarBlock* out) {
   const OB_LOOKSYM* table = &group->shared_vars;
   const OB_LOOKUP* lookup = table->lookup;
   bool application = def->system_class_id == KV_SYSCLASS_APPLICATION;
@@ -106,10 +126,8 @@ void group_variables(OB_CLASS_DEF_OBJ* def, obThis* ctx, OB_GROUP* group, uint16
     if (!name || name[0] == '\x01' || same_name(name, group_name)) continue;
     bool global = ob_glbsym_decl_search(ctx, group, name, OB_GLB_VAR) != nullptr;
     if (!application && (((e->attributes >> 6) & 3u) == 1 || global)) continue;
-    if (OB_VAR_DEF* v = ob_var_def_new(def->runtime, global ? OB_VARKIND_GLOBAL : OB_VARKIND_SHARED, cls,
-                                       group->group_id, table, (uint16_t)i, 0, 0, group->group_id, 0, 0,
-                                       group->group_id != ctx->system_group_id ? 1 : 0))
-      out->push_back(v);
+    out->make(def->runtime, global ? OB_VARKIND_GLOBAL : OB_VARKIND_SHARED, cls, group->group_id, table, (uint16_t)i,
+              group->group_id, 0, 0, group->group_id != ctx->system_group_id ? 1 : 0);
   }
 }
 
@@ -122,22 +140,26 @@ OB_CLASS_DEF* variable_list(OB_CLASS_DEF_OBJ* def) {
   if (!cache) return nullptr;
   if (cache->variables && record->caches[0].count) return record;
   obThis* ctx = def->runtime->context;
-  std::vector<OB_VARIABLE_DEF*> found;
-  if (!instance_variables(def, ctx, group, cls, record, &found)) {
-    ob_destroy_definitions(found.data(), (uint32_t)found.size(), false);
-    return record;
-  }
-  if (record->header->outer == kNoClass) group_variables(def, ctx, group, cls, &found);
-  if (found.empty()) return record;
-  OB_VARIABLE_DEF** items = (OB_VARIABLE_DEF**)calloc(found.size(), sizeof(OB_VARIABLE_DEF*));
+  std::vector<ChainClass> chain;
+  if (!ancestry(ctx, group, cls, record, &chain)) return record;
+  const bool top_level = record->header->outer == kNoClass;
+  VarBlock found;
+  for (const ChainClass& c : chain) found.room += entry_count(c.record->fields);
+  if (top_level) found.room += entry_count(group->shared_vars);
+  found.block = ob_var_defs_block(found.room);
+  found.items.reserve(found.room);
+  instance_variables(def, ctx, group, cls, chain, &found);
+  if (top_level) group_variables(def, ctx, group, cls, &found);
+  OB_VARIABLE_DEF** items =
+      found.items.empty() ? nullptr : (OB_VARIABLE_DEF**)calloc(found.items.size(), sizeof(OB_VARIABLE_DEF*));
   if (!items) {
-    ob_destroy_definitions(found.data(), (uint32_t)found.size(), false);
+    found.free_all();
     return record;
   }
-  memcpy(items, found.data(), found.size() * sizeof(OB_VARIABLE_DEF*));
-  ob_destroy_definitions(reinterpret_cast<OB_VARIABLE_DEF**>(cache->variables), record->caches[0].count, true);
+  memcpy(items, found.items.data(), found.items.size() * sizeof(OB_VARIABLE_DEF*));
+  free(cache->variables);
   cache->variables = reinterpret_cast<void**>(items);
-  record->caches[0].count = (uint32_t)found.size();
+  record->caches[0].count = (uint32_t)found.items.size();
   return record;
 }
 
@@ -159,39 +181,45 @@ OB_CLASS_DEF* script_list(OB_CLASS_DEF_OBJ* def, int32_t* status) {
   OB_PROTO_NAME* lists[2];
   lists[0] = ob_get_type_proto_names(ctx, group, cls, OB_SEARCH_FUNCTIONS, 1, 0, &counts[0], &errors[0]);
   lists[1] = ob_get_type_proto_names(ctx, group, cls, OB_SEARCH_EVENTS, 1, 0, &counts[1], &errors[1]);
-  std::vector<OB_SCRIPT_DEF*> placed;
+  // The prototype that stands at each place, found by its slot among the
+  // places of its kind (place + 1 by slot, 0 for none yet); a definition is
+  // made for each once they stand, all in one block.
+  std::vector<const OB_PROTO_NAME*> chosen;
+  std::vector<uint32_t> place_of_slot;
   if (!errors[0] && !errors[1]) {
-    size_t events_from = 0;
+    uint32_t slots = 0;
+    for (int kind = 0; kind < 2; ++kind)
+      for (uint32_t i = 0; i < counts[kind]; ++i) slots = std::max(slots, lists[kind][i].slot + 1u);
+    chosen.reserve(counts[0] + counts[1]);
     for (int kind = 0; kind < 2; ++kind) {
-      if (kind == 1) events_from = placed.size();
+      place_of_slot.assign(slots, 0);
       for (uint32_t i = 0; i < counts[kind]; ++i) {
         const OB_PROTO_NAME& p = lists[kind][i];
-        OB_SCRIPT_DEF* made = ob_script_def_new(def->runtime, p.class_id, p.group_id, p.proto, p.slot, cls, group->group_id);
-        if (!made) continue;
-        size_t at = events_from;
-        while (at < placed.size() && placed[at]->slot != p.slot) ++at;
-        if (at < placed.size()) {
-          placed[at]->OB_DEF_OBJECT::ops->destroy(placed[at]);
-          placed[at] = made;
+        uint32_t& place = place_of_slot[p.slot];
+        if (place) {
+          chosen[place - 1] = &p;
         } else {
-          placed.push_back(made);
+          chosen.push_back(&p);
+          place = (uint32_t)chosen.size();
         }
       }
     }
   } else {
     *status = OB_E_DEF_NOT_APPLICABLE;
   }
+  const uint32_t count = (uint32_t)chosen.size();
+  OB_SCRIPT_DEF* block = count ? ob_script_defs_block(def->runtime, chosen.data(), count, cls, group->group_id) : nullptr;
   for (OB_PROTO_NAME* l : lists)
     if (l) kvstg_fee(ctx->pool, l);
-  if (*status || placed.empty()) return *status ? nullptr : record;
-  OB_SCRIPT_DEF** items = (OB_SCRIPT_DEF**)calloc(placed.size(), sizeof(OB_SCRIPT_DEF*));
+  if (*status || !block) return *status ? nullptr : record;
+  OB_SCRIPT_DEF** items = (OB_SCRIPT_DEF**)calloc(count, sizeof(OB_SCRIPT_DEF*));
   if (!items) {
-    ob_destroy_definitions(placed.data(), (uint32_t)placed.size(), false);
+    ob_script_defs_block_free(block, count);
     return record;
   }
-  memcpy(items, placed.data(), placed.size() * sizeof(OB_SCRIPT_DEF*));
+  for (uint32_t i = 0; i < count; ++i) items[i] = &block[i];
   record->caches[1].items = items;
-  record->caches[1].count = (uint32_t)placed.size();
+  record->caches[1].count = count;
   return record;
 }
 

@@ -35,6 +35,8 @@ const char* KVAPI script_class_name(OB_DEF_OBJECT*) { return "ScriptDefinition";
 uint16_t KVAPI group_of(OB_DEF_OBJECT* def) { return of(def)->group_id; }
 uint16_t KVAPI lock_group(OB_DEF_OBJECT* def) { return of(def)->through_group_id; }
 
+// What the definition holds goes; one of a list's block stays for the
+// block's end.
 void KVAPI destroy(OB_DEF_OBJECT* base) {
   OB_SCRIPT_DEF* def = of(base);
   ob_def_forget_script_object(def);
@@ -42,7 +44,12 @@ void KVAPI destroy(OB_DEF_OBJECT* base) {
   ob_destroy_definitions(def->locals, def->local_count, true);
   if (def->return_card) def->return_card->OB_DEF_OBJECT::ops->destroy(def->return_card);
   if (def->return_type) def->return_type->OB_DEF_OBJECT::ops->destroy(def->return_type);
-  delete def;
+  def->arguments = nullptr;
+  def->locals = nullptr;
+  def->argument_count = def->local_count = 0;
+  def->return_card = nullptr;
+  def->return_type = nullptr;
+  if (!def->in_block) delete def;
 }
 
 // The class record of the declaring class and its group.
@@ -358,6 +365,15 @@ int32_t KVAPI return_type_object(OB_SCRIPT_DEF* def, obThis* ctx, OB_OBJECT** ou
   return *out ? 0 : OB_E_DEF_NOT_FOUND;
 }
 
+// The routine's design-time property set, by its declaring group, class
+// and virtual-table slot.
+const OB_PROPERTY_SET* property_set(OB_SCRIPT_DEF* def) {
+  obThis* ctx = context(def);
+  if (!ctx || !ob_script_prototype(def, nullptr)) return nullptr;
+  return ob_find_routine_property_set(ctx, OB_HNDL(def->group_id, def->class_id), def->slot);
+}
+using Properties = OB_DEF_PROPERTY_SET<OB_SCRIPT_DEF, property_set>;
+
 constexpr OB_SCRIPT_DEF_OPS kOps = {{script_class_name, destroy, ob_def_get_script_object, ob_def_bind_script_object,
                                      ob_def_add_ref, ob_def_release, group_of, lock_group},
                                     return_cardinality,
@@ -386,20 +402,23 @@ constexpr OB_SCRIPT_DEF_OPS kOps = {{script_class_name, destroy, ob_def_get_scri
                                     locals,
                                     return_type,
                                     return_type_object,
-                                    OB_EMPTY_PROPERTY_SET<OB_SCRIPT_DEF>::text,
-                                    OB_EMPTY_PROPERTY_SET<OB_SCRIPT_DEF>::text,
-                                    OB_EMPTY_PROPERTY_SET<OB_SCRIPT_DEF>::by_name,
-                                    OB_EMPTY_PROPERTY_SET<OB_SCRIPT_DEF>::count};
+                                    Properties::name,
+                                    Properties::value,
+                                    Properties::by_name,
+                                    Properties::count};
 
 }  // namespace
 
 extern "C" {
 
-OB_SCRIPT_DEF* ob_script_def_new(OB_TYPEINFO_RUNTIME* runtime, uint16_t class_id, uint16_t group_id, uint16_t proto,
-                                 uint16_t slot, uint16_t through_class_id, uint16_t through_group_id) {
-  OB_SCRIPT_DEF* def = new (std::nothrow) OB_SCRIPT_DEF;
-  if (!def) return nullptr;
+}  // extern "C"
+
+namespace {
+
+void init(OB_SCRIPT_DEF* def, OB_TYPEINFO_RUNTIME* runtime, uint16_t class_id, uint16_t group_id, uint16_t proto,
+          uint16_t slot, uint16_t through_class_id, uint16_t through_group_id, uint32_t in_block) {
   ob_def_init(def, &kOps.common, runtime, 0);
+  def->in_block = in_block;
   def->KVI_DEF_FACE::ops = &kScriptFaceOps;
   def->group_id = group_id;
   def->class_id = class_id;
@@ -423,7 +442,35 @@ OB_SCRIPT_DEF* ob_script_def_new(OB_TYPEINFO_RUNTIME* runtime, uint16_t class_id
   def->locals = nullptr;
   def->local_count = 0;
   def->return_card = nullptr;
+}
+
+}  // namespace
+
+extern "C" {
+
+OB_SCRIPT_DEF* ob_script_def_new(OB_TYPEINFO_RUNTIME* runtime, uint16_t class_id, uint16_t group_id, uint16_t proto,
+                                 uint16_t slot, uint16_t through_class_id, uint16_t through_group_id) {
+  OB_SCRIPT_DEF* def = new (std::nothrow) OB_SCRIPT_DEF;
+  if (def) init(def, runtime, class_id, group_id, proto, slot, through_class_id, through_group_id, 0);
   return def;
+}
+
+OB_SCRIPT_DEF* ob_script_defs_block(OB_TYPEINFO_RUNTIME* runtime, const OB_PROTO_NAME* const* protos, uint32_t count,
+                                    uint16_t through_class_id, uint16_t through_group_id) {
+  OB_SCRIPT_DEF* block = count ? new (std::nothrow) OB_SCRIPT_DEF[count] : nullptr;
+  for (uint32_t i = 0; block && i < count; ++i)
+    init(&block[i], runtime, protos[i]->class_id, protos[i]->group_id, protos[i]->proto, protos[i]->slot,
+         through_class_id, through_group_id, 1);
+  return block;
+}
+
+void ob_script_defs_block_free(OB_SCRIPT_DEF* block, uint32_t count) {
+  // Most were never asked for more than their count: they hold nothing.
+  for (uint32_t i = 0; block && i < count; ++i) {
+    const OB_SCRIPT_DEF& d = block[i];
+    if (d.script_object || d.arguments || d.locals || d.return_card || d.return_type) destroy(&block[i]);
+  }
+  delete[] block;
 }
 
 OB_SCRIPT_DEF* ob_script_def_copy(OB_SCRIPT_DEF* def) {

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <stdlib.h>
+#include <string.h>
 
+#include "devsupport/api/obprops.h"
 #include "devsupport/api/obreflect.h"
 
 struct obThis;
@@ -108,24 +110,35 @@ OB_CLASS_DEF* ob_class_def_record(OB_CLASS_DEF_OBJ* def, OB_GROUP** group, uint1
 // first use; null for no memory.
 OB_CLASS_CACHE* ob_class_def_cache(OB_CLASS_DEF* record);
 
-// UNFINISHED: the design-time property sets of classes, routines,
-// variables and arguments wait on the property data's reflection lookups
-// (by group and class; by class and slot; by class and entry; by slot and
-// argument); until they land every set is empty: no entries, empty texts.
-template <typename D>
-struct OB_EMPTY_PROPERTY_SET {
-  static int32_t KVAPI text(D* def, uint32_t, char** out) {
+// The design-time property set of a definition, which Set finds in its
+// group's property data (never made here): its entry count, pair n's name
+// and value (from 0) and the first pair of a name (compared with case) with
+// its index; copies, the empty text (and index 0) when the set or the pair
+// is missing. Every answer is success.
+template <typename D, const OB_PROPERTY_SET* (*Set)(D*)>
+struct OB_DEF_PROPERTY_SET {
+  static int32_t answer(D* def, const char* text, char** out) {
     if (!out) return KVRESULT_FAIL;
-    *out = ob_def_text(def, "");
+    *out = ob_def_text(def, text ? text : "");
     return 0;
   }
-  static int32_t KVAPI by_name(D* def, uint32_t* n, const char*, char** out) {
+  static int32_t KVAPI name(D* def, uint32_t n, char** out) { return answer(def, ob_property_name(Set(def), n), out); }
+  static int32_t KVAPI value(D* def, uint32_t n, char** out) { return answer(def, ob_property_value(Set(def), n), out); }
+  static int32_t KVAPI by_name(D* def, uint32_t* n, const char* wanted, char** out) {
     if (n) *n = 0;
-    return text(def, 0, out);
+    const OB_PROPERTY_SET* set = Set(def);
+    const uint32_t count = ob_property_count(set);
+    for (uint32_t i = 0; wanted && i < count; ++i) {
+      const char* key = ob_property_name(set, i);
+      if (!key || strcmp(key, wanted) != 0) continue;
+      if (n) *n = i;
+      return answer(def, ob_property_value(set, i), out);
+    }
+    return answer(def, "", out);
   }
-  static int32_t KVAPI count(D*, uint32_t* out) {
+  static int32_t KVAPI count(D* def, uint32_t* out) {
     if (!out) return KVRESULT_FAIL;
-    *out = 0;
+    *out = ob_property_count(Set(def));
     return 0;
   }
 };

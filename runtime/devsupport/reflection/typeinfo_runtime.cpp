@@ -121,10 +121,12 @@ OB_TYPEINFO_RUNTIME* ob_typeinfo_runtime_get(obThis* session, const char* const*
     // A context that cannot be made leaves the runtime without one: its
     // lookups find nothing.
     r->context = copied ? peer_model_session_open(session, names, (int)count, "Type Information", &r->pool) : nullptr;
-    // UNFINISHED: the context for a list reads its libraries as data only:
-    // the window layer's start for it, its run and the default
-    // application's project link wait on the project linking of the build
-    // functions.
+    // UNFINISHED: the context for a list reads its libraries as data only
+    // (the model session binds no native code of the listed libraries and
+    // runs no script): the window layer's start for it and its run are not
+    // made, and its default application is set without the project link
+    // from that group; making them needs a run that the context's end can
+    // stop without resetting the system type group it shares.
   }
   if (!shlist_insert(s->runtimes, r)) {
     r->cache = nullptr;

@@ -40,12 +40,15 @@ void release_held(OB_VARIABLE_DEF* def) {
   def->type = nullptr;
 }
 
+// What the definition holds goes; one of a list's block stays for the
+// block's end.
 void KVAPI var_destroy(OB_DEF_OBJECT* base) {
   OB_VAR_DEF* def = var(of(base));
   ob_def_forget_script_object(def);
   release_held(def);
   if (obThis* ctx = context(def)) ot_free_out_node(ctx, &def->initial);
-  delete def;
+  def->initial = OT_DATA_NODE{0, 0, 0};
+  if (!def->in_block) delete def;
 }
 void KVAPI arg_destroy(OB_DEF_OBJECT* base) {
   OB_ARG_DEF* def = arg(of(base));
@@ -356,6 +359,21 @@ int32_t KVAPI kept_name(OB_VAR_DEF* def, const char** out) {
 }
 void KVAPI set_overrides(OB_VAR_DEF* def, uint32_t value) { def->overrides = value; }
 
+// The design-time property set: a field's by its requesting class (in the
+// group of the list) and entry, an argument's by its declaring group,
+// class, the script's slot and its index; none for the other kinds.
+const OB_PROPERTY_SET* property_set(OB_VARIABLE_DEF* def) {
+  obThis* ctx = context(def);
+  if (!ctx) return nullptr;
+  if (def->kind == OB_VARKIND_INSTANCE)
+    return ob_find_field_property_set(ctx, OB_HNDL(def->lock_group_id, var(def)->requesting_class_id), var(def)->entry);
+  if (def->kind == OB_VARKIND_ARGUMENT)
+    return ob_find_routine_arg_property_set(ctx, OB_HNDL(def->group_id, def->class_id), def->slot,
+                                            arg(def)->index);
+  return nullptr;
+}
+using Properties = OB_DEF_PROPERTY_SET<OB_VARIABLE_DEF, property_set>;
+
 constexpr OB_VARIABLE_DEF_OPS variable_ops(OB_DEF_DESTROY_FN destroy) {
   return {{script_class_name, destroy, ob_def_get_script_object, ob_def_bind_script_object, ob_def_add_ref,
            ob_def_release, group_of, lock_group},
@@ -380,10 +398,10 @@ constexpr OB_VARIABLE_DEF_OPS variable_ops(OB_DEF_DESTROY_FN destroy) {
           type_object,
           locally_defined,
           user_defined,
-          OB_EMPTY_PROPERTY_SET<OB_VARIABLE_DEF>::text,
-          OB_EMPTY_PROPERTY_SET<OB_VARIABLE_DEF>::text,
-          OB_EMPTY_PROPERTY_SET<OB_VARIABLE_DEF>::by_name,
-          OB_EMPTY_PROPERTY_SET<OB_VARIABLE_DEF>::count};
+          Properties::name,
+          Properties::value,
+          Properties::by_name,
+          Properties::count};
 }
 
 constexpr OB_VAR_DEF_OPS kVarOps = {variable_ops(var_destroy), kept_name, set_overrides};
@@ -409,12 +427,13 @@ void init_common(OB_VARIABLE_DEF* def, const OB_DEF_OPS* ops, OB_TYPEINFO_RUNTIM
 
 extern "C" {
 
-OB_VAR_DEF* ob_var_def_new(OB_TYPEINFO_RUNTIME* runtime, uint32_t kind, uint16_t class_id, uint16_t group_id,
-                           const OB_LOOKSYM* table, uint16_t entry, uint16_t proto, uint16_t slot,
-                           uint16_t requesting_group_id, uint16_t requesting_class_id, uint32_t control_flag,
-                           uint32_t user_defined) {
-  OB_VAR_DEF* def = new (std::nothrow) OB_VAR_DEF;
-  if (!def) return nullptr;
+}  // extern "C"
+
+namespace {
+
+void init_var(OB_VAR_DEF* def, OB_TYPEINFO_RUNTIME* runtime, uint32_t kind, uint16_t class_id, uint16_t group_id,
+              const OB_LOOKSYM* table, uint16_t entry, uint16_t proto, uint16_t slot, uint16_t requesting_group_id,
+              uint16_t requesting_class_id, uint32_t control_flag, uint32_t user_defined, uint32_t in_block) {
   init_common(def, &kVarOps.variable.common, runtime, kind, class_id, group_id, proto, slot, requesting_group_id,
               user_defined);
   def->initial = OT_DATA_NODE{0, 0, 0};
@@ -423,7 +442,41 @@ OB_VAR_DEF* ob_var_def_new(OB_TYPEINFO_RUNTIME* runtime, uint32_t kind, uint16_t
   def->requesting_class_id = requesting_class_id;
   def->overrides = 0;
   def->control_flag = control_flag;
+  def->in_block = in_block;
+}
+
+}  // namespace
+
+extern "C" {
+
+OB_VAR_DEF* ob_var_def_new(OB_TYPEINFO_RUNTIME* runtime, uint32_t kind, uint16_t class_id, uint16_t group_id,
+                           const OB_LOOKSYM* table, uint16_t entry, uint16_t proto, uint16_t slot,
+                           uint16_t requesting_group_id, uint16_t requesting_class_id, uint32_t control_flag,
+                           uint32_t user_defined) {
+  OB_VAR_DEF* def = new (std::nothrow) OB_VAR_DEF;
+  if (def)
+    init_var(def, runtime, kind, class_id, group_id, table, entry, proto, slot, requesting_group_id,
+             requesting_class_id, control_flag, user_defined, 0);
   return def;
+}
+
+OB_VAR_DEF* ob_var_defs_block(uint32_t room) { return room ? new (std::nothrow) OB_VAR_DEF[room] : nullptr; }
+
+void ob_var_def_place(OB_VAR_DEF* at, OB_TYPEINFO_RUNTIME* runtime, uint32_t kind, uint16_t class_id,
+                      uint16_t group_id, const OB_LOOKSYM* table, uint16_t entry, uint16_t requesting_group_id,
+                      uint16_t requesting_class_id, uint32_t control_flag, uint32_t user_defined) {
+  init_var(at, runtime, kind, class_id, group_id, table, entry, 0, 0, requesting_group_id, requesting_class_id,
+           control_flag, user_defined, 1);
+}
+
+void ob_var_defs_block_free(OB_VAR_DEF* block, uint32_t count) {
+  // Most were never asked for more than their count: they hold nothing.
+  for (uint32_t i = 0; block && i < count; ++i) {
+    const OB_VAR_DEF& d = block[i];
+    if (d.script_object || d.type || d.card || d.initial.flags || d.initial.value || d.initial.type)
+      var_destroy(&block[i]);
+  }
+  delete[] block;
 }
 
 void ob_var_def_refill(OB_VAR_DEF* def, uint16_t type, uint16_t group_id, const OB_LOOKSYM* table, uint16_t entry) {
