@@ -66,6 +66,8 @@ void kvplat_kobj_init(KVPLAT_KOBJ* obj, int kind, void (*destroy)(KVPLAT_KOBJ*))
   obj->refs = 1;
   obj->destroy = destroy;
   obj->wait = nullptr;
+  obj->waiters_first = nullptr;
+  obj->waiters_last = nullptr;
 }
 
 void kvplat_kobj_addref(KVPLAT_KOBJ* obj) { __atomic_add_fetch(&obj->refs, 1, __ATOMIC_RELAXED); }
