@@ -194,6 +194,10 @@ void kvplat_waitable_wake(KVPLAT_KOBJ* obj) {
     // Satisfying a waiter unlinks only its own links, one per object.
     KVPLAT_WAIT_LINK* next = l->next;
     KvWaiter* w = l->waiter;
+    // A thread still waiting had none of its objects signalled before this
+    // wake, so once this object is taken (an auto-reset event, a semaphore's
+    // last unit) nobody further down its list can be satisfied.
+    if (!obj->wait->signalled(obj, w->thread->tid)) break;
     if (try_satisfy(w)) {
       KThread* t = w->thread;
       dequeue(w);
