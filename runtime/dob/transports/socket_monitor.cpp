@@ -153,10 +153,11 @@ void DKV_SOCKET_MONITOR::Wake() {
 }
 
 void DKV_SOCKET_MONITOR::ClearWake() {
+  // At most one datagram is on its way while the flag is set; one sent
+  // after the flag is cleared is taken by the next round.
   InterlockedExchange(&wakeSent_, 0);
   char datagram[16];
-  while (ws_recv(wake_.socket, datagram, sizeof datagram, 0) > 0) {
-  }
+  ws_recv(wake_.socket, datagram, sizeof datagram, 0);
 }
 
 int DKV_SOCKET_MONITOR::EnsureWatcher() {

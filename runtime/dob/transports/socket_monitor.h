@@ -80,7 +80,7 @@ class DKV_SOCKET_MONITOR {
   // 1 while a wake datagram is on its way, so that one suffices.
   volatile LONG wakeSent_ = 0;
   void Wake();
-  // Takes the wake datagrams; a later pending socket sends a new one.
+  // Takes the wake datagram; a later pending socket sends a new one.
   void ClearWake();
   // Set when the last watcher has ended.
   SyncEvent noWatchers_;
