@@ -149,7 +149,10 @@ int DKV_SOCKET_MONITOR::AddSocket(SOCKET socket, DKV_WINSOCK_CONNECTION* connect
 }
 
 void DKV_SOCKET_MONITOR::Wake() {
-  if (wake_.socket != INVALID_SOCKET && InterlockedExchange(&wakeSent_, 1) == 0) ws_send(wake_.socket, "w", 1, 0);
+  if (wake_.socket == INVALID_SOCKET || InterlockedExchange(&wakeSent_, 1) != 0) return;
+  // A datagram that could not go leaves the watchers to their select's
+  // slice; the next pending socket tries again.
+  if (ws_send(wake_.socket, "w", 1, 0) != 1) InterlockedExchange(&wakeSent_, 0);
 }
 
 void DKV_SOCKET_MONITOR::ClearWake() {
