@@ -63,9 +63,11 @@ constexpr int kPendingMax = 32;
 thread_local KThread* t_pending[kPendingMax];
 thread_local int t_pending_count = 0;
 
+// The futex call; a 64-bit time_t on i386 takes the time64 entry point.
 long futex(uint32_t* word, int op, uint32_t value, const timespec* until) {
 #if defined(SYS_futex_time64)
-  if (sizeof(until->tv_sec) == 8) return syscall(SYS_futex_time64, word, op, value, until, nullptr, FUTEX_BITSET_MATCH_ANY);
+  if (sizeof(until->tv_sec) == 8)
+    return syscall(SYS_futex_time64, word, op, value, until, nullptr, FUTEX_BITSET_MATCH_ANY);
 #endif
   return syscall(SYS_futex, word, op, value, until, nullptr, FUTEX_BITSET_MATCH_ANY);
 }
