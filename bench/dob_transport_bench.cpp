@@ -114,10 +114,16 @@ void bm_ours(benchmark::State& state, OurServer* server) {
     return;
   }
   uint32_t sequence = 0;
+  char body[kMessageSize];
+  memset(body, 'b', sizeof body);
   for (auto _ : state) {
     SMIMSG* request = c->CreateMessage();
     request->InitRequest(transporttest::kEchoService, ++sequence);
-    while (request->GetSize() < kMessageSize) shmi_DataBlob_addByte(request->Blob(), 'b');
+    // The body is written as one block, as a caller with its bytes at hand
+    // writes it.
+    const uint32_t n = kMessageSize - request->GetSize();
+    memcpy(shmi_DataBlob_GetBlockPointer(request->Blob(), n), body, n);
+    shmi_DataBlob_Advance(request->Blob(), n);
     SMIMSG* reply = nullptr;
     if (c->Send(request, 1) == 0 && c->WaitForReply(sequence, &reply) == 0 && reply) reply->Release();
     request->Release();

@@ -20,6 +20,16 @@ int64_t now_ms() {
 // Reads exactly n bytes before the deadline (-1: none).
 ReadResult read_exact(int fd, uint8_t* p, size_t n, int64_t deadline) {
   while (n) {
+    // Bytes already there are taken at once; the socket is waited for only
+    // when none are.
+    const ssize_t ready = recv(fd, p, n, MSG_DONTWAIT);
+    if (ready > 0) {
+      p += ready;
+      n -= static_cast<size_t>(ready);
+      continue;
+    }
+    if (ready == 0) return ReadResult::kClosed;
+    if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return ReadResult::kClosed;
     int wait = -1;
     if (deadline >= 0) {
       const int64_t left = deadline - now_ms();

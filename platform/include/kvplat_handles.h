@@ -30,6 +30,7 @@ enum KVPLAT_KIND {
 };
 
 struct KVPLAT_WAIT_OPS;
+struct KVPLAT_WAIT_LINK;
 
 typedef struct KVPLAT_KOBJ {
   int kind;
@@ -37,6 +38,10 @@ typedef struct KVPLAT_KOBJ {
   void (*destroy)(struct KVPLAT_KOBJ* self); /* frees the object at the last release */
   /* NULL unless the object was made waitable by kvplat_waitable_init. */
   const struct KVPLAT_WAIT_OPS* wait;
+  /* The threads waiting on the object, in the order they began to wait
+   * (under the wait lock; kept by the waits themselves). */
+  struct KVPLAT_WAIT_LINK* waiters_first;
+  struct KVPLAT_WAIT_LINK* waiters_last;
 } KVPLAT_KOBJ;
 
 /* Initialises the header (refs = 1, not waitable). */
@@ -94,7 +99,10 @@ WINBASEAPI BOOL WINAPI DuplicateHandle(HANDLE hSourceProcessHandle, HANDLE hSour
  * A module with its own lock may change the state under that lock and then
  * do kvplat_wait_lock / kvplat_waitable_wake / kvplat_wait_unlock. Waiters are
  * satisfied in the order they began to wait; wait-all takes all its objects
- * in one step under the lock. */
+ * in one step under the lock. Each object keeps its own list of waiters, so
+ * a wake looks only at the threads waiting on that object; the satisfied
+ * threads are woken by kvplat_wait_unlock, after the lock is released, and
+ * do not take the lock again to return. */
 typedef struct KVPLAT_WAIT_OPS {
   BOOL (*signalled)(KVPLAT_KOBJ* obj, DWORD tid);
   BOOL (*acquire)(KVPLAT_KOBJ* obj, DWORD tid);

@@ -4,7 +4,10 @@
 // generation 0 to 2047 counting the reuses of the slot. Closed slots are
 // reused oldest first, and each reuse bumps the generation, so a stale handle
 // does not reach the object that now holds its slot.
+#include <pthread.h>
+
 #include <mutex>
+#include <shared_mutex>
 #include <vector>
 
 #include "errhandlingapi.h"
@@ -29,8 +32,28 @@ struct Slot {
   uint32_t next_free = kNoSlot;
 };
 
+// Lookups, by far the most frequent use, share the lock; opening and
+// closing handles take it alone (and go first when they wait).
+class TableLock {
+ public:
+  TableLock() {
+    pthread_rwlockattr_t attr;
+    pthread_rwlockattr_init(&attr);
+    pthread_rwlockattr_setkind_np(&attr, PTHREAD_RWLOCK_PREFER_WRITER_NONRECURSIVE_NP);
+    pthread_rwlock_init(&lock_, &attr);
+    pthread_rwlockattr_destroy(&attr);
+  }
+  void lock() { pthread_rwlock_wrlock(&lock_); }
+  void unlock() { pthread_rwlock_unlock(&lock_); }
+  void lock_shared() { pthread_rwlock_rdlock(&lock_); }
+  void unlock_shared() { pthread_rwlock_unlock(&lock_); }
+
+ private:
+  pthread_rwlock_t lock_;
+};
+
 struct Table {
-  std::mutex lock;
+  TableLock lock;
   std::vector<Slot> slots = std::vector<Slot>(1);  // slot 0 is never used
   uint32_t free_head = kNoSlot;
   uint32_t free_tail = kNoSlot;
@@ -66,6 +89,8 @@ void kvplat_kobj_init(KVPLAT_KOBJ* obj, int kind, void (*destroy)(KVPLAT_KOBJ*))
   obj->refs = 1;
   obj->destroy = destroy;
   obj->wait = nullptr;
+  obj->waiters_first = nullptr;
+  obj->waiters_last = nullptr;
 }
 
 void kvplat_kobj_addref(KVPLAT_KOBJ* obj) { __atomic_add_fetch(&obj->refs, 1, __ATOMIC_RELAXED); }
@@ -80,7 +105,7 @@ HANDLE kvplat_handle_open(KVPLAT_KOBJ* obj) {
     return nullptr;
   }
   Table& t = table();
-  std::lock_guard<std::mutex> g(t.lock);
+  std::lock_guard<TableLock> g(t.lock);
   uint32_t slot = t.free_head;
   if (slot != kNoSlot) {
     t.free_head = t.slots[slot].next_free;
@@ -107,7 +132,7 @@ KVPLAT_KOBJ* kvplat_handle_get(HANDLE h, int kind) {
     return self;
   }
   Table& t = table();
-  std::lock_guard<std::mutex> g(t.lock);
+  std::shared_lock<TableLock> g(t.lock);
   uint32_t slot = find_slot(t, h);
   if (slot == kNoSlot || !kind_matches(t.slots[slot].obj, kind)) {
     SetLastError(ERROR_INVALID_HANDLE);
@@ -123,7 +148,7 @@ BOOL kvplat_handle_close(HANDLE h, int kind) {
   Table& t = table();
   KVPLAT_KOBJ* obj;
   {
-    std::lock_guard<std::mutex> g(t.lock);
+    std::lock_guard<TableLock> g(t.lock);
     uint32_t slot = find_slot(t, h);
     if (slot == kNoSlot || !kind_matches(t.slots[slot].obj, kind)) {
       SetLastError(ERROR_INVALID_HANDLE);

@@ -4,6 +4,7 @@
 #ifndef KV_SYNC_THREAD_RECORD_H
 #define KV_SYNC_THREAD_RECORD_H
 #include <pthread.h>
+#include <stdint.h>
 
 #include "kvplat_handles.h"
 #include "processthreadsapi.h"
@@ -19,7 +20,10 @@ struct KThread {
   bool ended = false;
   DWORD suspend = 0;  // CREATE_SUSPENDED count; the start gate waits for 0
   int priority = 0;
-  pthread_cond_t cv;  // the thread's own sleeps: start gate and waits (monotonic clock)
+  pthread_cond_t cv;  // the start gate's sleep (under the wait lock)
+  // The futex word of the thread's waits: 0 armed, 1 woken, 2 asleep in the
+  // kernel (so a waker makes the system call only then).
+  uint32_t wake = 0;
 };
 
 // The calling thread's record, made on first use; no reference is added.

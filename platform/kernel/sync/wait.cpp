@@ -1,12 +1,17 @@
 // Waiting on kernel objects. One process-wide lock guards the waitable state
-// of every object and the list of threads waiting. A waiter first tries to
-// be satisfied at once; otherwise it joins the list and sleeps on its own
-// condition variable. Whoever makes an object signalled satisfies the waiters
-// on it in list order, in its own thread and under the lock (taking the
-// objects for them), and then wakes them: so a wait-all takes all its objects
-// at once, and a pulse reaches exactly the threads that wait at that moment.
+// of every object and the lists of threads waiting. A waiter first tries to
+// be satisfied at once; otherwise it joins the list of each object it waits
+// on and sleeps on its thread's futex word. Whoever makes an object
+// signalled satisfies the waiters on that object in list order, in its own
+// thread and under the lock (taking the objects for them), and wakes them
+// once it has released the lock: so a wait-all takes all its objects at
+// once, a pulse reaches exactly the threads that wait at that moment, and a
+// satisfied thread returns without taking the lock again.
 #include <errno.h>
+#include <linux/futex.h>
 #include <pthread.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include "errhandlingapi.h"
 #include "kvplat_handles.h"
@@ -16,50 +21,132 @@
 #include "thread_record.h"
 #include "winerror.h"
 
-namespace {
+struct KvWaiter;
 
-pthread_mutex_t g_lock = PTHREAD_MUTEX_INITIALIZER;
+// A waiter's place in the list of one of its objects.
+struct KVPLAT_WAIT_LINK {
+  KVPLAT_WAIT_LINK* prev;
+  KVPLAT_WAIT_LINK* next;
+  KvWaiter* waiter;
+  KVPLAT_KOBJ* obj;
+};
 
-struct Waiter {
-  Waiter* prev = nullptr;
-  Waiter* next = nullptr;
+// One thread's wait.
+struct KvWaiter {
+  KvWaiter* prev = nullptr;  // every waiter, for the virtual clock's wake
+  KvWaiter* next = nullptr;
   KThread* thread;
   DWORD count;
   KVPLAT_KOBJ* const* objs;
   bool all;
+  // Set last, with release order, by the thread that satisfied the wait.
   bool done = false;
   DWORD result = WAIT_TIMEOUT;
+  DWORD links = 0;
+  KVPLAT_WAIT_LINK link[MAXIMUM_WAIT_OBJECTS];
 };
 
-Waiter* g_first = nullptr;
-Waiter* g_last = nullptr;
+namespace {
 
-void enqueue(Waiter* w) {
+constexpr uint32_t kArmed = 0;
+constexpr uint32_t kWoken = 1;
+constexpr uint32_t kAsleep = 2;
+
+pthread_mutex_t g_lock = PTHREAD_MUTEX_INITIALIZER;
+
+KvWaiter* g_first = nullptr;
+KvWaiter* g_last = nullptr;
+
+// The threads this thread has satisfied under the lock and wakes at unlock,
+// each with a reference so that its record outlives the wake.
+constexpr int kPendingMax = 32;
+thread_local KThread* t_pending[kPendingMax];
+thread_local int t_pending_count = 0;
+
+// The futex call; a 64-bit time_t on i386 takes the time64 entry point.
+long futex(uint32_t* word, int op, uint32_t value, const timespec* until) {
+#if defined(SYS_futex_time64)
+  if (sizeof(until->tv_sec) == 8)
+    return syscall(SYS_futex_time64, word, op, value, until, nullptr, FUTEX_BITSET_MATCH_ANY);
+#endif
+  return syscall(SYS_futex, word, op, value, until, nullptr, FUTEX_BITSET_MATCH_ANY);
+}
+
+void wake_thread(KThread* t) {
+  if (__atomic_exchange_n(&t->wake, kWoken, __ATOMIC_RELEASE) == kAsleep)
+    futex(&t->wake, FUTEX_WAKE_PRIVATE, 1, nullptr);
+}
+
+void flush_pending() {
+  for (int i = 0; i < t_pending_count; ++i) {
+    wake_thread(t_pending[i]);
+    kvplat_kobj_release(&t_pending[i]->hdr);
+  }
+  t_pending_count = 0;
+}
+
+// With the lock held: the thread is woken at unlock (a full list of pending
+// wakes is woken at once, under the lock).
+void wake_later(KThread* t) {
+  if (t_pending_count == kPendingMax) flush_pending();
+  kvplat_kobj_addref(&t->hdr);
+  t_pending[t_pending_count++] = t;
+}
+
+// Sleeps until woken or until the absolute monotonic time (nullptr: no
+// limit); false once the time has passed.
+bool sleep_until(KThread* t, const timespec* until) {
+  uint32_t armed = kArmed;
+  if (!__atomic_compare_exchange_n(&t->wake, &armed, kAsleep, false, __ATOMIC_ACQUIRE, __ATOMIC_ACQUIRE))
+    return true;  // woken already
+  const long r = futex(&t->wake, FUTEX_WAIT_BITSET_PRIVATE, kAsleep, until);
+  return !(r != 0 && errno == ETIMEDOUT);
+}
+
+void link_object(KVPLAT_WAIT_LINK* l, KVPLAT_KOBJ* obj, KvWaiter* w) {
+  l->prev = obj->waiters_last;
+  l->next = nullptr;
+  l->waiter = w;
+  l->obj = obj;
+  (obj->waiters_last ? obj->waiters_last->next : obj->waiters_first) = l;
+  obj->waiters_last = l;
+}
+
+void unlink_object(KVPLAT_WAIT_LINK* l) {
+  KVPLAT_KOBJ* obj = l->obj;
+  (l->prev ? l->prev->next : obj->waiters_first) = l->next;
+  (l->next ? l->next->prev : obj->waiters_last) = l->prev;
+}
+
+// Joins the lists: the global one and, once, that of each distinct object.
+void enqueue(KvWaiter* w) {
   w->prev = g_last;
   w->next = nullptr;
   (g_last ? g_last->next : g_first) = w;
   g_last = w;
+  for (DWORD i = 0; i < w->count; ++i) {
+    bool seen = false;
+    for (DWORD j = 0; j < i && !seen; ++j) seen = w->objs[j] == w->objs[i];
+    if (!seen) link_object(&w->link[w->links++], w->objs[i], w);
+  }
 }
 
-void dequeue(Waiter* w) {
+void dequeue(KvWaiter* w) {
   (w->prev ? w->prev->next : g_first) = w->next;
   (w->next ? w->next->prev : g_last) = w->prev;
-}
-
-bool waits_on(const Waiter* w, const KVPLAT_KOBJ* obj) {
-  for (DWORD i = 0; i < w->count; ++i)
-    if (w->objs[i] == obj) return true;
-  return false;
+  for (DWORD i = 0; i < w->links; ++i) unlink_object(&w->link[i]);
+  w->links = 0;
 }
 
 // Takes object i for the waiter; TRUE when it was abandoned.
-bool take(Waiter* w, DWORD i) {
+bool take(KvWaiter* w, DWORD i) {
   KVPLAT_KOBJ* obj = w->objs[i];
   return obj->wait->acquire && obj->wait->acquire(obj, w->thread->tid);
 }
 
-// Satisfies the waiter when its condition holds now. With the lock held.
-bool try_complete(Waiter* w) {
+// Works out the waiter's result when its condition holds now, taking the
+// objects for it. With the lock held.
+bool try_satisfy(KvWaiter* w) {
   DWORD tid = w->thread->tid;
   if (w->all) {
     for (DWORD i = 0; i < w->count; ++i)
@@ -73,9 +160,10 @@ bool try_complete(Waiter* w) {
     if (i == w->count) return false;
     w->result = (take(w, i) ? WAIT_ABANDONED_0 : WAIT_OBJECT_0) + i;
   }
-  w->done = true;
   return true;
 }
+
+bool is_done(const KvWaiter* w) { return __atomic_load_n(&w->done, __ATOMIC_ACQUIRE); }
 
 DWORD fail(DWORD error) {
   SetLastError(error);
@@ -92,18 +180,33 @@ void kvplat_waitable_init(KVPLAT_KOBJ* obj, int kind, void (*destroy)(KVPLAT_KOB
 
 void kvplat_wait_lock(void) { pthread_mutex_lock(&g_lock); }
 
-void kvplat_wait_unlock(void) { pthread_mutex_unlock(&g_lock); }
+void kvplat_wait_unlock(void) {
+  pthread_mutex_unlock(&g_lock);
+  if (t_pending_count) flush_pending();
+}
 
-void kv_wait_cond(pthread_cond_t* cv) { pthread_cond_wait(cv, &g_lock); }
+void kv_wait_cond(pthread_cond_t* cv) {
+  // The threads satisfied so far are not kept waiting for this sleep.
+  if (t_pending_count) flush_pending();
+  pthread_cond_wait(cv, &g_lock);
+}
 
 void kvplat_waitable_wake(KVPLAT_KOBJ* obj) {
-  for (Waiter* w = g_first; w;) {
-    Waiter* next = w->next;
-    if (waits_on(w, obj) && try_complete(w)) {
+  for (KVPLAT_WAIT_LINK* l = obj->waiters_first; l;) {
+    // Satisfying a waiter unlinks only its own links, one per object.
+    KVPLAT_WAIT_LINK* next = l->next;
+    KvWaiter* w = l->waiter;
+    // A thread still waiting had none of its objects signalled before this
+    // wake, so once this object is taken (an auto-reset event, a semaphore's
+    // last unit) nobody further down its list can be satisfied.
+    if (!obj->wait->signalled(obj, w->thread->tid)) break;
+    if (try_satisfy(w)) {
+      KThread* t = w->thread;
       dequeue(w);
-      pthread_cond_signal(&w->thread->cv);
+      __atomic_store_n(&w->done, true, __ATOMIC_RELEASE);  // w may be gone from here on
+      wake_later(t);
     }
-    w = next;
+    l = next;
   }
 }
 
@@ -114,39 +217,59 @@ DWORD kvplat_wait_objects(DWORD count, KVPLAT_KOBJ* const* objs, BOOL wait_all, 
     for (DWORD j = 0; wait_all && j < i; ++j)
       if (objs[j] == objs[i]) return fail(ERROR_INVALID_PARAMETER);
   }
-  Waiter w;
-  w.thread = kv_thread_self();
+  KvWaiter w;
+  KThread* self = kv_thread_self();
+  w.thread = self;
   w.count = count;
   w.objs = objs;
   w.all = wait_all != FALSE;
-  bool virtual_clock = kv_clock_is_virtual();
-  int64_t deadline = kv_clock_ns() + (int64_t)milliseconds * 1000000;
+  const bool virtual_clock = kv_clock_is_virtual();
+  const int64_t deadline = kv_clock_ns() + (int64_t)milliseconds * 1000000;
 
   kvplat_wait_lock();
-  if (!try_complete(&w) && milliseconds != 0) {
-    enqueue(&w);
-    while (!w.done) {
-      if (milliseconds == INFINITE) {
-        kv_wait_cond(&w.thread->cv);
-      } else if (virtual_clock) {
-        // The virtual clock only moves by kvplat_clock_advance, which wakes
-        // every waiter to look at it again; switching it off ends the wait.
-        if (!kv_clock_is_virtual() || kv_clock_ns() >= deadline) break;
-        kv_wait_cond(&w.thread->cv);
-      } else {
-        timespec until = kv_timespec_of_ns(deadline);
-        if (pthread_cond_timedwait(&w.thread->cv, &g_lock, &until) == ETIMEDOUT) break;
-      }
-    }
-    if (!w.done) dequeue(&w);
+  if (try_satisfy(&w)) {
+    kvplat_wait_unlock();
+    return w.result;
   }
+  if (milliseconds == 0) {
+    kvplat_wait_unlock();
+    return WAIT_TIMEOUT;
+  }
+  __atomic_store_n(&self->wake, kArmed, __ATOMIC_RELAXED);
+  enqueue(&w);
+  kvplat_wait_unlock();
+
+  const timespec until = kv_timespec_of_ns(deadline);
+  for (;;) {
+    if (is_done(&w)) return w.result;
+    bool more = true;
+    if (milliseconds == INFINITE) {
+      sleep_until(self, nullptr);
+    } else if (virtual_clock) {
+      // The virtual clock only moves by kvplat_clock_advance, which wakes
+      // every waiter to look at it again; switching it off ends the wait.
+      if (!kv_clock_is_virtual() || kv_clock_ns() >= deadline)
+        more = false;
+      else
+        sleep_until(self, nullptr);
+    } else {
+      more = sleep_until(self, &until);
+    }
+    // Re-armed before the next look, so a wake from here on is not missed
+    // (a late wake meant for an earlier wait only costs one more look).
+    // (A full barrier: the looks below must not pass it.)
+    __atomic_exchange_n(&self->wake, kArmed, __ATOMIC_SEQ_CST);
+    if (!more) break;
+  }
+  kvplat_wait_lock();
+  if (!is_done(&w)) dequeue(&w);
   kvplat_wait_unlock();
   return w.result;
 }
 
 void kv_wait_clock_moved() {
   kvplat_wait_lock();
-  for (Waiter* w = g_first; w; w = w->next) pthread_cond_signal(&w->thread->cv);
+  for (KvWaiter* w = g_first; w; w = w->next) wake_later(w->thread);
   kvplat_wait_unlock();
 }
 

@@ -16,6 +16,11 @@ void close_all(const std::vector<HANDLE>& hs) {
   for (HANDLE h : hs) CloseHandle(h);
 }
 
+// A wait-any with a time-out on another thread; its answer.
+DWORD start_and_join_wait(DWORD count, const HANDLE* handles, DWORD milliseconds) {
+  return join_thread(start_thread([=] { return WaitForMultipleObjects(count, handles, FALSE, milliseconds); }));
+}
+
 // An object of another module made waitable: a gate with a number of passes.
 struct Gate {
   KVPLAT_KOBJ hdr;
@@ -178,6 +183,62 @@ TEST(Wait, WaitAllUnderContentionNeverLosesOrDuplicatesUnits) {
   EXPECT_EQ(WaitForSingleObject(sem, 0), (DWORD)WAIT_TIMEOUT);
   CloseHandle(ev);
   CloseHandle(sem);
+}
+
+TEST(Wait, PingPongPairsLoseNoWake) {
+  // Sixteen pairs of threads hand a turn back and forth through two
+  // auto-reset events each, with time-outs so that waits also end and
+  // start again while the partner signals; a lost wake leaves a pair stuck
+  // (its waits time out and the round fails).
+  const int kPairs = 16, kRounds = 2000;
+  std::vector<HANDLE> events, threads;
+  std::atomic<int> turns{0};
+  for (int p = 0; p < kPairs; ++p) {
+    HANDLE ping = auto_event(), pong = auto_event();
+    events.push_back(ping);
+    events.push_back(pong);
+    auto player = [&turns, kRounds](HANDLE mine, HANDLE theirs, bool first) {
+      return [=, &turns]() -> DWORD {
+        if (first) SetEvent(theirs);
+        for (int i = 0; i < kRounds; ++i) {
+          DWORD r;
+          int slices = 0;
+          while ((r = WaitForSingleObject(mine, 1)) == (DWORD)WAIT_TIMEOUT && ++slices < 10000) {
+          }
+          if (r != WAIT_OBJECT_0) return 1;
+          ++turns;
+          if (!(first && i == kRounds - 1)) SetEvent(theirs);
+        }
+        return 0;
+      };
+    };
+    threads.push_back(start_thread(player(ping, pong, false)));
+    threads.push_back(start_thread(player(pong, ping, true)));
+  }
+  for (HANDLE t : threads) EXPECT_EQ(join_thread(t), 0u);
+  EXPECT_EQ(turns, 2 * kPairs * kRounds);
+  close_all(events);
+}
+
+TEST(Wait, TimedOutWaitersLeaveEveryListAndAnObjectGivenTwiceIsTakenOnce) {
+  // A wait that timed out on {a, b} takes no later signal of either.
+  HANDLE a = auto_event(), b = auto_event();
+  HANDLE pair[2] = {a, b};
+  EXPECT_EQ(WaitForMultipleObjects(2, pair, FALSE, 5), (DWORD)WAIT_TIMEOUT);
+  HANDLE three[3] = {b, a, b};
+  EXPECT_EQ(start_and_join_wait(3, three, 5), (DWORD)WAIT_TIMEOUT);
+  EXPECT_TRUE(SetEvent(a));
+  EXPECT_TRUE(SetEvent(b));
+  EXPECT_EQ(WaitForMultipleObjects(2, pair, TRUE, 0), WAIT_OBJECT_0);
+  // A wait-any given the same event twice answers its first index and
+  // takes the one signal once.
+  HANDLE twice[2] = {a, a};
+  HANDLE w = start_thread([&] { return WaitForMultipleObjects(2, twice, FALSE, INFINITE); });
+  EXPECT_TRUE(SetEvent(a));
+  EXPECT_EQ(join_thread(w), WAIT_OBJECT_0);
+  EXPECT_EQ(WaitForSingleObject(a, 0), (DWORD)WAIT_TIMEOUT);
+  CloseHandle(a);
+  CloseHandle(b);
 }
 
 TEST(Wait, PulseReleasesWaitersAndLeavesTheEventUnsignalled) {

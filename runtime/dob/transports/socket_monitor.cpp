@@ -12,6 +12,28 @@ namespace {
 constexpr int kWatcherSockets = WS_FD_SETSIZE;
 constexpr int kIdleRounds = 20;
 constexpr long kSelectMicroseconds = 500;
+// A watcher that also selects on the wake socket learns of pending sockets
+// at once: its select is only a slice for the first-frame and stop checks.
+constexpr long kWakeSelectMicroseconds = 20000;
+
+// A non-blocking datagram socket on the loopback address, connected to
+// itself; INVALID_SOCKET when any step fails.
+SOCKET make_wake_socket() {
+  SOCKET s = ws_socket(AF_INET, SOCK_DGRAM, 0);
+  if (s == INVALID_SOCKET) return s;
+  SOCKADDR_IN a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = ws_htonl(INADDR_LOOPBACK);
+  int length = sizeof a;
+  u_long on = 1;
+  if (ws_bind(s, reinterpret_cast<SOCKADDR*>(&a), sizeof a) != 0 ||
+      ws_getsockname(s, reinterpret_cast<SOCKADDR*>(&a), &length) != 0 ||
+      ws_connect(s, reinterpret_cast<SOCKADDR*>(&a), sizeof a) != 0 || ioctlsocket(s, FIONBIO, &on) != 0) {
+    closesocket(s);
+    return INVALID_SOCKET;
+  }
+  return s;
+}
 // A watcher without sockets waits this long for a pending one per round.
 constexpr DWORD kEmptyWaitMs = 1;
 
@@ -98,11 +120,13 @@ int SocketList::Remove(SOCKET socket) {
   return 0;
 }
 
-DKV_SOCKET_MONITOR::DKV_SOCKET_MONITOR() : pendingEvent_(FALSE, FALSE), noWatchers_(TRUE, TRUE), pool_(10, 50, 100) {}
+DKV_SOCKET_MONITOR::DKV_SOCKET_MONITOR()
+    : pendingEvent_(FALSE, FALSE), wake_{make_wake_socket()}, noWatchers_(TRUE, TRUE), pool_(10, 50, 100) {}
 
 DKV_SOCKET_MONITOR::~DKV_SOCKET_MONITOR() {
   stop_ = 1;
   pendingEvent_.Set();
+  Wake();
   WaitForSingleObject(noWatchers_.GetHandle(), INFINITE);
   // The last watcher may still be leaving the lock.
   { LockGuard guard(&lock_); }
@@ -111,11 +135,32 @@ DKV_SOCKET_MONITOR::~DKV_SOCKET_MONITOR() {
 }
 
 int DKV_SOCKET_MONITOR::AddSocket(SOCKET socket, DKV_WINSOCK_CONNECTION* connection) {
-  LockGuard guard(&lock_);
-  const int position = pending_.Append(socket, connection);
-  EnsureWatcher();
+  int position = 0;
+  {
+    LockGuard guard(&lock_);
+    position = pending_.Append(socket, connection);
+    EnsureWatcher();
+  }
+  // The watchers are told outside the lock, which they need to take the
+  // socket.
   pendingEvent_.Set();
+  Wake();
   return position;
+}
+
+void DKV_SOCKET_MONITOR::Wake() {
+  if (wake_.socket == INVALID_SOCKET || InterlockedExchange(&wakeSent_, 1) != 0) return;
+  // A datagram that could not go leaves the watchers to their select's
+  // slice; the next pending socket tries again.
+  if (ws_send(wake_.socket, "w", 1, 0) != 1) InterlockedExchange(&wakeSent_, 0);
+}
+
+void DKV_SOCKET_MONITOR::ClearWake() {
+  // At most one datagram is on its way while the flag is set; one sent
+  // after the flag is cleared is taken by the next round.
+  InterlockedExchange(&wakeSent_, 0);
+  char datagram[16];
+  ws_recv(wake_.socket, datagram, sizeof datagram, 0);
 }
 
 int DKV_SOCKET_MONITOR::EnsureWatcher() {
@@ -197,10 +242,15 @@ void DKV_SOCKET_WATCHER::Poll() {
   for (SocketList::Node* n = own_.Head(); n && readSet_.fd_count < WS_FD_SETSIZE; n = n->next) {
     readSet_.fd_array[readSet_.fd_count++] = n->socket;
   }
+  // Only a watcher with room takes pending sockets, and only it has a free
+  // place in its set for the wake socket.
+  const bool wakeable = m->wake_.socket != INVALID_SOCKET && readSet_.fd_count < WS_FD_SETSIZE;
+  if (wakeable) readSet_.fd_array[readSet_.fd_count++] = m->wake_.socket;
   bool found = false;
   if (socketCount_ > 0) {
-    ws_timeval wait{0, kSelectMicroseconds};
+    ws_timeval wait{0, wakeable ? kWakeSelectMicroseconds : kSelectMicroseconds};
     if (ws_select(0, &readSet_, nullptr, nullptr, &wait) <= 0) WS_FD_ZERO(&readSet_);
+    if (wakeable && WS_FD_ISSET(m->wake_.socket, &readSet_)) m->ClearWake();
     const uint32_t now = smi_now();
     SocketList::Node* n = own_.Head();
     while (n) {

@@ -64,6 +64,24 @@ class DKV_SOCKET_MONITOR {
   volatile int32_t stop_ = 0;
   // Set on every new pending socket: an empty watcher waits for it.
   SyncEvent pendingEvent_;
+  // A loopback datagram socket connected to itself: a watcher with room
+  // selects on it beside its sockets, so a new pending socket (a datagram
+  // sent to it) ends the select at once. INVALID_SOCKET when it could not
+  // be made: the watchers then find pending sockets by the select's slice.
+  // Closed when the monitor's last member goes, after the pool's workers,
+  // who may still hand sockets back, have been joined.
+  struct OwnedSocket {
+    SOCKET socket = INVALID_SOCKET;
+    ~OwnedSocket() {
+      if (socket != INVALID_SOCKET) closesocket(socket);
+    }
+  };
+  OwnedSocket wake_;
+  // 1 while a wake datagram is on its way, so that one suffices.
+  volatile LONG wakeSent_ = 0;
+  void Wake();
+  // Takes the wake datagram; a later pending socket sends a new one.
+  void ClearWake();
   // Set when the last watcher has ended.
   SyncEvent noWatchers_;
   static constexpr int32_t kMaxWatchers = 1024;

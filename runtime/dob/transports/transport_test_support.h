@@ -259,15 +259,20 @@ class EchoInstance final : public SmiRefCounted<SMI_SERVICE_INSTANCE> {
     DataIter* body = nullptr;
     request->GetBodyIterator(&body);
     const uint32_t n = shmi_DataIter_GetSize(body) - shmi_DataIter_GetCurrentPosition(body);
-    const std::string text(reinterpret_cast<const char*>(shmi_DataIter_GetBlockPointer(body)), n);
-    shmi_DataIter_Release(body);
-    if (text == "fail") {
+    const uint8_t* text = shmi_DataIter_GetBlockPointer(body);
+    if (n == 4 && memcmp(text, "fail", 4) == 0) {
+      shmi_DataIter_Release(body);
       connection_->SetError(SMI_E_BUSY, "echo", 0);
       return SMI_E_BUSY;
     }
+    // The body goes back as one block.
     SMIMSG* reply = connection_->CreateMessage();
     reply->InitReply(kEchoService, 1, number, 0);
-    for (char c : text) shmi_DataBlob_addByte(reply->Blob(), static_cast<uint8_t>(c));
+    if (n) {
+      memcpy(shmi_DataBlob_GetBlockPointer(reply->Blob(), n), text, n);
+      shmi_DataBlob_Advance(reply->Blob(), n);
+    }
+    shmi_DataIter_Release(body);
     connection_->Send(reply, 0);
     reply->Release();
     return 0;

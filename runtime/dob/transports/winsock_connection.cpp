@@ -291,8 +291,30 @@ int32_t DKV_WINSOCK_CONNECTION::SendDisconnect() {
   return r;
 }
 
+uint32_t DKV_WINSOCK_CONNECTION::TakeAhead(char* into, uint32_t n) {
+  const uint32_t k = aheadEnd_ - aheadStart_ < n ? aheadEnd_ - aheadStart_ : n;
+  if (k == 0) return 0;
+  memcpy(into, ahead_ + aheadStart_, k);
+  aheadStart_ += k;
+  if (aheadStart_ == aheadEnd_) aheadStart_ = aheadEnd_ = 0;
+  return k;
+}
+
+int DKV_WINSOCK_CONNECTION::ReceiveOnce(char* into, uint32_t n) {
+  if (n >= kAheadSize) return ws_recv(socket_, into, static_cast<int>(n), 0);
+  const int r = ws_recv(socket_, reinterpret_cast<char*>(ahead_), static_cast<int>(kAheadSize), 0);
+  if (r <= 0) return r;
+  aheadStart_ = 0;
+  aheadEnd_ = static_cast<uint32_t>(r);
+  return static_cast<int>(TakeAhead(into, n));
+}
+
 int32_t DKV_WINSOCK_CONNECTION::ReceiveSome(char* into, uint32_t n, uint32_t* got) {
-  const int r = ws_recv(socket_, into, static_cast<int>(n), 0);
+  if (const uint32_t k = TakeAhead(into, n)) {
+    *got = k;
+    return 0;
+  }
+  const int r = ReceiveOnce(into, n);
   if (r == 0) return -1;
   if (r < 0) {
     const int error = WSAGetLastError();
@@ -303,6 +325,7 @@ int32_t DKV_WINSOCK_CONNECTION::ReceiveSome(char* into, uint32_t n, uint32_t* go
 }
 
 int32_t DKV_WINSOCK_CONNECTION::ReceiveAll(char* into, uint32_t n, uint32_t deadline, uint32_t* got) {
+  *got += TakeAhead(into + *got, n - *got);
   while (*got < n) {
     // A receive is made at once when bytes are there; otherwise the socket
     // is waited for, up to the deadline.
@@ -310,7 +333,7 @@ int32_t DKV_WINSOCK_CONNECTION::ReceiveAll(char* into, uint32_t n, uint32_t dead
     if (ioctlsocket(socket_, FIONREAD, &ready) != 0 || ready == 0) {
       if (!wait_readable(socket_, deadline)) return WSAETIMEDOUT;
     }
-    const int r = ws_recv(socket_, into + *got, static_cast<int>(n - *got), 0);
+    const int r = ReceiveOnce(into + *got, n - *got);
     if (r == 0) return -1;
     if (r < 0) {
       const int error = WSAGetLastError();
@@ -529,13 +552,19 @@ DWORD WINAPI DKV_WINSOCK_CONNECTION::ReaderThread(LPVOID self) {
 
 void DKV_WINSOCK_CONNECTION::PooledReceive() {
   readerThread_ = GetCurrentThreadId();
-  SMIMSG* m = nullptr;
-  const int32_t r = ReceiveStep(&m);
+  int32_t r = 0;
   int32_t result = 0;
-  if (r == 0 && m) {
-    result = sink_->MessageReceived(m);
-    m->Release();
-  }
+  // Bytes of a next frame that came with this one are no longer in the
+  // socket for the watcher to see: they are read here.
+  do {
+    SMIMSG* m = nullptr;
+    r = ReceiveStep(&m);
+    result = 0;
+    if (r == 0 && m) {
+      result = sink_->MessageReceived(m);
+      m->Release();
+    }
+  } while (r == 0 && result != SMI_S_STOP_READING && HasAhead());
   readerThread_ = static_cast<DWORD>(-1);
   if (r == 0 && result != SMI_S_STOP_READING) {
     monitor_->AddSocket(socket_, this);

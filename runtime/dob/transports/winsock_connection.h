@@ -60,6 +60,13 @@ class DKV_WINSOCK_CONNECTION final : public WinsockObject<SMI_TRANSPORT> {
   // One receive of at most n bytes, waiting without limit; 0 (with *got
   // set, 0 when interrupted), or the receive's error (-1 = the peer closed).
   int32_t ReceiveSome(char* into, uint32_t n, uint32_t* got);
+  // Moves up to n bytes received ahead into `into`; the number moved.
+  uint32_t TakeAhead(char* into, uint32_t n);
+  bool HasAhead() const { return aheadEnd_ > aheadStart_; }
+  // One receive for at most n bytes: into the read-ahead buffer (and from
+  // it into `into`) when less than the buffer is wanted, else straight into
+  // `into`. ws_recv's answer.
+  int ReceiveOnce(char* into, uint32_t n);
   // Receives until *got reaches n; waiting ends at the deadline with
   // WSAETIMEDOUT. 0, or the receive's error (-1 = the peer closed).
   int32_t ReceiveAll(char* into, uint32_t n, uint32_t deadline, uint32_t* got);
@@ -94,6 +101,13 @@ class DKV_WINSOCK_CONNECTION final : public WinsockObject<SMI_TRANSPORT> {
   uint32_t acceptedAt_ = 0;
   // When the frame being received began.
   uint32_t frameStart_ = 0;
+  // Bytes received with a frame's header beyond what it needed: a short
+  // frame comes in one receive, and the next frame's first bytes wait here
+  // (read by the receiving thread alone).
+  static constexpr uint32_t kAheadSize = kWinsockHeaderSize + 1460;
+  uint8_t ahead_[kAheadSize];
+  uint32_t aheadStart_ = 0;
+  uint32_t aheadEnd_ = 0;
 };
 
 #endif

@@ -155,6 +155,41 @@ TEST_F(WinsockListener, SixtyFiveClientsAreWatchedByTwoWatchers) {
   EXPECT_TRUE(Eventually([&] { return monitor->Watchers() == 0; }));
 }
 
+// Frames that arrive together in one piece are all read and echoed, with a
+// reader thread and on the pool (whose watcher no longer sees the bytes of
+// the later frames in the socket once the first receive has taken them).
+TEST_F(WinsockListener, FramesSentTogetherAreAllEchoed) {
+  for (const char* pooling : {"0", "1"}) {
+    SCOPED_TRACE(pooling);
+    owner_.Set("ThreadPooling", pooling);
+    Listen(FreePort());
+    SOCKET s = ws_socket(AF_INET, SOCK_STREAM, 0);
+    SOCKADDR_IN a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = ws_htonl(INADDR_LOOPBACK);
+    a.sin_port = ws_htons(static_cast<u_short>(atoi(port_.c_str())));
+    ASSERT_EQ(0, ws_connect(s, reinterpret_cast<SOCKADDR*>(&a), sizeof a));
+    const int wait_ms = 5000;
+    ws_setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&wait_ms), sizeof wait_ms);
+    uint8_t frames[3 * (16 + 28)];
+    for (int i = 0; i < 3; ++i) {
+      winsock_encode_header({kWinsockProtocol, 28, 0, 0}, frames + i * 44);
+      memset(frames + i * 44 + 16, 'a' + i, 28);
+    }
+    ASSERT_EQ(static_cast<int>(sizeof frames), ws_send(s, reinterpret_cast<char*>(frames), sizeof frames, 0));
+    uint8_t back[sizeof frames];
+    int got = 0;
+    while (got < static_cast<int>(sizeof back)) {
+      const int n = ws_recv(s, reinterpret_cast<char*>(back) + got, static_cast<int>(sizeof back) - got, 0);
+      ASSERT_GT(n, 0) << "after " << got << " bytes";
+      got += n;
+    }
+    EXPECT_EQ(0, memcmp(frames, back, sizeof frames));
+    closesocket(s);
+    listener_->StopListening();
+  }
+}
+
 }  // namespace
 
 namespace {
