@@ -161,7 +161,7 @@ KVEXPORT OB_ARG_INFO* OBAPI ob_get_proto_info(obThis* ctx, OB_CLASS_HNDL cls, ui
 
 KVEXPORT int OBAPI ob_get_proto_is_external_event(obThis* ctx, OB_CLASS_HNDL cls, uint16_t routine_id) {
   Proto p;
-  return find_proto(ctx, cls, routine_id, &p) && (p.rec->flags2 & 0x0008u) ? 1 : 0;
+  return find_proto(ctx, cls, routine_id, &p) && (p.rec->flags2 & OB_PROTO2_FORWARD) ? 1 : 0;
 }
 
 KVEXPORT int OBAPI ob_was_event_prototype_changed(obThis* ctx, OB_CLASS_HNDL cls, uint16_t routine_id) {

@@ -497,6 +497,17 @@ TEST_F(ClassListsTest, ScriptsFunctionsFirstOverridesMerged) {
   int32_t id = 0;
   script_ops(main_event)->event_id(main_event, &id);
   EXPECT_EQ(5, id);
+  // An event is external while its prototype is forwarded.
+  auto* proto = const_cast<OB_PROTOTYPE*>(ob_script_prototype(main_event, nullptr));
+  ASSERT_NE(nullptr, proto);
+  for (const uint16_t forwarded : {0, 1}) {
+    proto->flags2 = forwarded ? (uint16_t)(proto->flags2 | OB_PROTO2_FORWARD)
+                              : (uint16_t)(proto->flags2 & ~OB_PROTO2_FORWARD);
+    uint32_t external = 9;
+    EXPECT_EQ(0, script_ops(main_event)->external_event(main_event, &external));
+    EXPECT_EQ(forwarded, external);
+  }
+  proto->flags2 &= (uint16_t)~OB_PROTO2_FORWARD;
   KVI_DEF_FACE* f = reinterpret_cast<KVI_DEF_FACE*>(&f);
   EXPECT_EQ(OB_E_DEF_NOT_FOUND, class_ops(w)->script(w, n, &f));
   EXPECT_EQ(nullptr, f);

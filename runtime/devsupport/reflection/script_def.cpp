@@ -280,12 +280,12 @@ int32_t KVAPI rpc(OB_SCRIPT_DEF* def, uint32_t* out) {
   return 0;
 }
 
-// UNFINISHED: the stored prototype of this object manager keeps no
-// external-event option; an external event answers 0 until the prototype
-// records it.
-int32_t KVAPI external_event(OB_SCRIPT_DEF*, uint32_t* out) {
+// An external event is one whose prototype is forwarded (bit 3 of the
+// second flags), as the debugger answers it too.
+int32_t KVAPI external_event(OB_SCRIPT_DEF* def, uint32_t* out) {
   if (!out) return KVRESULT_FAIL;
-  *out = 0;
+  const OB_PROTOTYPE* p = ob_script_prototype(def, nullptr);
+  *out = p && (p->flags2 & OB_PROTO2_FORWARD) ? 1 : 0;
   return 0;
 }
 
