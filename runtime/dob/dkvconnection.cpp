@@ -205,6 +205,12 @@ class DkvConnection final : public DKV_ConnectionBase {
     return code;
   }
 
+  // The transport ends: the disconnect is sent first, so a peer that
+  // keeps the link open does not hold the wait for ever.
+  void EndLink() {
+    connection->Disconnect();
+    connection->WaitForDisconnect();
+  }
   // The preconditions alone, their failure offered like a request's.
   int32_t Checked(uint32_t needs) {
     int32_t retry = 0;
@@ -253,7 +259,7 @@ int32_t KVAPI DkvConnection::Connect() {
           });
         privilege_ = privilege;
         if (code >= 0 && privilege == 0) {
-          connection->WaitForDisconnect();
+          EndLink();
           code = SetError(DKV_E_LOGON_REFUSED, user);
         }
       } else {
@@ -361,7 +367,7 @@ int32_t KVAPI DkvConnection::DisconnectSession(int32_t send_request) {
                                     [&](SMIMSG* reply) { return dkvsess_read_done_reply(reply, connection); })
                               : Checked(kNeedsConnection);
   SetRemoteServer(nullptr);
-  connection->WaitForDisconnect();
+  EndLink();
   TraceLine(SMI_TRACE_CONNECTION, kTraceDisconnect, this, outcome(code), code);
   return code;
 }

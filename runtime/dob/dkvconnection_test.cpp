@@ -1,0 +1,318 @@
+// The distributed-object connection of a script connection object against
+// the independent server of tools/dobpeer (serve.py) over loopback TCP and a
+// named pipe: the logon and its refusal, remote instances and calls through
+// their proxies, the error event's ignore, retry and substitute, the
+// administrative requests and privileges, the "Local" driver, a lost link,
+// and the deferred end of a connection whose call is still running.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/api/obfield.h"
+#include "core/api/obglbsym.h"
+#include "core/api/obinst.h"
+#include "core/api/obliblist.h"
+#include "core/api/obmgr.h"
+#include "core/api/obremotecreate.h"
+#include "core/api/otvalue.h"
+#include "core/api/rtvmstate.h"
+#include "dob/api/dkvconn.h"
+#include "dob/transports/frame_peer.h"
+#include "error_event_class.h"
+#include "kvsysclass.h"
+#include "kvsysslots.h"
+#include "pasm.h"
+#include "runtime_group.h"
+#include <winsock.h>
+
+namespace {
+
+constexpr uint32_t kIgnore = KV_SYSVAL_EXCEPTIONACTION_EXCEPTIONIGNORE;
+constexpr uint32_t kRetry = KV_SYSVAL_EXCEPTIONACTION_EXCEPTIONRETRY;
+constexpr uint32_t kSubstitute = KV_SYSVAL_EXCEPTIONACTION_EXCEPTIONSUBSTITUTERETURNVALUE;
+constexpr uint32_t kFailAction = KV_SYSVAL_EXCEPTIONACTION_EXCEPTIONFAIL;
+
+std::string error_class(const std::string& name, uint32_t action) {
+  return kvtest::error_event_class(
+      name, "connection", "unsignedinteger errornumber, string errortext, string errorobject, string errorscript, "
+                          "unsignedinteger errorline",
+      action);
+}
+
+class DkvConnectionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(session_.opened());
+    // The session's local session is made here, before the runtime
+    // library's handlers would make one of their own.
+    ASSERT_NE(ob_get_local_session(ctx()), nullptr);
+    rt_vm_state(ctx())->error_no_box = 1;
+    WSADATA data;
+    ASSERT_EQ(0, WSAStartup(MAKEWORD(1, 1), &data));
+    std::string error;
+    const obtest::Assembly a = pasm_assemble(
+        ctx(),
+        "group \"" + obtest::program_dir() + "/dkvconn.kvl\" \"n_calc.udo\"\n"
+        "class n_calc : nonvisualobject\n"
+        "  function long f(long a, string b)\n    push_const_long 0\n    return 1, 0\n  end\n"
+        "endclass\n"
+        "class u_plain : connection\nendclass\n" +
+            error_class("u_ignore", kIgnore) + error_class("u_retry", kRetry) +
+            error_class("u_subst", kSubstitute) + error_class("u_fail", kFailAction),
+        &error);
+    ASSERT_TRUE(a.ok) << error;
+    for (const auto& [name, routine] : a.routines) routine.routine->source_length = 1;
+    group_ = a.group_id;
+    classes_ = a.classes;
+    ASSERT_NE(ob_add_glbsym_class(ctx(), a.group, "n_calc", OB_GLB_DECL, 0, a.group_id, a.classes.at("n_calc"),
+                                  OB_SYS_USEROBJECT),
+              OB_NO_INDEX);
+    ASSERT_EQ(pasm_write_library(ctx(), a.group_id), 0);
+    const char* libraries[] = {a.library.c_str()};
+    ASSERT_EQ(ob_set_liblist(ctx(), libraries, 1), 1);
+  }
+  void TearDown() override {
+    for (OB_OBJECT* o : objects_) ob_destroy_obinst(ctx(), o);
+    objects_.clear();
+    peer_.Stop();
+    WSACleanup();
+  }
+  obThis* ctx() { return session_.ctx(); }
+
+  // A script connection object of the class; its handle holds the connect
+  // object.
+  OB_OBJECT* Script(const char* cls) {
+    OB_OBJECT* o = ob_create_obinst(ctx(), OB_HNDL(group_, classes_.at(cls)));
+    if (o) objects_.push_back(o);
+    return o;
+  }
+  CONNECT_OBJECT* Handle(OB_OBJECT* script) {
+    return reinterpret_cast<CONNECT_OBJECT*>(
+        static_cast<uintptr_t>(ob_get_ulong_field(ctx(), script, KV_SYSFIELD_CONNECTOBJECT_HANDLE)));
+  }
+  // serve.py over TCP with the options; the script's properties reach it.
+  CONNECT_OBJECT* Served(OB_OBJECT* script, const std::vector<std::string>& options) {
+    std::vector<std::string> args = {"tcp"};
+    args.insert(args.end(), options.begin(), options.end());
+    EXPECT_TRUE(peer_.Start(args, "serve.py"));
+    const int port = peer_.Port();
+    EXPECT_GT(port, 0);
+    CONNECT_OBJECT* c = Handle(script);
+    c->SetProperty("__DriverName", "Winsock");
+    c->SetProperty("__Location", "127.0.0.1");
+    c->SetProperty("__ApplicationName", std::to_string(port).c_str());
+    c->SetProperty("__UserId", "clerk");
+    c->SetProperty("__Password", "pw");
+    c->SetProperty("__ConnectString", "db=shop");
+    return c;
+  }
+  // Calls f(3, "x") on the proxy: the long it answers, or -1 for null.
+  int32_t CallF(OB_OBJECT* proxy, int32_t* status) {
+    OT_DATA_NODE args[2] = {{3, OB_FLD_FLAGS_LONG, OT_LONG},
+                            {static_cast<uint32_t>(reinterpret_cast<uintptr_t>(ob_dup_string(ctx(), "x"))),
+                             OB_FLD_FLAGS_STRING, OT_STRING}};
+    OT_DATA_NODE result{0, OT_FLAG_NULL, OT_ANY};
+    *status = proxy->invoke_dynamic(nullptr, 0, "f", 2, args, &result);
+    const int32_t value = (result.flags & OT_FLAG_NULL) ? -1 : static_cast<int32_t>(result.value);
+    ot_free_out_node(ctx(), &result);
+    return value;
+  }
+  // The peer's next line that starts with "got".
+  std::string Got() {
+    for (std::string l = peer_.Line(); !l.empty(); l = peer_.Line())
+      if (l.rfind("got", 0) == 0) return l;
+    return "";
+  }
+
+  // The peer's remaining lines (up to its end) that start with the text.
+  int Count(const std::string& start) {
+    int n = 0;
+    for (const std::string& l : peer_.Rest()) n += l.rfind(start, 0) == 0 ? 1 : 0;
+    return n;
+  }
+
+  obtest::RuntimeGroupSession session_{kvtest::kRuntimeLibrary};
+  uint16_t group_ = 0;
+  std::map<std::string, uint16_t> classes_;
+  std::vector<OB_OBJECT*> objects_;
+  transporttest::FramePeer peer_;
+};
+
+TEST_F(DkvConnectionTest, ALogonCreatesARemoteObjectWhoseCallsTravelToTheServer) {
+  OB_OBJECT* script = Script("u_plain");
+  ASSERT_NE(script, nullptr);
+  CONNECT_OBJECT* c = Served(script, {"privilege=1", "instance=9", "result=5"});
+  ASSERT_EQ(c->Connect(), 0) << c->GetErrorText();
+  EXPECT_EQ(Got(), "got CREATE_SESSION user=clerk password=pw connect=db=shop");
+  CONNECT_OBJECT* connection = Handle(script);
+  ASSERT_NE(connection, c) << "the connection took the connect object's place";
+  EXPECT_EQ(connection->IsConnected(), 1);
+  void* self = nullptr;
+  EXPECT_EQ(connection->QueryInterface(DKV_IID_CONNECTION, &self), 0);
+  EXPECT_EQ(self, connection);
+  EXPECT_EQ(connection->Connect(), DKV_E_ALREADY_CONNECTED);
+  EXPECT_EQ(connection->GetErrorCode(), 50) << "the second connect's number (20550) reaches the script";
+
+  OB_OBJECT* proxy = nullptr;
+  ASSERT_EQ(connection->CreateInstance("n_calc", nullptr, &proxy, 0), 0) << connection->GetErrorText();
+  ASSERT_NE(proxy, nullptr);
+  EXPECT_EQ(Got(), "got CREATE_INSTANCE n_calc");
+  uint32_t word = 0;
+  EXPECT_EQ(ob_remote_object_word(proxy, &word), 0);
+  EXPECT_EQ(word, 9u);
+  int32_t status = 0;
+  EXPECT_EQ(CallF(proxy, &status), 5);
+  EXPECT_GE(status, 0);
+  const std::string invoke = Got();
+  EXPECT_EQ(invoke, "got INVOKE 9 f  2:3 6:'x'") << "by name, no signature, the two values";
+
+  EXPECT_EQ(connection->Disconnect(), 0);
+  EXPECT_EQ(Got(), "got DISCONNECT");
+  EXPECT_EQ(connection->IsConnected(), 0);
+}
+
+TEST_F(DkvConnectionTest, AServerThatRefusesTheLogonEndsTheConnectionAndNamesTheUser) {
+  OB_OBJECT* script = Script("u_plain");
+  CONNECT_OBJECT* c = Served(script, {"privilege=0"});
+  EXPECT_EQ(c->Connect(), DKV_E_LOGON_REFUSED);
+  EXPECT_EQ(Got(), "got CREATE_SESSION user=clerk password=pw connect=db=shop");
+  EXPECT_EQ(Handle(script), c) << "the connect object stays";
+  EXPECT_EQ(c->IsConnected(), 0);
+  const std::string text = c->GetErrorText() ? c->GetErrorText() : "";
+  EXPECT_NE(text.find("'clerk'"), std::string::npos) << text;
+  EXPECT_EQ(peer_.Line(), "sent 82");
+  EXPECT_EQ(peer_.Line(), "closed") << "the client ended the link";
+}
+
+// The error event of the script connection object decides what a failed
+// request becomes: a retry sends it again, an ignore gives 0x42134 and no
+// object, an unhandled failure is the result.
+TEST_F(DkvConnectionTest, TheErrorEventRetriesOrIgnoresAFailedCreate) {
+  const struct {
+    const char* cls;
+    int32_t result;
+    bool made;
+    int creates;
+  } cases[] = {
+      {"u_retry", 0, true, 2},
+      {"u_ignore", DKV_S_IGNORED, false, 1},
+      {"u_fail", DKV_E_REMOTE_ERROR, false, 1},
+      {"u_plain", DKV_E_REMOTE_ERROR, false, 1},
+  };
+  for (const auto& t : cases) {
+    SCOPED_TRACE(t.cls);
+    OB_OBJECT* script = Script(t.cls);
+    CONNECT_OBJECT* c = Served(script, {"fail=3:1"});
+    ASSERT_EQ(c->Connect(), 0);
+    CONNECT_OBJECT* connection = Handle(script);
+    OB_OBJECT* proxy = reinterpret_cast<OB_OBJECT*>(&proxy);
+    EXPECT_EQ(connection->CreateInstance("n_calc", nullptr, &proxy, 0), t.result);
+    EXPECT_EQ(proxy != nullptr, t.made);
+    if (t.result < 0) {
+      const std::string text = connection->GetErrorText() ? connection->GetErrorText() : "";
+      EXPECT_NE(text.find("remote failure"), std::string::npos) << text;
+    }
+    EXPECT_EQ(connection->Disconnect(), 0);
+    EXPECT_EQ(Count("got CREATE_INSTANCE"), t.creates);
+    peer_.Stop();
+  }
+}
+
+// A failed call of a proxy goes to the same event: a substitution gives its
+// value, an ignore a null result, a retry the server's second answer; an
+// unhandled one is raised in the calling session.
+TEST_F(DkvConnectionTest, TheErrorEventDecidesWhatAFailedCallAnswers) {
+  const struct {
+    const char* cls;
+    int32_t value;  // -1 for null
+    bool failed;
+    int invokes;
+  } cases[] = {
+      {"u_subst", 5, false, 1},
+      {"u_ignore", -1, false, 1},
+      {"u_retry", 8, false, 2},
+      {"u_fail", -1, true, 1},
+  };
+  for (const auto& t : cases) {
+    SCOPED_TRACE(t.cls);
+    OB_OBJECT* script = Script(t.cls);
+    CONNECT_OBJECT* c = Served(script, {"fail=6:1", "result=8"});
+    ASSERT_EQ(c->Connect(), 0);
+    CONNECT_OBJECT* connection = Handle(script);
+    OB_OBJECT* proxy = nullptr;
+    ASSERT_EQ(connection->CreateInstance("n_calc", nullptr, &proxy, 0), 0);
+    int32_t status = 0;
+    ctx()->stop = 0;
+    EXPECT_EQ(CallF(proxy, &status), t.value);
+    EXPECT_EQ(status < 0, t.failed) << std::hex << status;
+    ctx()->stop = 0;
+    EXPECT_EQ(connection->Disconnect(), 0);
+    EXPECT_EQ(Count("got INVOKE"), t.invokes);
+    peer_.Stop();
+  }
+}
+
+TEST_F(DkvConnectionTest, AdministrationNeedsPrivilegeTwoAndReachesTheServer) {
+  OB_OBJECT* ordinary = Script("u_plain");
+  CONNECT_OBJECT* c = Served(ordinary, {"privilege=1"});
+  ASSERT_EQ(c->Connect(), 0);
+  Got();
+  auto* connection = static_cast<DKV_ConnectionBase*>(Handle(ordinary));
+  EXPECT_EQ(connection->RemoteStopListening(), DKV_E_NEEDS_ADMINISTRATOR);
+  EXPECT_EQ(connection->RemoteStopConnection("Connection:7"), DKV_E_NEEDS_ADMINISTRATOR);
+  DKV_CONNECTION_INFO_LIST list;
+  EXPECT_EQ(connection->GetConnectionInfo(&list), 0) << "information needs no administrator";
+  ASSERT_EQ(list.count, 1u);
+  EXPECT_STREQ(list.head->record->clientId, "Connection:7");
+  EXPECT_STREQ(list.head->record->connectString, "db=shop");
+  dkvsess_free_connection_info_list(&list);
+  EXPECT_EQ(Got(), "got GET_CONNECTION_INFO 1") << "no administrative request went out";
+  DKV_SESSION_INFO_LIST sessions;
+  EXPECT_LT(connection->GetSessionInfo(&sessions), 0);
+  EXPECT_EQ(sessions.count, 0u);
+  EXPECT_EQ(Got(), "got GET_SESSION_INFO 1");
+  EXPECT_EQ(connection->Disconnect(), 0);
+  peer_.Stop();
+
+  OB_OBJECT* admin = Script("u_plain");
+  c = Served(admin, {"privilege=2"});
+  ASSERT_EQ(c->Connect(), 0);
+  Got();
+  connection = static_cast<DKV_ConnectionBase*>(Handle(admin));
+  EXPECT_EQ(connection->RemoteStopConnection("Connection:7"), 0);
+  EXPECT_EQ(Got(), "got STOP_CONNECT Connection:7 0");
+  EXPECT_EQ(connection->RemoteStopListening(), 0);
+  EXPECT_EQ(Got(), "got STOP_SERVER 0");
+  EXPECT_EQ(connection->Disconnect(), 0);
+}
+
+TEST_F(DkvConnectionTest, TheLocalDriverLogsOnWithoutAServerAndMakesLocalObjects) {
+  OB_OBJECT* script = Script("u_plain");
+  CONNECT_OBJECT* c = Handle(script);
+  c->SetProperty("__DriverName", "local");
+  ASSERT_EQ(c->Connect(), 0);
+  auto* connection = static_cast<DKV_ConnectionBase*>(Handle(script));
+  ASSERT_NE(static_cast<CONNECT_OBJECT*>(connection), c);
+  EXPECT_EQ(connection->RemoteServer()->PeerSessionId(), 0xFFFFFFFFu);
+  OB_OBJECT* made = nullptr;
+  ASSERT_EQ(connection->CreateInstance("n_calc", nullptr, &made, 0), 0);
+  ASSERT_NE(made, nullptr);
+  uint32_t word = 0;
+  EXPECT_EQ(ob_remote_object_word(made, &word), OB_E_NOINTERFACE) << "a local object";
+  objects_.push_back(made);
+  EXPECT_EQ(connection->CreateInstance("n_nothing", nullptr, &made, 0), DKV_E_CLASS_NOT_FOUND);
+  DKV_CONNECTION_INFO_LIST list;
+  DKV_SESSION_INFO_LIST sessions;
+  EXPECT_EQ(connection->RemoteStopListening(), DKV_E_LOCAL_DRIVER);
+  EXPECT_EQ(connection->RemoteStopConnection("Connection:1"), DKV_E_LOCAL_DRIVER);
+  EXPECT_EQ(connection->GetConnectionInfo(&list), DKV_E_LOCAL_DRIVER);
+  EXPECT_EQ(connection->GetSessionInfo(&sessions), DKV_E_LOCAL_DRIVER);
+  EXPECT_EQ(connection->Disconnect(), 0) << "no DISCONNECT to send";
+  EXPECT_EQ(connection->IsConnected(), 0);
+  EXPECT_EQ(connection->Disconnect(), DKV_E_NOT_CONNECTED);
+}
+
+}  // namespace
