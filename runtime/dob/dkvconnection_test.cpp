@@ -6,6 +6,7 @@
 // and the deferred end of a connection whose call is still running.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <map>
 #include <string>
@@ -93,17 +94,25 @@ class DkvConnectionTest : public ::testing::Test {
     return reinterpret_cast<CONNECT_OBJECT*>(
         static_cast<uintptr_t>(ob_get_ulong_field(ctx(), script, KV_SYSFIELD_CONNECTOBJECT_HANDLE)));
   }
-  // serve.py over TCP with the options; the script's properties reach it.
-  CONNECT_OBJECT* Served(OB_OBJECT* script, const std::vector<std::string>& options) {
-    std::vector<std::string> args = {"tcp"};
+  // serve.py over TCP (or a named pipe) with the options; the script's
+  // properties reach it.
+  CONNECT_OBJECT* Served(OB_OBJECT* script, const std::vector<std::string>& options, bool pipe = false) {
+    std::vector<std::string> args = {pipe ? "pipe" : "tcp"};
+    if (pipe) args.push_back("dkvclients");
     args.insert(args.end(), options.begin(), options.end());
     EXPECT_TRUE(peer_.Start(args, "serve.py"));
-    const int port = peer_.Port();
-    EXPECT_GT(port, 0);
     CONNECT_OBJECT* c = Handle(script);
-    c->SetProperty("__DriverName", "Winsock");
-    c->SetProperty("__Location", "127.0.0.1");
-    c->SetProperty("__ApplicationName", std::to_string(port).c_str());
+    if (pipe) {
+      EXPECT_EQ(peer_.Line(), "ready");
+      c->SetProperty("__DriverName", "NamedPipes");
+      c->SetProperty("__ApplicationName", "dkvclients");
+    } else {
+      const int port = peer_.Port();
+      EXPECT_GT(port, 0);
+      c->SetProperty("__DriverName", "Winsock");
+      c->SetProperty("__Location", "127.0.0.1");
+      c->SetProperty("__ApplicationName", std::to_string(port).c_str());
+    }
     c->SetProperty("__UserId", "clerk");
     c->SetProperty("__Password", "pw");
     c->SetProperty("__ConnectString", "db=shop");
@@ -141,10 +150,32 @@ class DkvConnectionTest : public ::testing::Test {
   transporttest::FramePeer peer_;
 };
 
-TEST_F(DkvConnectionTest, ALogonCreatesARemoteObjectWhoseCallsTravelToTheServer) {
+class DkvConnectionOver : public DkvConnectionTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    DkvConnectionTest::SetUp();
+    run_ = std::string(::testing::TempDir()) + "dkvconn_pipes";
+    mkdir(run_.c_str(), 0700);
+    const char* old = getenv("XDG_RUNTIME_DIR");
+    had_ = old != nullptr;
+    if (old) old_ = old;
+    setenv("XDG_RUNTIME_DIR", run_.c_str(), 1);
+  }
+  void TearDown() override {
+    DkvConnectionTest::TearDown();
+    if (had_)
+      setenv("XDG_RUNTIME_DIR", old_.c_str(), 1);
+    else
+      unsetenv("XDG_RUNTIME_DIR");
+  }
+  std::string run_, old_;
+  bool had_ = false;
+};
+
+TEST_P(DkvConnectionOver, ALogonCreatesARemoteObjectWhoseCallsTravelToTheServer) {
   OB_OBJECT* script = Script("u_plain");
   ASSERT_NE(script, nullptr);
-  CONNECT_OBJECT* c = Served(script, {"privilege=1", "instance=9", "result=5"});
+  CONNECT_OBJECT* c = Served(script, {"privilege=1", "instance=9", "result=5"}, GetParam());
   ASSERT_EQ(c->Connect(), 0) << c->GetErrorText();
   EXPECT_EQ(Got(), "got CREATE_SESSION user=clerk password=pw connect=db=shop");
   CONNECT_OBJECT* connection = Handle(script);
@@ -172,6 +203,66 @@ TEST_F(DkvConnectionTest, ALogonCreatesARemoteObjectWhoseCallsTravelToTheServer)
   EXPECT_EQ(connection->Disconnect(), 0);
   EXPECT_EQ(Got(), "got DISCONNECT");
   EXPECT_EQ(connection->IsConnected(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, DkvConnectionOver, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "NamedPipes" : "Winsock"; });
+
+// A disconnect that comes while a call is in progress waits for its end;
+// so does the end of the script object, whose connection is then
+// disconnected and released once.
+TEST_F(DkvConnectionTest, ADisconnectOrDestroyDuringACallWaitsForItsEnd) {
+  for (bool destroy : {false, true}) {
+    SCOPED_TRACE(destroy ? "destroy" : "disconnect");
+    OB_OBJECT* script = Script("u_plain");
+    CONNECT_OBJECT* c = Served(script, {});
+    ASSERT_EQ(c->Connect(), 0);
+    EXPECT_EQ(Got().rfind("got CREATE_SESSION", 0), 0u);
+    auto* connection = static_cast<DKV_ConnectionBase*>(Handle(script));
+    SMIMSG* message = connection->Connection()->CreateMessage();
+    ASSERT_GE(dkvsess_write_get_connection_info(message, 1), 0);
+    ASSERT_GE(connection->SendRequest(message, 1), 0);
+    EXPECT_EQ(connection->CallsInProgress(), 1u);
+    if (destroy) {
+      connection->AddRef();  // the test's hold while it ends the call
+      ob_destroy_obinst(ctx(), script);
+      objects_.pop_back();
+    } else {
+      EXPECT_EQ(connection->Disconnect(), 0);
+    }
+    EXPECT_EQ(connection->IsConnected(), 1) << "nothing happens before the call ends";
+    uint32_t sequence = 0;
+    message->GetSequenceNumber(&sequence);
+    SMIMSG* reply = nullptr;
+    EXPECT_EQ(connection->ReceiveReply(sequence, &reply), 0);
+    if (reply) reply->Release();
+    message->Release();
+    EXPECT_EQ(connection->CallsInProgress(), 0u);
+    EXPECT_EQ(connection->IsConnected(), 0) << "the call's end disconnected";
+    EXPECT_EQ(Count("got DISCONNECT"), 1);
+    if (destroy) {
+      EXPECT_EQ(connection->Release(), 0u) << "the deferred release was the only other one";
+    }
+    peer_.Stop();
+  }
+}
+
+// A link that ends while a call waits for its reply ends the call with the
+// abnormal end of the request.
+TEST_F(DkvConnectionTest, ALostLinkEndsTheWaitingCall) {
+  OB_OBJECT* script = Script("u_plain");
+  CONNECT_OBJECT* c = Served(script, {"lose=6"});
+  ASSERT_EQ(c->Connect(), 0);
+  CONNECT_OBJECT* connection = Handle(script);
+  OB_OBJECT* proxy = nullptr;
+  ASSERT_EQ(connection->CreateInstance("n_calc", nullptr, &proxy, 0), 0);
+  int32_t status = 0;
+  ctx()->stop = 0;
+  EXPECT_EQ(CallF(proxy, &status), -1);
+  EXPECT_LT(status, 0);
+  ctx()->stop = 0;
+  const std::string text = connection->GetErrorText() ? connection->GetErrorText() : "";
+  EXPECT_EQ(connection->GetErrorCode(), 55) << text;
 }
 
 TEST_F(DkvConnectionTest, AServerThatRefusesTheLogonEndsTheConnectionAndNamesTheUser) {
