@@ -352,7 +352,8 @@ int32_t KVAPI DkvConnection::CreateInstanceFromProxy(OB_OBJECT* proxy) {
 int32_t KVAPI DkvConnection::DisconnectSession(int32_t send_request) {
   if (callsInProgress) return RequestDisconnect();
   TraceLine(DKV_TRACE_OBJECTCALLS, kTraceDisconnect, this, "...", 0);
-  if (remoteServer) {
+  const bool connected = remoteServer != nullptr;
+  if (connected) {
     remoteServer->DisconnectAll();
     connection->ReleaseObjects();
   }
@@ -367,7 +368,9 @@ int32_t KVAPI DkvConnection::DisconnectSession(int32_t send_request) {
                                     [&](SMIMSG* reply) { return dkvsess_read_done_reply(reply, connection); })
                               : Checked(kNeedsConnection);
   SetRemoteServer(nullptr);
-  EndLink();
+  // Only a link that was up ends here: the transport's end would clear the
+  // error of a disconnect refused as not connected.
+  if (connected) EndLink();
   TraceLine(SMI_TRACE_CONNECTION, kTraceDisconnect, this, outcome(code), code);
   return code;
 }

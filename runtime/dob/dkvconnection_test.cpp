@@ -17,6 +17,7 @@
 #include "core/api/obinst.h"
 #include "core/api/obliblist.h"
 #include "core/api/obmgr.h"
+#include "core/api/obproto.h"
 #include "core/api/obremotecreate.h"
 #include "core/api/otvalue.h"
 #include "core/api/rtvmstate.h"
@@ -43,6 +44,35 @@ std::string error_class(const std::string& name, uint32_t action) {
       action);
 }
 
+// A driver whose functions call the script connection object's methods
+// (by their slots) on its argument ac, as a client script does.
+const char* const kDriver =
+    "class u_drive : nonvisualobject\n"
+    "  function long of_connect(connection ac)\n"
+    "    push_local_var ac\n    dotfunccall connection.41, 0, 0\n    pop_n_times 1\n    return 1, 0\n  end\n"
+    "  function long of_disconnect(connection ac)\n"
+    "    push_local_var ac\n    dotfunccall connection.42, 0, 0\n    pop_n_times 1\n    return 1, 0\n  end\n"
+    "  function long of_create(connection ac)\n"
+    "    local n_calc lo\n"
+    "    push_local_var ac\n    push_local_var_rp lo\n"
+    "    dotfunccall connection.43, 1, 0\n    pop_n_times 2\n    return 1, 0\n  end\n"
+    "  function long of_create_named(connection ac, string as)\n"
+    "    local n_calc lo\n"
+    "    push_local_var ac\n    push_local_var_rp lo\n    push_local_var as\n"
+    "    dotfunccall connection.44, 2, 0\n    pop_n_times 3\n    return 1, 0\n  end\n"
+    "  function long of_stop_listening(connection ac)\n"
+    "    push_local_var ac\n    dotfunccall connection.47, 0, 0\n    pop_n_times 1\n    return 1, 0\n  end\n"
+    "  function long of_stop_connection(connection ac, string as)\n"
+    "    push_local_var ac\n    push_local_var as\n"
+    "    dotfunccall connection.48, 1, 0\n    pop_n_times 2\n    return 1, 0\n  end\n"
+    "  function long of_errcode(connection ac)\n"
+    "    push_local_var ac\n    dotfunccall connectobject.24, 0, 0\n    pop_n_times 1\n    return 1, 0\n  end\n"
+    "  function string of_errtext(connection ac)\n"
+    "    push_local_var ac\n    dotfunccall connectobject.23, 0, 0\n    pop_n_times 1\n    return 1, 0\n  end\n"
+    "  function string of_driver(connection ac)\n"
+    "    push_local_var ac\n    dotfunccall connectobject.26, 0, 0\n    pop_n_times 1\n    return 1, 0\n  end\n"
+    "endclass\n";
+
 class DkvConnectionTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -60,7 +90,7 @@ class DkvConnectionTest : public ::testing::Test {
         "class n_calc : nonvisualobject\n"
         "  function long f(long a, string b)\n    push_const_long 0\n    return 1, 0\n  end\n"
         "endclass\n"
-        "class u_plain : connection\nendclass\n" +
+        "class u_plain : connection\nendclass\n" + kDriver +
             error_class("u_ignore", kIgnore) + error_class("u_retry", kRetry) +
             error_class("u_subst", kSubstitute) + error_class("u_fail", kFailAction),
         &error);
@@ -68,6 +98,7 @@ class DkvConnectionTest : public ::testing::Test {
     for (const auto& [name, routine] : a.routines) routine.routine->source_length = 1;
     group_ = a.group_id;
     classes_ = a.classes;
+    assembly_ = a;
     ASSERT_NE(ob_add_glbsym_class(ctx(), a.group, "n_calc", OB_GLB_DECL, 0, a.group_id, a.classes.at("n_calc"),
                                   OB_SYS_USEROBJECT),
               OB_NO_INDEX);
@@ -76,6 +107,7 @@ class DkvConnectionTest : public ::testing::Test {
     ASSERT_EQ(ob_set_liblist(ctx(), libraries, 1), 1);
   }
   void TearDown() override {
+    driver_ = nullptr;
     for (OB_OBJECT* o : objects_) ob_destroy_obinst(ctx(), o);
     objects_.clear();
     peer_.Stop();
@@ -129,6 +161,38 @@ class DkvConnectionTest : public ::testing::Test {
     ot_free_out_node(ctx(), &result);
     return value;
   }
+  // The driver's function on the script connection object (and a text, or
+  // none); its result item.
+  OT_DATA_NODE Run(OB_OBJECT* script, const std::string& name, const char* text = nullptr, bool with_text = false) {
+    if (!driver_) driver_ = Script("u_drive");
+    const obtest::AsmRoutine* r = assembly_.find("u_drive." + name);
+    EXPECT_NE(r, nullptr) << name;
+    if (!r) return {};
+    const uint32_t slot = ob_get_vtable_id_from_proto_id(ctx(), OB_HNDL(group_, classes_.at("u_drive")), r->proto);
+    OT_DATA_NODE args[2] = {
+        {static_cast<uint32_t>(reinterpret_cast<uintptr_t>(script)), 0x0500,
+         static_cast<uint16_t>(KV_SYSCLASS_CONNECTION | 0xC000)},
+        text ? OT_DATA_NODE{static_cast<uint32_t>(reinterpret_cast<uintptr_t>(ob_dup_string(ctx(), text))), 0x0D00,
+                            OT_STRING}
+             : OT_DATA_NODE{0, 0x0D01, OT_STRING}};
+    OT_DATA_NODE result{};
+    EXPECT_EQ(ob_invoke_static(driver_, nullptr, slot, with_text ? 2 : 1, args, &result), OB_S_OK) << name;
+    return result;
+  }
+  std::string Number(OB_OBJECT* script, const std::string& name, const char* text = nullptr, bool with_text = false) {
+    OT_DATA_NODE r = Run(script, name, text, with_text);
+    const std::string out = (r.flags & OT_FLAG_NULL) ? "null" : std::to_string(static_cast<int32_t>(r.value));
+    ot_free_out_node(ctx(), &r);
+    return out;
+  }
+  std::string Text(OB_OBJECT* script, const std::string& name) {
+    OT_DATA_NODE r = Run(script, name);
+    const char* value = (r.flags & OT_FLAG_NULL) ? nullptr : static_cast<const char*>(ot_get_valptr(ctx(), &r));
+    const std::string out = value ? value : "(null)";
+    ot_free_out_node(ctx(), &r);
+    return out;
+  }
+
   // The peer's next line that starts with "got".
   std::string Got() {
     for (std::string l = peer_.Line(); !l.empty(); l = peer_.Line())
@@ -144,6 +208,8 @@ class DkvConnectionTest : public ::testing::Test {
   }
 
   obtest::RuntimeGroupSession session_{kvtest::kRuntimeLibrary};
+  obtest::Assembly assembly_;
+  OB_OBJECT* driver_ = nullptr;
   uint16_t group_ = 0;
   std::map<std::string, uint16_t> classes_;
   std::vector<OB_OBJECT*> objects_;
@@ -203,6 +269,33 @@ TEST_P(DkvConnectionOver, ALogonCreatesARemoteObjectWhoseCallsTravelToTheServer)
   EXPECT_EQ(connection->Disconnect(), 0);
   EXPECT_EQ(Got(), "got DISCONNECT");
   EXPECT_EQ(connection->IsConnected(), 0);
+}
+
+// The script's view: the methods' long results are error numbers (50 for
+// a failure without one, or an administrative call on no connection).
+TEST_F(DkvConnectionTest, AClientScriptConnectsCreatesAndSeesErrorNumbers) {
+  OB_OBJECT* script = Script("u_plain");
+  EXPECT_EQ(Number(script, "of_errcode"), "0") << "a new connection holds no error";
+  EXPECT_EQ(Text(script, "of_errtext"), "");
+  EXPECT_EQ(Number(script, "of_stop_listening"), "50") << "no connection yet";
+  EXPECT_EQ(Number(script, "of_stop_connection", "Connection:7", true), "50");
+  Served(script, {"privilege=2", "instance=3"});
+  EXPECT_EQ(Text(script, "of_driver"), "Winsock");
+  EXPECT_EQ(Number(script, "of_connect"), "0");
+  EXPECT_EQ(Got().rfind("got CREATE_SESSION user=clerk", 0), 0u);
+  EXPECT_EQ(Number(script, "of_connect"), "50") << "connected already: 20550's number";
+  EXPECT_EQ(Number(script, "of_create"), "0");
+  EXPECT_EQ(Got(), "got CREATE_INSTANCE n_calc") << "the declared class of the variable";
+  EXPECT_EQ(Got(), "got RELEASE_INSTANCE 3") << "the local variable's end lets the remote object go";
+  EXPECT_EQ(Number(script, "of_create_named", "n_other", true), "0");
+  EXPECT_EQ(Got(), "got CREATE_INSTANCE n_other") << "the named remote class; the proxy is a local n_calc";
+  EXPECT_EQ(Got(), "got RELEASE_INSTANCE 3");
+  EXPECT_EQ(Number(script, "of_create_named", nullptr, true), "null") << "a null class name sends nothing";
+  EXPECT_EQ(Number(script, "of_stop_connection", "Connection:7", true), "0");
+  EXPECT_EQ(Got(), "got STOP_CONNECT Connection:7 0");
+  EXPECT_EQ(Number(script, "of_disconnect"), "0");
+  EXPECT_EQ(Got(), "got DISCONNECT");
+  EXPECT_EQ(Number(script, "of_disconnect"), "57") << "not connected: 20557";
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, DkvConnectionOver, ::testing::Values(false, true),
