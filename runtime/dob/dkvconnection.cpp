@@ -239,12 +239,15 @@ int32_t KVAPI DkvConnection::Connect() {
   uint32_t session_id = 0xFFFFFFFFu;
   int32_t retry = 0;
   int32_t code = 0;
+  // The transport opens once: a retried logon goes out on the same link.
+  bool linked = false;
   do {
     retry = 0;
     if (remoteServer) {
       code = SetError(DKV_E_ALREADY_CONNECTED, kSiteAlreadyConnected);
     } else {
-      code = local_ ? 0 : connection->Connect();
+      code = local_ || linked ? 0 : connection->Connect();
+      linked = linked || (!local_ && code >= 0);
       if (code >= 0 && !local_) {
         if (!message) {
           message = connection->CreateMessage();
@@ -260,6 +263,7 @@ int32_t KVAPI DkvConnection::Connect() {
         privilege_ = privilege;
         if (code >= 0 && privilege == 0) {
           EndLink();
+          linked = false;
           code = SetError(DKV_E_LOGON_REFUSED, user);
         }
       } else {
@@ -270,6 +274,10 @@ int32_t KVAPI DkvConnection::Connect() {
     if (code < 0) code = HandleError(code, &retry, nullptr, 0);
   } while (retry);
   if (message) message->Release();
+  // A logon whose failure the error event ignored leaves no link behind,
+  // so the next connect opens a new one (a failed connect's connection
+  // goes with its link as the connect object lets it go).
+  if (linked && code == DKV_S_IGNORED) EndLink();
   if (code >= 0 && code != DKV_S_IGNORED) {
     DKV_REMOTE_SERVER* server = DKV_REMOTE_SERVER::Create(this, session_id);
     if (server) {
