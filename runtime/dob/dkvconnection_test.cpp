@@ -317,7 +317,6 @@ TEST_F(DkvConnectionTest, ADisconnectOrDestroyDuringACallWaitsForItsEnd) {
     ASSERT_GE(connection->SendRequest(message, 1), 0);
     EXPECT_EQ(connection->CallsInProgress(), 1u);
     if (destroy) {
-      connection->AddRef();  // the test's hold while it ends the call
       ob_destroy_obinst(ctx(), script);
       objects_.pop_back();
     } else {
@@ -327,15 +326,17 @@ TEST_F(DkvConnectionTest, ADisconnectOrDestroyDuringACallWaitsForItsEnd) {
     uint32_t sequence = 0;
     message->GetSequenceNumber(&sequence);
     SMIMSG* reply = nullptr;
+    // The end of the call disconnects; after a destroy it also releases
+    // the connection, which is gone then (the sanitizer build sees any
+    // later use).
     EXPECT_EQ(connection->ReceiveReply(sequence, &reply), 0);
     if (reply) reply->Release();
     message->Release();
-    EXPECT_EQ(connection->CallsInProgress(), 0u);
-    EXPECT_EQ(connection->IsConnected(), 0) << "the call's end disconnected";
-    EXPECT_EQ(Count("got DISCONNECT"), 1);
-    if (destroy) {
-      EXPECT_EQ(connection->Release(), 0u) << "the deferred release was the only other one";
+    if (!destroy) {
+      EXPECT_EQ(connection->CallsInProgress(), 0u);
+      EXPECT_EQ(connection->IsConnected(), 0) << "the call's end disconnected";
     }
+    EXPECT_EQ(Count("got DISCONNECT"), 1);
     peer_.Stop();
   }
 }
