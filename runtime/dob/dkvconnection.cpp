@@ -139,6 +139,9 @@ class DkvConnection final : public DKV_ConnectionBase {
     // before they go.
     if (connection) {
       connection->Close();
+      // The session service holds the connection until the link's end is
+      // reported; a closed link reports nothing, so the service goes here.
+      connection->SetService(0, nullptr);
       connection->Release();
       connection = nullptr;
     }
