@@ -5,6 +5,7 @@
 // administrative requests and privileges, the "Local" driver, a lost link,
 // and the deferred end of a connection whose call is still running.
 #include <gtest/gtest.h>
+#include <dlfcn.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 
@@ -77,6 +78,10 @@ class DkvConnectionTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(session_.opened());
+    // The runtime library, whose handlers run the connections, stays mapped
+    // to the end of the process: its transports' threads and its message
+    // layer's manager outlive a session.
+    if (void* lib = dlopen(kvtest::kRuntimeLibrary, RTLD_NOW | RTLD_NODELETE)) dlclose(lib);
     // The session's local session is made here, before the runtime
     // library's handlers would make one of their own.
     ASSERT_NE(ob_get_local_session(ctx()), nullptr);
@@ -489,6 +494,8 @@ TEST_F(DkvConnectionTest, TheLocalDriverLogsOnWithoutAServerAndMakesLocalObjects
   EXPECT_EQ(ob_remote_object_word(made, &word), OB_E_NOINTERFACE) << "a local object";
   objects_.push_back(made);
   EXPECT_EQ(connection->CreateInstance("n_nothing", nullptr, &made, 0), DKV_E_CLASS_NOT_FOUND);
+  // The session's own creation raised its error too: the scripts go on.
+  ctx()->stop = 0;
   DKV_CONNECTION_INFO_LIST list;
   DKV_SESSION_INFO_LIST sessions;
   EXPECT_EQ(connection->RemoteStopListening(), DKV_E_LOCAL_DRIVER);
