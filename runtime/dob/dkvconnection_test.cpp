@@ -70,6 +70,9 @@ const char* const kDriver =
     "    push_local_var ac\n    dotfunccall connectobject.24, 0, 0\n    pop_n_times 1\n    return 1, 0\n  end\n"
     "  function string of_errtext(connection ac)\n"
     "    push_local_var ac\n    dotfunccall connectobject.23, 0, 0\n    pop_n_times 1\n    return 1, 0\n  end\n"
+    "  function long of_set_driver(connection ac, string as)\n"
+    "    push_local_var ac\n    push_local_var as\n    dotfunccall connectobject.25, 1, 0\n    pop_n_times 2\n"
+    "    push_const_long 0\n    return 1, 0\n  end\n"
     "  function string of_driver(connection ac)\n"
     "    push_local_var ac\n    dotfunccall connectobject.26, 0, 0\n    pop_n_times 1\n    return 1, 0\n  end\n"
     "endclass\n";
@@ -286,6 +289,8 @@ TEST_F(DkvConnectionTest, AClientScriptConnectsCreatesAndSeesErrorNumbers) {
   EXPECT_EQ(Number(script, "of_stop_connection", "Connection:7", true), "50");
   Served(script, {"privilege=2", "instance=3"});
   EXPECT_EQ(Text(script, "of_driver"), "Winsock");
+  Number(script, "of_set_driver", nullptr, true);
+  EXPECT_EQ(Text(script, "of_driver"), "Winsock") << "a null driver name keeps the driver";
   EXPECT_EQ(Number(script, "of_connect"), "0");
   EXPECT_EQ(Got().rfind("got CREATE_SESSION user=clerk", 0), 0u);
   EXPECT_EQ(Number(script, "of_connect"), "50") << "connected already: 20550's number";
