@@ -117,9 +117,10 @@ int32_t create_result(obThis* ctx, CONNECT_OBJECT* object, int32_t result, OB_OB
 }  // namespace
 
 // UNFINISHED: getserverinfo (DKVGetConnectionInfo) stays unbound: the
-// connection's GetConnectionInfo reads the list, but copying its records
-// into the elements of the script's unbounded connectioninfo array (made
-// when needed) is not built. traceget (DKVTraceGet) stays unbound too: the
+// connection's GetConnectionInfo reads the list, but the system class
+// table gives the connectioninfo structure no field rows yet, so there is
+// nothing to copy the records into (the nine fields and then the array's
+// elements, made when needed, are to come with those rows). traceget (DKVTraceGet) stays unbound too: the
 // trace options text lives in the connect object's trace, which no
 // DKV_IConnect operation hands out (GetTraceOptions gives the bits).
 extern "C" {
