@@ -10,6 +10,7 @@
 #include "core/api/obfield.h"
 #include "core/api/oblocalsession.h"
 #include "core/api/obref.h"
+#include "dob/api/dkvconn.h"
 #include "dob/api/dkvconnect.h"
 #include "dob/api/ostrel.h"
 #include "dob/api/smi.h"
@@ -36,6 +37,10 @@ class ConnectObject final : public CONNECT_OBJECT {
     trace_ = smi_new_trace();
   }
   bool made() const { return trace_ != nullptr; }
+  static CONNECT_OBJECT* MakeConnection(OB_LOCAL_SESSION* session, CONNECT_OBJECT* connect, OB_OBJECT* instance) {
+    auto* self = static_cast<ConnectObject*>(connect);
+    return dkv_connection_new(session, connect, instance, &self->error_, &self->properties_, self->trace_);
+  }
 
   int32_t KVAPI QueryInterface(const void*, void** out) override {
     if (out) *out = nullptr;
@@ -157,15 +162,12 @@ int32_t dkv_new_application_server_connection(OB_LOCAL_SESSION* session, CONNECT
   return 0;
 }
 
-// UNFINISHED: the distributed-object connection (DKV_Connection, which
-// opens an SMI connection through the service manager and logs on with a
-// session request) comes with the session protocol's client side; until
-// then every other driver fails with E_NOTIMPL in the connect object's
-// error.
-int32_t dkv_new_distributed_connection(OB_LOCAL_SESSION*, CONNECT_OBJECT* connect, OB_OBJECT*,
+// Every other driver's connection is the distributed-object connection,
+// over this object's error holder, properties and trace.
+int32_t dkv_new_distributed_connection(OB_LOCAL_SESSION* session, CONNECT_OBJECT* connect, OB_OBJECT* instance,
                                        CONNECT_OBJECT** out) {
-  *out = nullptr;
-  return connect->SetError(DKV_E_NOTIMPL);
+  *out = ConnectObject::MakeConnection(session, connect, instance);
+  return *out ? 0 : connect->SetError(kOutOfMemory);
 }
 
 extern "C" KVEXPORT CONNECT_OBJECT* KVAPI DKVCreateConnectObjectFor(OB_LOCAL_SESSION* session, OB_OBJECT* instance) {

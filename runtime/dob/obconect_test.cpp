@@ -139,10 +139,10 @@ TEST_F(ConnectObjectTest, TheDriverNameChoosesWhatAConnectMakes) {
       // before any ORB work; "Ostrel_DKV" is refused naming DriverName.
       {"Ostrel", DKV_E_FAIL},
       {"OSTREL_dkv", DKV_E_FAIL},
-      // UNFINISHED: the distributed-object connection is not built yet; its
-      // road fails with the connect object's error instead of connecting.
-      {"Winsock", DKV_E_NOTIMPL},
-      {nullptr, DKV_E_NOTIMPL},
+      // Every other driver makes the distributed-object connection, whose
+      // transport finds no server here, or no driver of that name.
+      {"Winsock", (int32_t)0x8004200D},
+      {nullptr, (int32_t)0x80042131},
   };
   for (const Case& c : cases) {
     object_->SetError(0);

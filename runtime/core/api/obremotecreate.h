@@ -36,6 +36,12 @@ OBEXPORT int32_t OBAPI ob_create_remote_object_for_handle(struct obThis* ctx, OB
  * OB_E_NOINTERFACE when the object is no proxy. */
 OBEXPORT int32_t OBAPI ob_remote_object_word(OB_OBJECT* object, uint32_t* word);
 
+/* Makes the proxy an instance of the class of that name, the class it is
+ * used as from then on (within the library: not exported); 0, OB_E_FAIL
+ * when there is no such class, OB_E_NOINTERFACE when the object is no
+ * proxy. */
+int32_t OBAPI ob_remote_object_change_class(OB_OBJECT* object, const char* class_name);
+
 #ifdef __cplusplus
 }
 #endif

@@ -158,6 +158,12 @@ OBEXPORT int32_t OBAPI ob_remote_object_word(OB_OBJECT* object, uint32_t* word) 
   return 0;
 }
 
+int32_t OBAPI ob_remote_object_change_class(OB_OBJECT* object, const char* class_name) {
+  void* proxy = nullptr;
+  if (!object || object->query_interface(OB_IID_REMOTE_OBJECT, &proxy) < 0 || !proxy) return OB_E_NOINTERFACE;
+  return static_cast<OB_OBJECT_REMOTE*>(proxy)->change_class(class_name);
+}
+
 int32_t KVAPI OB_OBJECT_REMOTE::query_interface(const void* id, void** out) {
   if (memcmp(id, OB_IID_REMOTE_OBJECT, sizeof OB_IID_REMOTE_OBJECT) == 0) {
     *out = this;

@@ -25,7 +25,9 @@ int32_t dkvsess_write_disconnect(SMIMSG* message, struct obThis* ctx);
 int32_t dkvsess_write_create_instance(SMIMSG* message, struct obThis* ctx, const char* className);
 int32_t dkvsess_write_get_connection_info(SMIMSG* message, int32_t all);
 int32_t dkvsess_write_get_session_info(SMIMSG* message, int32_t all);
-int32_t dkvsess_write_stop_connect(SMIMSG* message, struct obThis* ctx, uint32_t connectionId, int32_t flag);
+// The connection id is the client id text of a connection-information
+// record ("Connection:" and the number), which the server reads as a text.
+int32_t dkvsess_write_stop_connect(SMIMSG* message, struct obThis* ctx, const char* connectionId, int32_t flag);
 int32_t dkvsess_write_stop_server(SMIMSG* message, struct obThis* ctx, int32_t force);
 
 // A list of connection-information records: nodes on the general heap,

@@ -187,5 +187,16 @@ void ostconn_fire_connection_error(OST_CONNECTION* connection, OB_OBJECT* instan
                                    uint32_t* retry, OT_DATA_NODE* result, uint32_t* unhandled);
 void ostconn_fire_orb_error(OST_CONNECTION* connection, OB_OBJECT* target, const RT_ERROR_STRUCT* error,
                             uint32_t* retry, OT_DATA_NODE* result, uint32_t* unhandled);
+// Runs the error event of the slot on the object when its class has a
+// script for it, with the error's number and text, names null text
+// arguments, a null line, and action and value by reference: an ignore
+// makes the result item (may be null) null, a substitution moves the value
+// into it. The action the script left (exceptionaction), or -1 when no
+// script ran.
+int32_t dkv_fire_error_event(struct obThis* ctx, OB_OBJECT* object, uint16_t slot, int names,
+                             const RT_ERROR_STRUCT* error, OT_DATA_NODE* result);
+// Raises a runtime error in the session with the error's number and text
+// alone (empty window, object and script names, line 0).
+void dkv_raise_error_record(struct obThis* ctx, const RT_ERROR_STRUCT* error);
 
 #endif

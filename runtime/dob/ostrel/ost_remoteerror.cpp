@@ -34,13 +34,14 @@ void set_null(OT_DATA_NODE* item) {
   if (item) item->flags |= OT_FLAG_NULL;
 }
 
+}  // namespace
+
 // Runs the event with its arguments (the number, the text, the null names
 // and line the object kind has, then action and value by reference) and
-// acts on the action the script left.
-void fire(OST_CONNECTION* connection, OB_OBJECT* object, uint16_t slot, int names, const RT_ERROR_STRUCT* error,
-          uint32_t* retry, OT_DATA_NODE* result, uint32_t* unhandled) {
-  obThis* ctx = connection->session->GetContext();
-  if (!ob_does_event_script_exist(ctx, ob_get_obinst_class_hndl(ctx, object), slot)) return;
+// applies the action the script left to the result item.
+int32_t dkv_fire_error_event(obThis* ctx, OB_OBJECT* object, uint16_t slot, int names, const RT_ERROR_STRUCT* error,
+                             OT_DATA_NODE* result) {
+  if (!ob_does_event_script_exist(ctx, ob_get_obinst_class_hndl(ctx, object), slot)) return -1;
   OT_DATA_NODE action{KV_SYSVAL_EXCEPTIONACTION_EXCEPTIONFAIL, kFlagsEnum,
                       static_cast<uint16_t>(KV_SYSENUM_EXCEPTIONACTION)};
   OT_DATA_NODE value{0, OT_FLAG_NULL, OT_ANY};
@@ -55,41 +56,48 @@ void fire(OST_CONNECTION* connection, OB_OBJECT* object, uint16_t slot, int name
   const uint32_t action_at = n;
   if (rtReferenceArgCreate(ctx, &args[n++], &action) != 1) {
     ot_free_out_node(ctx, &args[1]);
-    return;
+    return -1;
   }
   if (rtReferenceArgCreate(ctx, &args[n++], &value) != 1) {
     rtReferenceArgFree(ctx, &args[action_at]);
     ot_free_out_node(ctx, &args[1]);
-    return;
+    return -1;
   }
-  const bool ran = rtRoutineExec(ctx, 0, object, RT_MODE_OBJECT, 0, args, n, slot, RT_KIND_EVENT, 1) == RT_EXEC_RAN;
-  if (ran) {
-    const uint32_t chosen = action.value & 0xFFFFu;
-    if (chosen == kIgnore) {
-      *unhandled = 0;
+  int32_t chosen = -1;
+  if (rtRoutineExec(ctx, 0, object, RT_MODE_OBJECT, 0, args, n, slot, RT_KIND_EVENT, 1) == RT_EXEC_RAN) {
+    chosen = static_cast<int32_t>(action.value & 0xFFFFu);
+    if (static_cast<uint32_t>(chosen) == kIgnore) {
       set_null(result);
-    } else if (chosen == kRetry) {
-      *unhandled = 0;
-      *retry = 1;
-    } else if (chosen == kSubstitute) {
-      *unhandled = 0;
-      if (result) {
-        ot_free_out_node(ctx, result);
-        *result = value;
-        // An object moves to the result without being destroyed; the
-        // variable no longer holds it.
-        if ((value.type & 0xC000u) && OT_STYLE(value.flags) == OT_STYLE_HEAP && value.value)
-          ob_clear_instance_ref_no_del(ctx, &value.value);
-        value = {0, OT_FLAG_NULL, OT_ANY};
-      }
-    } else {
-      *unhandled = 1;
+    } else if (static_cast<uint32_t>(chosen) == kSubstitute && result) {
+      ot_free_out_node(ctx, result);
+      *result = value;
+      // An object moves to the result without being destroyed; the
+      // variable no longer holds it.
+      if ((value.type & 0xC000u) && OT_STYLE(value.flags) == OT_STYLE_HEAP && value.value)
+        ob_clear_instance_ref_no_del(ctx, &value.value);
+      value = {0, OT_FLAG_NULL, OT_ANY};
     }
   }
   // The event's run took the values passed by value (the text) with it.
   ot_free_out_node(ctx, &value);
   rtReferenceArgFree(ctx, &args[action_at]);
   rtReferenceArgFree(ctx, &args[action_at + 1]);
+  return chosen;
+}
+
+namespace {
+
+// The script's action as the application server's calls take it.
+void fire(OST_CONNECTION* connection, OB_OBJECT* object, uint16_t slot, int names, const RT_ERROR_STRUCT* error,
+          uint32_t* retry, OT_DATA_NODE* result, uint32_t* unhandled) {
+  const int32_t chosen =
+      dkv_fire_error_event(connection->session->GetContext(), object, slot, names, error, result);
+  if (chosen < 0) return;
+  if (static_cast<uint32_t>(chosen) == kRetry) *retry = 1;
+  *unhandled = static_cast<uint32_t>(chosen) == kIgnore || static_cast<uint32_t>(chosen) == kRetry ||
+                       static_cast<uint32_t>(chosen) == kSubstitute
+                   ? 0
+                   : 1;
 }
 
 // A record of the remote error alone: its text and number, no place.
@@ -132,13 +140,15 @@ extern "C" KVEXPORT int32_t KVAPI ostconn_remote_error(OST_CONNECTION* connectio
     ostconn_fire_orb_error(connection, connection->error_target, error, retry, result, &unhandled);
   else
     set_null(result);
-  if (unhandled) {
-    if (RT_ERROR_STRUCT* record = fresh_record(ctx, error)) {
-      rt_error_using_struct(ctx, record);
-      rt_free_error_struct(ctx, record);
-    }
-  }
+  if (unhandled) dkv_raise_error_record(ctx, error);
   return 0;
+}
+
+void dkv_raise_error_record(obThis* ctx, const RT_ERROR_STRUCT* error) {
+  if (RT_ERROR_STRUCT* record = fresh_record(ctx, error)) {
+    rt_error_using_struct(ctx, record);
+    rt_free_error_struct(ctx, record);
+  }
 }
 
 extern "C" const uint8_t OST_IID_SERVER_REQUEST[16] = {0x6b, 0x76, 0x4f, 0x53, 0x54, 0x52, 0x45, 0x51,

@@ -78,11 +78,11 @@ int32_t dkvsess_write_get_session_info(SMIMSG* message, int32_t all) {
   return result;
 }
 
-int32_t dkvsess_write_stop_connect(SMIMSG* message, obThis* ctx, uint32_t connectionId, int32_t flag) {
+int32_t dkvsess_write_stop_connect(SMIMSG* message, obThis* ctx, const char* connectionId, int32_t flag) {
   const int32_t result = start(message, DKV_REQ_STOP_CONNECT);
   if (result < 0) return result;
   add_session_text(message->Blob(), ctx);
-  shmi_DataBlob_addULong(message->Blob(), connectionId);
+  shmi_DataBlob_addString(message->Blob(), connectionId);
   shmi_DataBlob_addByte(message->Blob(), flag ? 1 : 0);
   return result;
 }

@@ -120,8 +120,8 @@ TEST_F(SessionCalls, EachRequestWriterPutsItsCodeAndBody) {
        session + StrHex("Calc")},
       {[&](SMIMSG* m) { return dkvsess_write_get_connection_info(m, 1); }, DKV_REQ_GET_CONNECTION_INFO, "01"},
       {[&](SMIMSG* m) { return dkvsess_write_get_session_info(m, 0); }, DKV_REQ_GET_SESSION_INFO, "00"},
-      {[&](SMIMSG* m) { return dkvsess_write_stop_connect(m, ctx(), 7, 1); }, DKV_REQ_STOP_CONNECT,
-       session + LongHex(7) + "01"},
+      {[&](SMIMSG* m) { return dkvsess_write_stop_connect(m, ctx(), "Connection:7", 1); }, DKV_REQ_STOP_CONNECT,
+       session + StrHex("Connection:7") + "01"},
       {[&](SMIMSG* m) { return dkvsess_write_stop_server(m, ctx(), 0); }, DKV_REQ_STOP_SERVER, session + "00"},
   };
   for (const Case& c : cases) {
