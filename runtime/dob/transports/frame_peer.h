@@ -1,5 +1,6 @@
-// The Python frame peer of tools/dobpeer (frames.py) as a child process of
-// a test, started with an argument vector; its output read line by line.
+// A Python peer of tools/dobpeer (frames.py, or another script of that
+// folder) as a child process of a test, started with an argument vector;
+// its output read line by line.
 #ifndef KV_DOB_TRANSPORTS_FRAME_PEER_H
 #define KV_DOB_TRANSPORTS_FRAME_PEER_H
 
