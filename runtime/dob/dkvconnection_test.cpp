@@ -61,6 +61,12 @@ const char* const kDriver =
     "    local n_calc lo\n"
     "    push_local_var ac\n    push_local_var_rp lo\n    push_local_var as\n"
     "    dotfunccall connection.44, 2, 0\n    pop_n_times 3\n    return 1, 0\n  end\n"
+    "  function long of_call_f(connection ac)\n"
+    "    local n_calc lo\n"
+    "    push_local_var ac\n    push_local_var_rp lo\n"
+    "    dotfunccall connection.43, 1, 0\n    pop_n_times 2\n"
+    "    push_local_var lo\n    push_const_long 2\n    push_const_string \"x\"\n    copy_const_string 1\n"
+    "    dotfunccall n_calc.f, 2, 0\n    pop_n_times 3\n    return 1, 0\n  end\n"
     "  function long of_stop_listening(connection ac)\n"
     "    push_local_var ac\n    dotfunccall connection.47, 0, 0\n    pop_n_times 1\n    return 1, 0\n  end\n"
     "  function long of_stop_connection(connection ac, string as)\n"
@@ -306,6 +312,18 @@ TEST_F(DkvConnectionTest, AClientScriptConnectsCreatesAndSeesErrorNumbers) {
   EXPECT_EQ(Number(script, "of_disconnect"), "0");
   EXPECT_EQ(Got(), "got DISCONNECT");
   EXPECT_EQ(Number(script, "of_disconnect"), "57") << "not connected: 20557";
+}
+
+// A script's call of a remote object's function answers the value the
+// server replied.
+TEST_F(DkvConnectionTest, AScriptsCallOfARemoteFunctionAnswersTheRepliedValue) {
+  OB_OBJECT* script = Script("u_plain");
+  Served(script, {"privilege=1", "instance=4", "result=77"});
+  EXPECT_EQ(Number(script, "of_connect"), "0");
+  EXPECT_EQ(Got().rfind("got CREATE_SESSION", 0), 0u);
+  EXPECT_EQ(Number(script, "of_call_f"), "77");
+  EXPECT_EQ(Got(), "got CREATE_INSTANCE n_calc");
+  EXPECT_EQ(Got().rfind("got INVOKE 4 f", 0), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, DkvConnectionOver, ::testing::Values(false, true),

@@ -9,6 +9,7 @@
 #include "core/api/otarglist.h"
 #include "core/api/rterror.h"
 #include "core/api/rtloop.h"
+#include "core/api/rtvmstate.h"
 #include "shdbg.h"
 
 namespace {
@@ -32,6 +33,22 @@ OB_RUNTIME_CLASS* function_class(obThis* ctx, uint16_t group_id, OB_CLASS_DEF* d
   if (kept && kept->class_id == class_id && kept->group && kept->group->group_id == group_id) return kept;
   OB_GROUP* group = ob_group_find(ctx, group_id);
   return group ? ob_get_runtime_class(ctx, group, class_id) : nullptr;
+}
+
+// A remote object's call runs no call level of this session, so what it
+// answered is the last return the loop takes: it goes into the slot of the
+// call's running-instance entry, which ended last (without one, or after a
+// failure, it is let go).
+void keep_remote_result(obThis* ctx, int32_t code, OT_DATA_NODE* result) {
+  OT_STACK_NODE* last = ctx->last_return_slot;
+  if (code < 0 || !last) {
+    ot_free_out_node(ctx, result);
+    return;
+  }
+  last->item = *result;
+  last->group = OB_CLASS_KIND(result->type) != OB_KIND_TYPE && ctx->current_group ? ctx->current_group->group_id
+                                                                                  : OT_NO_GROUP;
+  rt_vm_state(ctx)->return_set = 1;
 }
 
 }  // namespace
@@ -87,6 +104,7 @@ OBEXPORT int32_t OBAPI ot_process_dotfunccall(obThis* ctx, uint32_t constant, ui
       OT_DATA_NODE result{};
       code = (flags & OT_DOTCALL_BY_NAME) ? inst->invoke_dynamic(rc, mode, name, arg_count, nullptr, &result)
                                           : inst->invoke_static(rc, call->routine_id, arg_count, nullptr, &result);
+      if (inst->is_remote()) keep_remote_result(ctx, code, &result);
     }
     answer = settle(ctx, code);
   }

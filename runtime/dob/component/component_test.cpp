@@ -538,7 +538,7 @@ TEST_F(Contexts, TheKeywordServiceAnswersTheComponentsProperties) {
 // The component class u_hosted : nonvisualobject written to the library
 // at the path, its class declared global as the compiler declares a
 // library's classes; its events answer -1 (activate) and -3 (pooling).
-// of_ask calls of_get on the object it is given and answers 5; of_echo
+// of_ask answers what of_get answers on the object it is given; of_echo
 // answers the result set it is given.
 bool write_hosted(obThis* ctx, const std::string& library) {
   std::string error;
@@ -556,7 +556,7 @@ bool write_hosted(obThis* ctx, const std::string& library) {
                     "    push_const_double 1.0\n    push_const_double 0.0\n    div_double\n    return 1, 0\n  end\n"
                     "  function long of_ask(u_hosted ao_other)\n"
                     "    push_local_var ao_other\n    dotfunccall u_hosted.of_get, 0, 0\n    pop_n_times 1\n"
-                    "    pop\n    push_const_long 5\n    return 1, 0\n  end\n"
+                    "    return 1, 0\n  end\n"
                     "  function resultset of_echo(resultset ars)\n    push_local_var ars\n    return 1, 0\n  end\n"
                     "  event long ue_done()\n    push_const_long 7\n    return 1, 0\n  end\n"
                     "  event long ue_activate() system kvm_component_activate\n"
@@ -763,7 +763,7 @@ TEST_F(Hosted, AnObjectReferenceArgumentIsCalledThroughAProxy) {
       EXPECT_EQ(s->status, 0);
       int32_t answer = -1;
       s->ops->read_long(s, &answer);
-      EXPECT_EQ(answer, 5);
+      EXPECT_EQ(answer, 77) << "the other object's answer";
       s->ops->release(s);
     }
   }
