@@ -4,6 +4,7 @@
 // than the idle time-out.
 #include <new>
 
+#include "core/api/obprocmgr.h"
 #include "dob/api/smi.h"
 #include "smi_local.h"
 #include "smi_object.h"
@@ -151,13 +152,23 @@ class Listener final : public SmiObject<SMI_LISTENER> {
   }
   void SetOwner(void* owner) override { owner_ = owner; }
 
-  // UNFINISHED: a runtime session for a client comes with the session
-  // service (the process manager's session creation and activation); until
-  // then no session is made.
+  // A runtime session for a client: made by the process manager with the
+  // main session's settings and started on a thread of its own; out holds
+  // its one reference.
   int32_t CreateSession(void** out) override {
     *out = nullptr;
-    const int32_t r = static_cast<int32_t>(E_NOTIMPL);
-    trace_->Trace(SMI_TRACE_SMICALLS, 26324, this, nullptr, status_of(r), r);
+    OB_PROCESS_MGR* manager = nullptr;
+    int32_t r = ob_get_process_mgr(&manager);
+    OB_LOCAL_SESSION* session = nullptr;
+    if (r >= 0 && manager) r = manager->CreateSession(&session);
+    if (r >= 0 && session) r = session->Activate();
+    if (r < 0 && session) {
+      session->Release();
+      session = nullptr;
+    }
+    if (r >= 0 && !session) r = static_cast<int32_t>(E_FAIL);
+    *out = session;
+    trace_->Trace(SMI_TRACE_SMICALLS, 26324, this, session, status_of(r), r);
     return r;
   }
 
