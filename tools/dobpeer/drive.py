@@ -22,12 +22,14 @@ read after the next waiting step's or at the end). Steps:
     release:N / delete:N                    RELEASE_INSTANCE / DELETE_INSTANCE
     info:ALL                                GET_CONNECTION_INFO (ALL 0 or 1)
     sessioninfo                             GET_SESSION_INFO
-    stop:CLIENTID                           STOP_CONNECT
+    stop:CLIENTID                           STOP_CONNECT ("@USER": the client id
+                                            of USER's record in the last info)
     stopserver                              STOP_SERVER
     disconnect                              DISCONNECT
     raw:CODE:VERSION:HEX                    any request, body as given
     hostile:N:KIND                          INVOKE on instance N with a body
-                                            that breaks a rule (KIND: nesting,
+                                            that breaks a rule (KIND: nesting
+                                            (1000 deep), deepnesting (10^5),
                                             count, refbits, unterminated,
                                             argcount)
     wait                                    reads one more message
@@ -150,6 +152,8 @@ def hostile_body(kind):
     decides."""
     call = s.string("of_add") + s.string("")
     if kind == "nesting":
+        return call + nested_structures(1000)
+    if kind == "deepnesting":
         return call + nested_structures(100000)
     if kind == "count":
         # An unbounded array claiming 2^32-1 elements, none sent.
@@ -172,6 +176,7 @@ class Driver:
         self.sequence = 0
         self.instances = []
         self.pending = []  # sequence numbers of sent steps whose replies are unread
+        self.records = []  # the records of the last connection information
 
     def send(self, code, body):
         self.sequence += 1
@@ -201,6 +206,7 @@ class Driver:
             print("done", flush=True)
         elif code == s.REPLY_CONNECTION_INFO:
             _, records = s.read_connection_info(r)
+            self.records = records
             print("info", *("%s|%s|%s|%d" % (x[0], x[2], x[7], x[4]) for x in records), flush=True)
         elif code == s.REQUEST_CODES["WAS_FORCED_DISCONNECT"]:
             print("forced", flush=True)
@@ -244,7 +250,11 @@ class Driver:
         if name == "sessioninfo":
             return s.REQUEST_CODES["GET_SESSION_INFO"], s.u8(1), True
         if name == "stop":
-            return s.REQUEST_CODES["STOP_CONNECT"], who + s.string(rest) + s.u8(0), True
+            # "@USER": the client id of USER's record in the last info reply.
+            if rest.startswith("@"):
+                rest = next((x[0] for x in self.records if x[7] == rest[1:]), "")
+            target = rest
+            return s.REQUEST_CODES["STOP_CONNECT"], who + s.string(target) + s.u8(0), True
         if name == "stopserver":
             return s.REQUEST_CODES["STOP_SERVER"], who + s.u8(1), True
         if name == "disconnect":

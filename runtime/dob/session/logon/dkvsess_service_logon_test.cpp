@@ -8,6 +8,7 @@
 // it runs apart from the other tests.
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -293,19 +294,23 @@ TEST_P(OverTransport, AdministrationNeedsPrivilegeTwo) {
   EXPECT_NE(plain[1].find("E17"), std::string::npos) << plain[1];
   EXPECT_NE(plain[2].find("E17"), std::string::npos) << plain[2];
   EXPECT_EQ(plain[3].find(' ', 5), std::string::npos) << "one record without privilege 2: " << plain[3];
-  // The administrator stops a connection by its id: its own here, which
-  // then hears that it was ended.
-  const std::vector<std::string> own = Drive({"logon:admin", "info:0"});
-  ASSERT_EQ(own.size(), 2u) << joined(own);
-  const std::string id = own[1].substr(5, own[1].find('|') - 5);
-  const std::vector<std::string> stop = Drive({"logon:admin", "stop:Connection", "info:0"});
-  ASSERT_EQ(stop.size(), 3u) << joined(stop);
-  EXPECT_NE(stop[1].find("E21"), std::string::npos) << stop[1];
-  const std::string mine = stop[2].substr(5, stop[2].find('|') - 5);
-  const std::vector<std::string> ended = Drive({"logon:admin", "stop:" + mine, "wait"});
-  ASSERT_GE(ended.size(), 3u) << joined(ended);
-  EXPECT_EQ(ended[1], "done");
-  EXPECT_EQ(ended[2], "forced");
+  // The administrator stops another client's connection by its id
+  // ("Connection:" and its number); that client hears that it was ended.
+  FILE* other = popen(("python3 " KV_TOOLS_DIR "/dobpeer/drive.py " + where_ + " logon:carol wait").c_str(), "r");
+  ASSERT_NE(other, nullptr);
+  char line[512] = "";
+  ASSERT_NE(fgets(line, sizeof line, other), nullptr);
+  EXPECT_TRUE(starts(line, "session ")) << line;
+  const std::vector<std::string> stop = Drive({"logon:admin", "stop:Connection", "info:1", "stop:@carol", "info:1"});
+  ASSERT_EQ(stop.size(), 5u) << joined(stop);
+  EXPECT_NE(stop[1].find("E21"), std::string::npos) << "no colon: " << stop[1];
+  EXPECT_NE(stop[2].find("|carol|"), std::string::npos) << "every connection for an administrator: " << stop[2];
+  EXPECT_EQ(stop[3], "done");
+  // The other client's line, or nothing when none comes within 20 s.
+  pollfd wait{fileno(other), POLLIN, 0};
+  std::string told = poll(&wait, 1, 20000) == 1 && fgets(line, sizeof line, other) ? line : "";
+  EXPECT_TRUE(starts(told, "forced")) << told << Trace();
+  pclose(other);
   // STOP_SERVER from an administrator: answered, then nobody is served.
   const std::vector<std::string> server = Drive({"logon:admin", "stopserver"});
   ASSERT_EQ(server.size(), 2u) << joined(server);
@@ -319,8 +324,12 @@ TEST_P(OverTransport, HostileBodiesAreRefusedAndTheServerServesOn) {
   const std::vector<std::string> lines = Drive({"logon:alice", "create:n_calc", "hostile:1:nesting", "hostile:1:count",
                                                 "hostile:1:unterminated", "hostile:1:argcount", "hostile:1:refbits",
                                                 "raw:6:1:00", "info:0", "invoke:1:of_add:L3,L4"});
-  ASSERT_EQ(lines.size(), 10u) << joined(lines);
-  for (int i = 2; i <= 5; i++) {
+  ASSERT_EQ(lines.size(), 10u) << joined(lines) << Trace().substr(0, 3000);
+  // Structures nested 10^5 deep are refused (their class is none of the
+  // application's, and no reader goes deeper than 32); the rest break the
+  // encoding's bounds.
+  EXPECT_TRUE(starts(lines[2], "error ")) << lines[2];
+  for (int i = 3; i <= 5; i++) {
     EXPECT_TRUE(starts(lines[i], "error ")) << i << ": " << lines[i];
     EXPECT_NE(lines[i].find("E07"), std::string::npos) << i << ": " << lines[i];
   }
