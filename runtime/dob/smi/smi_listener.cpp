@@ -4,7 +4,10 @@
 // than the idle time-out.
 #include <new>
 
+#include "core/api/obinst.h"
 #include "core/api/obprocmgr.h"
+#include "core/api/obsearch.h"
+#include "core/api/rtrunctl.h"
 #include "dob/api/smi.h"
 #include "smi_local.h"
 #include "smi_object.h"
@@ -152,6 +155,19 @@ class Listener final : public SmiObject<SMI_LISTENER> {
   }
   void SetOwner(void* owner) override { owner_ = owner; }
 
+  // The application's connection events are the application object's: a
+  // session whose runtime was made without one gets an object of the
+  // application's class, before its thread starts.
+  static void GiveApplicationObject(OB_LOCAL_SESSION* session, const char* application) {
+    obThis* ctx = session->GetContext();
+    if (!ctx || !application || rt_application_object(ctx)) return;
+    int enumeration = 0;
+    const OB_CLASS_HNDL cls = ob_get_class_from_name(ctx, application, &enumeration);
+    if (cls == static_cast<OB_CLASS_HNDL>(0xFFFFFFFFu) || enumeration || OB_HNDL_GROUP(cls) == ctx->system_group_id)
+      return;
+    if (OB_OBJECT* object = ob_create_obinst(ctx, cls)) rt_set_class_handle(ctx, cls, object);
+  }
+
   // A runtime session for a client: made by the process manager with the
   // main session's settings and started on a thread of its own; out holds
   // its one reference.
@@ -161,6 +177,7 @@ class Listener final : public SmiObject<SMI_LISTENER> {
     int32_t r = ob_get_process_mgr(&manager);
     OB_LOCAL_SESSION* session = nullptr;
     if (r >= 0 && manager) r = manager->CreateSession(&session);
+    if (r >= 0 && session) GiveApplicationObject(session, manager->app_name);
     if (r >= 0 && session) r = session->Activate();
     if (r < 0 && session) {
       session->Release();

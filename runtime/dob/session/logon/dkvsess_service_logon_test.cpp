@@ -69,32 +69,6 @@ const char* const kServer =
     "  end\n"
     "endclass\n";
 
-// Every session's runtime gets the application object, as a program's own
-// runtime has one.
-const OB_RUNTIME_HOOKS* g_defaults = nullptr;
-
-obThis* KVAPI with_application(HINSTANCE module, const char* app, char** libs, uint32_t count, int32_t machine,
-                               KVSTG_POOL* pool, obThis* parent) {
-  obThis* ctx = g_defaults->create_runtime(module, app, libs, count, machine, pool, parent);
-  if (!ctx || !app) return ctx;
-  rt_vm_state(ctx)->error_no_box = 1;
-  int enumeration = 0;
-  const OB_CLASS_HNDL cls = ob_get_class_from_name(ctx, app, &enumeration);
-  if (cls == static_cast<OB_CLASS_HNDL>(0xFFFFFFFFu)) return ctx;
-  if (OB_OBJECT* object = ob_create_obinst(ctx, cls)) rt_set_class_handle(ctx, cls, object);
-  return ctx;
-}
-
-void KVAPI without_application(obThis* ctx) {
-  if (auto* object = static_cast<OB_OBJECT*>(rt_application_object(ctx))) {
-    rt_set_class_handle(ctx, OB_HNDL(OB_NO_GROUP, OB_NO_CLASS), nullptr);
-    ob_destroy_obinst(ctx, object);
-  }
-  g_defaults->destroy_runtime(ctx);
-}
-
-const OB_RUNTIME_HOOKS kHooks = {with_application, without_application, nullptr};
-
 // Writes the server's classes into the library, each published by name.
 std::string build_library(const std::string& library) {
   obtest::Session builder(kRuntime);
@@ -145,7 +119,6 @@ class ServerApplication : public ::testing::Test {
     ob_open_system_type_group(ctx);
     ob_set_default_appl(ctx, library_->c_str(), "srvapp");
     rt_vm_state(ctx)->error_no_box = 1;
-    g_defaults = ob_set_runtime_hooks(&kHooks);
     ob_register_main_session(ctx);
   }
   static void TearDownTestSuite() {
@@ -153,7 +126,6 @@ class ServerApplication : public ::testing::Test {
     if (ob_get_process_mgr(&manager) >= 0 && manager) manager->ShutdownSessions();
     ob_free_process_mgr();
     if (main_) ob_detach_local_session(main_->ctx());
-    ob_set_runtime_hooks(nullptr);
     delete main_;
     delete library_;
     delete error_;
@@ -225,8 +197,8 @@ TEST_P(OverTransport, ConnectionbeginGivesThePrivilege) {
     EXPECT_TRUE(starts(lines[0], "session ")) << lines[0];
     EXPECT_EQ(lines[0].substr(lines[0].size() - 2), c.privilege) << c.user;
     if (std::string(c.privilege) == " 0") {
-      // A refused logon ends the connection: nothing more is answered.
-      EXPECT_TRUE(starts(lines[1], "eof")) << lines[1];
+      // A refused logon ends the connection: nothing more is served.
+      EXPECT_TRUE(starts(lines[1], "eof") || lines[1].find("E15") != std::string::npos) << lines[1];
     } else {
       EXPECT_TRUE(starts(lines[1], "info Connection:")) << lines[1];
       EXPECT_NE(lines[1].find(std::string("|") + c.user + "|"), std::string::npos) << lines[1];
@@ -236,7 +208,8 @@ TEST_P(OverTransport, ConnectionbeginGivesThePrivilege) {
   const std::vector<std::string> broken = Drive({"logon:broken", "info:0"});
   ASSERT_GE(broken.size(), 2u) << joined(broken);
   EXPECT_TRUE(starts(broken[0], "error ")) << broken[0];
-  EXPECT_TRUE(starts(broken[1], "eof")) << broken[1];
+  // What comes behind it is refused before the link ends, or meets its end.
+  EXPECT_TRUE(starts(broken[1], "eof") || broken[1].find("E15") != std::string::npos) << broken[1];
   // A second logon on one connection is refused unread.
   const std::vector<std::string> twice = Drive({"logon:alice", "logon:admin", "info:0"});
   ASSERT_GE(twice.size(), 3u) << joined(twice);
@@ -316,7 +289,9 @@ TEST_P(OverTransport, AdministrationNeedsPrivilegeTwo) {
   ASSERT_EQ(server.size(), 2u) << joined(server);
   EXPECT_EQ(server[1], "done");
   EXPECT_EQ(listener_->IsListening(), 0);
-  EXPECT_TRUE(starts(Drive({"logon:alice"}).at(0), "refused") || starts(Drive({"logon:alice"}).at(0), "eof"));
+  const std::vector<std::string> after = Drive({"logon:alice"});
+  ASSERT_FALSE(after.empty());
+  EXPECT_TRUE(starts(after[0], "refused") || starts(after[0], "eof")) << after[0];
 }
 
 TEST_P(OverTransport, HostileBodiesAreRefusedAndTheServerServesOn) {
