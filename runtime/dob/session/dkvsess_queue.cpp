@@ -288,7 +288,13 @@ int32_t dkvsess_post_session_request(DKV_SESSION_SERVICE* service, OB_LOCAL_SESS
   auto* request = new (std::nothrow) SessionRequest(service, code, version, message, reader, handle);
   if (!request) return SMI_E_NOMEMORY;
   request->AddRef();
-  if (requester && *requester) request->SetCallChainIdFromText(requester);
+  // A request of the peer continues the peer's call chain; one started here
+  // begins a chain of its own.
+  if (!requester || !*requester || request->SetCallChainIdFromText(requester) < 0) {
+    KVIID chain;
+    ob_new_call_chain_id(&chain);
+    request->SetCallChainId(&chain);
+  }
   const int32_t r = session->AddRequest(request);
   request->Release();
   return r;
