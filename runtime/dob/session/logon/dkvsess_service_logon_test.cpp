@@ -28,6 +28,7 @@
 #include "core/api/rtrunctl.h"
 #include "core/api/rtvmstate.h"
 #include "dob/api/dkvlistener.h"
+#include "dob/api/dkvsess.h"
 #include "dob/transports/transport_test_support.h"
 #include "ob_session.h"
 #include "pasm.h"
@@ -326,6 +327,60 @@ TEST_F(ServerApplication, TheTransportListensOnceAndStopsOnce) {
     listener_->SetProperty("__DriverName", local);
     EXPECT_EQ(listener_->Listen(), DKV_E_LOCAL_DRIVER_LISTEN) << local;
     EXPECT_EQ(listener_->IsListening(), 0);
+  }
+}
+
+// In one process over "Inproc": the client's own connection sends the
+// logon and the instance request the session service's writers make.
+TEST_F(ServerApplication, AnInprocClientLogsOnAndMakesAnInstance) {
+  Listen("Inproc");
+  SMI_SERVICE_MANAGER* manager = nullptr;
+  ASSERT_EQ(smi_get_service_manager(&manager), 0);
+  obThis* ctx = main_->ctx();
+  struct Case {
+    const char* user;
+    uint8_t privilege;
+  } cases[] = {{"admin", 2}, {"alice", 1}, {"nobody", 0}};
+  for (const Case& c : cases) {
+    SMI_CONNECTION* client = nullptr;
+    ASSERT_EQ(manager->CreateLocalConnection(&client), 0);
+    client->SetProperty("__DriverName", "Inproc");
+    ASSERT_EQ(client->Connect(), 0);
+    auto ask = [&](SMIMSG* m) -> SMIMSG* {
+      uint32_t number = 0;
+      m->GetSequenceNumber(&number);
+      SMIMSG* reply = nullptr;
+      if (client->Send(m, 1) < 0 || client->WaitForReply(number, &reply) < 0) reply = nullptr;
+      m->Release();
+      return reply;
+    };
+    SMIMSG* m = client->CreateMessage();
+    ASSERT_GE(dkvsess_write_create_session(m, ctx, c.user, "secret", "", 9), 0);
+    SMIMSG* reply = ask(m);
+    ASSERT_NE(reply, nullptr) << c.user;
+    uint32_t id = 0;
+    uint8_t privilege = 0xFF;
+    EXPECT_EQ(dkvsess_read_session_reply(reply, &id, &privilege, client), 0) << c.user;
+    reply->Release();
+    EXPECT_EQ(privilege, c.privilege) << c.user;
+    if (c.privilege > 0) {
+      m = client->CreateMessage();
+      ASSERT_GE(dkvsess_write_create_instance(m, ctx, "n_calc"), 0);
+      reply = ask(m);
+      ASSERT_NE(reply, nullptr);
+      uint32_t instance = 0;
+      EXPECT_EQ(dkvsess_read_instance_reply(reply, &instance, client), 0) << client->GetErrorText();
+      EXPECT_NE(instance, 0u);
+      reply->Release();
+      m = client->CreateMessage();
+      ASSERT_GE(dkvsess_write_disconnect(m, ctx), 0);
+      reply = ask(m);
+      ASSERT_NE(reply, nullptr);
+      EXPECT_EQ(dkvsess_read_done_reply(reply, client), 0) << client->GetErrorText();
+      reply->Release();
+    }
+    client->Close();
+    client->Release();
   }
 }
 
