@@ -91,14 +91,14 @@ int32_t KVAPI DKV_ConnectionBase::ReceiveReply(uint32_t sequenceNumber, SMIMSG**
 int32_t KVAPI DKV_ConnectionBase::EndCall() {
   if (InterlockedDecrement(&callsInProgress) > 0) return 0;
   callsInProgress = 0;
-  if (deferredDisconnect) {
-    deferredDisconnect = 0;
-    Disconnect();
-  }
-  if (deferredRelease) {
-    deferredRelease = 0;
-    Release();
-  }
+  // Both flags are taken first: the disconnect's own request ends a call
+  // too, and must not release this object while the disconnect runs.
+  const int32_t disconnect = deferredDisconnect;
+  const int32_t release = deferredRelease;
+  deferredDisconnect = 0;
+  deferredRelease = 0;
+  if (disconnect) Disconnect();
+  if (release) Release();
   return 0;
 }
 

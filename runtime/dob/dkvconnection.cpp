@@ -205,6 +205,12 @@ class DkvConnection final : public DKV_ConnectionBase {
     return code;
   }
 
+  // The transport ends: the disconnect is sent first, so a peer that
+  // keeps the link open does not hold the wait for ever.
+  void EndLink() {
+    connection->Disconnect();
+    connection->WaitForDisconnect();
+  }
   // The preconditions alone, their failure offered like a request's.
   int32_t Checked(uint32_t needs) {
     int32_t retry = 0;
@@ -233,12 +239,15 @@ int32_t KVAPI DkvConnection::Connect() {
   uint32_t session_id = 0xFFFFFFFFu;
   int32_t retry = 0;
   int32_t code = 0;
+  // The transport opens once: a retried logon goes out on the same link.
+  bool linked = false;
   do {
     retry = 0;
     if (remoteServer) {
       code = SetError(DKV_E_ALREADY_CONNECTED, kSiteAlreadyConnected);
     } else {
-      code = local_ ? 0 : connection->Connect();
+      code = local_ || linked ? 0 : connection->Connect();
+      linked = linked || (!local_ && code >= 0);
       if (code >= 0 && !local_) {
         if (!message) {
           message = connection->CreateMessage();
@@ -253,7 +262,8 @@ int32_t KVAPI DkvConnection::Connect() {
           });
         privilege_ = privilege;
         if (code >= 0 && privilege == 0) {
-          connection->WaitForDisconnect();
+          EndLink();
+          linked = false;
           code = SetError(DKV_E_LOGON_REFUSED, user);
         }
       } else {
@@ -264,6 +274,10 @@ int32_t KVAPI DkvConnection::Connect() {
     if (code < 0) code = HandleError(code, &retry, nullptr, 0);
   } while (retry);
   if (message) message->Release();
+  // A logon whose failure the error event ignored leaves no link behind,
+  // so the next connect opens a new one (a failed connect's connection
+  // goes with its link as the connect object lets it go).
+  if (linked && code == DKV_S_IGNORED) EndLink();
   if (code >= 0 && code != DKV_S_IGNORED) {
     DKV_REMOTE_SERVER* server = DKV_REMOTE_SERVER::Create(this, session_id);
     if (server) {
@@ -346,7 +360,8 @@ int32_t KVAPI DkvConnection::CreateInstanceFromProxy(OB_OBJECT* proxy) {
 int32_t KVAPI DkvConnection::DisconnectSession(int32_t send_request) {
   if (callsInProgress) return RequestDisconnect();
   TraceLine(DKV_TRACE_OBJECTCALLS, kTraceDisconnect, this, "...", 0);
-  if (remoteServer) {
+  const bool connected = remoteServer != nullptr;
+  if (connected) {
     remoteServer->DisconnectAll();
     connection->ReleaseObjects();
   }
@@ -361,7 +376,9 @@ int32_t KVAPI DkvConnection::DisconnectSession(int32_t send_request) {
                                     [&](SMIMSG* reply) { return dkvsess_read_done_reply(reply, connection); })
                               : Checked(kNeedsConnection);
   SetRemoteServer(nullptr);
-  connection->WaitForDisconnect();
+  // Only a link that was up ends here: the transport's end would clear the
+  // error of a disconnect refused as not connected.
+  if (connected) EndLink();
   TraceLine(SMI_TRACE_CONNECTION, kTraceDisconnect, this, outcome(code), code);
   return code;
 }

@@ -258,8 +258,12 @@ TEST(SysbindTables, EveryBoundHandlerIsAnExportOfTheRuntimeLibrary) {
   for (const char* path : {KV_SOURCE_DIR "/../kvvm70j.exports", SYSBIND_PLACEHOLDERS}) {
     std::ifstream list(path);
     const size_t before = exports.size();
+    ASSERT_TRUE(list.is_open()) << path;
     for (std::string name; std::getline(list, name);) exports.insert(name);
-    ASSERT_GT(exports.size(), before + 10) << path;
+    // The placeholders are few and become fewer as handlers are built.
+    if (path != std::string(SYSBIND_PLACEHOLDERS)) {
+      ASSERT_GT(exports.size(), before + 10) << path;
+    }
   }
   uint32_t entries = 0;
   int handlers = 0;
@@ -345,13 +349,13 @@ TEST(SysbindTables, AnIndexOfTwelveGrowsAFreshBlockToTwentyTwoItems) {
 }
 
 TEST_F(LateBinding, APlaceholderRaisesItsNameAndAnswersZero) {
-  // The connect object's applicationnameget (class 16567, slot 22).
-  SysbindNative get = function_at(d_, 16567, 22);
+  // The connect object's traceget (class 16567, slot 30).
+  SysbindNative get = function_at(d_, 16567, 30);
   ASSERT_NE(get, nullptr);
   clear_error();
   EXPECT_EQ(call(get, 0), 0);
   EXPECT_EQ(+ctx_->rt_error_id, RT_ERR_DLL_FUNCTION);
-  EXPECT_EQ(error_text(), "外部関数 DKVApplicationNameGet の呼び出しエラーです");
+  EXPECT_EQ(error_text(), "外部関数 DKVTraceGet の呼び出しエラーです");
 }
 
 TEST_F(LateBinding, WithoutTheRichTextLibraryEveryCallFailsWithItsName) {

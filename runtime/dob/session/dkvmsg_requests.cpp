@@ -189,9 +189,8 @@ int32_t DKV_MARSHALING::ReadReply(int32_t transportResult, SMIMSG* message) {
       shmi_DataIter_Release(reader);
     }
   }
-  // UNFINISHED: a failed reply goes to the script connection object's
-  // error handling (retry, ignore, substitute a return value), which the
-  // connection objects bring; until then the failure is the result.
+  // A failure is the result: the call data that read the reply offers it
+  // to the connection's error handling (retry, ignore, substitute).
   if (r >= 0) returnValuePresent = 1;
   return r;
 }

@@ -19,14 +19,15 @@ namespace transporttest {
 
 class FramePeer {
  public:
-  bool Start(const std::vector<std::string>& args) {
+  // The peer script of tools/dobpeer (frames.py unless named).
+  bool Start(const std::vector<std::string>& args, const char* script = "frames.py") {
     int out[2];
     if (pipe(out) != 0) return false;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::vector<std::string> words = {"/usr/bin/python3", std::string(KV_TOOLS_DIR) + "/dobpeer/frames.py"};
+    std::vector<std::string> words = {"/usr/bin/python3", std::string(KV_TOOLS_DIR) + "/dobpeer/" + script};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(&w[0]);
