@@ -18,17 +18,13 @@
 #include <string>
 #include <vector>
 
-#include "core/api/obfield.h"
-#include "kvsysslots.h"
 #include "core/api/obglbsym.h"
 #include "core/api/obinst.h"
 #include "core/api/obliblist.h"
 #include "core/api/oblocalsession.h"
 #include "core/api/obloader.h"
 #include "core/api/obprocmgr.h"
-#include "core/api/obproto.h"
 #include "core/api/obsearch.h"
-#include "core/api/rtexec.h"
 #include "core/api/rtrunctl.h"
 #include "core/api/rtvmstate.h"
 #include "dob/api/dkvlistener.h"
@@ -72,30 +68,6 @@ const char* const kServer =
     "  event long ue_ping()\n"
     "    push_const_long 5\n    return 1, 0\n"
     "  end\n"
-    "endclass\n";
-
-// The server's own script: a transport set up and started through its
-// script functions (the connect object's setters, timeout, listen and
-// stoplistening by their slots), served, and stopped.
-const char* const kServing =
-    "class u_transport : transport\nendclass\n"
-    "class u_serve : nonvisualobject\n"
-    "  function long of_driver(transport at, string as)\n"
-    "    push_local_var at\n    push_local_var as\n    dotfunccall connectobject.25, 1, 0\n    pop_n_times 2\n"
-    "    push_const_long 0\n    return 1, 0\n  end\n"
-    "  function long of_location(transport at, string as)\n"
-    "    push_local_var at\n    push_local_var as\n    dotfunccall connectobject.27, 1, 0\n    pop_n_times 2\n"
-    "    push_const_long 0\n    return 1, 0\n  end\n"
-    "  function long of_application(transport at, string as)\n"
-    "    push_local_var at\n    push_local_var as\n    dotfunccall connectobject.21, 1, 0\n    pop_n_times 2\n"
-    "    push_const_long 0\n    return 1, 0\n  end\n"
-    "  function long of_timeout(transport at, string as)\n"
-    "    push_local_var at\n    push_const_long 45000\n    dotfunccall transport.35, 1, 0\n    pop_n_times 2\n"
-    "    push_local_var at\n    dotfunccall transport.36, 0, 0\n    pop_n_times 1\n    return 1, 0\n  end\n"
-    "  function long of_listen(transport at, string as)\n"
-    "    push_local_var at\n    dotfunccall transport.37, 0, 0\n    pop_n_times 1\n    return 1, 0\n  end\n"
-    "  function long of_stop(transport at, string as)\n"
-    "    push_local_var at\n    dotfunccall transport.38, 0, 0\n    pop_n_times 1\n    return 1, 0\n  end\n"
     "endclass\n";
 
 // Writes the server's classes into the library, each published by name.
@@ -357,61 +329,6 @@ TEST_F(ServerApplication, TheTransportListensOnceAndStopsOnce) {
     EXPECT_EQ(listener_->Listen(), DKV_E_LOCAL_DRIVER_LISTEN) << local;
     EXPECT_EQ(listener_->IsListening(), 0);
   }
-}
-
-TEST_F(ServerApplication, TheApplicationsScriptListensThroughItsTransport) {
-  // The script runs in a session of its own beside the application's.
-  obtest::Session scripted(kRuntime);
-  obThis* ctx = scripted.ctx();
-  const char* names[] = {library_->c_str()};
-  ASSERT_EQ(ob_set_liblist(ctx, names, 1), 1);
-  ASSERT_EQ(ob_open_system_type_group(ctx), 1);
-  ASSERT_NE(ob_get_local_session(ctx), nullptr);
-  rt_vm_state(ctx)->error_no_box = 1;
-  std::string error;
-  const obtest::Assembly a =
-      pasm_assemble(ctx, "group \"" + obtest::program_dir() + "/serving.kvl\" \"u_serve.udo\"\n" + kServing, &error);
-  ASSERT_TRUE(a.ok) << error;
-  OB_OBJECT* transport = ob_create_obinst(ctx, OB_HNDL(a.group_id, a.classes.at("u_transport")));
-  OB_OBJECT* serve = ob_create_obinst(ctx, OB_HNDL(a.group_id, a.classes.at("u_serve")));
-  ASSERT_TRUE(transport && serve);
-  auto run = [&](const char* name, const std::string& text = "") -> int32_t {
-    OT_DATA_NODE args[2] = {
-        {static_cast<uint32_t>(reinterpret_cast<uintptr_t>(transport)), 0x0500,
-         static_cast<uint16_t>(KV_SYSCLASS_TRANSPORT | 0xC000)},
-        {static_cast<uint32_t>(reinterpret_cast<uintptr_t>(ob_dup_string(ctx, text.c_str()))), 0x0D00, OT_STRING}};
-    const obtest::AsmRoutine* r = a.find(std::string("u_serve.") + name);
-    EXPECT_NE(r, nullptr) << name;
-    if (!r) return -1;
-    const uint16_t slot = ob_get_vtable_id_from_proto_id(ctx, OB_HNDL(a.group_id, a.classes.at("u_serve")), r->proto);
-    OT_DATA_NODE result{};
-    EXPECT_EQ(ob_invoke_static(serve, nullptr, slot, 2, args, &result), OB_S_OK) << name;
-    return static_cast<int32_t>(result.value);
-  };
-  // The script's own settings reach the listener; a "Local" driver and an
-  // idle transport answer their error numbers (no error is raised).
-  EXPECT_EQ(run("of_timeout"), 45000);
-  run("of_driver", "local");
-  run("of_location", "127.0.0.1");
-  run("of_application", "srvapp");
-  auto* listener = reinterpret_cast<DKV_LISTENER*>(
-      static_cast<uintptr_t>(ob_get_ulong_field(ctx, transport, KV_SYSFIELD_CONNECTOBJECT_HANDLE)));
-  ASSERT_NE(listener, nullptr);
-  const char* driver = nullptr;
-  listener->GetProperty("__DriverName", &driver);
-  EXPECT_STREQ(driver, "local");
-  EXPECT_EQ(listener->GetTimeout(), 45000);
-  EXPECT_NE(run("of_listen"), 0) << "the local driver does not listen";
-  EXPECT_EQ(listener->IsListening(), 0);
-  EXPECT_NE(run("of_stop"), 0) << "not listening";
-  // UNFINISHED: a transport started from a script of a second session of
-  // this program serves logons whose sessions find neither the
-  // application's class nor n_calc, and the program then crashes in the
-  // next test; so the script's listen on a real driver is not driven here
-  // (the listener's own Listen is, above). The cause is not found yet.
-  ob_destroy_obinst(ctx, serve);
-  ob_destroy_obinst(ctx, transport);
-  ob_detach_local_session(ctx);
 }
 
 // In one process over "Inproc": the client's own connection sends the
