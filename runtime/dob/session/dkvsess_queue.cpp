@@ -248,8 +248,8 @@ class ConnectEventRequest final : public ServiceRequest {
   SecretCopy userId_, password_, connectString_;
 };
 
-// The end of a client's link, handed to its connection's error handling
-// on the session's thread.
+// The end of a client's link, on the session's thread: the connection
+// disconnects without a request, then the code goes to its error handling.
 class AbortRequest final : public OB_REQUEST {
  public:
   AbortRequest(DKV_ConnectionBase* owner, SMI_CONNECTION* connection, int32_t code)
@@ -262,6 +262,7 @@ class AbortRequest final : public OB_REQUEST {
     owner_->Release();
   }
   int32_t KVAPI Execute(obThis*) override {
+    owner_->DisconnectSession(0);
     connection_->SetError(code_);
     int32_t retry = 0;
     owner_->HandleError(code_, &retry, nullptr, 0);
@@ -526,7 +527,9 @@ void dkvsess_abort(DKV_SESSION_SERVICE* service, int32_t code) {
   if (connection->GetOwner(&word) < 0 || !word) return;
   auto* owner = static_cast<DKV_ConnectionBase*>(word);
   owner->AddRef();
-  owner->DisconnectSession(0);
+  // The owner disconnects on the session's thread: this thread (the link's
+  // reader) must not wait for the connection's lock, which a disconnect
+  // under way holds while it waits for this reader to end.
   OB_LOCAL_SESSION* session = owner->LocalSession();
   auto* request = session ? new (std::nothrow) AbortRequest(owner, connection, code) : nullptr;
   if (request) {
