@@ -331,6 +331,9 @@ int DKV_SESSION_SERVICE::RunLogonEvent(OB_OBJECT* application, uint16_t slot, co
     char* copy = ob_dup_string_in_pool(ctx, texts[i] ? texts[i] : "", ctx->value_subpool);
     args[i] = OT_DATA_NODE{dkv_word(copy), kHeapText, OT_STRING};
   }
+  // UNFINISHED: the session's two outside-call mode words (set to 1 around
+  // the connection events and a peer's instance creation) are no field of
+  // the runtime context yet; the events run as any call of the session does.
   const int32_t ran = rtRoutineExec(ctx, 0, application, RT_MODE_OBJECT, 0, args, 3, slot, RT_KIND_EVENT, 1);
   return ran == RT_EXEC_RAN ? 1 : 0;
 }
