@@ -90,12 +90,9 @@ int32_t dkvsess_send_forced_disconnect(SMI_CONNECTION* connection);
 #define DKV_E_WAIT_ENDED ((int32_t)0x80042136)  // the wait ended without its reply
 class OB_LOCAL_SESSION;
 SMI_REPLY_QUEUE* dkvsess_new_reply_queue(OB_LOCAL_SESSION* session);
-// UNFINISHED: the requests the session service posts to a session's queue
-// (the queued session request with its instance creation and object calls,
-// the connect event request running `connectionbegin`, the abort request)
-// and the remote server a connection object hands its proxies, with the
-// session's disconnection and teardown: they need the connection and
-// listener objects and a proxy's disconnect operation, not built yet.
+// The requests the session service posts to its session's queue (the
+// peer's requests of codes 2 to 9, the connect event, the abort of a lost
+// client) are the service's own (dkvsess_service_local.h).
 
 // The session service: service 0 of every connection that carries
 // distributed-object traffic. Registers its factory with the manager when

@@ -1,7 +1,8 @@
 // The session service behind a "Winsock" and a "NamedPipes" listener,
 // driven by the independent peer (tools/dobpeer) over loopback TCP and a
 // pipe: what it answers before a logon, requests pipelined behind a failed
-// logon, and that it keeps serving.
+// logon, and that it keeps serving. (A logon that succeeds, one refused by
+// the application and the requests behind both are dkvsess_service_logon_test's.)
 #include <gtest/gtest.h>
 
 #include <stdio.h>
@@ -28,10 +29,10 @@ SMI_SERVICE_MANAGER* Manager() {
 
 const std::string kText = "0000000231" "00";  // the string "1"
 
-// A logon, and pipelined behind it requests that need one: whatever the
-// logon's outcome, none of them runs before it has succeeded.
+// A logon whose body ends too early, and pipelined behind it requests that
+// need one: the failed logon lets none of them run.
 std::vector<std::string> BehindALogon() {
-  const std::string connect = kText + kText + kText + kText + kText + kText + "00000005";
+  const std::string connect = kText + kText + kText;
   return {"1:0:" + connect, "12:0:01", "3:0:" + kText + "0000000243" "00", "15:0:" + kText + "01", "12:1:01", "99:0:"};
 }
 

@@ -105,11 +105,13 @@ TEST_F(SessionService, RequestsItCannotServeAreAnsweredWithTheirError) {
     EXPECT_EQ(Ask(c.code, c.body, &text, c.version, c.badTag), DKV_E_REMOTE_ERROR) << c.what;
     EXPECT_NE(text.find(c.shown), std::string::npos) << c.what << ": " << text;
   }
-  // Those refused before a logon, or for their header, were not taken:
-  // only the logon, the two that are no one's to send and the unknown code.
+  // Those refused for their header, and the information and stop requests
+  // refused before a logon, were not taken; the object requests were (they
+  // find no session), as were the logon, the two that are no one's to send
+  // and the unknown code.
   DKV_SESSION_SERVICE* s = Served();
   ASSERT_NE(s, nullptr);
-  EXPECT_EQ(dkvsess_call_count(s), 4u);
+  EXPECT_EQ(dkvsess_call_count(s), 7u);
   EXPECT_EQ(dkvsess_connect_privilege(s), 0);
   dkvsess_release_service(s);
 }

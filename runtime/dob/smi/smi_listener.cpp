@@ -4,6 +4,10 @@
 // than the idle time-out.
 #include <new>
 
+#include "core/api/obinst.h"
+#include "core/api/obprocmgr.h"
+#include "core/api/obsearch.h"
+#include "core/api/rtrunctl.h"
 #include "dob/api/smi.h"
 #include "smi_local.h"
 #include "smi_object.h"
@@ -151,13 +155,37 @@ class Listener final : public SmiObject<SMI_LISTENER> {
   }
   void SetOwner(void* owner) override { owner_ = owner; }
 
-  // UNFINISHED: a runtime session for a client comes with the session
-  // service (the process manager's session creation and activation); until
-  // then no session is made.
+  // The application's connection events are the application object's: a
+  // session whose runtime was made without one gets an object of the
+  // application's class, before its thread starts.
+  static void GiveApplicationObject(OB_LOCAL_SESSION* session, const char* application) {
+    obThis* ctx = session->GetContext();
+    if (!ctx || !application || rt_application_object(ctx)) return;
+    int enumeration = 0;
+    const OB_CLASS_HNDL cls = ob_get_class_from_name(ctx, application, &enumeration);
+    if (cls == static_cast<OB_CLASS_HNDL>(0xFFFFFFFFu) || enumeration || OB_HNDL_GROUP(cls) == ctx->system_group_id)
+      return;
+    if (OB_OBJECT* object = ob_create_obinst(ctx, cls)) rt_set_class_handle(ctx, cls, object);
+  }
+
+  // A runtime session for a client: made by the process manager with the
+  // main session's settings and started on a thread of its own; out holds
+  // its one reference.
   int32_t CreateSession(void** out) override {
     *out = nullptr;
-    const int32_t r = static_cast<int32_t>(E_NOTIMPL);
-    trace_->Trace(SMI_TRACE_SMICALLS, 26324, this, nullptr, status_of(r), r);
+    OB_PROCESS_MGR* manager = nullptr;
+    int32_t r = ob_get_process_mgr(&manager);
+    OB_LOCAL_SESSION* session = nullptr;
+    if (r >= 0 && manager) r = manager->CreateSession(&session);
+    if (r >= 0 && session) GiveApplicationObject(session, manager->app_name);
+    if (r >= 0 && session) r = session->Activate();
+    if (r < 0 && session) {
+      session->Release();
+      session = nullptr;
+    }
+    if (r >= 0 && !session) r = static_cast<int32_t>(E_FAIL);
+    *out = session;
+    trace_->Trace(SMI_TRACE_SMICALLS, 26324, this, session, status_of(r), r);
     return r;
   }
 

@@ -1,0 +1,388 @@
+// A server application in this process, its transport listening on
+// "Winsock" and "NamedPipes", driven by the independent peer
+// (tools/dobpeer/drive.py): the logon through the application's
+// connectionbegin (privileges 0, 1, 2 and a failing script), instances and
+// object calls on the client's own session, what only an administrator
+// may do, hostile bodies, and the requests pipelined behind a refused
+// logon, which never run. The program registers its own main session, so
+// it runs apart from the other tests.
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/api/obglbsym.h"
+#include "core/api/obinst.h"
+#include "core/api/obliblist.h"
+#include "core/api/oblocalsession.h"
+#include "core/api/obloader.h"
+#include "core/api/obprocmgr.h"
+#include "core/api/obsearch.h"
+#include "core/api/rtrunctl.h"
+#include "core/api/rtvmstate.h"
+#include "dob/api/dkvlistener.h"
+#include "dob/api/dkvsess.h"
+#include "dob/transports/transport_test_support.h"
+#include "ob_session.h"
+#include "pasm.h"
+#include "winsock.h"
+
+namespace {
+
+constexpr const char* kRuntime = KV_BIN_DIR "/kvvm70j.dll";
+
+// The server application: connectionbegin answers 2 for "admin", 0 for
+// "nobody", a division by zero for "broken", else 1; n_calc is what
+// clients make, with a public and a private function, an event and a
+// public field.
+const char* const kServer =
+    "class srvapp : application\n"
+    "  event long connectionbegin(string userid, string password, string connectstring)\n"
+    "    push_local_var userid\n    push_const_string \"admin\"\n    eq_string 0, 0\n    jumpfalse notadmin\n"
+    "    push_const_long 2\n    return 1, 0\n"
+    "  notadmin:\n"
+    "    push_local_var userid\n    push_const_string \"nobody\"\n    eq_string 0, 0\n    jumpfalse notnobody\n"
+    "    push_const_long 0\n    return 1, 0\n"
+    "  notnobody:\n"
+    "    push_local_var userid\n    push_const_string \"broken\"\n    eq_string 0, 0\n    jumpfalse plain\n"
+    "    push_const_double 1.0\n    push_const_double 0.0\n    div_double\n    return 1, 0\n"
+    "  plain:\n"
+    "    push_const_long 1\n    return 1, 0\n"
+    "  end\n"
+    "endclass\n"
+    "class n_calc : nonvisualobject\n"
+    "  field long total\n"
+    "  function long of_add(long al_a, long al_b)\n"
+    "    push_local_var al_a\n    push_local_var al_b\n    add_long\n    return 1, 0\n"
+    "  end\n"
+    "  private function long of_secret()\n"
+    "    push_const_long 99\n    return 1, 0\n"
+    "  end\n"
+    "  event long ue_ping()\n"
+    "    push_const_long 5\n    return 1, 0\n"
+    "  end\n"
+    "endclass\n";
+
+// Writes the server's classes into the library, each published by name.
+std::string build_library(const std::string& library) {
+  obtest::Session builder(kRuntime);
+  obThis* b = builder.ctx();
+  const char* names[] = {library.c_str()};
+  if (ob_set_liblist(b, names, 1) != 1 || ob_open_system_type_group(b) != 1) return "no session";
+  std::string error;
+  obtest::Assembly a = pasm_assemble(b, "group \"" + library + "\" \"srvapp.apl\"\n" + kServer, &error);
+  if (!a.ok) return error;
+  for (const auto& [name, cls] : a.classes) {
+    const uint16_t kind = name == "srvapp" ? KV_SYSCLASS_APPLICATION : OB_SYS_USEROBJECT;
+    if (ob_add_glbsym_class(b, a.group, name.c_str(), OB_GLB_DECL, 0, a.group_id, cls, kind) == OB_NO_INDEX)
+      return "not published: " + name;
+  }
+  return pasm_write_library(b, a.group_id) == 0 ? "" : "not written";
+}
+
+std::vector<std::string> run_lines(const std::string& command) {
+  std::vector<std::string> lines;
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) return lines;
+  char line[4096];
+  while (fgets(line, sizeof line, p)) lines.emplace_back(line, strcspn(line, "\n"));
+  pclose(p);
+  return lines;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& l : lines) out += l + "\n";
+  return out;
+}
+
+bool starts(const std::string& line, const std::string& prefix) { return line.rfind(prefix, 0) == 0; }
+
+class ServerApplication : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    WSADATA data;
+    WSAStartup(MAKEWORD(1, 1), &data);
+    library_ = new std::string(obtest::program_dir() + "/srvapp.kvl");
+    error_ = new std::string(build_library(*library_));
+    if (!error_->empty()) return;
+    main_ = new obtest::Session(kRuntime);
+    obThis* ctx = main_->ctx();
+    const char* names[] = {library_->c_str()};
+    ob_set_liblist(ctx, names, 1);
+    ob_open_system_type_group(ctx);
+    ob_set_default_appl(ctx, library_->c_str(), "srvapp");
+
+    rt_vm_state(ctx)->error_no_box = 1;
+    ob_register_main_session(ctx);
+  }
+  static void TearDownTestSuite() {
+    OB_PROCESS_MGR* manager = nullptr;
+    if (ob_get_process_mgr(&manager) >= 0 && manager) manager->ShutdownSessions();
+    ob_free_process_mgr();
+    if (main_) ob_detach_local_session(main_->ctx());
+    delete main_;
+    delete library_;
+    delete error_;
+    WSACleanup();
+  }
+  void SetUp() override {
+    ASSERT_TRUE(error_->empty()) << *error_;
+    log_ = obtest::program_dir() + "/trace" + std::to_string(++serial_) + ".log";
+  }
+  void TearDown() override {
+    if (listener_) {
+      if (listener_->IsListening()) listener_->StopListening();
+      listener_->Release();
+    }
+  }
+  // Starts the transport on the driver; its trace goes to log_.
+  void Listen(const char* driver) {
+    listener_ = DKV_LISTENER::Create(ob_get_local_session(main_->ctx()));
+    ASSERT_NE(listener_, nullptr);
+    listener_->SetProperty("__DriverName", driver);
+    if (strcmp(driver, "Winsock") == 0) {
+      port_ = transporttest::FreePort();
+      listener_->SetProperty("__Location", "127.0.0.1");
+      listener_->SetProperty("__ApplicationName", port_.c_str());
+      where_ = "tcp " + port_;
+    } else {
+      listener_->SetProperty("__ApplicationName", "srvapp");
+      where_ = "pipe srvapp";
+    }
+    ASSERT_EQ(listener_->SetTraceOptions(("SmiCalls=1,ObjectLife=1,Log=\"" + log_ + "\"").c_str()), 0);
+    ASSERT_EQ(listener_->Listen(), 0) << listener_->GetErrorText();
+  }
+  std::vector<std::string> Drive(const std::vector<std::string>& steps) {
+    std::string command = "python3 " KV_TOOLS_DIR "/dobpeer/drive.py " + where_;
+    for (const std::string& s : steps) command += " '" + s + "'";
+    return run_lines(command);
+  }
+  std::string Trace() {
+    std::ifstream in(log_, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  static std::string* library_;
+  static std::string* error_;
+  static obtest::Session* main_;
+  static int serial_;
+  DKV_LISTENER* listener_ = nullptr;
+  std::string port_, where_, log_;
+};
+
+std::string* ServerApplication::library_ = nullptr;
+std::string* ServerApplication::error_ = nullptr;
+obtest::Session* ServerApplication::main_ = nullptr;
+int ServerApplication::serial_ = 0;
+
+class OverTransport : public ServerApplication, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(OverTransport, ConnectionbeginGivesThePrivilege) {
+  Listen(GetParam());
+  struct Case {
+    const char* user;
+    const char* privilege;
+  } cases[] = {{"alice", " 1"}, {"admin", " 2"}, {"nobody", " 0"}};
+  for (const Case& c : cases) {
+    const std::vector<std::string> lines = Drive({std::string("logon:") + c.user, "info:0"});
+    ASSERT_GE(lines.size(), 2u) << c.user << "\n" << joined(lines);
+    EXPECT_TRUE(starts(lines[0], "session ")) << lines[0];
+    EXPECT_EQ(lines[0].substr(lines[0].size() - 2), c.privilege) << c.user;
+    if (std::string(c.privilege) == " 0") {
+      // A refused logon ends the connection: nothing more is served.
+      EXPECT_TRUE(starts(lines[1], "eof") || lines[1].find("E15") != std::string::npos) << lines[1];
+    } else {
+      EXPECT_TRUE(starts(lines[1], "info Connection:")) << lines[1];
+      EXPECT_NE(lines[1].find(std::string("|") + c.user + "|"), std::string::npos) << lines[1];
+    }
+  }
+  // A failing connectionbegin answers its runtime error and ends the link.
+  const std::vector<std::string> broken = Drive({"logon:broken", "info:0"});
+  ASSERT_GE(broken.size(), 2u) << joined(broken);
+  EXPECT_TRUE(starts(broken[0], "error ")) << broken[0];
+  // What comes behind it is refused before the link ends, or meets its end.
+  EXPECT_TRUE(starts(broken[1], "eof") || broken[1].find("E15") != std::string::npos) << broken[1];
+  // A second logon on one connection is refused unread.
+  const std::vector<std::string> twice = Drive({"logon:alice", "logon:admin", "info:0"});
+  ASSERT_GE(twice.size(), 3u) << joined(twice);
+  EXPECT_TRUE(starts(twice[1], "error ")) << twice[1];
+  EXPECT_NE(twice[1].find("E23"), std::string::npos) << twice[1];
+  EXPECT_NE(twice[2].find("|alice|"), std::string::npos) << twice[2];
+}
+
+TEST_P(OverTransport, ObjectsLiveInTheClientsSession) {
+  Listen(GetParam());
+  const std::vector<std::string> lines = Drive({
+      "logon:alice", "create:n_calc", "invoke:1:of_add:L3,L4", "set:1:total:long:L5", "get:1:total:long",
+      "invoke:1:of_secret", "invoke:1:ue_ping", "invoke:1:of_none", "create:nonvisualobject", "create:n_none",
+      "delete:1", "invoke:1:of_add:L1,L2", "disconnect"});
+  ASSERT_EQ(lines.size(), 13u) << joined(lines);
+  EXPECT_TRUE(starts(lines[1], "instance ")) << lines[1];
+  EXPECT_EQ(lines[2], "result 2:7");
+  EXPECT_EQ(lines[3], "done");
+  EXPECT_EQ(lines[4], "result 2:5");
+  // Only public functions are called: not a private one, not an event.
+  for (int i : {5, 6, 7}) EXPECT_TRUE(starts(lines[i], "error ")) << i << ": " << lines[i];
+  // Only classes of the application's libraries are made.
+  for (int i : {8, 9}) {
+    EXPECT_TRUE(starts(lines[i], "error ")) << lines[i];
+    EXPECT_NE(lines[i].find("E10"), std::string::npos) << lines[i];
+  }
+  EXPECT_EQ(lines[10], "done");
+  EXPECT_TRUE(starts(lines[11], "error ")) << "a deleted instance answers no more: " << lines[11];
+  EXPECT_EQ(lines[12], "done");
+}
+
+TEST_P(OverTransport, RequestsBehindARefusedLogonNeverRun) {
+  Listen(GetParam());
+  const std::vector<std::string> lines =
+      Drive({"+logon:nobody", "+create:n_calc", "+invoke:1:of_add:L3,L4", "+info:0"});
+  // The session reply comes from the session's thread; the call's refusal
+  // (no such instance) may come before it from the receiving thread.
+  bool refused = false;
+  for (const std::string& line : lines) {
+    refused = refused || line == "session " + line.substr(8, line.find(' ', 8) - 8) + " 0";
+    EXPECT_FALSE(starts(line, "instance") || starts(line, "result") || starts(line, "info")) << line;
+  }
+  EXPECT_TRUE(refused) << joined(lines);
+  // No instance was made: the creation never began on the session's thread.
+  listener_->StopListening();
+  const std::string trace = Trace();
+  EXPECT_NE(trace.find("DKV20"), std::string::npos) << trace;
+  EXPECT_EQ(trace.find("DKV43"), std::string::npos) << trace;
+}
+
+TEST_P(OverTransport, AdministrationNeedsPrivilegeTwo) {
+  Listen(GetParam());
+  const std::vector<std::string> plain = Drive({"logon:alice", "stop:Connection:1", "stopserver", "info:1"});
+  ASSERT_EQ(plain.size(), 4u) << joined(plain);
+  EXPECT_NE(plain[1].find("E17"), std::string::npos) << plain[1];
+  EXPECT_NE(plain[2].find("E17"), std::string::npos) << plain[2];
+  EXPECT_EQ(plain[3].find(' ', 5), std::string::npos) << "one record without privilege 2: " << plain[3];
+  // The administrator stops another client's connection by its id
+  // ("Connection:" and its number); that client hears that it was ended.
+  FILE* other = popen(("python3 " KV_TOOLS_DIR "/dobpeer/drive.py " + where_ + " logon:carol wait").c_str(), "r");
+  ASSERT_NE(other, nullptr);
+  char line[512] = "";
+  ASSERT_NE(fgets(line, sizeof line, other), nullptr);
+  EXPECT_TRUE(starts(line, "session ")) << line;
+  const std::vector<std::string> stop = Drive({"logon:admin", "stop:Connection", "info:1", "stop:@carol", "info:1"});
+  ASSERT_EQ(stop.size(), 5u) << joined(stop);
+  EXPECT_NE(stop[1].find("E21"), std::string::npos) << "no colon: " << stop[1];
+  EXPECT_NE(stop[2].find("|carol|"), std::string::npos) << "every connection for an administrator: " << stop[2];
+  EXPECT_EQ(stop[3], "done");
+  // The other client's line, or nothing when none comes within 20 s.
+  pollfd wait{fileno(other), POLLIN, 0};
+  std::string told = poll(&wait, 1, 20000) == 1 && fgets(line, sizeof line, other) ? line : "";
+  EXPECT_TRUE(starts(told, "forced")) << told << Trace();
+  pclose(other);
+  // STOP_SERVER from an administrator: answered, then nobody is served.
+  const std::vector<std::string> server = Drive({"logon:admin", "stopserver"});
+  ASSERT_EQ(server.size(), 2u) << joined(server);
+  EXPECT_EQ(server[1], "done");
+  EXPECT_EQ(listener_->IsListening(), 0);
+  const std::vector<std::string> after = Drive({"logon:alice"});
+  ASSERT_FALSE(after.empty());
+  EXPECT_TRUE(starts(after[0], "refused") || starts(after[0], "eof")) << after[0];
+}
+
+TEST_P(OverTransport, HostileBodiesAreRefusedAndTheServerServesOn) {
+  Listen(GetParam());
+  const std::vector<std::string> lines = Drive({"logon:alice", "create:n_calc", "hostile:1:nesting", "hostile:1:count",
+                                                "hostile:1:unterminated", "hostile:1:argcount", "hostile:1:refbits",
+                                                "raw:6:1:00", "info:0", "invoke:1:of_add:L3,L4"});
+  ASSERT_EQ(lines.size(), 10u) << joined(lines) << Trace().substr(0, 3000);
+  // Structures nested 10^5 deep are refused (their class is none of the
+  // application's, and no reader goes deeper than 32); the rest break the
+  // encoding's bounds.
+  EXPECT_TRUE(starts(lines[2], "error ")) << lines[2];
+  for (int i = 3; i <= 5; i++) {
+    EXPECT_TRUE(starts(lines[i], "error ")) << i << ": " << lines[i];
+    EXPECT_NE(lines[i].find("E07"), std::string::npos) << i << ": " << lines[i];
+  }
+  // The reference bits of the flags are the reader's: the value is a long
+  // passed by reference, not a pointer; of_add takes it as its long.
+  EXPECT_TRUE(starts(lines[6], "result 2:7") || starts(lines[6], "error ")) << lines[6];
+  EXPECT_NE(lines[7].find("E09"), std::string::npos) << lines[7];
+  EXPECT_EQ(lines[9], "result 2:7");
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, OverTransport, ::testing::Values("Winsock", "NamedPipes"));
+
+TEST_F(ServerApplication, TheTransportListensOnceAndStopsOnce) {
+  Listen("Winsock");
+  EXPECT_EQ(listener_->Listen(), DKV_E_ALREADY_LISTENING);
+  EXPECT_EQ(listener_->StopListening(), 0);
+  EXPECT_EQ(listener_->StopListening(), DKV_E_NOT_LISTENING);
+  for (const char* local : {"Local", "LOCAL", "local"}) {
+    listener_->SetProperty("__DriverName", local);
+    EXPECT_EQ(listener_->Listen(), DKV_E_LOCAL_DRIVER_LISTEN) << local;
+    EXPECT_EQ(listener_->IsListening(), 0);
+  }
+}
+
+// In one process over "Inproc": the client's own connection sends the
+// logon and the instance request the session service's writers make.
+TEST_F(ServerApplication, AnInprocClientLogsOnAndMakesAnInstance) {
+  Listen("Inproc");
+  SMI_SERVICE_MANAGER* manager = nullptr;
+  ASSERT_EQ(smi_get_service_manager(&manager), 0);
+  obThis* ctx = main_->ctx();
+  struct Case {
+    const char* user;
+    uint8_t privilege;
+  } cases[] = {{"admin", 2}, {"alice", 1}, {"nobody", 0}};
+  for (const Case& c : cases) {
+    SMI_CONNECTION* client = nullptr;
+    ASSERT_EQ(manager->CreateLocalConnection(&client), 0);
+    client->SetProperty("__DriverName", "Inproc");
+    ASSERT_EQ(client->Connect(), 0);
+    auto ask = [&](SMIMSG* m) -> SMIMSG* {
+      uint32_t number = 0;
+      m->GetSequenceNumber(&number);
+      SMIMSG* reply = nullptr;
+      if (client->Send(m, 1) < 0 || client->WaitForReply(number, &reply) < 0) reply = nullptr;
+      m->Release();
+      return reply;
+    };
+    SMIMSG* m = client->CreateMessage();
+    ASSERT_GE(dkvsess_write_create_session(m, ctx, c.user, "secret", "", 9), 0);
+    SMIMSG* reply = ask(m);
+    ASSERT_NE(reply, nullptr) << c.user;
+    uint32_t id = 0;
+    uint8_t privilege = 0xFF;
+    EXPECT_EQ(dkvsess_read_session_reply(reply, &id, &privilege, client), 0) << c.user;
+    reply->Release();
+    EXPECT_EQ(privilege, c.privilege) << c.user;
+    if (c.privilege > 0) {
+      m = client->CreateMessage();
+      ASSERT_GE(dkvsess_write_create_instance(m, ctx, "n_calc"), 0);
+      reply = ask(m);
+      ASSERT_NE(reply, nullptr);
+      uint32_t instance = 0;
+      EXPECT_EQ(dkvsess_read_instance_reply(reply, &instance, client), 0) << client->GetErrorText();
+      EXPECT_NE(instance, 0u);
+      reply->Release();
+      m = client->CreateMessage();
+      ASSERT_GE(dkvsess_write_disconnect(m, ctx), 0);
+      reply = ask(m);
+      ASSERT_NE(reply, nullptr);
+      EXPECT_EQ(dkvsess_read_done_reply(reply, client), 0) << client->GetErrorText();
+      reply->Release();
+    }
+    client->Close();
+    client->Release();
+  }
+}
+
+}  // namespace
