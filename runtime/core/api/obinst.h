@@ -181,6 +181,14 @@ class OB_OBJECT_LOCAL : public OB_OBJECT {
 /* Whether anything holds the instance: an entry of its reference list
  * (counted or not) or a packet. */
 inline bool ob_inst_is_held(const OB_OBJECT* inst) { return inst->references != 0 || inst->packets; }
+/* The packet's instance word set and the packet put first in the
+ * instance's packets. Inline: the fast copy of the loop builds a field
+ * packet for every field assignment through another instance. */
+inline void ob_inst_packet_link(OB_OBJECT* inst, struct OT_REFPAK* packet) {
+  packet->instance = inst;
+  packet->next = inst->packets;
+  inst->packets = packet;
+}
 /* Takes the packet out of the instance's packets: true, with its instance
  * and next words 0; false, with nothing changed, when it is not among
  * them. A packet let go of soon after it was built lies first, which is

@@ -114,8 +114,8 @@ OBEXPORT void OBAPI ob_inst_reflist_free(OB_OBJECT* inst);
  * reference list; release, hand-over and free of the list treat them as
  * their holders. */
 
-/* The packet's instance word set and the packet put first in the list. */
-void ob_inst_packet_link(OB_OBJECT* inst, struct OT_REFPAK* packet);
+/* ob_inst_packet_link (obinst.h) sets the packet's instance word and puts
+ * the packet first in the list. */
 /* Takes the packet out of the list past its first entry (its instance and
  * next words become 0); 0 when it is not there. ob_inst_packet_unlink
  * (obinst.h) tells the first entry in place and asks this for the rest. */

@@ -179,12 +179,6 @@ OBEXPORT void OBAPI ob_inst_reflist_free(OB_OBJECT* inst) {
   packets_release(inst);
 }
 
-void ob_inst_packet_link(OB_OBJECT* inst, OT_REFPAK* packet) {
-  packet->instance = inst;
-  packet->next = inst->packets;
-  inst->packets = packet;
-}
-
 int ob_inst_packet_unlink_later(OB_OBJECT* inst, OT_REFPAK* packet) {
   if (!inst->packets) return 0;
   for (OT_REFPAK** at = &inst->packets->next; *at; at = &(*at)->next) {

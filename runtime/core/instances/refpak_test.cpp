@@ -226,13 +226,25 @@ TEST_F(Writers, KeptAndPooledFieldPacketsHoldAndReleaseAlike) {
   ot_release_field_refpak_held(ctx_, pointer_of<OT_REFPAK>(copy.value));
   EXPECT_EQ(ob_object_reference_count(ctx_, inst), 13);
   // Released from the middle, then the rest: taken and given back again.
+  // A kept element packet taken again as a field packet keeps nothing of
+  // its element: no index, no notification.
   for (size_t i : {5u, 0u, 11u, 7u}) {
     if (i % 2)
       ot_release_field_refpak_held(ctx_, packets[i]);
     else
       ot_release_refpak(ctx_, packets[i]);
+    OT_REFPAK* const released = packets[i];
     packets[i] = ot_build_field_refpak(ctx_, asm_.group_id, inst, kInt, 0, 0);
     ASSERT_NE(packets[i], nullptr);
+    if (i == 0) {
+      EXPECT_EQ(packets[i], released) << "the kept packet is taken again";
+    }
+    EXPECT_EQ(packets[i]->kind, OT_REFPAK_FIELD) << i;
+    EXPECT_EQ(packets[i]->field, kInt) << i;
+    EXPECT_EQ(packets[i]->index, 0u) << i;
+    EXPECT_EQ(packets[i]->update, nullptr) << i;
+    EXPECT_EQ(packets[i]->type, OT_INTEGER) << i;
+    EXPECT_EQ(packets[i]->instance, inst) << i;
   }
   for (OT_REFPAK* p : packets) ot_release_refpak(ctx_, p);
   EXPECT_EQ(ob_object_reference_count(ctx_, inst), 1);

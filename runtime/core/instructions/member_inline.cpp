@@ -171,7 +171,11 @@ OT_STACK_NODE* rt_dot_double_in_place(obThis* ctx, const uint16_t*, OT_STACK_NOD
   return resolve(ctx, top, &r) ? put_field_double(r, top - 2) : nullptr;
 }
 
-OT_STACK_NODE* rt_assign_field_long(obThis* ctx, const uint16_t* instruction, OT_STACK_NODE* top) {
+// The stores through a field packet stay calls: inlined into the loop's
+// forms of the plain assignments, which try them first, they would cost
+// those forms registers and instructions (the long and double loops).
+__attribute__((noinline)) OT_STACK_NODE* rt_assign_field_long(obThis* ctx, const uint16_t* instruction,
+                                                              OT_STACK_NODE* top) {
   const uint16_t mode = instruction[1];
   auto* packet = reinterpret_cast<OT_REFPAK*>(static_cast<uintptr_t>(top[-2].item.value));
   OB_OBJECT_LOCAL* inst = store_target(ctx, mode, OT_LONG, packet);
@@ -187,7 +191,8 @@ OT_STACK_NODE* rt_assign_field_long(obThis* ctx, const uint16_t* instruction, OT
 
 // The set-field operation would free the field's block and give it a new
 // one with the value: the value goes into the block the field has.
-OT_STACK_NODE* rt_assign_field_double(obThis* ctx, const uint16_t* instruction, OT_STACK_NODE* top) {
+__attribute__((noinline)) OT_STACK_NODE* rt_assign_field_double(obThis* ctx, const uint16_t* instruction,
+                                                                OT_STACK_NODE* top) {
   const uint16_t mode = instruction[1];
   auto* packet = reinterpret_cast<OT_REFPAK*>(static_cast<uintptr_t>(top[-2].item.value));
   const OT_STACK_NODE& value = top[-1];

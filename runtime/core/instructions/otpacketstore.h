@@ -24,18 +24,14 @@ struct OT_PACKET_STORE {
   uint32_t free; /* bit i: packets[i] is free */
 };
 
-/* A zeroed packet of the session's store that points at the store; null
- * when none is free, or for a context made before the store's kind was
- * registered. */
-inline OT_REFPAK* ot_take_stored_packet(obThis* ctx) {
-  auto* store = static_cast<OT_PACKET_STORE*>(ctx->ext[OB_EXT_PACKET_STORE]);
+/* A free packet of the session's store, taken out of its free set but not
+ * yet written (ot_new_packet writes every word of it); null when none is
+ * free, or for a context made before the store's kind was registered. */
+inline OT_REFPAK* ot_take_stored_packet(OT_PACKET_STORE* store) {
   if (!store || !store->free) return nullptr;
   const uint32_t i = static_cast<uint32_t>(__builtin_ctz(store->free));
   store->free &= ~(1u << i);
-  OT_REFPAK* packet = &store->packets[i];
-  *packet = OT_REFPAK{};
-  packet->item = reinterpret_cast<OT_DATA_NODE*>(store);
-  return packet;
+  return &store->packets[i];
 }
 
 /* Gives a packet of a store back to it, and one of the pool to the pool. */
@@ -55,17 +51,23 @@ inline void ot_free_packet(obThis* ctx, OT_REFPAK* packet) {
  * class-typed target only. */
 inline __attribute__((always_inline)) OT_REFPAK* ot_new_packet(obThis* ctx, uint16_t kind, uint16_t group_id,
                                                                 uint16_t type, uint16_t flags) {
-  OT_REFPAK* packet = kind == OT_REFPAK_VARIABLE ? nullptr : ot_take_stored_packet(ctx);
+  auto* store =
+      kind == OT_REFPAK_VARIABLE ? nullptr : static_cast<OT_PACKET_STORE*>(ctx->ext[OB_EXT_PACKET_STORE]);
+  OT_REFPAK* packet = ot_take_stored_packet(store);
   if (!packet) {
-    packet = static_cast<OT_REFPAK*>(kvstg_alc(ctx->pool, sizeof(OT_REFPAK),
-                                               ctx->lvalue_subpool));
+    store = nullptr;
+    packet = static_cast<OT_REFPAK*>(kvstg_alc(ctx->pool, sizeof(OT_REFPAK), ctx->lvalue_subpool));
     if (!packet) return nullptr;
-    *packet = OT_REFPAK{};
   }
-  packet->kind = kind;
-  packet->group_id = (type & 0xC000u) != 0 ? group_id : OB_NO_GROUP;
-  packet->type = type;
-  packet->flags = flags;
+  // Every word written once: a packet of the store points at the store
+  // with its item word.
+  OT_REFPAK made{};
+  made.kind = kind;
+  made.group_id = (type & 0xC000u) != 0 ? group_id : OB_NO_GROUP;
+  made.item = reinterpret_cast<OT_DATA_NODE*>(store);
+  made.type = type;
+  made.flags = flags;
+  *packet = made;
   return packet;
 }
 
