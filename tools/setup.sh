@@ -48,6 +48,7 @@ PACKAGES=(
   xvfb
   xdotool
   poppler-utils
+  haproxy
   unrtf
 )
 
