@@ -10,13 +10,10 @@
 // environment.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -33,10 +30,9 @@
 #include "dob/api/dkvlistener.h"
 #include "dob/transports/transport_test_support.h"
 #include "app_library.h"
+#include "child_process.h"
 #include "ob_session.h"
 #include "winsock.h"
-
-extern char** environ;
 
 namespace {
 
@@ -63,66 +59,11 @@ const char* const kServer =
 
 bool starts(const std::string& line, const std::string& prefix) { return line.rfind(prefix, 0) == 0; }
 
-// A process this test started: its id, the write end of its standard input
-// and its standard output.
-struct Child {
-  pid_t pid = -1;
-  int input = -1;
-  FILE* output = nullptr;
-
-  std::string line() {
-    char text[8192];
-    if (!output || !fgets(text, sizeof text, output)) return "";
-    return std::string(text, strcspn(text, "\n"));
-  }
-  // Ends it: SIGKILL when `kill_it`, else by closing its input.
-  void end(bool kill_it) {
-    if (pid > 0) {
-      if (kill_it) kill(pid, SIGKILL);
-      if (input >= 0) close(input);
-      input = -1;
-      waitpid(pid, nullptr, 0);
-      pid = -1;
-    }
-    if (output) fclose(output);
-    output = nullptr;
-  }
-  ~Child() { end(true); }
-};
-
-// Starts `argv` with its standard input and output piped to the test and
-// the variables of `extra` added to the environment.
-bool spawn(Child& child, const std::vector<std::string>& argv, const std::vector<std::string>& extra = {}) {
-  int in[2], out[2];
-  if (pipe2(in, O_CLOEXEC) != 0) return false;
-  if (pipe2(out, O_CLOEXEC) != 0) return false;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  std::vector<std::string> variables(extra);
-  for (char** e = environ; *e; e++) variables.emplace_back(*e);
-  std::vector<char*> env;
-  for (std::string& v : variables) env.push_back(v.data());
-  env.push_back(nullptr);
-  const int rc = posix_spawnp(&child.pid, args[0], &actions, nullptr, args.data(), env.data());
-  posix_spawn_file_actions_destroy(&actions);
-  close(in[0]);
-  close(out[1]);
-  child.input = in[1];
-  child.output = fdopen(out[0], "r");
-  if (rc != 0) child.pid = -1;
-  return rc == 0;
-}
-
 // A dobpeer client through the balancer running `steps`.
-bool client(Child& child, const std::string& port, const std::vector<std::string>& steps) {
+bool client(kvtest::Child& child, const std::string& port, const std::vector<std::string>& steps) {
   std::vector<std::string> argv = {"python3", KV_TOOLS_DIR "/dobpeer/drive.py", "tcp", port};
   argv.insert(argv.end(), steps.begin(), steps.end());
-  return spawn(child, argv);
+  return kvtest::spawn(child, argv);
 }
 
 // The server process: the application of the given number on the given
@@ -208,13 +149,13 @@ TEST(ScaleOut, TwentyClientsThroughABalancer) {
   obtest::Scratch scratch;
   const std::string ports[2] = {transporttest::FreePort(), transporttest::FreePort()};
   ASSERT_NE(ports[0], ports[1]);
-  Child servers[2];
+  kvtest::Child servers[2];
   for (int i = 0; i < 2; i++) {
     const std::string serve = std::string(kServeVariable) + "=" + ports[i] + ":" + std::to_string(i + 1) + ":" +
                               scratch.file("farm" + std::to_string(i + 1) + ".kvl");
-    ASSERT_TRUE(spawn(servers[i], {"/proc/self/exe", "--gtest_filter=ScaleOutServer.Serve"}, {serve}));
+    ASSERT_TRUE(kvtest::spawn(servers[i], {"/proc/self/exe", "--gtest_filter=ScaleOutServer.Serve"}, {serve}));
   }
-  for (Child& s : servers) {
+  for (kvtest::Child& s : servers) {
     std::string line;
     // gtest's own lines come before the server's.
     do line = s.line();
@@ -228,7 +169,7 @@ TEST(ScaleOut, TwentyClientsThroughABalancer) {
   // Twenty clients, each logging on, making an instance, calling it three
   // times and holding its connection open.
   constexpr int kClients = 20;
-  Child clients[kClients];
+  kvtest::Child clients[kClients];
   std::map<std::string, std::set<std::string>> users_of;  // process number → its clients
   int of_client[kClients];
   for (int i = 0; i < kClients; i++) {
@@ -253,7 +194,7 @@ TEST(ScaleOut, TwentyClientsThroughABalancer) {
   // An administrator's connection list is its process's alone: the clients
   // that process holds, no others.
   {
-    Child admin;
+    kvtest::Child admin;
     ASSERT_TRUE(client(admin, front, {"logon:admin", "create:n_where", "invoke:1:of_where", "info:1", "disconnect"}));
     EXPECT_EQ(admin.line().substr(0, 8), "session ");
     admin.line();
@@ -282,7 +223,7 @@ TEST(ScaleOut, TwentyClientsThroughABalancer) {
 
   // New clients reach the other process.
   for (int i = 0; i < 4; i++) {
-    Child late;
+    kvtest::Child late;
     ASSERT_TRUE(client(late, front, {"logon:d" + std::to_string(i), "create:n_where", "invoke:1:of_where", "disconnect"}));
     EXPECT_TRUE(starts(late.line(), "session ")) << i;
     EXPECT_TRUE(starts(late.line(), "instance ")) << i;
@@ -296,7 +237,7 @@ TEST(ScaleOut, TwentyClientsThroughABalancer) {
     if (of_client[i] != 2) continue;
     EXPECT_TRUE(starts(clients[i].line(), "eof")) << "c" << i;
   }
-  for (Child& c : clients) c.end(false);
+  for (kvtest::Child& c : clients) c.end(false);
   WSACleanup();
 }
 
