@@ -23,20 +23,13 @@
 #include <string>
 #include <vector>
 
-#include "core/api/obliblist.h"
-#include "core/api/oblocalsession.h"
-#include "core/api/obprocmgr.h"
-#include "core/api/rtvmstate.h"
-#include "dob/api/dkvlistener.h"
 #include "dob/transports/transport_test_support.h"
-#include "app_library.h"
+#include "app_server.h"
 #include "child_process.h"
-#include "ob_session.h"
 #include "winsock.h"
 
 namespace {
 
-constexpr const char* kRuntime = KV_BIN_DIR "/kvvm70j.dll";
 constexpr const char* kServeVariable = "KV_SCALEOUT_SERVE";
 
 // The application: "admin" logs on with privilege 2, everybody else with 1;
@@ -78,38 +71,7 @@ TEST(ScaleOutServer, Serve) {
   const std::string library = text.substr(second + 1);
   std::string source = kServer;
   source.replace(source.find("NUMBER"), 6, number);
-  const std::string error = kvtest::build_app_library(library, "farmapp", source);
-  ASSERT_EQ(error, "");
-  WSADATA data;
-  WSAStartup(MAKEWORD(1, 1), &data);
-  {
-    obtest::Session main(kRuntime);
-    obThis* ctx = main.ctx();
-    const char* names[] = {library.c_str()};
-    ob_set_liblist(ctx, names, 1);
-    ob_open_system_type_group(ctx);
-    ob_set_default_appl(ctx, library.c_str(), "farmapp");
-    rt_vm_state(ctx)->error_no_box = 1;
-    ob_register_main_session(ctx);
-    DKV_LISTENER* listener = DKV_LISTENER::Create(ob_get_local_session(ctx));
-    ASSERT_NE(listener, nullptr);
-    listener->SetProperty("__DriverName", "Winsock");
-    listener->SetProperty("__Location", "127.0.0.1");
-    listener->SetProperty("__ApplicationName", port.c_str());
-    ASSERT_EQ(listener->Listen(), 0) << listener->GetErrorText();
-    printf("listening\n");
-    fflush(stdout);
-    char ignored;
-    while (read(0, &ignored, 1) > 0) {
-    }
-    listener->StopListening();
-    listener->Release();
-    OB_PROCESS_MGR* manager = nullptr;
-    if (ob_get_process_mgr(&manager) >= 0 && manager) manager->ShutdownSessions();
-    ob_free_process_mgr();
-    ob_detach_local_session(ctx);
-  }
-  WSACleanup();
+  EXPECT_EQ(kvtest::serve_app_until_input_ends(library, "farmapp", source, port), "");
 }
 
 // The balancer: haproxy in TCP mode, round robin over the two servers; a
