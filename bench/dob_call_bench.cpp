@@ -15,8 +15,12 @@
 #include <string.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app_server.h"
 #include "child_process.h"
@@ -32,7 +36,6 @@
 
 namespace {
 
-constexpr int kCalls = 5000;
 constexpr const char* kText = "twelve bytes";
 // The echo's request and reply: about the size of the call's request.
 constexpr int kEchoBytes = 96;
@@ -136,10 +139,10 @@ struct Client {
     obThis* ctx = session.ctx();
     if (!session.opened() || !ob_get_local_session(ctx)) return false;
     rt_vm_state(ctx)->error_no_box = 1;
+    static std::atomic<int> serial{0};
+    const std::string library = obtest::program_dir() + "/client" + std::to_string(++serial) + ".kvl";
     std::string error;
-    const obtest::Assembly a =
-        pasm_assemble(ctx, "group \"" + obtest::program_dir() + "/client" + port + ".kvl\" \"n_calc.udo\"\n" + kClient,
-                      &error);
+    const obtest::Assembly a = pasm_assemble(ctx, "group \"" + library + "\" \"n_calc.udo\"\n" + kClient, &error);
     if (!a.ok) return false;
     if (ob_add_glbsym_class(ctx, a.group, "n_calc", OB_GLB_DECL, 0, a.group_id, a.classes.at("n_calc"),
                             OB_SYS_USEROBJECT) == OB_NO_INDEX ||
@@ -182,38 +185,117 @@ struct Client {
   }
 };
 
-Client* g_threads = nullptr;
-Client* g_pooled = nullptr;
-SOCKET g_echo = INVALID_SOCKET;
-
-void BM_ProxyCallThreadPerConnection(benchmark::State& state) {
-  int32_t n = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(g_threads->call(n++));
-}
-BENCHMARK(BM_ProxyCallThreadPerConnection)->Iterations(kCalls)->UseRealTime();
-
-void BM_ProxyCallPooled(benchmark::State& state) {
-  int32_t n = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(g_pooled->call(n++));
-}
-BENCHMARK(BM_ProxyCallPooled)->Iterations(kCalls)->UseRealTime();
-
-void BM_TcpEcho(benchmark::State& state) {
-  char buffer[kEchoBytes];
-  memset(buffer, 'e', sizeof buffer);
-  for (auto _ : state) {
-    if (!exactly(g_echo, buffer, kEchoBytes, true) || !exactly(g_echo, buffer, kEchoBytes, false)) {
-      state.SkipWithError("echo ended");
-      break;
-    }
+// The floor's client: one connection to the echo.
+struct EchoClient {
+  SOCKET s = INVALID_SOCKET;
+  bool open(const std::string& port) {
+    s = ws_socket(AF_INET, SOCK_STREAM, 0);
+    no_delay(s);
+    SOCKADDR_IN a = loopback(atoi(port.c_str()));
+    return ws_connect(s, reinterpret_cast<SOCKADDR*>(&a), sizeof a) == 0;
   }
+  // n + 1 when the echo answered, as f does; else -1.
+  int32_t call(int32_t n) {
+    char buffer[kEchoBytes];
+    memset(buffer, 'e', sizeof buffer);
+    return exactly(s, buffer, kEchoBytes, true) && exactly(s, buffer, kEchoBytes, false) ? n + 1 : -1;
+  }
+  void close() {
+    if (s != INVALID_SOCKET) closesocket(s);
+    s = INVALID_SOCKET;
+  }
+};
+
+// Clients of one kind, each opened and called on a thread of its own (a
+// client session belongs to its thread). A round: every client makes
+// kRoundCalls calls at once; the round ends when the last is answered.
+constexpr int kRoundCalls = 20;
+
+template <typename C>
+class Crowd {
+ public:
+  Crowd(int count, const std::string& port) {
+    for (int i = 0; i < count; i++) threads_.emplace_back([this, port] { work(port); });
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [&] { return ready_ == static_cast<int>(threads_.size()); });
+  }
+  ~Crowd() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    changed_.notify_all();
+    for (std::thread& t : threads_) t.join();
+  }
+  // Whether every client opened and answered every call so far.
+  bool ok() const { return ok_; }
+  void round() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    done_ = 0;
+    round_++;
+    changed_.notify_all();
+    changed_.wait(lock, [&] { return done_ == static_cast<int>(threads_.size()); });
+  }
+
+ private:
+  void work(const std::string& port) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    // The clients are opened one at a time.
+    C client;
+    bool ok = client.open(port) && client.call(30) == 31;
+    ok_ = ok_ && ok;
+    ready_++;
+    changed_.notify_all();
+    for (int seen = 0;;) {
+      changed_.wait(lock, [&] { return stop_ || round_ != seen; });
+      if (stop_) break;
+      seen = round_;
+      lock.unlock();
+      for (int i = 0; ok && i < kRoundCalls; i++) ok = client.call(i) == i + 1;
+      lock.lock();
+      ok_ = ok_ && ok;
+      done_++;
+      changed_.notify_all();
+    }
+    lock.unlock();
+    client.close();
+  }
+  std::vector<std::thread> threads_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  int ready_ = 0, done_ = 0, round_ = 0;
+  bool stop_ = false;
+  bool ok_ = true;
+};
+
+std::string g_ports[2];
+std::string g_echo_port;
+
+// Rounds of calls from `clients` clients of the kind to the port.
+template <typename C>
+void rounds(benchmark::State& state, const std::string& port) {
+  Crowd<C> crowd(static_cast<int>(state.range(0)), port);
+  if (!crowd.ok()) {
+    state.SkipWithError("a client could not connect or call");
+    return;
+  }
+  for (auto _ : state) crowd.round();
+  if (!crowd.ok()) state.SkipWithError("a call failed");
+  state.SetItemsProcessed(state.iterations() * state.range(0) * kRoundCalls);
 }
-BENCHMARK(BM_TcpEcho)->Iterations(kCalls)->UseRealTime();
+
+void BM_ThreadPerConnection(benchmark::State& state) { rounds<Client>(state, g_ports[0]); }
+void BM_Pooled(benchmark::State& state) { rounds<Client>(state, g_ports[1]); }
+void BM_TcpEcho(benchmark::State& state) { rounds<EchoClient>(state, g_echo_port); }
+
+constexpr int kRounds = 100;
+BENCHMARK(BM_ThreadPerConnection)->Arg(1)->Arg(64)->Iterations(kRounds)->UseRealTime();
+BENCHMARK(BM_Pooled)->Arg(1)->Arg(64)->Iterations(kRounds)->UseRealTime();
+BENCHMARK(BM_TcpEcho)->Arg(1)->Arg(64)->Iterations(kRounds)->UseRealTime();
 
 // UNFINISHED: the peer of the same calls over gRPC C++ (sync unary calls,
-// 1 and 64 channels, server in its own process) and the runs with 64
-// concurrent client sessions are not written yet; the figures compare the
-// proxy calls with the TCP echo floor only.
+// 1 and 64 channels, server in its own process) is not written yet; the
+// figures compare the proxy calls with the TCP echo floor only.
 
 }  // namespace
 
@@ -225,42 +307,25 @@ int main(int argc, char** argv) {
   if (void* lib = dlopen(kvtest::kRuntimeLibrary, RTLD_NOW | RTLD_NODELETE)) dlclose(lib);
   WSADATA data;
   WSAStartup(MAKEWORD(1, 1), &data);
-  const std::string ports[2] = {transporttest::FreePort(), transporttest::FreePort()};
-  const std::string echo_port = transporttest::FreePort();
+  g_ports[0] = transporttest::FreePort();
+  g_ports[1] = transporttest::FreePort();
+  g_echo_port = transporttest::FreePort();
   kvtest::Child servers[3];
-  if (!start(servers[0], {"--serve", ports[0], "0", obtest::program_dir() + "/threads.kvl"}) ||
-      !start(servers[1], {"--serve", ports[1], "1", obtest::program_dir() + "/pooled.kvl"}) ||
-      !start(servers[2], {"--echo", echo_port})) {
-    fprintf(stderr, "dob_call_bench: a server process did not start\n");
-    return 1;
-  }
   int status = 0;
-  {
-    Client threads, pooled;
-    g_echo = ws_socket(AF_INET, SOCK_STREAM, 0);
-    no_delay(g_echo);
-    SOCKADDR_IN a = loopback(atoi(echo_port.c_str()));
-    if (!threads.open(ports[0]) || !pooled.open(ports[1]) ||
-        ws_connect(g_echo, reinterpret_cast<SOCKADDR*>(&a), sizeof a) != 0) {
-      fprintf(stderr, "dob_call_bench: a connection could not be set up\n");
-      status = 1;
-    } else if (threads.call(30) != 31 || pooled.call(30) != 31) {
-      fprintf(stderr, "dob_call_bench: the calls do not reach the server\n");
-      status = 1;
-    } else {
-      g_threads = &threads;
-      g_pooled = &pooled;
-      benchmark::Initialize(&argc, argv);
-      RatioReporter reporter;
-      benchmark::RunSpecifiedBenchmarks(&reporter);
-      const std::string it = "/iterations:" + std::to_string(kCalls) + "/real_time";
-      reporter.print_ratio("BM_ProxyCallThreadPerConnection" + it, "BM_TcpEcho" + it);
-      reporter.print_ratio("BM_ProxyCallPooled" + it, "BM_TcpEcho" + it);
+  if (!start(servers[0], {"--serve", g_ports[0], "0", obtest::program_dir() + "/threads.kvl"}) ||
+      !start(servers[1], {"--serve", g_ports[1], "1", obtest::program_dir() + "/pooled.kvl"}) ||
+      !start(servers[2], {"--echo", g_echo_port})) {
+    fprintf(stderr, "dob_call_bench: a server process did not start\n");
+    status = 1;
+  } else {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (const char* clients : {"/1", "/64"}) {
+      const std::string tail = std::string(clients) + "/iterations:" + std::to_string(kRounds) + "/real_time";
+      for (const char* ours : {"BM_ThreadPerConnection", "BM_Pooled"})
+        reporter.print_ratio(ours + tail, "BM_TcpEcho" + tail);
     }
-    g_threads = g_pooled = nullptr;
-    threads.close();
-    pooled.close();
-    closesocket(g_echo);
   }
   for (kvtest::Child& s : servers) s.end(false);
   WSACleanup();
