@@ -294,8 +294,11 @@ BENCHMARK(BM_Pooled)->Arg(1)->Arg(64)->Iterations(kRounds)->UseRealTime();
 BENCHMARK(BM_TcpEcho)->Arg(1)->Arg(64)->Iterations(kRounds)->UseRealTime();
 
 // UNFINISHED: the peer of the same calls over gRPC C++ (sync unary calls,
-// 1 and 64 channels, server in its own process) is not written yet; the
-// figures compare the proxy calls with the TCP echo floor only.
+// 1 and 64 channels, server in its own process) is not written: on this
+// distribution the i386 gRPC development package cannot be installed beside
+// g++-multilib (the install removes it), so the peer would have to be a
+// 64-bit program built apart from this tree. The figures compare the proxy
+// calls with the TCP echo floor only.
 
 }  // namespace
 
