@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "app_server.h"
-#include "child_process.h"
+#include "piped_child.h"
 #include "core/api/obinst.h"
 #include "core/api/oblocalsession.h"
 #include "core/api/otvalue.h"

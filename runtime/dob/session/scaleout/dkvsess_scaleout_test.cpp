@@ -25,7 +25,7 @@
 
 #include "dob/transports/transport_test_support.h"
 #include "app_server.h"
-#include "child_process.h"
+#include "piped_child.h"
 #include "winsock.h"
 
 namespace {
