@@ -151,8 +151,13 @@ class OB_OBJECT_LOCAL : public OB_OBJECT {
   int32_t set_word_field(uint32_t index, uint32_t value);
   /* set_word_field of count values into the fields from index first on,
    * in order, up to the first field that does not take its value: the
-   * number stored. */
+   * number stored. In line: every event stores the message object's
+   * fields. */
   uint32_t set_word_fields(uint32_t first, const uint32_t* values, uint32_t count);
+  /* set_word_fields one field at a time, for fields beyond the class's
+   * image (an instance made before its class was rebuilt) or an instance
+   * without one. */
+  uint32_t set_word_fields_singly(uint32_t first, const uint32_t* values, uint32_t count);
 
   struct obThis* session;
   OB_RUNTIME_CLASS* runtime_class;
@@ -236,6 +241,25 @@ inline int32_t OB_OBJECT_LOCAL::set_word_field(uint32_t index, uint32_t value) {
   ob_put_field_word(field, value, mask);
   if (runtime_class && runtime_class->group) runtime_class->group->changed = 1;
   return 1;
+}
+inline uint32_t OB_OBJECT_LOCAL::set_word_fields(uint32_t first, const uint32_t* values, uint32_t count) {
+  OB_RUNTIME_CLASS* const rc = runtime_class;
+  const uint32_t end = fields ? field_count : 0;
+  if (!rc || !rc->image || first + count > end || first + count > rc->field_count)
+    return set_word_fields_singly(first, values, count);
+  // All of the fields are in the class's image: their declared types are
+  // read beside them, the field block and the image resolved once.
+  OT_DATA_NODE* const field = fields + first;
+  const OT_DATA_NODE* const image = rc->image + first;
+  uint32_t n = 0;
+  for (; n < count; ++n) {
+    const uint32_t mask = field[n].flags & OT_FLAG_ARRAY ? 0 : ob_word_mask(image[n].type);
+    if (!mask) break;
+    ob_put_field_word(&field[n], values[n], mask);
+  }
+  // The class's group is marked changed once for all of them.
+  if (n && rc->group) rc->group->changed = 1;
+  return n;
 }
 
 /* Whether a counted reference or a packet holds the instance. */

@@ -86,27 +86,9 @@ int32_t KVAPI OB_OBJECT_LOCAL::get_field_address(uint32_t index, OT_DATA_NODE** 
   return *out ? 1 : 0;
 }
 
-uint32_t OB_OBJECT_LOCAL::set_word_fields(uint32_t first, const uint32_t* values, uint32_t count) {
-  OB_RUNTIME_CLASS* const rc = runtime_class;
-  const uint32_t end = fields ? field_count : 0;
+uint32_t OB_OBJECT_LOCAL::set_word_fields_singly(uint32_t first, const uint32_t* values, uint32_t count) {
   uint32_t n = 0;
-  if (!rc || !rc->image || first + count > end || first + count > rc->field_count) {
-    // Fields beyond the class's image (one made before the class was
-    // rebuilt), or of an instance without one: one at a time.
-    while (n < count && set_word_field(first + n, values[n])) ++n;
-    return n;
-  }
-  // All of the fields are in the class's image: their declared types are
-  // read beside them, the field block and the image resolved once.
-  OT_DATA_NODE* const field = fields + first;
-  const OT_DATA_NODE* const image = rc->image + first;
-  for (; n < count; ++n) {
-    const uint32_t mask = field[n].flags & OT_FLAG_ARRAY ? 0 : ob_word_mask(image[n].type);
-    if (!mask) break;
-    ob_put_field_word(&field[n], values[n], mask);
-  }
-  // The class's group is marked changed once for all of them.
-  if (n && rc->group) rc->group->changed = 1;
+  while (n < count && set_word_field(first + n, values[n])) ++n;
   return n;
 }
 

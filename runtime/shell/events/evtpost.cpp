@@ -6,7 +6,6 @@
 
 #include "evtfire_local.h"
 #include "evtpost_local.h"
-#include "fjstr.h"
 #include "shell/api/fnactive.h"
 #include "shell/windows/fnpost.h"
 #include "shell/api/fnrtctx.h"
@@ -43,12 +42,6 @@ OB_OBJECT* current_object(obThis* C) {
 }
 
 // A capital, or a byte of a double-byte character, in the text.
-bool needs_lowering(const char* text) {
-  for (const unsigned char* p = (const unsigned char*)text; *p; ++p)
-    if ((*p >= 'A' && *p <= 'Z') || *p >= 0x80) return true;
-  return false;
-}
-
 char* copy_text(obThis* C, const char* text) { return text ? kvstg_strdup(ob_pool(C), text, nullptr) : nullptr; }
 
 // A queued trigger record: run when the queue serves it, freed when it is
@@ -184,12 +177,9 @@ int32_t FN_TrigResolve(FN_TRIGREC* rec) {
   OB_OBJECT* object = object_of(rec->object);
   uint16_t slot = 0xFFFF, token = OB_NO_TOKEN;
   if (object && rec->name) {
-    // Event names are kept in lower case: a name that may hold capitals is
-    // looked up as a lower-cased copy.
-    char* lower = needs_lowering(rec->name) ? copy_text(C, rec->name) : nullptr;
-    if (lower) fjstrlwr(lower);
-    token = ob_get_event_token_id(C, ob_get_obinst_class_hndl(C, object), lower ? lower : rec->name, &slot);
-    if (lower) kvstg_fee(ob_pool(C), lower);
+    // The look-up takes a name in any case: it lowers the name itself, on
+    // the stack, so no lowered copy is made here.
+    token = ob_get_event_token_id(C, ob_get_obinst_class_hndl(C, object), rec->name, &slot);
     // The name is the call's argument: a record queued past the call keeps
     // none of it.
     rec->name = nullptr;
@@ -255,8 +245,8 @@ int32_t OBAPI FN_TrigRun(FN_TRIGREC* rec) {
   // have brought them; any other runs without arguments.
   const uint32_t token = rec->token;
   if (rec->flags & FN_TRIG_PARAMS) {
-    fn_msg_set(C, FN_MSG_WORDPARM, rec->word_param);
-    fn_msg_set(C, FN_MSG_LONGPARM, rec->long_param);
+    const uint32_t words[] = {(uint32_t)rec->word_param, (uint32_t)rec->long_param};
+    fn_msg_set_words(C, FN_MSG_WORDPARM, words, 2);
   }
   fn_nesting_up();
   const int32_t ran = FN_EvtDispatch(C, object, rec->word_param, rec->long_param, token, rec->routine_id);
