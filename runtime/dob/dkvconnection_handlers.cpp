@@ -186,9 +186,6 @@ bool copy_infos(obThis* ctx, OT_REFPAK* packet, const DKV_CONNECTION_INFO_LIST& 
 
 }  // namespace
 
-// UNFINISHED: traceget (DKVTraceGet) stays unbound: the trace options
-// text lives in the connect object's trace, which no DKV_IConnect
-// operation hands out (GetTraceOptions gives the bits).
 extern "C" {
 
 KVEXPORT int32_t KVAPI DKVApplicationNameSet(obThis* ctx, uint32_t) { return set_property(ctx, "__ApplicationName"); }
@@ -207,6 +204,13 @@ KVEXPORT int32_t KVAPI DKVOptionsGet(obThis* ctx, uint32_t) { return get_propert
 
 KVEXPORT int32_t KVAPI DKVOptionsSet(obThis* ctx, uint32_t) {
   return set_with(ctx, [](CONNECT_OBJECT* o, const char* v) { o->SetCompoundProperty("__Options", v); });
+}
+
+// The trace options text as last set, the empty string when none was.
+KVEXPORT int32_t KVAPI DKVTraceGet(obThis* ctx, uint32_t) {
+  DKV_HANDLER_START(ctx, object);
+  return_text(ctx, object->GetTraceOptions());
+  return 1;
 }
 
 KVEXPORT int32_t KVAPI DKVTraceSet(obThis* ctx, uint32_t) {

@@ -87,6 +87,11 @@ const char* const kDriver =
     "    push_const_long 0\n    return 1, 0\n  end\n"
     "  function string of_driver(connection ac)\n"
     "    push_local_var ac\n    dotfunccall connectobject.26, 0, 0\n    pop_n_times 1\n    return 1, 0\n  end\n"
+    "  function long of_set_trace(connection ac, string as)\n"
+    "    push_local_var ac\n    push_local_var as\n    dotfunccall connectobject.29, 1, 0\n    pop_n_times 2\n"
+    "    push_const_long 0\n    return 1, 0\n  end\n"
+    "  function string of_trace(connection ac)\n"
+    "    push_local_var ac\n    dotfunccall connectobject.30, 0, 0\n    pop_n_times 1\n    return 1, 0\n  end\n"
     "endclass\n";
 
 class DkvConnectionTest : public ::testing::Test {
@@ -506,6 +511,24 @@ TEST_F(DkvConnectionTest, AdministrationNeedsPrivilegeTwoAndReachesTheServer) {
   EXPECT_EQ(connection->RemoteStopListening(), 0);
   EXPECT_EQ(Got(), "got STOP_SERVER 0");
   EXPECT_EQ(connection->Disconnect(), 0);
+}
+
+// The trace property from a script: the options text as last set (empty
+// before), kept by the connection that takes the connect object's place.
+TEST_F(DkvConnectionTest, TheTracePropertyGivesBackTheOptionsText) {
+  OB_OBJECT* script = Script("u_plain");
+  EXPECT_EQ(Text(script, "of_trace"), "");
+  Number(script, "of_set_trace", "Connection=1,SmiCalls=1", true);
+  EXPECT_EQ(Text(script, "of_trace"), "Connection=1,SmiCalls=1");
+  Number(script, "of_set_trace", nullptr, true);
+  EXPECT_EQ(Text(script, "of_trace"), "Connection=1,SmiCalls=1") << "a null text changes nothing";
+  CONNECT_OBJECT* c = Served(script, {"privilege=1"});
+  ASSERT_EQ(c->Connect(), 0);
+  ASSERT_NE(Handle(script), c);
+  EXPECT_EQ(Text(script, "of_trace"), "Connection=1,SmiCalls=1");
+  Number(script, "of_set_trace", "", true);
+  EXPECT_EQ(Text(script, "of_trace"), "");
+  EXPECT_EQ(Handle(script)->Disconnect(), 0);
 }
 
 // getserverinfo from a script: the server's records land in the elements
