@@ -95,7 +95,7 @@ class DkvConnection final : public DKV_ConnectionBase {
   }
   int32_t KVAPI FreeOptionVector(char** texts) override { return connect_->FreeOptionVector(texts); }
   int32_t KVAPI SetTraceOptions(const char* options) override { return connect_->SetTraceOptions(options); }
-  uint32_t KVAPI GetTraceOptions() override { return connect_->GetTraceOptions(); }
+  const char* KVAPI GetTraceOptions() override { return connect_->GetTraceOptions(); }
   int32_t KVAPI GetErrorCode() override { return connect_->GetErrorCode(); }
   const char* KVAPI GetErrorText() override { return connect_->GetErrorText(); }
   int32_t SetError(int32_t code, ...) override {

@@ -8,12 +8,15 @@
 
 #include "core/api/obclass.h"
 #include "core/api/obfield.h"
+#include "core/api/obinst.h"
 #include "core/api/obmgr.h"
 #include "core/api/otarglist.h"
 #include "core/api/otrefpak.h"
 #include "core/api/otvalue.h"
 #include "core/api/rterror.h"
 #include "dob/api/dkvconn.h"
+#include "kvstg.h"
+#include "shdt.h"
 #include "kvsysclass.h"
 #include "kvsysslots.h"
 
@@ -114,15 +117,75 @@ int32_t create_result(obThis* ctx, CONNECT_OBJECT* object, int32_t result, OB_OB
   return code;
 }
 
+// The structure element n (zero-based) of the unbounded array, fetched or,
+// when it holds no structure yet, made.
+OB_OBJECT* info_element(obThis* ctx, OB_NARRAY* array, uint32_t n) {
+  OT_DATA_NODE* item = ot_array_index(ctx, array, n);
+  if (!item) return nullptr;
+  if (!(item->flags & OT_FLAG_NULL) && item->value) return reinterpret_cast<OB_OBJECT*>(static_cast<uintptr_t>(item->value));
+  OB_OBJECT* made = ob_create_obinst(ctx, OB_HNDL(ctx->system_group_id, KV_SYSCLASS_CONNECTIONINFO));
+  return made && ot_assign_lvalue_obinst(ctx, item, made, 0) ? made : nullptr;
+}
+
+// Stores a value whose data the field takes over.
+bool set_info_field(obThis* ctx, OB_OBJECT* element, uint32_t field, uint32_t value, uint16_t flags, uint16_t type) {
+  OT_DATA_NODE* item = ob_instance_lv(ctx, element, field);
+  OT_DATA_NODE source{value, flags, type};
+  return item && ot_assign_lvalue_any(ctx, item, &source, type) != 0;
+}
+
+bool set_info_text(obThis* ctx, OB_OBJECT* element, uint32_t field, const char* text) {
+  char* copy = ob_dup_string_in_pool(ctx, text ? text : "", ctx->lvalue_subpool);
+  return copy && set_info_field(ctx, element, field, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(copy)),
+                                OT_OWN_HEAP_FLAGS, OT_STRING);
+}
+
+bool set_info_time(obThis* ctx, OB_OBJECT* element, uint32_t field, const SH_TIME& time) {
+  auto* copy = static_cast<SH_TIME*>(kvstg_alc(ctx->pool, sizeof(SH_TIME), nullptr));
+  if (!copy) return false;
+  *copy = time;
+  return set_info_field(ctx, element, field, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(copy)),
+                        OT_OWN_HEAP_FLAGS, OT_DATETIME);
+}
+
+// The record's nine values into the structure's fields.
+bool fill_info(obThis* ctx, OB_OBJECT* element, const DKV_CONNECTION_INFO& record) {
+  return set_info_text(ctx, element, KV_SYSFIELD_CONNECTIONINFO_LOCATION, record.location) &&
+         set_info_text(ctx, element, KV_SYSFIELD_CONNECTIONINFO_USERID, record.userId) &&
+         set_info_text(ctx, element, KV_SYSFIELD_CONNECTIONINFO_CLIENTID, record.clientId) &&
+         set_info_time(ctx, element, KV_SYSFIELD_CONNECTIONINFO_CONNECTTIME, record.connectTime) &&
+         set_info_time(ctx, element, KV_SYSFIELD_CONNECTIONINFO_LASTCALLTIME, record.lastCallTime) &&
+         set_info_field(ctx, element, KV_SYSFIELD_CONNECTIONINFO_CALLCOUNT, static_cast<uint32_t>(record.callCount),
+                        OB_FLD_FLAGS_LONG, OT_LONG) &&
+         set_info_field(ctx, element, KV_SYSFIELD_CONNECTIONINFO_BUSY, record.busy ? 1 : 0, OB_FLD_FLAGS_INT,
+                        OT_BOOLEAN) &&
+         set_info_text(ctx, element, KV_SYSFIELD_CONNECTIONINFO_CONNECTUSERID, record.connectUserId) &&
+         set_info_text(ctx, element, KV_SYSFIELD_CONNECTIONINFO_CONNECTSTRING, record.connectString);
+}
+
+// The records into the elements 1 to count of the array the packet leads
+// to (made when the variable holds none); false when one could not be
+// stored.
+bool copy_infos(obThis* ctx, OT_REFPAK* packet, const DKV_CONNECTION_INFO_LIST& list) {
+  OT_DATA_NODE* target = ot_refpak_target(ctx, packet);
+  if (!target) return false;
+  OB_NARRAY* array = nullptr;
+  if ((target->flags & OT_FLAG_ARRAY) && !(target->flags & OT_FLAG_NULL))
+    array = reinterpret_cast<OB_NARRAY*>(static_cast<uintptr_t>(target->value));
+  if (!array) {
+    array = ot_array_create_unbounded(ctx, OB_HNDL(ctx->system_group_id, KV_SYSCLASS_CONNECTIONINFO), 0);
+    if (!array || !ot_assign_lvalue_array(ctx, target, array, 0)) return false;
+  }
+  uint32_t n = 0;
+  for (const DKV_CONNECTION_INFO_NODE* node = list.head; node; node = node->next, ++n) {
+    OB_OBJECT* element = info_element(ctx, array, n);
+    if (!element || !fill_info(ctx, element, *node->record)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
-// UNFINISHED: getserverinfo (DKVGetConnectionInfo) stays unbound: the
-// connection's GetConnectionInfo reads the list, but the system class
-// table gives the connectioninfo structure no field rows yet, so there is
-// nothing to copy the records into (the nine fields and then the array's
-// elements, made when needed, are to come with those rows). traceget (DKVTraceGet) stays unbound too: the
-// trace options text lives in the connect object's trace, which no
-// DKV_IConnect operation hands out (GetTraceOptions gives the bits).
 extern "C" {
 
 KVEXPORT int32_t KVAPI DKVApplicationNameSet(obThis* ctx, uint32_t) { return set_property(ctx, "__ApplicationName"); }
@@ -141,6 +204,13 @@ KVEXPORT int32_t KVAPI DKVOptionsGet(obThis* ctx, uint32_t) { return get_propert
 
 KVEXPORT int32_t KVAPI DKVOptionsSet(obThis* ctx, uint32_t) {
   return set_with(ctx, [](CONNECT_OBJECT* o, const char* v) { o->SetCompoundProperty("__Options", v); });
+}
+
+// The trace options text as last set, the empty string when none was.
+KVEXPORT int32_t KVAPI DKVTraceGet(obThis* ctx, uint32_t) {
+  DKV_HANDLER_START(ctx, object);
+  return_text(ctx, object->GetTraceOptions());
+  return 1;
 }
 
 KVEXPORT int32_t KVAPI DKVTraceSet(obThis* ctx, uint32_t) {
@@ -253,6 +323,22 @@ KVEXPORT int32_t KVAPI DKVGetSessionInfo(obThis* ctx, uint32_t) {
   DKV_ConnectionBase* connection = connection_of(object);
   const int32_t result = connection ? connection->GetSessionInfo(&list) : DKV_E_FAIL;
   return_long(ctx, result < 0 ? 0 : static_cast<int32_t>(list.count));
+  return 1;
+}
+
+// getserverinfo (array by reference): the server's connection records
+// into the array's elements; their number, 0 when the object is no
+// distributed-object connection or the request failed.
+KVEXPORT int32_t KVAPI DKVGetConnectionInfo(obThis* ctx, uint32_t argc) {
+  DKV_HANDLER_START(ctx, object);
+  OT_REFPAK* packet = argc >= 1 ? TargetVariable(ctx).packet : nullptr;
+  DKV_ConnectionBase* connection = connection_of(object);
+  DKV_CONNECTION_INFO_LIST list;
+  int32_t count = 0;
+  if (packet && connection && connection->GetConnectionInfo(&list) >= 0 && copy_infos(ctx, packet, list))
+    count = static_cast<int32_t>(list.count);
+  dkvsess_free_connection_info_list(&list);
+  return_long(ctx, count);
   return 1;
 }
 

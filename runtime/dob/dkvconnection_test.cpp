@@ -20,6 +20,7 @@
 #include "core/api/obmgr.h"
 #include "core/api/obproto.h"
 #include "core/api/obremotecreate.h"
+#include "core/api/otrefpak.h"
 #include "core/api/otvalue.h"
 #include "core/api/rtvmstate.h"
 #include "dob/api/dkvconn.h"
@@ -29,6 +30,7 @@
 #include "kvsysslots.h"
 #include "pasm.h"
 #include "runtime_group.h"
+#include "shdt.h"
 #include <winsock.h>
 
 namespace {
@@ -49,6 +51,10 @@ std::string error_class(const std::string& name, uint32_t action) {
 // (by their slots) on its argument ac, as a client script does.
 const char* const kDriver =
     "class u_drive : nonvisualobject\n"
+    "  field connectioninfo ii_info[]\n"
+    "  function long of_info(connection ac)\n"
+    "    push_local_var ac\n    push_this\n    push_const_ref member u_drive.ii_info\n    dot_lv 1\n"
+    "    dotfunccall connection.46, 1, 0\n    pop_n_times 2\n    return 1, 0\n  end\n"
     "  function long of_connect(connection ac)\n"
     "    push_local_var ac\n    dotfunccall connection.41, 0, 0\n    pop_n_times 1\n    return 1, 0\n  end\n"
     "  function long of_disconnect(connection ac)\n"
@@ -81,6 +87,11 @@ const char* const kDriver =
     "    push_const_long 0\n    return 1, 0\n  end\n"
     "  function string of_driver(connection ac)\n"
     "    push_local_var ac\n    dotfunccall connectobject.26, 0, 0\n    pop_n_times 1\n    return 1, 0\n  end\n"
+    "  function long of_set_trace(connection ac, string as)\n"
+    "    push_local_var ac\n    push_local_var as\n    dotfunccall connectobject.29, 1, 0\n    pop_n_times 2\n"
+    "    push_const_long 0\n    return 1, 0\n  end\n"
+    "  function string of_trace(connection ac)\n"
+    "    push_local_var ac\n    dotfunccall connectobject.30, 0, 0\n    pop_n_times 1\n    return 1, 0\n  end\n"
     "endclass\n";
 
 class DkvConnectionTest : public ::testing::Test {
@@ -500,6 +511,96 @@ TEST_F(DkvConnectionTest, AdministrationNeedsPrivilegeTwoAndReachesTheServer) {
   EXPECT_EQ(connection->RemoteStopListening(), 0);
   EXPECT_EQ(Got(), "got STOP_SERVER 0");
   EXPECT_EQ(connection->Disconnect(), 0);
+}
+
+// The trace property from a script: the options text as last set (empty
+// before), kept by the connection that takes the connect object's place.
+TEST_F(DkvConnectionTest, TheTracePropertyGivesBackTheOptionsText) {
+  OB_OBJECT* script = Script("u_plain");
+  EXPECT_EQ(Text(script, "of_trace"), "");
+  Number(script, "of_set_trace", "Connection=1,SmiCalls=1", true);
+  EXPECT_EQ(Text(script, "of_trace"), "Connection=1,SmiCalls=1");
+  Number(script, "of_set_trace", nullptr, true);
+  EXPECT_EQ(Text(script, "of_trace"), "Connection=1,SmiCalls=1") << "a null text changes nothing";
+  CONNECT_OBJECT* c = Served(script, {"privilege=1"});
+  ASSERT_EQ(c->Connect(), 0);
+  ASSERT_NE(Handle(script), c);
+  EXPECT_EQ(Text(script, "of_trace"), "Connection=1,SmiCalls=1");
+  Number(script, "of_set_trace", "", true);
+  EXPECT_EQ(Text(script, "of_trace"), "");
+  EXPECT_EQ(Handle(script)->Disconnect(), 0);
+}
+
+// getserverinfo from a script: the server's records land in the elements
+// of the driver's unbounded connectioninfo array, which is made on first
+// use; later calls fill the same element, and elements after the last
+// record keep what they held.
+TEST_F(DkvConnectionTest, GetServerInfoFillsTheScriptsConnectionInfoArray) {
+  OB_OBJECT* script = Script("u_plain");
+  EXPECT_EQ(Number(script, "of_info"), "0") << "no connection yet: nothing is asked";
+  const uint32_t field = ob_get_first_user_field(ctx(), driver_);
+  uint32_t count = 0;
+  EXPECT_EQ(ob_get_array_field(ctx(), driver_, field, &count) ? count : 0u, 0u);
+  CONNECT_OBJECT* c = Served(script, {"privilege=1"});
+  ASSERT_EQ(c->Connect(), 0);
+  Got();
+  ASSERT_EQ(Number(script, "of_info"), "1");
+  EXPECT_EQ(Got(), "got GET_CONNECTION_INFO 1");
+  OB_NARRAY* array = ob_get_array_field(ctx(), driver_, field, &count);
+  ASSERT_NE(array, nullptr);
+  ASSERT_EQ(count, 1u);
+  auto element = [&](uint32_t n) {
+    OT_DATA_NODE* item = ob_array_item(ctx(), ob_get_array_field(ctx(), driver_, field, &count), n);
+    return item && !(item->flags & OT_FLAG_NULL) ? reinterpret_cast<OB_OBJECT*>(static_cast<uintptr_t>(item->value))
+                                                 : nullptr;
+  };
+  auto text = [&](OB_OBJECT* o, uint32_t f) {
+    const OT_DATA_NODE* item = ob_get_field_data(ctx(), o, f);
+    const char* value = item && !(item->flags & OT_FLAG_NULL) ? static_cast<const char*>(ot_get_valptr(ctx(), item))
+                                                              : nullptr;
+    return std::string(value ? value : "(null)");
+  };
+  OB_OBJECT* first = element(1);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(text(first, KV_SYSFIELD_CONNECTIONINFO_LOCATION), "127.0.0.1");
+  EXPECT_EQ(text(first, KV_SYSFIELD_CONNECTIONINFO_USERID), "clerk");
+  EXPECT_EQ(text(first, KV_SYSFIELD_CONNECTIONINFO_CLIENTID), "Connection:7");
+  EXPECT_EQ(text(first, KV_SYSFIELD_CONNECTIONINFO_CONNECTUSERID), "scott");
+  EXPECT_EQ(text(first, KV_SYSFIELD_CONNECTIONINFO_CONNECTSTRING), "db=shop");
+  EXPECT_EQ(ob_get_long_field(ctx(), first, KV_SYSFIELD_CONNECTIONINFO_CALLCOUNT), 3);
+  const OT_DATA_NODE* busy = ob_get_field_data(ctx(), first, KV_SYSFIELD_CONNECTIONINFO_BUSY);
+  EXPECT_EQ(busy->type, OT_BOOLEAN);
+  EXPECT_EQ(busy->value & 0xFFFFu, 1u);
+  for (uint32_t f : {KV_SYSFIELD_CONNECTIONINFO_CONNECTTIME, KV_SYSFIELD_CONNECTIONINFO_LASTCALLTIME}) {
+    const OT_DATA_NODE* item = ob_get_field_data(ctx(), first, f);
+    ASSERT_EQ(item->type, OT_DATETIME);
+    ASSERT_FALSE(item->flags & OT_FLAG_NULL);
+    const auto* time = static_cast<const SH_TIME*>(ot_get_valptr(ctx(), item));
+    ASSERT_NE(time, nullptr);
+    EXPECT_EQ(time->month, 0);
+    EXPECT_EQ(time->day, 1);
+    EXPECT_EQ(time->hour, 20);
+  }
+
+  // A second element of the script's own, and a changed first one.
+  OT_DATA_NODE* second = ot_array_index(ctx(), array, 1);
+  ASSERT_NE(second, nullptr);
+  OB_OBJECT* kept = ob_create_obinst(ctx(), OB_HNDL(ctx()->system_group_id, KV_SYSCLASS_CONNECTIONINFO));
+  ASSERT_TRUE(kept && ot_assign_lvalue_obinst(ctx(), second, kept, 0));
+  OT_DATA_NODE mine{static_cast<uint32_t>(reinterpret_cast<uintptr_t>(ob_dup_string(ctx(), "mine"))),
+                    OB_FLD_FLAGS_STRING, OT_STRING};
+  ASSERT_TRUE(ot_assign_lvalue_any(ctx(), ob_instance_lv(ctx(), kept, KV_SYSFIELD_CONNECTIONINFO_LOCATION), &mine,
+                                   OT_STRING));
+  ob_set_long_field(ctx(), first, KV_SYSFIELD_CONNECTIONINFO_CALLCOUNT, 99);
+  ASSERT_EQ(ob_get_long_field(ctx(), first, KV_SYSFIELD_CONNECTIONINFO_CALLCOUNT), 99);
+  EXPECT_EQ(Number(script, "of_info"), "1");
+  EXPECT_EQ(Got(), "got GET_CONNECTION_INFO 1");
+  EXPECT_EQ(element(1), first) << "the element is filled, not replaced";
+  EXPECT_EQ(count, 2u);
+  EXPECT_EQ(ob_get_long_field(ctx(), first, KV_SYSFIELD_CONNECTIONINFO_CALLCOUNT), 3);
+  EXPECT_EQ(element(2), kept);
+  EXPECT_EQ(text(kept, KV_SYSFIELD_CONNECTIONINFO_LOCATION), "mine");
+  EXPECT_EQ(Handle(script)->Disconnect(), 0);
 }
 
 TEST_F(DkvConnectionTest, TheLocalDriverLogsOnWithoutAServerAndMakesLocalObjects) {

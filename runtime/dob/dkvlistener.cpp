@@ -105,7 +105,7 @@ int32_t KVAPI DKV_LISTENER::GetOptionVector(int32_t* count, char*** texts) {
 }
 int32_t KVAPI DKV_LISTENER::FreeOptionVector(char**) { return DKV_E_NOTIMPL; }
 int32_t KVAPI DKV_LISTENER::SetTraceOptions(const char* options) { return listener_->SetTraceOptions(options); }
-uint32_t KVAPI DKV_LISTENER::GetTraceOptions() { return listener_->GetTrace()->bits; }
+const char* KVAPI DKV_LISTENER::GetTraceOptions() { return listener_->GetTrace()->optionText; }
 int32_t KVAPI DKV_LISTENER::GetErrorCode() { return listener_->GetErrorNumber(); }
 const char* KVAPI DKV_LISTENER::GetErrorText() { return listener_->GetErrorText(); }
 int32_t DKV_LISTENER::SetError(int32_t code, ...) {

@@ -79,7 +79,7 @@ class ConnectObject final : public CONNECT_OBJECT {
     return 0;
   }
   int32_t KVAPI SetTraceOptions(const char* options) override { return trace_->SetOptions(options); }
-  uint32_t KVAPI GetTraceOptions() override { return trace_->bits; }
+  const char* KVAPI GetTraceOptions() override { return trace_->optionText; }
   int32_t KVAPI GetErrorCode() override { return error_.number; }
   const char* KVAPI GetErrorText() override { return error_.text; }
   int32_t SetError(int32_t code, ...) override {

@@ -111,8 +111,9 @@ TEST_F(ConnectObjectTest, AFailureIsTracedWhenAnyTraceOptionIsSet) {
   ASSERT_NE(nullptr, mkdtemp(dir));
   const std::string log = std::string(dir) + "/trace.log";
   object_->Disconnect();  // nothing traced yet: no option set
-  ASSERT_EQ(0, object_->SetTraceOptions(("Log=\"" + log + "\",Connection=1").c_str()));
-  EXPECT_EQ(0x4u, object_->GetTraceOptions());
+  const std::string options = "Log=\"" + log + "\",Connection=1";
+  ASSERT_EQ(0, object_->SetTraceOptions(options.c_str()));
+  EXPECT_STREQ(options.c_str(), object_->GetTraceOptions());
   object_->SetError(0x00042130);  // a success is not traced
   object_->Disconnect();
   std::ifstream in(log);

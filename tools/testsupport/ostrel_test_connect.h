@@ -51,7 +51,7 @@ class TestConnect final : public CONNECT_OBJECT {
     return 0;
   }
   int32_t KVAPI SetTraceOptions(const char*) override { return 0; }
-  uint32_t KVAPI GetTraceOptions() override { return 0; }
+  const char* KVAPI GetTraceOptions() override { return nullptr; }
   int32_t KVAPI GetErrorCode() override { return error.code; }
   const char* KVAPI GetErrorText() override { return error.text; }
   int32_t SetError(int32_t code, ...) override {

@@ -45,7 +45,8 @@ class CONNECT_OBJECT {
   virtual int32_t KVAPI FreeOptionVector(char** texts) = 0;
   // 10, 11: trace options.
   virtual int32_t KVAPI SetTraceOptions(const char* options) = 0;
-  virtual uint32_t KVAPI GetTraceOptions() = 0;
+  // The option text as last set (the trace's own; null when none).
+  virtual const char* KVAPI GetTraceOptions() = 0;
   // 12, 13: the last error.
   virtual int32_t KVAPI GetErrorCode() = 0;
   virtual const char* KVAPI GetErrorText() = 0;

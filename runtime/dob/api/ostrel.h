@@ -70,7 +70,7 @@ class OST_CONNECTION final : public CONNECT_OBJECT {
   int32_t KVAPI GetOptionVector(int32_t* count, char*** texts) override;
   int32_t KVAPI FreeOptionVector(char** texts) override;
   int32_t KVAPI SetTraceOptions(const char* options) override;
-  uint32_t KVAPI GetTraceOptions() override;
+  const char* KVAPI GetTraceOptions() override;
   int32_t KVAPI GetErrorCode() override;
   const char* KVAPI GetErrorText() override;
   int32_t SetError(int32_t code, ...) override;

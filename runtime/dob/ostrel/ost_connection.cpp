@@ -136,7 +136,7 @@ int32_t KVAPI OST_CONNECTION::GetOptionVector(int32_t* count, char*** texts) {
 }
 int32_t KVAPI OST_CONNECTION::FreeOptionVector(char** texts) { return connect->FreeOptionVector(texts); }
 int32_t KVAPI OST_CONNECTION::SetTraceOptions(const char* options) { return trace->SetOptions(options); }
-uint32_t KVAPI OST_CONNECTION::GetTraceOptions() { return trace->bits; }
+const char* KVAPI OST_CONNECTION::GetTraceOptions() { return trace->optionText; }
 int32_t KVAPI OST_CONNECTION::GetErrorCode() { return connect->GetErrorCode(); }
 const char* KVAPI OST_CONNECTION::GetErrorText() { return connect->GetErrorText(); }
 

@@ -47,7 +47,7 @@ class DKV_ServerConnection final : public DKV_ConnectionBase {
   }
   int32_t KVAPI FreeOptionVector(char**) override { return DKV_E_NOTIMPL; }
   int32_t KVAPI SetTraceOptions(const char* options) override { return connection->SetTraceOptions(options); }
-  uint32_t KVAPI GetTraceOptions() override { return connection->GetTrace()->bits; }
+  const char* KVAPI GetTraceOptions() override { return connection->GetTrace()->optionText; }
   int32_t KVAPI GetErrorCode() override { return connection->GetErrorNumber(); }
   const char* KVAPI GetErrorText() override { return connection->GetErrorText(); }
   int32_t SetError(int32_t code, ...) override {

@@ -18,18 +18,22 @@
 #include <string>
 #include <vector>
 
+#include "core/api/obfield.h"
 #include "core/api/obglbsym.h"
 #include "core/api/obinst.h"
 #include "core/api/obliblist.h"
 #include "core/api/oblocalsession.h"
 #include "core/api/obloader.h"
 #include "core/api/obprocmgr.h"
+#include "core/api/obproto.h"
 #include "core/api/obsearch.h"
+#include "core/api/otvalue.h"
 #include "core/api/rtrunctl.h"
 #include "core/api/rtvmstate.h"
 #include "dob/api/dkvlistener.h"
 #include "dob/api/dkvsess.h"
 #include "dob/transports/transport_test_support.h"
+#include "kvsysclass.h"
 #include "ob_session.h"
 #include "pasm.h"
 #include "winsock.h"
@@ -329,6 +333,65 @@ TEST_F(ServerApplication, TheTransportListensOnceAndStopsOnce) {
     EXPECT_EQ(listener_->Listen(), DKV_E_LOCAL_DRIVER_LISTEN) << local;
     EXPECT_EQ(listener_->IsListening(), 0);
   }
+}
+
+// A transport made and started by a script of the application's session:
+// a client logs on and calls through it, the script stops it, and the
+// transport's destroy lets its listener go.
+// UNFINISHED: disabled until the fault it shows is mended: a client of a
+// transport started from a script logs on, but its session finds no class
+// of the application (CREATE_INSTANCE of n_calc answers E10, the call 58),
+// while the same listener started from C++ serves it; the cause (the
+// session the process manager makes for the client, or the runtime bound
+// to its thread) is not found yet.
+TEST_F(ServerApplication, DISABLED_AScriptsTransportListensServesAndStops) {
+  obThis* ctx = main_->ctx();
+  std::string error;
+  const obtest::Assembly a = pasm_assemble(
+      ctx,
+      "group \"" + obtest::program_dir() + "/srvscript.kvl\" \"u_serve.udo\"\n"
+      "class u_serve : nonvisualobject\n"
+      "  function long of_listen(transport at, string as_port)\n"
+      "    push_local_var at\n    push_const_string \"Winsock\"\n    dotfunccall connectobject.25, 1, 0\n"
+      "    pop_n_times 2\n"
+      "    push_local_var at\n    push_const_string \"127.0.0.1\"\n    dotfunccall connectobject.27, 1, 0\n"
+      "    pop_n_times 2\n"
+      "    push_local_var at\n    push_local_var as_port\n    dotfunccall connectobject.21, 1, 0\n"
+      "    pop_n_times 2\n"
+      "    push_local_var at\n    dotfunccall transport.37, 0, 0\n    pop_n_times 1\n    return 1, 0\n  end\n"
+      "  function long of_stop(transport at, string as_unused)\n"
+      "    push_local_var at\n    dotfunccall transport.38, 0, 0\n    pop_n_times 1\n    return 1, 0\n  end\n"
+      "endclass\n",
+      &error);
+  ASSERT_TRUE(a.ok) << error;
+  const OB_CLASS_HNDL cls = OB_HNDL(a.group_id, a.classes.at("u_serve"));
+  OB_OBJECT* script = ob_create_obinst(ctx, cls);
+  OB_OBJECT* transport = ob_create_obinst(ctx, OB_HNDL(ctx->system_group_id, KV_SYSCLASS_TRANSPORT));
+  ASSERT_NE(script, nullptr);
+  ASSERT_NE(transport, nullptr);
+  port_ = transporttest::FreePort();
+  where_ = "tcp " + port_;
+  auto call = [&](const char* name) {
+    const uint32_t slot = ob_get_vtable_id_from_proto_id(ctx, cls, a.find(std::string("u_serve.") + name)->proto);
+    OT_DATA_NODE args[2] = {
+        {static_cast<uint32_t>(reinterpret_cast<uintptr_t>(transport)), 0x0500,
+         static_cast<uint16_t>(KV_SYSCLASS_TRANSPORT | 0xC000)},
+        {static_cast<uint32_t>(reinterpret_cast<uintptr_t>(ob_dup_string(ctx, port_.c_str()))), 0x0D00, OT_STRING}};
+    OT_DATA_NODE result{};
+    EXPECT_EQ(ob_invoke_static(script, nullptr, slot, 2, args, &result), OB_S_OK) << name;
+    return (result.flags & OT_FLAG_NULL) ? -1 : static_cast<int32_t>(result.value);
+  };
+  ASSERT_EQ(call("of_listen"), 0);
+  const std::vector<std::string> lines = Drive({"logon:alice", "create:n_calc", "invoke:1:of_add:L3,L4", "disconnect"});
+  ASSERT_EQ(lines.size(), 4u) << joined(lines);
+  EXPECT_TRUE(starts(lines[1], "instance ")) << lines[1];
+  EXPECT_EQ(lines[2], "result 2:7");
+  EXPECT_EQ(lines[3], "done");
+  EXPECT_EQ(call("of_stop"), 0);
+  EXPECT_NE(call("of_stop"), 0) << "no longer listening";
+  EXPECT_FALSE(starts(joined(Drive({"logon:alice"})), "session")) << "nobody listens any more";
+  ob_destroy_obinst(ctx, transport);
+  ob_destroy_obinst(ctx, script);
 }
 
 // In one process over "Inproc": the client's own connection sends the
