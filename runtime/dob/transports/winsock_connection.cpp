@@ -495,7 +495,12 @@ void DKV_WINSOCK_CONNECTION::CloseSock(bool notify) {
       if (!closeNow) closing_ = s;
     }
     if (closeNow) closesocket(s);
+    // Closed is set before the owner hears of the loss: a disconnect under
+    // way holds the owner's lock while it waits for closed, and the owner's
+    // ConnectionLost takes that lock.
+    MarkClosed();
     if (notify && sink_) sink_->ConnectionLost();
+    return;
   }
   MarkClosed();
 }
