@@ -398,6 +398,38 @@ TEST_F(DkvConnectionTest, ALostLinkEndsTheWaitingCall) {
   EXPECT_EQ(connection->GetErrorCode(), 55) << text;
 }
 
+// A server that closes its link right behind a reply: the reply came
+// before the link's end and is what the call answers, the call's result
+// and a DISCONNECT's success alike. Each case is served a few times, since
+// the waiting thread may take the reply before the link's end is read.
+TEST_F(DkvConnectionTest, AReplyFollowedByTheLinksEndIsStillTheAnswer) {
+  for (int round = 0; round < 4; ++round) {
+    {
+      OB_OBJECT* script = Script("u_plain");
+      CONNECT_OBJECT* c = Served(script, {"closeafter=6"});
+      ASSERT_EQ(c->Connect(), 0) << c->GetErrorText();
+      CONNECT_OBJECT* connection = Handle(script);
+      OB_OBJECT* proxy = nullptr;
+      ASSERT_EQ(connection->CreateInstance("n_calc", nullptr, &proxy, 0), 0) << connection->GetErrorText();
+      int32_t status = 0;
+      ctx()->stop = 0;
+      EXPECT_EQ(CallF(proxy, &status), 5) << round;
+      EXPECT_GE(status, 0) << round;
+      ctx()->stop = 0;
+      peer_.Stop();
+    }
+    {
+      OB_OBJECT* script = Script("u_plain");
+      CONNECT_OBJECT* c = Served(script, {"closeafter=2"});
+      ASSERT_EQ(c->Connect(), 0) << c->GetErrorText();
+      CONNECT_OBJECT* connection = Handle(script);
+      EXPECT_EQ(connection->Disconnect(), 0) << round << ": " << (connection->GetErrorText() ? connection->GetErrorText() : "");
+      EXPECT_EQ(connection->IsConnected(), 0);
+      peer_.Stop();
+    }
+  }
+}
+
 TEST_F(DkvConnectionTest, AServerThatRefusesTheLogonEndsTheConnectionAndNamesTheUser) {
   OB_OBJECT* script = Script("u_plain");
   CONNECT_OBJECT* c = Served(script, {"privilege=0"});

@@ -113,6 +113,19 @@ class Pipe:
         return body
 
     def close(self):
+        """Ends the link with the pipe's disconnect request, as the
+        transport does, and waits for its acknowledgement or the end."""
+        try:
+            self.records.write(pipewire.header(0, 0, pipewire.CONTROL_DISCONNECT, 1))
+            while True:
+                h = self.records.read()
+                if h is None or len(h) != pipewire.HEADER.size:
+                    break
+                fields = pipewire.read_header(h)
+                if fields["kind"] != pipewire.KIND_DATA and fields["control"] == pipewire.CONTROL_ACK:
+                    break
+        except (OSError, AttributeError, ValueError):
+            pass
         try:
             self.records.sock.close()
         except (OSError, AttributeError):

@@ -16,6 +16,8 @@ Options (name=value):
   fail=CODE:N     the first N requests of CODE get REPLY_ERROR (text
                   "remote failure", number 20599)
   lose=CODE       the link is closed when a request of CODE arrives
+  closeafter=CODE the link is closed (no control frame) right after the
+                  reply to the first request of CODE has gone out
   forced=1        WAS_FORCED_DISCONNECT follows the logon's reply
   callback=NAME   before answering an INVOKE, the server calls NAME on the
                   object the call passed as its first argument and waits for
@@ -109,6 +111,7 @@ class Server:
             code, count = options["fail"].split(":")
             self.fail[int(code)] = int(count)
         self.lose = int(options["lose"]) if "lose" in options else None
+        self.close_after = int(options["closeafter"]) if "closeafter" in options else None
         self.forced = options.get("forced") == "1"
         self.callback = options.get("callback")
         self.sequence = 1000
@@ -171,6 +174,10 @@ class Server:
                 self.error(sequence, "remote failure")
                 continue
             if not self.answer(code, name, sequence, r):
+                return
+            if code == self.close_after:
+                self.link.close()
+                say("closed")
                 return
 
     def answer(self, code, name, sequence, r):

@@ -134,8 +134,9 @@ class OB_REQUEST_QUEUE {
   /* 1 when the top wait record has its reply, has failed or its peer's
    * queue is closed. */
   virtual int KVAPI ReplyReady() = 0;
-  /* Pops the top record: 0 with its reply (a reference for the caller),
-   * OB_E_NO_REPLY for a failed record, OB_E_FAIL when none is ready. */
+  /* Pops the top record: 0 with its reply (a reference for the caller;
+   * a reply that came before the record failed counts), OB_E_NO_REPLY for
+   * a failed record without one, OB_E_FAIL when none is ready. */
   virtual int32_t KVAPI PopReply(OB_REQUEST** out) = 0;
   /* Closes the queue and asks the session's loop to end. On the session's
    * own thread it answers at once; from another thread after the session

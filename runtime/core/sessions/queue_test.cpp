@@ -133,8 +133,6 @@ TEST_F(QueueTest, FailedWaitsAnswerNoReplyInnermostFirst) {
   OB_REQUEST_QUEUE* q = queue();
   ASSERT_EQ(ob_expect_reply(ctx(), 1), 0);
   ASSERT_EQ(ob_expect_reply(ctx(), 2), 0);
-  OB_REPLY* late = reqtest::new_reply(&log_, 2);
-  ASSERT_EQ(q->AddRequest(late), 0);
   ob_abort_reply_waits(ctx());
   OB_REQUEST* out;
   for (int i = 0; i < 2; ++i) {
@@ -142,8 +140,36 @@ TEST_F(QueueTest, FailedWaitsAnswerNoReplyInnermostFirst) {
     EXPECT_EQ(q->PopReply(&out), OB_E_NO_REPLY) << i;
     EXPECT_EQ(out, nullptr);
   }
-  late->Release();
-  EXPECT_EQ(log_.live, 0) << "the failed record gave its reply back";
+  EXPECT_EQ(q->ReplyReady(), 0);
+}
+
+// A link that closes right behind a reply fails the waits after the reply
+// has reached its record: that reply is still handed out, whichever level
+// it answers; the levels without one answer no reply.
+TEST_F(QueueTest, AReplyThatCameBeforeTheAbortIsDelivered) {
+  for (uint32_t answered : {1u, 2u}) {
+    OB_REQUEST_QUEUE* q = queue();
+    ASSERT_EQ(ob_expect_reply(ctx(), 1), 0);
+    ASSERT_EQ(ob_expect_reply(ctx(), 2), 0);
+    OB_REPLY* reply = reqtest::new_reply(&log_, answered);
+    ASSERT_EQ(q->AddRequest(reply), 0);
+    ob_abort_reply_waits(ctx());
+    for (uint32_t level : {2u, 1u}) {
+      OB_REQUEST* out = nullptr;
+      ASSERT_EQ(q->ReplyReady(), 1) << answered << "/" << level;
+      if (level == answered) {
+        EXPECT_EQ(q->PopReply(&out), 0) << answered;
+        EXPECT_EQ(out, reply) << answered;
+        if (out) out->Release();
+      } else {
+        EXPECT_EQ(q->PopReply(&out), OB_E_NO_REPLY) << answered << "/" << level;
+        EXPECT_EQ(out, nullptr);
+      }
+    }
+    EXPECT_EQ(q->ReplyReady(), 0);
+    reply->Release();
+    EXPECT_EQ(log_.live, 0) << answered;
+  }
 }
 
 TEST_F(QueueTest, WaitEndsWhenThePeerQueueCloses) {

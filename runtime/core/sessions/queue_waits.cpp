@@ -80,9 +80,11 @@ int32_t KVAPI RequestQueue::PopReply(OB_REQUEST** out) {
   {
     Hold hold(this);
     ReplyWait& top = waits_.back();
-    // A failed record hands out nothing, even when a reply came late.
-    reply = top.failed ? nullptr : top.reply;
-    if (reply) top.reply = nullptr;
+    // A reply that reached the record is handed out even when the waits
+    // were failed after it came (a link that closes right behind its last
+    // reply); a failed record without one answers no reply.
+    reply = top.reply;
+    top.reply = nullptr;
   }
   DropReplyWait();
   *out = reply;

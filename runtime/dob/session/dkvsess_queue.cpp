@@ -360,6 +360,9 @@ void DKV_SESSION_SERVICE::ConnectEvent(SMIMSG* message, OB_OBJECT* application, 
 }
 
 void DKV_SESSION_SERVICE::ClientDisconnection(SMIMSG* message) {
+  // connectionend runs once: a disconnection posted while the first one
+  // drains the session's queue finds the link already ended.
+  if (InterlockedExchange(&disconnected_, 1)) return;
   if (trace_)
     trace_->Trace(kDkvTraceSmiCalls, 25310, this, dkv_or_empty(userId_), dkv_or_empty(connectString_),
                   static_cast<unsigned long>(SessionId()), "...", 0);

@@ -120,6 +120,9 @@ class DKV_SESSION_SERVICE final : public SMI_SERVICE_INSTANCE {
   volatile uint32_t forced_ = 0;
   // The service holds its connection until the teardown.
   volatile long held_ = 1;
+  // Set by the first client disconnection: the peer's DISCONNECT and the
+  // end of its link may both be posted, and the second finds it done.
+  volatile long disconnected_ = 0;
   uint32_t callCount_ = 0;
   SH_TIME connectTime_{};
   SH_TIME lastCallTime_{};

@@ -155,9 +155,12 @@ void Instance::Run() {
       while (ReadMessage() && running_ && PipeOpen() && !broken_) {
       }
       RevertToSelf();
-      // A client that left without the handshake is lost to its owner. Its
-      // instance ends: the newest instance already waits for the next one.
-      if (broken_ && !peerDisconnect_ && state_ != kDisconnecting && state_ != kClosed) Lost();
+      // A client that left, with the disconnect handshake or without it, is
+      // lost to its owner unless this side was ending the link itself: a
+      // client's orderly close without its session's disconnection ends
+      // the session as well. Its instance ends: the newest instance already
+      // waits for the next one.
+      if ((broken_ || peerDisconnect_) && state_ != kDisconnecting && state_ != kClosed) Lost();
       break;
     }
   }

@@ -176,7 +176,11 @@ TEST_F(NamedPipes, RequestsAndRepliesTravelBetweenClientAndListener) {
   EXPECT_EQ(script_.handled, 3);
   EXPECT_EQ(c->Disconnect(), 0);
   EXPECT_EQ(d->Disconnect(), 0);
-  EXPECT_EQ(script_.lost, 0) << "an orderly disconnect loses no link";
+  // The clients lose nothing (1 a client-side loss); each listener's end
+  // hears, on its own thread and so perhaps after this point, that its
+  // client left (100 a server-side loss), so the server's session can end.
+  EXPECT_EQ(script_.lost % 100, 0) << "an orderly disconnect loses no client link";
+  EXPECT_LE(script_.lost, 200);
   (void)l;
 }
 

@@ -74,6 +74,7 @@ DKV_WINSOCK_CONNECTION::DKV_WINSOCK_CONNECTION(SOCKET socket, SMI_OBJECT* contex
                                                const TransportOptions& options, DKV_SOCKET_MONITOR* monitor)
     : WinsockObject(context, 9988), socket_(socket), options_(options), monitor_(monitor), params_(params) {
   context_->AddRef();
+  accepted_ = true;
   firstFramePending_ = true;
   acceptedAt_ = smi_now();
   ApplySocketOptions();
@@ -443,7 +444,10 @@ int32_t DKV_WINSOCK_CONNECTION::ReceiveStep(SMIMSG** out) {
   }
   if (r == 255) {
     // The peer's control frame is answered unless ours went first; no lock
-    // is held across the send or the close.
+    // is held across the send or the close. A client that ends its link
+    // this way without a session's disconnection ends it all the same: the
+    // server's end reports the link's end, so that the client's session
+    // is disconnected and goes at once rather than at the idle time-out.
     bool answer = false;
     {
       LockGuard guard(&lock_);
@@ -454,7 +458,7 @@ int32_t DKV_WINSOCK_CONNECTION::ReceiveStep(SMIMSG** out) {
       SendDisconnect();
       Sleep(1);
     }
-    CloseSock(false);
+    CloseSock(answer && accepted_);
   }
   return r;
 }
@@ -491,7 +495,12 @@ void DKV_WINSOCK_CONNECTION::CloseSock(bool notify) {
       if (!closeNow) closing_ = s;
     }
     if (closeNow) closesocket(s);
+    // Closed is set before the owner hears of the loss: a disconnect under
+    // way holds the owner's lock while it waits for closed, and the owner's
+    // ConnectionLost takes that lock.
+    MarkClosed();
     if (notify && sink_) sink_->ConnectionLost();
+    return;
   }
   MarkClosed();
 }

@@ -300,6 +300,30 @@ TEST_P(OverTransport, AdministrationNeedsPrivilegeTwo) {
   EXPECT_TRUE(starts(after[0], "refused") || starts(after[0], "eof")) << after[0];
 }
 
+// A client that ends its link without DISCONNECT (drive.py closes with
+// the transport's own handshake only) is disconnected at once: its session
+// is gone from an administrator's list long before any idle time-out, and
+// its end came by the lost link's road.
+TEST_P(OverTransport, AClientClosingWithoutDisconnectIsDisconnected) {
+  Listen(GetParam());
+  const std::vector<std::string> carol = Drive({"logon:carol"});
+  ASSERT_EQ(carol.size(), 1u) << joined(carol);
+  ASSERT_TRUE(starts(carol[0], "session ")) << carol[0];
+  // The teardown runs on carol's session thread: asked again until her
+  // record is gone, a bounded number of times.
+  std::string last;
+  bool gone = false;
+  for (int round = 0; round < 100 && !gone; ++round) {
+    const std::vector<std::string> admin = Drive({"logon:admin", "info:1", "disconnect"});
+    ASSERT_EQ(admin.size(), 3u) << joined(admin);
+    last = admin[1];
+    gone = last.find("|carol|") == std::string::npos;
+  }
+  EXPECT_TRUE(gone) << last << Trace();
+  listener_->StopListening();
+  EXPECT_NE(Trace().find("DKV42"), std::string::npos) << "the link's end was reported: " << Trace();
+}
+
 TEST_P(OverTransport, HostileBodiesAreRefusedAndTheServerServesOn) {
   Listen(GetParam());
   const std::vector<std::string> lines = Drive({"logon:alice", "create:n_calc", "hostile:1:nesting", "hostile:1:count",
