@@ -348,12 +348,11 @@ TEST(SysbindTables, AnIndexOfTwelveGrowsAFreshBlockToTwentyTwoItems) {
   EXPECT_EQ(sysbind_registered_group(s.ctx(), 12), 5);
 }
 
+// What the generated stand-in of a handler bound as pending does (no row
+// of the table is pending now; the stand-ins call this).
 TEST_F(LateBinding, APlaceholderRaisesItsNameAndAnswersZero) {
-  // The connect object's traceget (class 16567, slot 30).
-  SysbindNative get = function_at(d_, 16567, 30);
-  ASSERT_NE(get, nullptr);
   clear_error();
-  EXPECT_EQ(call(get, 0), 0);
+  EXPECT_EQ(sysbind_placeholder(ctx_, "DKVTraceGet"), 0);
   EXPECT_EQ(+ctx_->rt_error_id, RT_ERR_DLL_FUNCTION);
   EXPECT_EQ(error_text(), "外部関数 DKVTraceGet の呼び出しエラーです");
 }
