@@ -90,27 +90,12 @@ class Pipe:
             raise OSError("the pipe refused")
 
     def send(self, image):
-        self.records.write(pipewire.header(len(image)))
-        self.records.write(image)
+        self.records.send_message(image)
 
     def receive(self):
         """The next message; None at the end of the stream or at the
         server's disconnect request, which is acknowledged."""
-        h = self.records.read()
-        if h is None or len(h) != pipewire.HEADER.size:
-            return None
-        fields = pipewire.read_header(h)
-        if fields["kind"] != pipewire.KIND_DATA:
-            if fields["control"] == pipewire.CONTROL_DISCONNECT:
-                self.records.write(pipewire.header(0, 0, pipewire.CONTROL_ACK, fields["cookie"]))
-            return None
-        body = b""
-        while len(body) < fields["length"]:
-            part = self.records.read()
-            if part is None:
-                return None
-            body += part
-        return body
+        return self.records.receive_message()
 
     def close(self):
         """Ends the link with the pipe's disconnect request, as the

@@ -93,6 +93,30 @@ class Records:
             return None
         return self._exact(struct.unpack("<I", head)[0])
 
+    def send_message(self, image):
+        """One message: its data header, then its bytes."""
+        self.write(header(len(image)))
+        self.write(image)
+
+    def receive_message(self):
+        """The next message's bytes; None at the end of the stream or at a
+        header of another kind (a disconnect request is acknowledged)."""
+        h = self.read()
+        if h is None or len(h) != HEADER.size:
+            return None
+        fields = read_header(h)
+        if fields["kind"] != KIND_DATA:
+            if fields["control"] == CONTROL_DISCONNECT:
+                self.write(header(0, 0, CONTROL_ACK, fields["cookie"]))
+            return None
+        body = b""
+        while len(body) < fields["length"]:
+            part = self.read()
+            if part is None:
+                return None
+            body += part
+        return body
+
 
 def open_path(path):
     """(status, socket) of opening the pipe socket at path."""

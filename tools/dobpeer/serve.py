@@ -68,27 +68,12 @@ class PipeLink:
         self.records = records
 
     def send(self, image):
-        self.records.write(pipewire.header(len(image)))
-        self.records.write(image)
+        self.records.send_message(image)
 
     def receive(self):
         """The next message; None at the end or at the client's disconnect
         request, which is acknowledged."""
-        h = self.records.read()
-        if h is None or len(h) != pipewire.HEADER.size:
-            return None
-        fields = pipewire.read_header(h)
-        if fields["length"] == 0:
-            if fields["control"] == pipewire.CONTROL_DISCONNECT:
-                self.records.write(pipewire.header(0, 0, pipewire.CONTROL_ACK, fields["cookie"]))
-            return None
-        body = b""
-        while len(body) < fields["length"]:
-            part = self.records.read()
-            if part is None:
-                return None
-            body += part
-        return body
+        return self.records.receive_message()
 
     def close(self):
         self.records.sock.close()

@@ -126,28 +126,7 @@ def over_pipe(name, image):
     if records is None:
         print("refused", flush=True)
         return
-
-    def send(b):
-        records.write(pipewire.header(len(b)))
-        records.write(b)
-
-    def receive():
-        h = records.read()
-        if h is None or len(h) != pipewire.HEADER.size:
-            return None
-        fields = pipewire.read_header(h)
-        if fields["length"] == 0 and fields["control"] == pipewire.CONTROL_DISCONNECT:
-            records.write(pipewire.header(0, 0, pipewire.CONTROL_ACK, fields["cookie"]))
-            return None
-        data = b""
-        while len(data) < fields["length"]:
-            part = records.read()
-            if part is None:
-                return None
-            data += part
-        return data
-
-    play(send, receive, image)
+    play(records.send_message, records.receive_message, image)
 
 
 def main(argv):
