@@ -54,11 +54,7 @@ class SessionOverTcp : public ::testing::TestWithParam<const char*> {
     ASSERT_EQ(0, WSAStartup(MAKEWORD(1, 1), &data));
     Manager()->SetService(0, nullptr);
     dkvsess_register_factory(Manager());
-    port_ = transporttest::FreePort();
-    ASSERT_EQ(0, Manager()->CreateLocalListener(&listener_));
-    listener_->SetProperty("__DriverName", "Winsock");
-    listener_->SetProperty("__Location", "127.0.0.1");
-    listener_->SetProperty("__ApplicationName", port_.c_str());
+    ASSERT_EQ(0, transporttest::LoopbackListener(Manager(), &port_, &listener_));
     listener_->SetProperty("ThreadPooling", GetParam());
     ASSERT_EQ(0, listener_->StartListening(0));
   }

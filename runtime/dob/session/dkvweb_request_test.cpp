@@ -188,11 +188,7 @@ class WebRequests : public ::testing::Test {
     ASSERT_EQ(0, WSAStartup(MAKEWORD(1, 1), &data));
     Manager()->SetService(0, nullptr);
     dkvsess_register_factory(Manager());
-    port_ = transporttest::FreePort();
-    ASSERT_EQ(0, Manager()->CreateLocalListener(&listener_));
-    listener_->SetProperty("__DriverName", "Winsock");
-    listener_->SetProperty("__Location", "127.0.0.1");
-    listener_->SetProperty("__ApplicationName", port_.c_str());
+    ASSERT_EQ(0, transporttest::LoopbackListener(Manager(), &port_, &listener_));
     log_ = scratch_.file("web.log");
     ASSERT_EQ(listener_->SetTraceOptions(("WebKv=1,Log=\"" + log_ + "\"").c_str()), 0);
     ASSERT_EQ(0, listener_->StartListening(0));

@@ -53,6 +53,18 @@ inline std::string FreePort() {
   return std::to_string(ws_ntohs(a.sin_port));
 }
 
+// A listener of the manager on the Winsock driver at a free loopback port
+// (*port), not listening yet: 0, or the creation's failure.
+inline int32_t LoopbackListener(SMI_SERVICE_MANAGER* manager, std::string* port, SMI_LISTENER** out) {
+  *port = FreePort();
+  const int32_t r = manager->CreateLocalListener(out);
+  if (r != 0) return r;
+  (*out)->SetProperty("__DriverName", "Winsock");
+  (*out)->SetProperty("__Location", "127.0.0.1");
+  (*out)->SetProperty("__ApplicationName", port->c_str());
+  return 0;
+}
+
 // One report: the driver's id and the text it was formatted to.
 struct Report {
   int32_t id;

@@ -29,11 +29,7 @@ class WinsockUnderTheManager : public ::testing::TestWithParam<const char*> {
     auto* service = new EchoService;
     Manager()->SetService(kEchoService, service);
     service->Release();
-    port_ = FreePort();
-    ASSERT_EQ(0, Manager()->CreateLocalListener(&listener_));
-    listener_->SetProperty("__DriverName", "Winsock");
-    listener_->SetProperty("__Location", "127.0.0.1");
-    listener_->SetProperty("__ApplicationName", port_.c_str());
+    ASSERT_EQ(0, transporttest::LoopbackListener(Manager(), &port_, &listener_));
     listener_->SetProperty("ThreadPooling", GetParam());
     if (getenv("KV_TRANSPORT_TEST_TRACE")) listener_->SetTraceOptions("SmiCalls=1, Console=1");
     ASSERT_EQ(0, listener_->StartListening(0));
