@@ -301,19 +301,28 @@ class Connection final : public SmiObject<SMI_CONNECTION> {
 
   void SendErrorReply(uint32_t number);
 
-  // A transport operation under the lock, traced before and after; the
-  // result is the error the transport reported.
+  // A transport operation, traced before and after; the result is the
+  // error the transport reported. The operation runs outside the lock, on a
+  // reference of its own: a disconnect waits for the link's reader, which
+  // reports its end to this connection under the lock.
   int32_t OnTransport(uint32_t message, int32_t (SMI_TRANSPORT::*operation)()) {
     Lock();
     trace_->Trace(SMI_TRACE_SMICALLS, message, this, "...", 0);
-    int32_t r = 0;
-    if (transport_) {
+    SMI_TRANSPORT* t = transport_;
+    if (t) {
+      t->AddRef();
       error_->Clear();
-      (transport_->*operation)();
+    }
+    Unlock();
+    int32_t r = 0;
+    if (t) {
+      (t->*operation)();
+      t->Release();
+      Lock();
       r = error_->code;
+      Unlock();
     }
     trace_->Trace(SMI_TRACE_SMICALLS, message, this, status_of(r), r);
-    Unlock();
     return r;
   }
 
