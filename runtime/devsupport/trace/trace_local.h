@@ -11,8 +11,13 @@
 #include "core/api/obtrace.h"
 #include "devsupport/api/trformat.h"
 
-// Size of the stream's buffer: records are small unaligned writes into it.
+// Size of the stream's buffer.
 constexpr uint32_t kTraceBufferSize = 32768;
+// The records staged before they are handed to the stream, which passes a
+// hand-over this size straight to the file: a quarter of the system calls
+// and page-cache work per byte of 32 KB writes, still within the second-level
+// cache. A failing file is seen at the first hand-over.
+constexpr uint32_t kTraceStageSize = 262144;
 
 // One open trace file of a session, from the session's pool.
 struct OB_TRACE_CONTEXT {
@@ -30,11 +35,18 @@ struct OB_TRACE_CONTEXT {
   uint64_t tsc_base;
   uint64_t counter_base;
   uint64_t tsc_scale;
+  // The file's blocks reserved ahead of the records handed to the stream,
+  // up to this offset, so that the file system allocates them in large
+  // steps rather than a page at a time; written counts the bytes handed to
+  // the stream. Reserving stops where the file system cannot.
+  uint64_t reserved_to;
+  uint64_t written;
+  bool reserving;
   // The records not yet handed to the stream: built in place here and
-  // given to the stream a buffer's worth at a time, so that a record costs
-  // a few stores rather than a call into the stream.
+  // given to the stream kTraceStageSize bytes at a time, so that a record
+  // costs a few stores rather than a call into the stream.
   uint32_t staged;
-  uint8_t records[kTraceBufferSize];
+  uint8_t records[kTraceStageSize];
   char buffer[kTraceBufferSize];  // the stream's own
 };
 

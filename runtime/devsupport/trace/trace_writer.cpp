@@ -5,6 +5,9 @@
 #include <stdarg.h>
 #include <stddef.h>
 #include <string.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #if defined(__i386__) || defined(__x86_64__)
 #include <cpuid.h>
 #include <x86intrin.h>
@@ -142,9 +145,43 @@ uint64_t ticks_per_second(uint32_t timer_kind) {
 bool put(FILE* stream, const void* bytes, size_t n) { return n == 0 || fwrite(bytes, 1, n, stream) == n; }
 bool put_u32(FILE* stream, uint32_t value) { return put(stream, &value, 4); }
 
+// The step by which the file's blocks are reserved ahead of its end.
+constexpr uint64_t kReserveStep = 8u << 20;
+
+// Reserves the file's blocks for the next n bytes handed to the stream, a
+// step at a time, without changing the file's size: on a file system that
+// allocates each page as it is written, a write costs about half as much
+// again per byte. Where the file cannot be reserved (a device, a pipe, a
+// full disk), reserving stops and the writes go on as they are.
+void reserve_ahead(OB_TRACE_CONTEXT* trace, uint32_t n) {
+  trace->written += n;
+  if (!trace->reserving || trace->written <= trace->reserved_to) return;
+  const uint64_t from = trace->reserved_to;
+  if (fallocate(fileno(trace->stream), FALLOC_FL_KEEP_SIZE, static_cast<off_t>(from),
+                static_cast<off_t>(kReserveStep)) != 0) {
+    trace->reserving = false;
+    return;
+  }
+  trace->reserved_to = from + kReserveStep;
+}
+
+// Gives the blocks reserved past the file's end back, once everything has
+// been written (the stream flushed).
+void release_reserve(OB_TRACE_CONTEXT* trace) {
+  if (!trace->reserved_to) return;
+  const int fd = fileno(trace->stream);
+  struct stat st;
+  // A failure leaves the blocks reserved past the end; the bytes are whole.
+  if (fflush(trace->stream) == 0 && fstat(fd, &st) == 0) (void)!ftruncate(fd, st.st_size);
+  trace->reserved_to = 0;
+}
+
 // Hands the staged records to the stream; false when the stream has failed.
 bool flush_staged(OB_TRACE_CONTEXT* trace) {
-  if (trace->staged) fwrite_unlocked(trace->records, 1, trace->staged, trace->stream);
+  if (trace->staged) {
+    reserve_ahead(trace, trace->staged);
+    fwrite_unlocked(trace->records, 1, trace->staged, trace->stream);
+  }
   trace->staged = 0;
   return !ferror_unlocked(trace->stream);
 }
@@ -153,7 +190,7 @@ bool flush_staged(OB_TRACE_CONTEXT* trace) {
 // after handing the staged ones to the stream when they leave too little;
 // null when the stream has failed.
 inline uint8_t* stage(OB_TRACE_CONTEXT* trace, uint32_t n) {
-  if (kTraceBufferSize - trace->staged < n && !flush_staged(trace)) return nullptr;
+  if (kTraceStageSize - trace->staged < n && !flush_staged(trace)) return nullptr;
   uint8_t* at = trace->records + trace->staged;
   trace->staged += n;
   return at;
@@ -174,6 +211,7 @@ void KVAPI release_block(obThis* ctx, void* block) {
   auto* session = static_cast<TRACE_SESSION*>(block);
   if (!session->trace) return;
   flush_staged(session->trace);
+  release_reserve(session->trace);
   fclose(session->trace->stream);
   free_trace(ctx, session);
 }
@@ -281,7 +319,7 @@ bool write_record(OB_TRACE_CONTEXT* trace, uint32_t kind, uint32_t sub_kind, uin
       for (n = 0; n < trace_payload_words(kind) && n < 3; ++n) values[n] = n < count ? words[n] : 0;
   }
   const uint32_t text_bytes = with_text ? length : 0;
-  const bool text_inline = text_bytes <= kTraceBufferSize - head - 4 * n;
+  const bool text_inline = text_bytes <= kTraceStageSize - head - 4 * n;
   uint8_t* at = stage(trace, head + 4 * n + (text_inline ? text_bytes : 0));
   if (!at) return false;
   at[0] = static_cast<uint8_t>(kind);
@@ -293,6 +331,7 @@ bool write_record(OB_TRACE_CONTEXT* trace, uint32_t kind, uint32_t sub_kind, uin
     return true;
   }
   if (!flush_staged(trace)) return false;
+  reserve_ahead(trace, text_bytes);
   fwrite_unlocked(text, 1, text_bytes, trace->stream);
   return !ferror_unlocked(trace->stream);
 }
@@ -380,6 +419,7 @@ OBEXPORT int32_t OBAPI ob_open_trace(obThis* ctx, const char* file_name, uint32_
     return kv::FILEOPENERROR;
   }
   setvbuf(trace->stream, trace->buffer, _IOFBF, kTraceBufferSize);
+  trace->reserving = true;
   trace->process = GetCurrentProcess();
   trace->thread = GetCurrentThread();
   trace->timer_kind = timer_kind;
@@ -411,6 +451,7 @@ OBEXPORT int32_t OBAPI ob_close_trace(obThis* ctx) {
   session->options[OB_PROFILE_KINDS] = 0;
   bool failed = !flush_staged(trace);
   if (!failed) failed = !write_closing(ctx, trace) || ferror(trace->stream) != 0;
+  release_reserve(trace);
   const bool closed = fclose(trace->stream) == 0;
   free_trace(ctx, session);
   return failed || !closed ? kv::FILECLOSEERROR : kv::SUCCESS;

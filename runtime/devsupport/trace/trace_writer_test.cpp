@@ -2,6 +2,7 @@
 // file's format alone.
 #include <gtest/gtest.h>
 #include <string.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <fstream>
@@ -19,6 +20,7 @@
 #include "core/api/obtrace.h"
 #include "devsupport/api/trformat.h"
 #include "devsupport/api/trwriter.h"
+#include "trace_local.h"
 
 namespace {
 
@@ -106,14 +108,16 @@ TEST_F(TraceWriter, RecordsAcrossBuffersAndTextsLongerThanTheBufferArriveWhole) 
     ASSERT_EQ(ob_open_trace(ctx(), file_.c_str(), timer), 1);
     ASSERT_EQ(ob_enable_event_trace(ctx(), OB_ACT_ROUTINE), 1);
     ASSERT_EQ(ob_begin_trace(ctx(), ""), 1);
-    const std::string longer(40000, 'L'), fits(32768 - (timer == OB_TIMER_NONE ? 10 : 18), 'F');
+    const std::string longer(kTraceStageSize + 7232, 'L'), fits(kTraceStageSize - (timer == OB_TIMER_NONE ? 10 : 18), 'F');
     std::vector<std::string> want = {"rec 9 1 0 ''"};
-    for (uint32_t i = 0; i < 5000; ++i) {
+    // Some 660 KB of Routine records: the staged records change hands
+    // several times.
+    for (uint32_t i = 0; i < 30000; ++i) {
       ASSERT_EQ(_ob_trace_event(ctx(), OB_ACT_ROUTINE, 1 + (i & 1), 0x00010002u, i, 0u), 1);
       char line[64];
       snprintf(line, sizeof line, "rec 1 %u 0x10002 0x%X 0x0", 1 + (i & 1), i);
       want.push_back(line);
-      if (i == 1234 || i == 4321) {
+      if (i == 1234 || i == 14321) {
         const std::string& text = i == 1234 ? longer : fits;
         ASSERT_EQ(_ob_trace_event(ctx(), OB_ACT_USER, OB_ACT_ATOMIC, i, text.c_str()), 1);
         want.push_back("rec 7 3 " + std::to_string(i) + " '" + text + "'");
@@ -268,12 +272,52 @@ TEST_F(TraceWriter, AFailedWriteClosesTheTraceAndLeavesTheOpeningHeader) {
     ++written;
   }
   EXPECT_EQ(result, 7);
-  EXPECT_GT(written, 32768 / 110 - 2) << "the buffer holds 32,768 bytes";
-  EXPECT_LT(written, 32768 / 110 + 2);
+  EXPECT_GT(written, static_cast<int>(kTraceStageSize / 110) - 2) << "the first hand-over of the staged records fails";
+  EXPECT_LT(written, static_cast<int>(kTraceStageSize / 110) + 2);
   EXPECT_EQ(ob_end_trace(ctx()), 8) << "the trace is closed";
   EXPECT_EQ(static_cast<uint32_t*>(ctx()->profiling), nullptr);
   EXPECT_EQ(ob_open_trace(ctx(), file_.c_str(), OB_TIMER_NONE), 1) << "a new trace can open";
   EXPECT_EQ(ob_close_trace(ctx()), 1);
+}
+
+// Whether the file holds more blocks than its bytes need (with room for
+// the file system's own): blocks reserved ahead of the records and never
+// given back.
+bool holds_blocks_past_its_end(const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return true;
+  return static_cast<uint64_t>(st.st_blocks) * 512 > static_cast<uint64_t>(st.st_size) + (1u << 20);
+}
+
+// The blocks the writer reserves ahead of its records (steps of 8 MB) are
+// given back when the trace closes and when its session ends with it open,
+// a long trace or a short one; the records stay whole.
+TEST_F(TraceWriter, BlocksReservedAheadOfTheRecordsAreGivenBackAtTheEnd) {
+  for (uint32_t calls : {100u, 250000u}) {
+    SCOPED_TRACE(calls);
+    ASSERT_EQ(ob_open_trace(ctx(), file_.c_str(), OB_TIMER_CLOCK), 1);
+    ASSERT_EQ(ob_enable_event_trace(ctx(), OB_ACT_ROUTINE), 1);
+    ASSERT_EQ(ob_begin_trace(ctx(), ""), 1);
+    for (uint32_t i = 0; i < calls; ++i)
+      ASSERT_EQ(_ob_trace_event(ctx(), OB_ACT_ROUTINE, 1 + (i & 1), 0x00010002u, i, 0u), 1);
+    ASSERT_EQ(ob_close_trace(ctx()), 1);
+    EXPECT_FALSE(holds_blocks_past_its_end(file_));
+    const std::string listing = tracecheck("show", file_);
+    EXPECT_EQ(header_field(listing, "activity_count"), std::to_string(calls + 2));
+    EXPECT_EQ(kvtest::read_file(file_).size(),
+              std::stoul(header_field(listing, "library_table_offset")) + 0u) << "no library names follow";
+  }
+  const std::string open_file = scratch_.file("open.trc");
+  {
+    obtest::Session other;
+    ASSERT_EQ(ob_open_trace(other.ctx(), open_file.c_str(), OB_TIMER_CLOCK), 1);
+    ASSERT_EQ(ob_enable_event_trace(other.ctx(), OB_ACT_ROUTINE), 1);
+    ASSERT_EQ(ob_begin_trace(other.ctx(), ""), 1);
+    for (uint32_t i = 0; i < 250000; ++i)
+      ASSERT_EQ(_ob_trace_event(other.ctx(), OB_ACT_ROUTINE, 1 + (i & 1), 0x00010002u, i, 0u), 1);
+  }
+  EXPECT_FALSE(holds_blocks_past_its_end(open_file));
+  EXPECT_EQ(kvtest::read_file(open_file).size(), OB_TRACE_HEADER_SIZE + 14 + 250000 * 22u);
 }
 
 TEST_F(TraceWriter, ASessionThatEndsWithItsTraceOpenLeavesAFileNeverClosed) {
