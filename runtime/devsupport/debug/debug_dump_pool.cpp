@@ -109,11 +109,19 @@ uint32_t item_line(const OB_CONPOOL* pool, uint32_t kind, const uint8_t* p, uint
       *line = buf;
       return 8;
     }
-    case OB_CONST_REC12:
+    case OB_CONST_REC12: {
+      // A function argument: its name, as a named id's, among the pool's
+      // own texts (the prototype argument pool, whose names lie in the
+      // prototype name pool, is dumped by dump_argument_pool); an offset
+      // that starts no text of the pool shows no name.
       if (left < sizeof(OB_PARAM_DESC)) return 0;
       fixed(12);
-      if (read_at<OB_PARAM_DESC>(p).flags & OB_PARM_ARRAY) *line += ", is an array";
+      const OB_PARAM_DESC d = read_at<OB_PARAM_DESC>(p);
+      if (d.name != OB_NO_INDEX && ob_const_text_at(pool, d.name))
+        *line += std::string(", ") + ob_const_text(pool, d.name);
+      if (d.flags & OB_PARM_ARRAY) *line += ", is an array";
       return 12;
+    }
     case OB_CONST_REC56: return fixed(56);
     case OB_CONST_U16REC: return fixed(2);
     case OB_CONST_REC3W: return fixed(6);
@@ -174,9 +182,6 @@ uint32_t section_count(const OB_CONPOOL* pool) {
 
 }  // namespace
 
-// UNFINISHED: a function argument outside a prototype argument pool shows
-// its size and array mark but not its name: its name lies in the names
-// pool of the prototype argument pool, which no other pool has beside it.
 void dump_conpool(obThis*, const OB_CONPOOL* pool, const char* name, long category) {
   _sh_dbg_out(category, "****** %s ******\n", name);
   if (!pool || !pool->data) return;

@@ -346,7 +346,7 @@ TEST_F(DebugDumpTest, PrototypeLinesMarkObsoleteLocalAndExternal) {
 
 // Named ids and template arguments in a pool: the name from the pool's own
 // texts; a field id without one shows the id, the others their size. A
-// function argument shows its array mark.
+// function argument shows its name from the same texts and its array mark.
 TEST_F(DebugDumpTest, NamedIdsInAPoolShowTheirNames) {
   const char name[] = "il_count";
   const uint32_t text = ob_set_const(ctx(), asm_.group, name, OB_CONST_TEXT, 1, sizeof name);
@@ -367,12 +367,26 @@ TEST_F(DebugDumpTest, NamedIdsInAPoolShowTheirNames) {
     ASSERT_NE(OB_CONST_FAIL, at);
     expected.push_back(std::to_string(at & OB_CONST_OFFSET_MASK) + ": " + c.shown);
   }
-  // Function arguments in the group's pool: their array mark.
-  for (const bool array : {true, false}) {
-    const OB_PARAM_DESC d{OB_NO_INDEX, OB_NO_INDEX, OT_LONG, (uint16_t)(array ? OB_PARM_ARRAY : 0)};
+  // Function arguments in the group's pool: the name from the same texts,
+  // none without one or where the offset lies past the pool, then the
+  // array mark.
+  struct Argument {
+    uint32_t name;
+    bool array;
+    const char* shown;
+  };
+  const uint32_t named_at = text & OB_CONST_OFFSET_MASK;
+  const Argument arguments[] = {{OB_NO_INDEX, true, "size 12, is an array"},
+                                {OB_NO_INDEX, false, "size 12"},
+                                {named_at, true, "size 12, il_count, is an array"},
+                                {named_at, false, "size 12, il_count"},
+                                {named_at + 200000u, true, "size 12, is an array"}};
+  for (const Argument& a : arguments) {
+    const OB_PARAM_DESC d{a.name, OB_NO_INDEX, OT_LONG,
+                          (uint16_t)(a.array ? OB_PARM_ARRAY : 0)};
     const uint32_t at = ob_set_const(ctx(), asm_.group, &d, OB_CONST_REC12, 1, sizeof d);
     ASSERT_NE(OB_CONST_FAIL, at);
-    expected.push_back(std::to_string(at & OB_CONST_OFFSET_MASK) + (array ? ": size 12, is an array" : ": size 12"));
+    expected.push_back(std::to_string(at & OB_CONST_OFFSET_MASK) + ": " + a.shown);
   }
   // An offset past the pool names nothing.
   const uint32_t inside[2] = {(text & OB_CONST_OFFSET_MASK) + 200000u, 9};
