@@ -113,17 +113,12 @@ static inline int32_t trace_parse_step(TRACE_PARSER* parser, TraceActivityRecord
   return trace_parse_next(parser, record);
 }
 
-/* UNFINISHED: a walk of 10^6 Routine records in batches takes 2.1 to 2.2
- * times a bare walk of the mapped file that knows every record's size
- * (bench/trace_bench.cpp, goal 2; record by record through the step 3.5 to
- * 3.8 times): the 44-byte record each one fills, with the i386 build's
- * few registers holding the walk's bounds on the stack, is the rest.
- *
- * Up to max records into records[0..], as as many calls of the step would
+/* Up to max records into records[0..], as as many calls of the step would
  * hand them out (a bad kind byte among them with its byte as the kind,
  * above OB_ACT_LAST); the count, below max only at the end of the records.
- * The position stays in a register between the records of a batch, which
- * makes it the faster way through a whole file. */
+ * The position stays in a register between the records of a batch, and a
+ * run of Routine records is bounded once by the records left and the room,
+ * which makes it the faster way through a whole file. */
 uint32_t trace_parse_batch(TRACE_PARSER* parser, TraceActivityRecord* records, uint32_t max);
 
 /* The group walk over the header's group count: first starts it again;

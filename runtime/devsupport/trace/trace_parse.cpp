@@ -58,10 +58,10 @@ bool field_is(const char* field, const char* text) {
   return memcmp(field, want, 32) == 0;
 }
 
-// A Routine record of a timed trace into its record in four wide stores:
-// kind and sub-kind, the time stamp with the first two words (the file's
-// 16 bytes as they lie), the last word with the count and the empty text
-// fields, the text pointer.
+// A Routine record of a timed trace into its record: kind and sub-kind, the
+// time stamp with the first two words in one wide store (the file's 16
+// bytes as they lie), the last word beside the count and the empty text
+// fields in another, the text pointer.
 static_assert(offsetof(TraceActivityRecord, sub_kind) == 4 && offsetof(TraceActivityRecord, time_stamp) == 8 &&
                   offsetof(TraceActivityRecord, words) == 16 && offsetof(TraceActivityRecord, word_count) == 28 &&
                   offsetof(TraceActivityRecord, value) == 32 && offsetof(TraceActivityRecord, text_length) == 36 &&
@@ -72,9 +72,12 @@ inline void take_routine(TraceActivityRecord* r, const uint8_t* p) {
   auto* out = reinterpret_cast<uint8_t*>(r);
   uint32_t last;
   memcpy(&last, p + 18, 4);
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_set_epi32(0, 0, p[1], OB_ACT_ROUTINE));
+  r->kind = OB_ACT_ROUTINE;
+  r->sub_kind = p[1];
   _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2)));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 24), _mm_set_epi32(0, 0, 3, static_cast<int>(last)));
+  // The last word beside a constant: no shuffle.
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 24),
+                   _mm_or_si128(_mm_set_epi32(0, 0, 3, 0), _mm_cvtsi32_si128(static_cast<int>(last))));
   r->text = nullptr;
 #else
   trace_parse_take_plain(r, p, 3);
@@ -189,10 +192,13 @@ uint32_t trace_parse_batch(TRACE_PARSER* parser, TraceActivityRecord* records, u
   while (r < full) {
     // A run of Routine records: the position moves by a constant, so the
     // next record's place waits on no load.
-    while (pos <= last_routine && data[pos] == OB_ACT_ROUTINE) {
-      take_routine(r, data + pos);
-      pos += 22;
-      if (++r == full) break;
+    if (pos <= last_routine) {
+      // As many as both the records left and the room allow.
+      const uint32_t whole = (last_routine - pos) / 22 + 1, room = static_cast<uint32_t>(full - r);
+      TraceActivityRecord* const stop = r + (whole < room ? whole : room);
+      const uint8_t* p = data + pos;
+      for (; r != stop && *p == OB_ACT_ROUTINE; ++r, p += 22) take_routine(r, p);
+      pos = static_cast<uint32_t>(p - data);
     }
     if (r == full) break;
     if (pos < end) {
