@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include "core/api/obext.h"
 #include "core/api/obthis.h"
 #include "core/api/obtrace.h"
 #include "devsupport/api/trformat.h"
@@ -58,8 +59,11 @@ struct TRACE_SESSION {
   uint32_t options[OB_PROFILE_WORDS];
 };
 
-// The session's block; null for a context made before the module started.
-TRACE_SESSION* trace_session(obThis* ctx);
+// The session's block, read at its slot; null for a context made before
+// the module started.
+inline TRACE_SESSION* trace_session(obThis* ctx) {
+  return ctx ? static_cast<TRACE_SESSION*>(ctx->ext[OB_EXT_TRACE]) : nullptr;
+}
 
 // Writes one record to the session's open trace (the object manager's
 // writer: words[0] is the value of a record with a text); 8 without a

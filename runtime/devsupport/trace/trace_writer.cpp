@@ -348,14 +348,6 @@ inline bool write_routine(OB_TRACE_CONTEXT* trace, uint32_t sub_kind, uint64_t s
   return true;
 }
 
-}  // namespace
-
-TRACE_SESSION* trace_session(obThis* ctx) {
-  return ctx ? static_cast<TRACE_SESSION*>(ob_ext_block(ctx, OB_EXT_TRACE)) : nullptr;
-}
-
-namespace {
-
 // A record that could not be written closes the trace.
 __attribute__((noinline)) int32_t write_failed(obThis* ctx) {
   ob_close_trace(ctx);
