@@ -113,7 +113,15 @@ static inline int32_t trace_parse_step(TRACE_PARSER* parser, TraceActivityRecord
   return trace_parse_next(parser, record);
 }
 
-/* Up to max records into records[0..], as as many calls of the step would
+/* UNFINISHED: a walk of 10^6 Routine records in batches takes 1.92 to 2.04
+ * times a bare walk of the mapped file that knows every record's size on a
+ * quiet machine, 2.1 to 2.2 under a load of 13 (bench/trace_bench.cpp,
+ * goal 2; it was 2.2 to 2.4): the goal is at the edge, not held. What is
+ * left is the 44-byte record each one fills (four loads and five stores
+ * against the bare walk's two loads); filling only a Routine record's own
+ * fields would leave a reused batch's text fields stale.
+ *
+ * Up to max records into records[0..], as as many calls of the step would
  * hand them out (a bad kind byte among them with its byte as the kind,
  * above OB_ACT_LAST); the count, below max only at the end of the records.
  * The position stays in a register between the records of a batch, and a
