@@ -165,14 +165,16 @@ void reserve_ahead(OB_TRACE_CONTEXT* trace, uint32_t n) {
   trace->reserved_to = from + kReserveStep;
 }
 
-// Gives the blocks reserved past the file's end back, once everything has
-// been written (the stream flushed).
+// Gives the blocks reserved past the file's end back once the stream has
+// handed over what it holds; a failed stream too (a full disk wants them
+// most). The file keeps every byte written: it is cut at its own size.
 void release_reserve(OB_TRACE_CONTEXT* trace) {
   if (!trace->reserved_to) return;
   const int fd = fileno(trace->stream);
+  fflush(trace->stream);
   struct stat st;
   // A failure leaves the blocks reserved past the end; the bytes are whole.
-  if (fflush(trace->stream) == 0 && fstat(fd, &st) == 0) (void)!ftruncate(fd, st.st_size);
+  if (fstat(fd, &st) == 0) (void)!ftruncate(fd, st.st_size);
   trace->reserved_to = 0;
 }
 
