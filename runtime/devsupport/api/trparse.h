@@ -113,10 +113,11 @@ static inline int32_t trace_parse_step(TRACE_PARSER* parser, TraceActivityRecord
   return trace_parse_next(parser, record);
 }
 
-/* UNFINISHED: a walk of 10^6 Routine records in batches takes 1.92 to 2.04
- * times a bare walk of the mapped file that knows every record's size on a
- * quiet machine, 2.1 to 2.2 under a load of 13 (bench/trace_bench.cpp,
- * goal 2; it was 2.2 to 2.4): the goal is at the edge, not held. What is
+/* UNFINISHED: a walk of 10^6 Routine records in batches takes 2.13 to 2.15
+ * times a bare walk of the mapped file that knows every record's size in
+ * the whole benchmark's run, 1.92 to 2.2 when the reading runs alone
+ * (bench/trace_bench.cpp, goal 2; it was 2.36 to 2.40 and 2.2 to 2.4): the
+ * goal is at the edge, not held. What is
  * left is the 44-byte record each one fills (four loads and five stores
  * against the bare walk's two loads); filling only a Routine record's own
  * fields would leave a reused batch's text fields stale.
