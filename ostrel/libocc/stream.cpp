@@ -57,7 +57,7 @@ int32_t s_read_objref(OstStream* os, OstObjectRef** ref) {
   if (ior.nil()) return 0;
   auto* r = new (std::nothrow) OstObjectRef;
   if (!r) return s->status = kNoMemory;
-  r->orb = s->orb;
+  r->orb = s->refs_orb ? s->refs_orb : default_OstORB(nullptr);
   r->ior = std::move(ior);
   *ref = r;
   return 0;
@@ -309,6 +309,7 @@ extern "C" OSTEXPORT OstStream* new_OstStream(OstStatus* st, OstObjectRef* ref, 
   s->status = 0;
   s->reply_status = 0;
   s->orb = ref->orb;
+  s->refs_orb = ref->orb;
   s->target = ref->ior;
   s->operation = operation;
   s->oneway = oneway != 0;
