@@ -1136,7 +1136,8 @@ TEST_F(UnderOstfake, AProxyCallsTheHostedComponentAndTheServerSeesItsStatuses) {
 }
 
 // A result set travels to the hosted component and back with its rows:
-// the component answers the one it was given.
+// the component answers the one it was given, through the server's
+// tabular-data writer.
 TEST_F(UnderOstfake, AResultSetReachesTheComponentAndComesBackWithItsRows) {
   OB_OBJECT* proxy = nullptr;
   uint16_t slot = 0xFFFF;
@@ -1199,7 +1200,12 @@ TEST_F(UnderOstfake, AResultSetReachesTheComponentAndComesBackWithItsRows) {
   EXPECT_EQ(proxy->destroy(1, 1), 0);
   ob_release_request_queue(ctx_);
   connection_->Disconnect();
-  EXPECT_NE(ended_journal().find("\nof_echo"), std::string::npos);
+  // The reply's stream has no ORB: the rows went to the server's
+  // tabular-data writer, which put them on the reply.
+  const std::string journal = ended_journal();
+  const size_t written = journal.find("TDS write__ResultSet 2x2\n");
+  EXPECT_NE(written, std::string::npos) << journal;
+  EXPECT_LT(written, journal.find("\nof_echo")) << journal;
 }
 
 TEST_F(UnderOstfake, AnOmniOrbClientCallsTheHostedComponent) {
