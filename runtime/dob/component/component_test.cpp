@@ -1217,6 +1217,7 @@ TEST_F(UnderOstfake, AnOmniOrbClientCallsTheHostedComponent) {
   // A script's runtime error is the runtime-error user exception.
   const std::string expected =
       "of_get 42\nof_set 3\nsecond 99\nof_set__N 4\nsecond 99 nulls 3:000\nset_total 0\ntotal 17\nue_done 7\n"
+      "of_echo 2x2 qty:4=7,null who:12=Tanaka,Sato\n"
       "of_missing exception IDL:omg.org/CORBA/UNKNOWN:1.0\nof_divide user exception ";
   EXPECT_EQ(lines.substr(0, expected.size()), expected) << lines;
   // The text names the script's error (division by zero) and the routine
@@ -1224,8 +1225,8 @@ TEST_F(UnderOstfake, AnOmniOrbClientCallsTheHostedComponent) {
   EXPECT_NE(lines.find(";20501;", expected.size()), std::string::npos) << lines;
   EXPECT_NE(lines.find("of_divide", expected.size()), std::string::npos) << lines;
   const std::string journal = ended_journal();
-  for (const char* line : {"of_get__L 0", "_set_total 0", "_get_total 0", "KVEVT_ue_done 0", "of_missing__L 5",
-                           "of_divide 1"})
+  for (const char* line : {"of_get__L 0", "_set_total 0", "_get_total 0", "KVEVT_ue_done 0",
+                           "TDS write__ResultSet 2x2\n\nof_echo 0", "of_missing__L 5", "of_divide 1"})
     EXPECT_NE(journal.find(line), std::string::npos) << line << "\n" << journal;
 }
 
