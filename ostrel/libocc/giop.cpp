@@ -118,6 +118,7 @@ ReadResult read_message(int fd, const ReadLimits& limits, GiopMessage& out) {
   uint32_t size = 0;
   if (!parse_header(h, m, size) || m.type == kFragment) return ReadResult::kBadHeader;
   if (size > limits.max_message - kHeaderSize) return ReadResult::kTooLarge;
+  m.bytes.reserve(kHeaderSize + size);
   m.bytes.assign(h, h + kHeaderSize);
   m.bytes.resize(kHeaderSize + size);
   if ((r = read_exact(fd, m.bytes.data() + kHeaderSize, size, deadline)) != ReadResult::kOk) return r;
@@ -187,6 +188,9 @@ bool write_all(int fd, const uint8_t* data, size_t size) {
 std::vector<uint8_t> request_message(uint32_t request_id, bool response_expected, const std::vector<uint8_t>& key,
                                      const std::string& operation, const std::vector<uint8_t>& body) {
   CdrOut out;
+  // Room for the whole message at once: header, fixed fields, key,
+  // operation, padding and body.
+  out.bytes().reserve(kHeaderSize + 40 + key.size() + operation.size() + body.size());
   put_header(out.bytes(), kRequest);
   out.ulong(request_id);
   out.octet(response_expected ? 3 : 0);
@@ -209,6 +213,7 @@ bool read_reply_header(CdrIn& in, ReplyHeader& out) {
 
 std::vector<uint8_t> reply_message(uint32_t request_id, uint32_t status, const std::vector<uint8_t>& body) {
   CdrOut out;
+  out.bytes().reserve(kHeaderSize + 24 + body.size());
   put_header(out.bytes(), kReply);
   out.ulong(request_id);
   out.ulong(status);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 
 #include "giop.h"
 #include "ior.h"
@@ -66,7 +67,8 @@ struct OstORB {
   std::map<std::string, std::string> init_refs;  // under mu once the ORB is made
   std::string codeset;
   std::mutex mu;
-  std::map<std::string, std::shared_ptr<occ::Connection>> connections;
+  // By host and port.
+  std::map<std::pair<std::string, uint16_t>, std::shared_ptr<occ::Connection>> connections;
   std::shared_ptr<occ::Connection> connection(const std::string& host, uint16_t port);
 };
 

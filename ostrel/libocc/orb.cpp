@@ -184,7 +184,7 @@ bool Connection::ensure(const ReadLimits& limits, int32_t& status) {
 
 std::shared_ptr<occ::Connection> OstORB::connection(const std::string& host, uint16_t port) {
   std::lock_guard<std::mutex> lock(mu);
-  std::shared_ptr<occ::Connection>& c = connections[host + ":" + std::to_string(port)];
+  std::shared_ptr<occ::Connection>& c = connections[{host, port}];
   if (!c) {
     c = std::make_shared<occ::Connection>();
     c->host = host;

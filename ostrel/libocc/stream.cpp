@@ -15,6 +15,9 @@ constexpr int32_t kMarshal = 18;
 constexpr int32_t kBadInvOrder = 3;
 constexpr int32_t kNoMemory = 20;
 constexpr int kMaxForwards = 5;
+// The body's first room: a call's arguments mostly fit, so the body is
+// not grown piece by piece.
+constexpr size_t kFirstBodyRoom = 256;
 
 // GIOP reply statuses.
 constexpr uint32_t kNoException = 0;
@@ -305,6 +308,7 @@ extern "C" OSTEXPORT OstStream* new_OstStream(OstStatus* st, OstObjectRef* ref, 
   auto* s = new (std::nothrow) ClientStream;
   if (!s) return set_status(st, kNoMemory), nullptr;
   s->ops = &occ::kValueOps;
+  s->out.bytes().reserve(kFirstBodyRoom);
   s->can_write = true;
   s->status = 0;
   s->reply_status = 0;
