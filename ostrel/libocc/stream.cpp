@@ -27,7 +27,7 @@ constexpr uint32_t kLocationForward = 3;
 constexpr uint32_t kLocationForwardPerm = 4;
 
 struct ClientStream : occ::ValueStream {
-  occ::Ior target;
+  occ::Ior target;  // its address and key only
   std::string operation;
   bool oneway = false;
   occ::GiopMessage reply;
@@ -198,7 +198,7 @@ bool exchange(ClientStream* s, const std::vector<uint8_t>& body, occ::GiopMessag
     if (s->oneway) return true;
     for (;;) {
       occ::GiopMessage in;
-      const occ::ReadResult r = occ::read_message(c->fd, s->orb->limits, in);
+      const occ::ReadResult r = occ::read_message(c->fd, s->orb->limits, in, true);
       if (r != occ::ReadResult::kOk) {
         c->drop();
         status = r == occ::ReadResult::kTooLarge || r == occ::ReadResult::kBadHeader ? kMarshal : kCommFailure;
@@ -260,7 +260,6 @@ int32_t s_invoke(OstStream* os) {
       case kLocationForwardPerm: {
         occ::Ior next;
         if (forwards == kMaxForwards || !occ::read_ior(s->in, next) || next.nil()) return s->status = kCommFailure;
-        if (next.type_id.empty()) next.type_id = s->target.type_id;
         s->target = std::move(next);
         continue;
       }
@@ -314,7 +313,13 @@ extern "C" OSTEXPORT OstStream* new_OstStream(OstStatus* st, OstObjectRef* ref, 
   s->reply_status = 0;
   s->orb = ref->orb;
   s->refs_orb = ref->orb;
-  s->target = ref->ior;
+  // What the request is sent by: the profile's address, version and key
+  // (neither the type nor the tagged components are sent).
+  s->target.major = ref->ior.major;
+  s->target.minor = ref->ior.minor;
+  s->target.host = ref->ior.host;
+  s->target.port = ref->ior.port;
+  s->target.key = ref->ior.key;
   s->operation = operation;
   s->oneway = oneway != 0;
   set_status(st, 0);
