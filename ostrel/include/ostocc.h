@@ -94,8 +94,9 @@ struct OstStream {
  * be null; options taken are removed from argv): -ORBInitRef Name=text,
  * -ORBgiopMaxMsgSize bytes (default 16 MiB), -ORBclientCallTimeOutPeriod
  * milliseconds (default 20,000), -ORBCodeSet name. The first ORB made
- * becomes the default one; once there is one, a call that gives no
- * option answers it (as ORB_init does for the same ORB). */
+ * becomes the default one; once there is one, a call without an argument
+ * count answers it (as ORB_init does for the same ORB), while a call with
+ * one, even 0, makes an ORB of its own. */
 OSTEXPORT OstORB* new_OstORB(OstStatus* st, int* argc, char** argv);
 OSTEXPORT OstORB* default_OstORB(OstStatus* st);
 /* An object reference from "IOR:" text, "corbaloc:iiop:[1.x@]host:port/key",

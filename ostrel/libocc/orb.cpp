@@ -196,8 +196,10 @@ std::shared_ptr<occ::Connection> OstORB::connection(const std::string& host, uin
 extern "C" {
 
 OSTEXPORT OstORB* new_OstORB(OstStatus* st, int* argc, char** argv) {
-  // Without options the process's ORB, once there is one.
-  if (!argc || *argc == 0) {
+  // Without an argument vector the process's ORB, once there is one; a
+  // vector, even an empty one, makes an ORB of its own (its own
+  // connections, so that its calls do not wait for another's).
+  if (!argc) {
     if (OstORB* made = occ::g_default.load()) return set_status(st, 0), made;
   }
   auto* orb = new (std::nothrow) OstORB;

@@ -335,7 +335,7 @@ TEST(OccStream, AMemoryStreamReadsBackWhatWasWrittenInCdr) {
   EXPECT_EQ(OstMemoryStream_rewind(other), 3);
 }
 
-// The process's ORB answers every call without options; a reference
+// The process's ORB answers every call without an argument vector; a reference
 // registered on it by name is what that name resolves to. A request
 // stream shows the ORB it goes through, a server's and a memory stream
 // none, and a reference read from either can still be called.
@@ -343,9 +343,13 @@ TEST(OccStream, TheProcesssOrbAndItsInitialReferences) {
   OstStatus st{};
   OstORB* orb = new_OstORB(&st, nullptr, nullptr);
   ASSERT_NE(orb, nullptr);
-  int none = 0;
-  EXPECT_EQ(new_OstORB(&st, &none, nullptr), orb);
+  EXPECT_EQ(new_OstORB(&st, nullptr, nullptr), orb);
   EXPECT_EQ(default_OstORB(&st), orb);
+  // An argument vector, even an empty one, makes an ORB of its own.
+  int none = 0;
+  OstORB* own = new_OstORB(&st, &none, nullptr);
+  EXPECT_NE(own, nullptr);
+  EXPECT_NE(own, orb);
   OstServer* server = new_OstServer(&st, orb, nullptr, 0);
   ASSERT_NE(server, nullptr);
   std::atomic<int> orbless{0};
