@@ -154,7 +154,6 @@ int32_t obtain_tds_writer(OstValueContext* m, TdsWriter* writer) {
 // A failure on the writer's road is the system exception of its number,
 // which the stream's status carries to the caller of the marshaller.
 int32_t tds_failure(OstValueContext* m, int32_t orb_error) {
-  ost_trace(m, "Write ResultSet: failed with error code(%d)\r\n", static_cast<int>(orb_error));
   m->stream->status = orb_error;
   return OST_E_FAIL;
 }
