@@ -72,4 +72,18 @@ typedef int(KVAPI* KV_CS_CTX_GLOBAL_FN)(int32_t version, void** context);
 typedef int(KVAPI* KV_CS_CONVERT_FN)(void* context, const KV_CS_DATAFMT* source_format, const void* source,
                                     const KV_CS_DATAFMT* destination_format, void* destination, int32_t* length);
 
+struct obThis;
+#ifdef __cplusplus
+extern "C" {
+#endif
+/* Called by the engine library before a Rowscriber sends the result sets
+ * a component method returns: from then on the method's reply carries no
+ * return value but checks that it is a resultset or resultsets object. 0
+ * (also when already switched); 0x80004005 without a current return item,
+ * which the engine does not test. */
+KVEXPORT int32_t KVAPI obOstResultsetNotify(struct obThis* ctx);
+#ifdef __cplusplus
+}
+#endif
+
 #endif

@@ -84,19 +84,28 @@ struct OstStream {
   const OstStreamOps* ops;
   int32_t status;       /* 0 none, 1 user exception, 2 to 30 system exceptions */
   int32_t reply_status; /* 0: a plain reply; else the reply's status on the wire */
+  /* The ORB the stream's request goes through: set on a request stream,
+   * null on a server's stream and on a memory stream, which no ORB of
+   * this library sends. */
+  OstORB* orb;
 };
 
 /* The ORB of the process made from "-ORB" option pairs (argc and argv may
  * be null; options taken are removed from argv): -ORBInitRef Name=text,
  * -ORBgiopMaxMsgSize bytes (default 16 MiB), -ORBclientCallTimeOutPeriod
  * milliseconds (default 20,000), -ORBCodeSet name. The first ORB made
- * becomes the default one. */
+ * becomes the default one; once there is one, a call without an argument
+ * count answers it (as ORB_init does for the same ORB), while a call with
+ * one, even 0, makes an ORB of its own. */
 OSTEXPORT OstORB* new_OstORB(OstStatus* st, int* argc, char** argv);
 OSTEXPORT OstORB* default_OstORB(OstStatus* st);
 /* An object reference from "IOR:" text, "corbaloc:iiop:[1.x@]host:port/key",
  * "iiop://host:port[/key]" (key "SessionManager" when none), a name given
  * by -ORBInitRef, or "SSLServiceProvider" (a local object). */
 OSTEXPORT OstObjectRef* OstORB_string_to_object(OstStatus* st, OstORB* orb, const char* text);
+/* Makes the name an initial reference of the ORB (a copy of the
+ * reference), replacing one of that name: string_to_object answers it. */
+OSTEXPORT int32_t OstORB_register_initial_reference(OstStatus* st, OstORB* orb, const char* name, OstObjectRef* ref);
 /* The "IOR:" text of a reference, in library memory (OstMemory__free). */
 OSTEXPORT char* OstORB_object_to_string(OstStatus* st, OstORB* orb, OstObjectRef* ref);
 /* One line of the library's log (stderr, or the file OstORB_initLogFile named). */

@@ -17,19 +17,27 @@ int64_t now_ms() {
   return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
-// Reads exactly n bytes before the deadline (-1: none).
-ReadResult read_exact(int fd, uint8_t* p, size_t n, int64_t deadline) {
-  while (n) {
+// Reads at least `least` and at most `most` bytes before the deadline (-1:
+// none); *got the count.
+ReadResult read_range(int fd, uint8_t* p, size_t least, size_t most, int64_t deadline, size_t* got_out,
+                      bool await_first = false) {
+  size_t have = 0;
+  *got_out = 0;
+  while (have < least) {
+    const size_t n = most - have;
     // Bytes already there are taken at once; the socket is waited for only
-    // when none are.
-    const ssize_t ready = recv(fd, p, n, MSG_DONTWAIT);
-    if (ready > 0) {
-      p += ready;
-      n -= static_cast<size_t>(ready);
-      continue;
+    // when none are (at once when asked to).
+    if (!await_first) {
+      const ssize_t ready = recv(fd, p + have, n, MSG_DONTWAIT);
+      if (ready > 0) {
+        have += static_cast<size_t>(ready);
+        *got_out = have;
+        continue;
+      }
+      if (ready == 0) return ReadResult::kClosed;
+      if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return ReadResult::kClosed;
     }
-    if (ready == 0) return ReadResult::kClosed;
-    if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return ReadResult::kClosed;
+    await_first = false;
     int wait = -1;
     if (deadline >= 0) {
       const int64_t left = deadline - now_ms();
@@ -43,16 +51,22 @@ ReadResult read_exact(int fd, uint8_t* p, size_t n, int64_t deadline) {
       return ReadResult::kClosed;
     }
     if (r == 0) return ReadResult::kTimedOut;
-    const ssize_t got = recv(fd, p, n, 0);
+    const ssize_t got = recv(fd, p + have, n, 0);
     if (got == 0) return ReadResult::kClosed;
     if (got < 0) {
       if (errno == EINTR || errno == EAGAIN) continue;
       return ReadResult::kClosed;
     }
-    p += got;
-    n -= static_cast<size_t>(got);
+    have += static_cast<size_t>(got);
+    *got_out = have;
   }
   return ReadResult::kOk;
+}
+
+// Reads exactly n bytes before the deadline (-1: none).
+ReadResult read_exact(int fd, uint8_t* p, size_t n, int64_t deadline) {
+  size_t got = 0;
+  return read_range(fd, p, n, n, deadline, &got);
 }
 
 uint32_t word_in_order(const uint8_t* p, bool big) {
@@ -106,18 +120,23 @@ bool parse_header(const uint8_t* h, GiopMessage& m, uint32_t& body_size) {
   return true;
 }
 
-ReadResult read_message(int fd, const ReadLimits& limits, GiopMessage& out) {
+ReadResult read_message(int fd, const ReadLimits& limits, GiopMessage& out, bool await_first) {
   uint8_t h[kHeaderSize];
   // The first byte may be long in coming; once it is here the message has
   // its time to arrive whole.
-  ReadResult r = read_exact(fd, h, 1, limits.first_byte_ms > 0 ? now_ms() + limits.first_byte_ms : -1);
+  // The header's first piece: as much of it as is there.
+  size_t first = 0;
+  ReadResult r =
+      read_range(fd, h, 1, kHeaderSize, limits.first_byte_ms > 0 ? now_ms() + limits.first_byte_ms : -1, &first,
+                 await_first);
   if (r != ReadResult::kOk) return r;
   const int64_t deadline = now_ms() + limits.complete_ms;
-  if ((r = read_exact(fd, h + 1, kHeaderSize - 1, deadline)) != ReadResult::kOk) return r;
+  if ((r = read_exact(fd, h + first, kHeaderSize - first, deadline)) != ReadResult::kOk) return r;
   GiopMessage m;
   uint32_t size = 0;
   if (!parse_header(h, m, size) || m.type == kFragment) return ReadResult::kBadHeader;
   if (size > limits.max_message - kHeaderSize) return ReadResult::kTooLarge;
+  m.bytes.reserve(kHeaderSize + size);
   m.bytes.assign(h, h + kHeaderSize);
   m.bytes.resize(kHeaderSize + size);
   if ((r = read_exact(fd, m.bytes.data() + kHeaderSize, size, deadline)) != ReadResult::kOk) return r;
@@ -187,6 +206,9 @@ bool write_all(int fd, const uint8_t* data, size_t size) {
 std::vector<uint8_t> request_message(uint32_t request_id, bool response_expected, const std::vector<uint8_t>& key,
                                      const std::string& operation, const std::vector<uint8_t>& body) {
   CdrOut out;
+  // Room for the whole message at once: header, fixed fields, key,
+  // operation, padding and body.
+  out.bytes().reserve(kHeaderSize + 40 + key.size() + operation.size() + body.size());
   put_header(out.bytes(), kRequest);
   out.ulong(request_id);
   out.octet(response_expected ? 3 : 0);
@@ -209,6 +231,7 @@ bool read_reply_header(CdrIn& in, ReplyHeader& out) {
 
 std::vector<uint8_t> reply_message(uint32_t request_id, uint32_t status, const std::vector<uint8_t>& body) {
   CdrOut out;
+  out.bytes().reserve(kHeaderSize + 24 + body.size());
   put_header(out.bytes(), kReply);
   out.ulong(request_id);
   out.ulong(status);

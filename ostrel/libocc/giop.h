@@ -52,7 +52,9 @@ enum class ReadResult { kOk, kClosed, kTimedOut, kTooLarge, kBadHeader };
 bool parse_header(const uint8_t* h, GiopMessage& m, uint32_t& body_size);
 
 // One message from the socket, fragments joined (GIOP 1.1 and 1.2).
-ReadResult read_message(int fd, const ReadLimits& limits, GiopMessage& out);
+// A peer that has just been sent a request is waited for before its
+// answer is looked for (await_first): the answer is seldom there at once.
+ReadResult read_message(int fd, const ReadLimits& limits, GiopMessage& out, bool await_first = false);
 // Parses messages out of bytes at hand (the fuzz target's road): the same
 // checks as read_message; false when the bytes end inside a message or one
 // is refused.

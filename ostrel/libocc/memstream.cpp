@@ -43,6 +43,7 @@ OSTEXPORT OstStream* new_OstMemoryStream(OstStatus* st) {
   s->ops = &kMemoryOps;
   s->status = 0;
   s->reply_status = 0;
+  s->orb = nullptr;
   s->can_write = true;
   set_status(st, 0);
   return s;

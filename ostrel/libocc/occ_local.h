@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 
 #include "giop.h"
 #include "ior.h"
@@ -36,9 +37,10 @@ std::string sysexc_id(int32_t number);
 
 // A stream's values: written into `out`, read from `in`; which of the two
 // it takes now, and whether it is a server's (whose reply is written while
-// a system exception is pending).
+// a system exception is pending). References read from it belong to
+// refs_orb, or to the default ORB when it has none.
 struct ValueStream : OstStream {
-  OstORB* orb = nullptr;
+  OstORB* refs_orb = nullptr;
   CdrOut out;
   CdrIn in{nullptr, 0, false};
   bool can_read = false;
@@ -62,10 +64,11 @@ inline void set_status(OstStatus* st, int32_t error) {
 
 struct OstORB {
   occ::ReadLimits limits;
-  std::map<std::string, std::string> init_refs;
+  std::map<std::string, std::string> init_refs;  // under mu once the ORB is made
   std::string codeset;
   std::mutex mu;
-  std::map<std::string, std::shared_ptr<occ::Connection>> connections;
+  // By host and port.
+  std::map<std::pair<std::string, uint16_t>, std::shared_ptr<occ::Connection>> connections;
   std::shared_ptr<occ::Connection> connection(const std::string& host, uint16_t port);
 };
 

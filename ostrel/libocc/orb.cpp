@@ -136,8 +136,14 @@ OstObjectRef* new_ref(OstORB* orb, Ior ior) {
 // references followed once.
 bool ref_text(OstORB* orb, const std::string& text, Ior& out, int depth) {
   if (parse_ior_text(text, out) || parse_corbaloc(text, out) || parse_iiop_url(text, out)) return true;
-  const auto found = orb->init_refs.find(text);
-  return found != orb->init_refs.end() && depth == 0 && ref_text(orb, found->second, out, depth + 1);
+  std::string named;
+  {
+    std::lock_guard<std::mutex> lock(orb->mu);
+    const auto found = orb->init_refs.find(text);
+    if (found == orb->init_refs.end() || depth != 0) return false;
+    named = found->second;
+  }
+  return ref_text(orb, named, out, depth + 1);
 }
 
 }  // namespace
@@ -178,7 +184,7 @@ bool Connection::ensure(const ReadLimits& limits, int32_t& status) {
 
 std::shared_ptr<occ::Connection> OstORB::connection(const std::string& host, uint16_t port) {
   std::lock_guard<std::mutex> lock(mu);
-  std::shared_ptr<occ::Connection>& c = connections[host + ":" + std::to_string(port)];
+  std::shared_ptr<occ::Connection>& c = connections[{host, port}];
   if (!c) {
     c = std::make_shared<occ::Connection>();
     c->host = host;
@@ -190,6 +196,12 @@ std::shared_ptr<occ::Connection> OstORB::connection(const std::string& host, uin
 extern "C" {
 
 OSTEXPORT OstORB* new_OstORB(OstStatus* st, int* argc, char** argv) {
+  // Without an argument vector the process's ORB, once there is one; a
+  // vector, even an empty one, makes an ORB of its own (its own
+  // connections, so that its calls do not wait for another's).
+  if (!argc) {
+    if (OstORB* made = occ::g_default.load()) return set_status(st, 0), made;
+  }
   auto* orb = new (std::nothrow) OstORB;
   if (!orb) return set_status(st, occ::kNoMemory), nullptr;
   if (!occ::take_options(orb, argc, argv)) {
@@ -218,6 +230,21 @@ OSTEXPORT OstObjectRef* OstORB_string_to_object(OstStatus* st, OstORB* orb, cons
   OstObjectRef* ref = occ::new_ref(orb, std::move(ior));
   set_status(st, ref ? 0 : occ::kNoMemory);
   return ref;
+}
+
+OSTEXPORT int32_t OstORB_register_initial_reference(OstStatus* st, OstORB* orb, const char* name,
+                                                    OstObjectRef* ref) {
+  if (!orb || !name || !*name || !ref || ref->ior.nil()) return set_status(st, occ::kBadParam), -1;
+  std::string text;
+  try {
+    text = occ::ior_text(ref->ior);
+    std::lock_guard<std::mutex> lock(orb->mu);
+    orb->init_refs[name] = std::move(text);
+  } catch (const std::bad_alloc&) {
+    return set_status(st, occ::kNoMemory), -1;
+  }
+  set_status(st, 0);
+  return 0;
 }
 
 OSTEXPORT char* OstORB_object_to_string(OstStatus* st, OstORB*, OstObjectRef* ref) {

@@ -140,7 +140,10 @@ bool OstServer::serve_one(int fd) {
   s.ops = &kServerOps;
   s.status = 0;
   s.reply_status = 0;
-  s.orb = orb;
+  // The reply goes back on the server's own connection, through no ORB;
+  // references the request carries belong to the server's.
+  s.orb = nullptr;
+  s.refs_orb = orb;
   s.server = true;
   s.can_read = true;
   s.can_write = true;

@@ -15,6 +15,9 @@ constexpr int32_t kMarshal = 18;
 constexpr int32_t kBadInvOrder = 3;
 constexpr int32_t kNoMemory = 20;
 constexpr int kMaxForwards = 5;
+// The body's first room: a call's arguments mostly fit, so the body is
+// not grown piece by piece.
+constexpr size_t kFirstBodyRoom = 256;
 
 // GIOP reply statuses.
 constexpr uint32_t kNoException = 0;
@@ -24,7 +27,7 @@ constexpr uint32_t kLocationForward = 3;
 constexpr uint32_t kLocationForwardPerm = 4;
 
 struct ClientStream : occ::ValueStream {
-  occ::Ior target;
+  occ::Ior target;  // its address and key only
   std::string operation;
   bool oneway = false;
   occ::GiopMessage reply;
@@ -57,7 +60,7 @@ int32_t s_read_objref(OstStream* os, OstObjectRef** ref) {
   if (ior.nil()) return 0;
   auto* r = new (std::nothrow) OstObjectRef;
   if (!r) return s->status = kNoMemory;
-  r->orb = s->orb;
+  r->orb = s->refs_orb ? s->refs_orb : default_OstORB(nullptr);
   r->ior = std::move(ior);
   *ref = r;
   return 0;
@@ -195,7 +198,7 @@ bool exchange(ClientStream* s, const std::vector<uint8_t>& body, occ::GiopMessag
     if (s->oneway) return true;
     for (;;) {
       occ::GiopMessage in;
-      const occ::ReadResult r = occ::read_message(c->fd, s->orb->limits, in);
+      const occ::ReadResult r = occ::read_message(c->fd, s->orb->limits, in, true);
       if (r != occ::ReadResult::kOk) {
         c->drop();
         status = r == occ::ReadResult::kTooLarge || r == occ::ReadResult::kBadHeader ? kMarshal : kCommFailure;
@@ -257,7 +260,6 @@ int32_t s_invoke(OstStream* os) {
       case kLocationForwardPerm: {
         occ::Ior next;
         if (forwards == kMaxForwards || !occ::read_ior(s->in, next) || next.nil()) return s->status = kCommFailure;
-        if (next.type_id.empty()) next.type_id = s->target.type_id;
         s->target = std::move(next);
         continue;
       }
@@ -305,11 +307,19 @@ extern "C" OSTEXPORT OstStream* new_OstStream(OstStatus* st, OstObjectRef* ref, 
   auto* s = new (std::nothrow) ClientStream;
   if (!s) return set_status(st, kNoMemory), nullptr;
   s->ops = &occ::kValueOps;
+  s->out.bytes().reserve(kFirstBodyRoom);
   s->can_write = true;
   s->status = 0;
   s->reply_status = 0;
   s->orb = ref->orb;
-  s->target = ref->ior;
+  s->refs_orb = ref->orb;
+  // What the request is sent by: the profile's address, version and key
+  // (neither the type nor the tagged components are sent).
+  s->target.major = ref->ior.major;
+  s->target.minor = ref->ior.minor;
+  s->target.host = ref->ior.host;
+  s->target.port = ref->ior.port;
+  s->target.key = ref->ior.key;
   s->operation = operation;
   s->oneway = oneway != 0;
   set_status(st, 0);

@@ -334,3 +334,69 @@ TEST(OccStream, AMemoryStreamReadsBackWhatWasWrittenInCdr) {
   OstStream* other = nullptr;
   EXPECT_EQ(OstMemoryStream_rewind(other), 3);
 }
+
+// The process's ORB answers every call without an argument vector; a reference
+// registered on it by name is what that name resolves to. A request
+// stream shows the ORB it goes through, a server's and a memory stream
+// none, and a reference read from either can still be called.
+TEST(OccStream, TheProcesssOrbAndItsInitialReferences) {
+  OstStatus st{};
+  OstORB* orb = new_OstORB(&st, nullptr, nullptr);
+  ASSERT_NE(orb, nullptr);
+  EXPECT_EQ(new_OstORB(&st, nullptr, nullptr), orb);
+  EXPECT_EQ(default_OstORB(&st), orb);
+  // An argument vector, even an empty one, makes an ORB of its own.
+  int none = 0;
+  OstORB* own = new_OstORB(&st, &none, nullptr);
+  EXPECT_NE(own, nullptr);
+  EXPECT_NE(own, orb);
+  OstServer* server = new_OstServer(&st, orb, nullptr, 0);
+  ASSERT_NE(server, nullptr);
+  std::atomic<int> orbless{0};
+  OstObjectRef* served = OstServer_activate(
+      &st, server, "writer", "IDL:TDS/Writer:1.0",
+      [](void* data, const char*, OstStream* s) {
+        if (!s->orb) static_cast<std::atomic<int>*>(data)->fetch_add(1);
+        const int32_t answer = 12;
+        s->ops->write_long(s, &answer);
+      },
+      &orbless);
+  ASSERT_NE(served, nullptr);
+  std::thread serving([server] {
+    OstStatus s{};
+    OstServer_serve(&s, server, 0);
+  });
+  EXPECT_EQ(OstORB_register_initial_reference(&st, orb, "Ostrel/TDS", served), 0);
+  EXPECT_EQ(OstORB_register_initial_reference(&st, orb, "", served), -1);
+  EXPECT_EQ(st.error, 4);
+  EXPECT_EQ(OstORB_register_initial_reference(&st, orb, "Ostrel/TDS", nullptr), -1);
+  OstObjectRef* named = OstORB_string_to_object(&st, new_OstORB(&st, nullptr, nullptr), "Ostrel/TDS");
+  ASSERT_NE(named, nullptr);
+  EXPECT_STREQ(OstObjectRef_str(&st, named), "IDL:TDS/Writer:1.0");
+  const auto call = [&](OstObjectRef* target) {
+    OstStream* s = new_OstStream(&st, target, 0, "write__ResultSet");
+    EXPECT_EQ(s->orb, orb);
+    int32_t answer = 0;
+    EXPECT_EQ(s->ops->invoke(s), 0);
+    s->ops->read_long(s, &answer);
+    s->ops->release(s);
+    return answer;
+  };
+  EXPECT_EQ(call(named), 12);
+  OstStream* memory = new_OstMemoryStream(&st);
+  EXPECT_EQ(memory->orb, nullptr);
+  memory->ops->write_objref(memory, &named);
+  OstMemoryStream_rewind(memory);
+  OstObjectRef* read = nullptr;
+  memory->ops->read_objref(memory, &read);
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(call(read), 12);
+  EXPECT_EQ(orbless.load(), 2);
+  delete_OstObjectRef(&st, read);
+  memory->ops->release(memory);
+  delete_OstObjectRef(&st, named);
+  OstServer_stop(server);
+  serving.join();
+  delete_OstObjectRef(&st, served);
+  delete_OstServer(server);
+}

@@ -22,9 +22,14 @@
 // component object; each request on it is an invoke (a non-zero status
 // answers the system exception UNKNOWN); the objects are deactivated,
 // asked whether they may be pooled and destroyed when the server ends.
-// A result set a component method answers travels with its rows on the
-// reply stream; the rows a component sends through the dispatch library's
-// result calls are recorded in the journal.
+// A result set a component method answers goes to the server's
+// tabular-data writer ("Ostrel/TDS", IDL:TDS/Writer:1.0, served on a
+// second port of its own so that the component's call to it is answered
+// while the request runs), which records it in the journal ("TDS
+// write__ResultSet <rows>x<columns>") and puts it on the reply of the
+// request running then, where the return value goes; the rows a component
+// sends through the dispatch library's result calls are recorded in the
+// journal.
 #include <stdio.h>
 #include <string.h>
 #include <unistd.h>
@@ -38,6 +43,7 @@
 #include <vector>
 
 #include "dob/api/kvcomponent.h"
+#include "kvresultset.h"
 #include "ostocc.h"
 #include "windows.h"
 
@@ -47,11 +53,15 @@ constexpr const char* kManagerId = "IDL:SessionManager/Manager:1.0";
 constexpr const char* kSessionId = "IDL:SessionManager/Session:1.0";
 constexpr const char* kFactoryId = "IDL:SessionManager/Factory:1.0";
 constexpr const char* kRefusedId = "IDL:SessionManager/Refused:1.0";
+constexpr const char* kTdsWriterId = "IDL:TDS/Writer:1.0";
+constexpr int32_t kBadInvOrder = 3;
 constexpr int32_t kUnknown = 30;  // the system exception UNKNOWN
 
 typedef void(KVAPI* SET_PROPERTIES_FN)(const char* full_name, const char* text);
 typedef const char*(KVAPI* JOURNAL_FN)(void);
 typedef void(KVAPI* SET_CALLER_FN)(const char* user, const char* password);
+typedef int32_t(KVAPI* READ_RESULTSET_FN)(uint32_t* handle, OstStream* stream);
+typedef int32_t(KVAPI* WRITE_RESULTSET_FN)(uint32_t handle, OstStream* stream, void* writer);
 
 struct Component {
   std::string name;
@@ -69,6 +79,14 @@ struct Server {
   KV_NEW_COMPONENT_FN new_component = nullptr;
   JOURNAL_FN journal = nullptr;
   SET_CALLER_FN set_caller = nullptr;
+  READ_RESULTSET_FN read_resultset = nullptr;
+  WRITE_RESULTSET_FN write_resultset = nullptr;
+  // The tabular-data writer's server, and the reply of the component
+  // request being answered (null between requests).
+  OstServer* tds = nullptr;
+  std::mutex current_mu;
+  OstStream* current = nullptr;
+  std::mutex journal_mu;
   std::string journal_path;
   int serial = 0;
   std::string pending;  // the factory name of the Factory servant being made
@@ -77,6 +95,7 @@ struct Server {
 Server g;
 
 void record(const std::string& line) {
+  std::lock_guard<std::mutex> lock(g.journal_mu);
   std::ofstream out(g.journal_path, std::ios::app);
   out << line << "\n";
   if (g.journal) out << g.journal() << "\n";
@@ -111,9 +130,43 @@ void serve_component(void* data, const char* operation, OstStream* s) {
   auto* c = static_cast<Component*>(data);
   KV_OST_REPLY reply{};
   KV_OST_CALL call{0, operation, s};
+  {
+    std::lock_guard<std::mutex> lock(g.current_mu);
+    g.current = s;
+  }
   kv_object_ops(c->object)->invoke(c->object, &reply, &call);
+  {
+    std::lock_guard<std::mutex> lock(g.current_mu);
+    g.current = nullptr;
+  }
   record(std::string(operation) + " " + std::to_string(reply.status));
   if (reply.status != 0 && s->reply_status == 0) s->status = kUnknown;
+}
+
+// The tabular-data writer: the result set read from the request goes on
+// the reply of the component request running now.
+void serve_tds(void*, const char* operation, OstStream* s) {
+  if (strcmp(operation, "write__ResultSet") != 0) {
+    s->status = 5;  // BAD_OPERATION
+    return;
+  }
+  uint32_t handle = 0;
+  if (g.read_resultset(&handle, s) != 0 || s->status || !handle) {
+    if (!s->status) s->status = 18;  // MARSHAL
+    return;
+  }
+  auto* rs = reinterpret_cast<IResultSet*>(static_cast<uintptr_t>(handle));
+  ULONG rows = 0, columns = 0;
+  rs->lpVtbl->RowCount(rs, &rows);
+  rs->lpVtbl->ColumnCount(rs, &columns);
+  {
+    std::lock_guard<std::mutex> lock(g.current_mu);
+    if (!g.current) s->status = kBadInvOrder;
+    else g.write_resultset(handle, g.current, nullptr);
+  }
+  rs->lpVtbl->Release(rs);
+  record("TDS write__ResultSet " + std::to_string(rows) + "x" + std::to_string(columns) +
+         (s->status ? " refused" : ""));
 }
 
 void serve_factory(void* data, const char* operation, OstStream* s) {
@@ -234,7 +287,9 @@ int main(int argc, char** argv) {
   g.set_caller = entry<SET_CALLER_FN>(dispatch, "odispatch_set_caller");
   HMODULE runtime = LoadLibraryA(options["--runtime"].c_str());
   g.new_component = entry<KV_NEW_COMPONENT_FN>(runtime, "new_KV_Component");
-  if (!set_properties || !g.journal || !g.new_component) {
+  g.read_resultset = entry<READ_RESULTSET_FN>(runtime, "ostcomp_read_resultset");
+  g.write_resultset = entry<WRITE_RESULTSET_FN>(runtime, "ostcomp_write_resultset");
+  if (!set_properties || !g.journal || !g.new_component || !g.read_resultset || !g.write_resultset) {
     fprintf(stderr, "ostfake: the runtime, support or dispatch library cannot be used\n");
     return 2;
   }
@@ -243,7 +298,12 @@ int main(int argc, char** argv) {
   OstORB* orb = new_OstORB(&st, nullptr, nullptr);
   const int port = options["--port"].empty() ? 0 : atoi(options["--port"].c_str());
   g.server = orb ? new_OstServer(&st, orb, "127.0.0.1", static_cast<uint16_t>(port)) : nullptr;
-  if (!g.server || !activate("SessionManager", kManagerId, serve_manager, nullptr)) {
+  g.tds = g.server ? new_OstServer(&st, orb, "127.0.0.1", 0) : nullptr;
+  OstObjectRef* tds_ref =
+      g.tds ? OstServer_activate(&st, g.tds, "Ostrel/TDS", kTdsWriterId, serve_tds, nullptr) : nullptr;
+  if (tds_ref) g.refs.push_back(tds_ref);
+  if (!g.server || !tds_ref || OstORB_register_initial_reference(&st, orb, "Ostrel/TDS", tds_ref) != 0 ||
+      !activate("SessionManager", kManagerId, serve_manager, nullptr)) {
     fprintf(stderr, "ostfake: the server cannot listen\n");
     return 1;
   }
@@ -253,11 +313,17 @@ int main(int argc, char** argv) {
     OstStatus s{};
     OstServer_serve(&s, g.server, 0);
   });
+  std::thread writing([] {
+    OstStatus s{};
+    OstServer_serve(&s, g.tds, 0);
+  });
   char buffer[256];
   while (read(0, buffer, sizeof buffer) > 0) {
   }
   OstServer_stop(g.server);
+  OstServer_stop(g.tds);
   serving.join();
+  writing.join();
   // The pool gives its objects back: deactivated, asked, destroyed.
   for (auto& c : g.components) {
     KV_OST_REPLY deactivated{}, asked{}, destroyed{};
@@ -271,5 +337,6 @@ int main(int argc, char** argv) {
     if (factory) kv_component_ops(factory)->release(factory);
   for (OstObjectRef* ref : g.refs) delete_OstObjectRef(&st, ref);
   delete_OstServer(g.server);
+  delete_OstServer(g.tds);
   return 0;
 }

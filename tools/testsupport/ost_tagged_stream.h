@@ -170,6 +170,6 @@ struct TaggedStream {
   }
 };
 
-inline TaggedStream::TaggedStream() { base = OstStream{table(), 0, 0}; }
+inline TaggedStream::TaggedStream() { base = OstStream{table(), 0, 0, nullptr}; }
 
 }  // namespace osttest

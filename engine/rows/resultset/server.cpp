@@ -120,11 +120,8 @@ int32_t send_rows(RZ_INSTANCE* in, const Dispatch& d, RZ_BUFFER buffer, RZ_RESUL
 int32_t stream(RZ_INSTANCE* in, const Dispatch& d, int16_t buffer) {
   RZ_ROW_STORE* store = in->row_store;
   const int16_t cells = store->cellCount;
-  // UNFINISHED: the session is not told that it returns result sets
-  // (obOstResultsetNotify): told, its reply leaves the return value to the
-  // tabular-data writer, which the ORB client library cannot give yet (see
-  // the result-set writer of the distributed objects); until then the
-  // rows go back as the return value.
+  // The session's reply leaves its return value to the rows sent here.
+  obOstResultsetNotify(in->runtime_context);
   if (d.begin(cells - 1) != KV_OST_SUCCEED) return -12;
   auto* cols = static_cast<RZ_RESULT_COL*>(kvstg_alc(in->pool, sizeof(RZ_RESULT_COL) * cells, in->sub));
   auto* lengths = static_cast<int32_t*>(kvstg_alc(in->pool, sizeof(int32_t) * cells, in->sub));

@@ -88,6 +88,14 @@ KVEXPORT int32_t KVAPI ost_invoke_pointer(OST_PAIR_FN function, void* a, void* b
 /* The result-set transfers of the component host. */
 KVEXPORT int32_t KVAPI ostcomp_read_resultset(uint32_t* handle, OstStream* stream);
 KVEXPORT int32_t KVAPI ostcomp_write_resultset(uint32_t handle, OstStream* stream, void* writer);
+/* The proxy of the server's tabular-data writer ("IDL:TDS/Writer:1.0")
+ * over the reference, which it takes over; null when no memory is left
+ * (the reference then stays the caller's).
+ * Given to ostcomp_write_resultset as its writer, it sends the result set
+ * to the writer's "write__ResultSet" through the table's streams, and that
+ * call answers 0 or the ORB error number of the failed request. */
+void* ostcomp_new_tds_writer(const OST_CLIENT_TABLE* table, OstObjectRef* writer);
+void ostcomp_delete_tds_writer(void* writer);
 #ifdef __cplusplus
 }
 #endif

@@ -18,6 +18,7 @@
 
 #include "core/api/obreqqueue.h"
 #include "dob/api/ostclient.h"
+#include "kvappserver.h"
 #include "kvdobguids.h"
 #include "kvobinst.h"
 #include "kvscriptevent.h"
@@ -201,14 +202,6 @@ typedef struct OST_SESSION_STATE {
 } OST_SESSION_STATE;
 // The session's block (never null for a session made by this runtime).
 OST_SESSION_STATE* ost_session_state(struct obThis* ctx);
-
-extern "C" {
-// Called by the engine library when a Rowscriber produces the result sets
-// a component method returns: from then on the reply carries no return
-// value but checks that it is a resultset or resultsets object. 0 (also
-// when already switched); 0x80004005 without a current return item.
-KVEXPORT int32_t KVAPI obOstResultsetNotify(struct obThis* ctx);
-}
 
 // The component host's answer to a routine that ended with a script
 // error: the error (the record given, else the session's current error,

@@ -1136,7 +1136,8 @@ TEST_F(UnderOstfake, AProxyCallsTheHostedComponentAndTheServerSeesItsStatuses) {
 }
 
 // A result set travels to the hosted component and back with its rows:
-// the component answers the one it was given.
+// the component answers the one it was given, through the server's
+// tabular-data writer.
 TEST_F(UnderOstfake, AResultSetReachesTheComponentAndComesBackWithItsRows) {
   OB_OBJECT* proxy = nullptr;
   uint16_t slot = 0xFFFF;
@@ -1199,7 +1200,12 @@ TEST_F(UnderOstfake, AResultSetReachesTheComponentAndComesBackWithItsRows) {
   EXPECT_EQ(proxy->destroy(1, 1), 0);
   ob_release_request_queue(ctx_);
   connection_->Disconnect();
-  EXPECT_NE(ended_journal().find("\nof_echo"), std::string::npos);
+  // The reply's stream has no ORB: the rows went to the server's
+  // tabular-data writer, which put them on the reply.
+  const std::string journal = ended_journal();
+  const size_t written = journal.find("TDS write__ResultSet 2x2\n");
+  EXPECT_NE(written, std::string::npos) << journal;
+  EXPECT_LT(written, journal.find("\nof_echo")) << journal;
 }
 
 TEST_F(UnderOstfake, AnOmniOrbClientCallsTheHostedComponent) {
@@ -1211,6 +1217,7 @@ TEST_F(UnderOstfake, AnOmniOrbClientCallsTheHostedComponent) {
   // A script's runtime error is the runtime-error user exception.
   const std::string expected =
       "of_get 42\nof_set 3\nsecond 99\nof_set__N 4\nsecond 99 nulls 3:000\nset_total 0\ntotal 17\nue_done 7\n"
+      "of_echo 2x2 qty:4=7,null who:12=Tanaka,Sato\n"
       "of_missing exception IDL:omg.org/CORBA/UNKNOWN:1.0\nof_divide user exception ";
   EXPECT_EQ(lines.substr(0, expected.size()), expected) << lines;
   // The text names the script's error (division by zero) and the routine
@@ -1218,8 +1225,8 @@ TEST_F(UnderOstfake, AnOmniOrbClientCallsTheHostedComponent) {
   EXPECT_NE(lines.find(";20501;", expected.size()), std::string::npos) << lines;
   EXPECT_NE(lines.find("of_divide", expected.size()), std::string::npos) << lines;
   const std::string journal = ended_journal();
-  for (const char* line : {"of_get__L 0", "_set_total 0", "_get_total 0", "KVEVT_ue_done 0", "of_missing__L 5",
-                           "of_divide 1"})
+  for (const char* line : {"of_get__L 0", "_set_total 0", "_get_total 0", "KVEVT_ue_done 0",
+                           "TDS write__ResultSet 2x2\n\nof_echo 0", "of_missing__L 5", "of_divide 1"})
     EXPECT_NE(journal.find(line), std::string::npos) << line << "\n" << journal;
 }
 

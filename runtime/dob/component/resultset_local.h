@@ -142,11 +142,13 @@ void rs_read(OstStream* stream, RsResultSet* rs);
 // Writes the result set in wire order; stops at the first stream error.
 void rs_write(OstStream* stream, const RsResultSet* rs);
 
-// What receives a result set in place of an output stream: its second
-// operation gets the structure.
+// What receives a result set in place of an output stream (the proxy of
+// the server's tabular-data writer, resultset_writer.cpp): its first
+// operation frees it, its second gets the structure and answers 0 or the
+// ORB error number of the failed transfer.
 struct KvResultSetReceiver;
 struct KvResultSetReceiverVtbl {
-  void(STDMETHODCALLTYPE* First)(KvResultSetReceiver* self);  // not called here
+  void(STDMETHODCALLTYPE* Destroy)(KvResultSetReceiver* self);
   HRESULT(STDMETHODCALLTYPE* Receive)(KvResultSetReceiver* self, const RsResultSet* rs);
 };
 struct KvResultSetReceiver {

@@ -259,7 +259,9 @@ extern "C" KVEXPORT int32_t KVAPI ostcomp_write_resultset(uint32_t handle, OstSt
     }
     if (receiver) {
       auto* r = static_cast<KvResultSetReceiver*>(receiver);
-      r->vtbl->Receive(r, rs_adapter_data(adapter));
+      const HRESULT sent = r->vtbl->Receive(r, rs_adapter_data(adapter));
+      adapter->lpVtbl->Release(adapter);
+      return sent;
     } else {
       rs_write(stream, rs_adapter_data(adapter));
     }

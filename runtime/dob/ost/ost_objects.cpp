@@ -22,6 +22,13 @@ constexpr int32_t kSetFieldFailed = static_cast<int32_t>(0x80042068u);
 // The field of a result-set object that holds the host's handle, and of a
 // result-sets object that holds its array of result sets.
 constexpr uint32_t kResultSetField = 1;
+// The server's tabular-data writer: its name and interface, and the ORB
+// errors of a road that yields no reference.
+constexpr char kTdsName[] = "Ostrel/TDS";
+constexpr char kTdsInterface[] = "IDL:TDS/Writer:1.0";
+constexpr int32_t kOrbInvObjref = 15;
+constexpr int32_t kOrbInitialize = 17;
+constexpr int32_t kOrbNoMemory = 20;
 
 using Kind = OstObjectKind;
 
@@ -112,13 +119,46 @@ int32_t write_empty_result_set(OstValueContext* m) {
   return m->stream->status ? OST_E_FAIL : 0;
 }
 
-// UNFINISHED: a stream without an ORB of its own needs a writer of the
-// server's tabular-data service ("Ostrel/TDS" narrowed to
-// IDL:TDS/Writer:1.0) to take the rows; the ORB client library shows no
-// stream's ORB and resolves no such name on a new ORB, so no writer is
-// made and the rows go on the stream itself, which carries them to the
-// caller on every stream that library makes.
-int32_t write_result_set(OstValueContext* m, OB_OBJECT* object) {
+// The proxy of the server's tabular-data writer that result sets go to
+// when the stream has no ORB to carry them: made at the first result set
+// that needs it, freed when the value is written.
+struct TdsWriter {
+  void* proxy = nullptr;
+  ~TdsWriter() { ostcomp_delete_tds_writer(proxy); }
+};
+
+// "Ostrel/TDS" on the ORB made without options, narrowed to the writer's
+// interface: 0, or the ORB error number of the step that failed.
+int32_t obtain_tds_writer(OstValueContext* m, TdsWriter* writer) {
+  const OST_CLIENT_TABLE* t = m->table;
+  if (!t->new_OstORB || !t->OstORB_string_to_object || !t->OstObjectRef_narrow || !t->delete_OstObjectRef)
+    return kOrbInitialize;
+  OstStatus st{};
+  OstORB* orb = t->new_OstORB(&st, nullptr, nullptr);
+  if (st.error || !orb) return st.error ? st.error : kOrbInitialize;
+  OstObjectRef* named = t->OstORB_string_to_object(&st, orb, kTdsName);
+  if (st.error || !named) return st.error ? st.error : kOrbInvObjref;
+  OstStatus narrowing{};
+  OstObjectRef* narrowed = t->OstObjectRef_narrow(&narrowing, named, kTdsInterface);
+  t->delete_OstObjectRef(&st, named);
+  if (narrowing.error || !narrowed) return narrowing.error ? narrowing.error : kOrbInvObjref;
+  writer->proxy = ostcomp_new_tds_writer(t, narrowed);
+  if (!writer->proxy) {
+    t->delete_OstObjectRef(&st, narrowed);
+    return kOrbNoMemory;
+  }
+  // The ORB is the process's: it is not ended here.
+  return 0;
+}
+
+// A failure on the writer's road is the system exception of its number,
+// which the stream's status carries to the caller of the marshaller.
+int32_t tds_failure(OstValueContext* m, int32_t orb_error) {
+  m->stream->status = orb_error;
+  return OST_E_FAIL;
+}
+
+int32_t write_result_set(OstValueContext* m, OB_OBJECT* object, TdsWriter* writer) {
   uint32_t handle = 0;
   int32_t result = 0;
   if (object) {
@@ -127,13 +167,20 @@ int32_t write_result_set(OstValueContext* m, OB_OBJECT* object) {
     if (result == 0) handle = field.value;
   }
   if (!handle) return object && result ? result : write_empty_result_set(m);
+  if (!writer->proxy && !m->stream->orb) {
+    if (const int32_t failed = obtain_tds_writer(m, writer)) return tds_failure(m, failed);
+  }
   ost_trace(m, "Write ResultSet:\r\n");
-  m->table->write_resultset(handle, m->stream, nullptr);
+  const int32_t sent = m->table->write_resultset(handle, m->stream, writer->proxy);
+  // The writer's road answers an ORB error number; the stream's own
+  // failures are in its status already.
+  if (writer->proxy && sent > 0) return tds_failure(m, sent);
   return 0;
 }
 
 int32_t write_result_sets(OstValueContext* m, OB_OBJECT* object) {
   ost_trace(m, "Write ResultSet:\r\n");
+  TdsWriter writer;
   ost_indent(m);
   int32_t result = 0;
   if (!object) {
@@ -150,7 +197,7 @@ int32_t write_result_sets(OstValueContext* m, OB_OBJECT* object) {
       m->stream->ops->write_ulong(m->stream, &count);
       for (uint32_t i = 0; i < count && result == 0; i++) {
         auto* element = static_cast<OT_DATA_NODE*>(ob_dynarray_index(m->ctx, store, i, 0));
-        result = write_result_set(m, element ? ost_pointer<OB_OBJECT>(element->value) : nullptr);
+        result = write_result_set(m, element ? ost_pointer<OB_OBJECT>(element->value) : nullptr, &writer);
       }
     }
   }
@@ -385,7 +432,10 @@ int32_t ost_write_object_value(OstValueContext* m, const OT_DATA_NODE* item, con
   if (ob_is_rtinst_autoinstantiate(ctx, object)) return ost_write_structure(m, object);
   switch (kind_of_system_class(ctx, ob_get_obinst_class_hndl(ctx, object))) {
     case Kind::result_set:
-      return write_result_set(m, object);
+    {
+      TdsWriter writer;
+      return write_result_set(m, object, &writer);
+    }
     case Kind::result_sets:
       return write_result_sets(m, object);
     default:

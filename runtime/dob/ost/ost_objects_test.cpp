@@ -5,13 +5,16 @@
 
 #include <string.h>
 
+#include <atomic>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "core/api/obfield.h"
 #include "core/api/obinst.h"
 #include "core/api/obtypedef.h"
 #include "dob/api/smi.h"
+#include "kvresultset.h"
 #include "ost_call_fixture.h"
 #include "ost_local.h"
 #include "ost_tagged_stream.h"
@@ -209,6 +212,128 @@ TEST_F(OstObjects, ResultSetsReplaceTheReturnValueOnceSwitchedOn) {
   m->Release();
   state->return_item = nullptr;
   state->flags = 0;
+}
+
+// A tabular-data writer served in the test: what write__ResultSet brought,
+// as "<rows>x<columns>:<first cell>".
+struct TdsServer {
+  OstServer* server = nullptr;
+  OstObjectRef* writer = nullptr;
+  OstObjectRef* other = nullptr;
+  std::thread thread;
+  std::string received;
+  std::atomic<int> calls{0};
+
+  TdsServer() {
+    OstStatus st{};
+    server = new_OstServer(&st, default_OstORB(&st), nullptr, 0);
+    if (!server) return;
+    writer = OstServer_activate(&st, server, "Ostrel/TDS", "IDL:TDS/Writer:1.0", serve, this);
+    other = OstServer_activate(&st, server, "other", "IDL:Other:1.0", serve, this);
+    thread = std::thread([this] {
+      OstStatus s{};
+      OstServer_serve(&s, server, 0);
+    });
+  }
+  ~TdsServer() {
+    OstStatus st{};
+    if (!server) return;
+    OstServer_stop(server);
+    thread.join();
+    delete_OstObjectRef(&st, writer);
+    delete_OstObjectRef(&st, other);
+    delete_OstServer(server);
+  }
+  static void serve(void* data, const char* operation, OstStream* s) {
+    auto* self = static_cast<TdsServer*>(data);
+    self->calls++;
+    uint32_t handle = 0;
+    if (strcmp(operation, "write__ResultSet") != 0 || ostcomp_read_resultset(&handle, s) != 0 || !handle) {
+      s->status = 5;
+      return;
+    }
+    auto* rs = reinterpret_cast<IResultSet*>(static_cast<uintptr_t>(handle));
+    ULONG rows = 0, columns = 0, null = 0;
+    double first = 0;
+    rs->lpVtbl->RowCount(rs, &rows);
+    rs->lpVtbl->ColumnCount(rs, &columns);
+    rs->lpVtbl->ItemNumber(rs, 1, 1, &first, &null);
+    self->received = std::to_string(rows) + "x" + std::to_string(columns) + ":" + std::to_string(int(first));
+    rs->lpVtbl->Release(rs);
+  }
+};
+
+// A result set of one long column "qty" holding 7, as the host's handle.
+uint32_t one_cell_result_set() {
+  OstStatus st{};
+  OstStream* s = new_OstMemoryStream(&st);
+  const uint32_t one = 1, zero = 0, size = 4;
+  const int32_t sql_long = 4, seven = 7;
+  const char* name = "qty";
+  const char* label = "";
+  const uint8_t not_null = 0;
+  s->ops->write_ulong(s, &one);
+  s->ops->write_ulong(s, &one);
+  s->ops->write_ulong(s, &zero);
+  s->ops->write_ulong(s, &size);
+  s->ops->write_ulong(s, &zero);
+  s->ops->write_string(s, &name, nullptr);
+  s->ops->write_string(s, &label, nullptr);
+  s->ops->write_long(s, &sql_long);
+  s->ops->write_ulong(s, &one);
+  s->ops->write_long(s, &seven);
+  s->ops->write_ulong(s, &one);
+  s->ops->write_boolean(s, &not_null);
+  OstMemoryStream_rewind(s);
+  uint32_t handle = 0;
+  EXPECT_EQ(ostcomp_read_resultset(&handle, s), 0);
+  EXPECT_EQ(s->status, 0);
+  s->ops->release(s);
+  return handle;
+}
+
+// A result set written on a stream without an ORB goes to the writer that
+// "Ostrel/TDS" names, and nothing of it onto the stream; a name that is
+// no writer fails with the system exception on the stream; a stream with
+// an ORB takes the rows itself.
+TEST_F(OstObjects, AResultSetGoesToTheTabularDataWriterWhenTheStreamHasNoOrb) {
+  TdsServer tds;
+  ASSERT_NE(tds.writer, nullptr);
+  obThis* c = ctx();
+  OT_DATA_NODE made{};
+  ASSERT_EQ(ob_create_object_using(c, &made, nullptr, "ResultSet"), 0);
+  auto* object = reinterpret_cast<OB_OBJECT*>(static_cast<uintptr_t>(made.value));
+  const uint32_t handle = one_cell_result_set();
+  ASSERT_NE(handle, 0u);
+  ASSERT_EQ(ob_set_ulong_field(c, object, 1, handle), 0);
+  const OT_DATA_NODE item{made.value, 0x0C00, made.type};
+  OstStatus st{};
+  OstORB* orb = default_OstORB(&st);
+
+  ASSERT_EQ(OstORB_register_initial_reference(&st, orb, "Ostrel/TDS", tds.writer), 0);
+  EXPECT_EQ(ost_write_value(&m_, &item, "resultset", 0), 0);
+  EXPECT_EQ(out_.listing(), "");
+  EXPECT_EQ(out_.base.status, 0);
+  EXPECT_EQ(tds.received, "1x1:7");
+  EXPECT_EQ(tds.calls.load(), 1);
+
+  // Narrowing asks the object, which is no writer: INV_OBJREF.
+  ASSERT_EQ(OstORB_register_initial_reference(&st, orb, "Ostrel/TDS", tds.other), 0);
+  EXPECT_EQ(ost_write_value(&m_, &item, "resultset", 0), kFail);
+  EXPECT_EQ(out_.base.status, 15);
+  EXPECT_EQ(out_.listing(), "");
+  EXPECT_EQ(tds.calls.load(), 1);
+
+  // The stream's own ORB carries the rows: no writer is asked.
+  out_.base.status = 0;
+  out_.base.orb = orb;
+  EXPECT_EQ(ost_write_value(&m_, &item, "resultset", 0), 0);
+  EXPECT_EQ(out_.listing().substr(0, 11), "L1 L1 L0 L4") << out_.listing();
+  EXPECT_EQ(tds.calls.load(), 1);
+  out_.base.orb = nullptr;
+  ASSERT_EQ(OstORB_register_initial_reference(&st, orb, "Ostrel/TDS", tds.writer), 0);
+  // The object's end releases the result set.
+  ob_destroy_obinst(c, object);
 }
 
 }  // namespace
