@@ -16,7 +16,9 @@
 #include "devsupport/peers/native_peer.h"
 #include "lmi.h"
 #include "ob_section_test.h"
+#include "marked_routines.h"
 #include "rtthread.h"
+#include "shell/api/fnrtctx.h"
 #include "runtime_group.h"
 #include "shlist.h"
 
@@ -92,6 +94,40 @@ TEST_F(ReflectionTest, AListRuntimeEndsWithItsLastReference) {
   EXPECT_EQ(0u, ob_typeinfo_runtime_release(r));
   EXPECT_EQ(0u, cached()) << "deleting it took it out of the cache";
   EXPECT_EQ(ctx_, rt_get_current_this());
+}
+
+// A list's context runs as a hosted runtime does: the window layer
+// started, a run begun in run mode 2, the runtime library's default
+// application linked and named; its end stops that run and leaves the
+// asking session's system type group loaded, with the routines bound to
+// its prototypes, which the asking session goes on calling.
+TEST_F(ReflectionTest, AListsContextRunsWithTheDefaultApplicationAndEndsWithoutTouchingTheSharedGroup) {
+  std::string a = make_library("a.kvl");
+  OB_GROUP* types = ctx_->system_group;
+  kvtest::MarkedRoutines routines(ctx_, "nonvisualobject");
+  ASSERT_TRUE(routines.marked());
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    OB_TYPEINFO_RUNTIME* r = runtime_for({a.c_str()});
+    ASSERT_NE(nullptr, r);
+    obThis* context = r->context;
+    ASSERT_NE(nullptr, context);
+    EXPECT_NE(nullptr, fn_rt_context(context));
+    EXPECT_EQ(OB_MODE_EXECUTABLE, ob_get_mode(context));
+    EXPECT_EQ(1, +context->runtime_flag);
+    OB_GROUP* shared = context->system_group;
+    EXPECT_EQ(types, shared);
+    ASSERT_NE(nullptr, context->appl_entry);
+    EXPECT_STREQ("__kv_default_application.apl", context->appl_entry);
+    EXPECT_EQ(ctx_, rt_get_current_this());
+    if (round == 0)
+      ob_typeinfo_runtimes_free(ctx_);
+    else
+      EXPECT_EQ(0u, ob_typeinfo_runtime_release(r));
+    EXPECT_EQ(ctx_, rt_get_current_this());
+    EXPECT_EQ(types, ob_group_find(ctx_, ctx_->system_group_id));
+    EXPECT_TRUE(routines.all_marked());
+  }
 }
 
 // A definition kind of the test's own whose lock group the test picks: the
