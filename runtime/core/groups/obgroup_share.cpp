@@ -36,6 +36,9 @@ OBEXPORT int OBAPI ob_share_typedef_group(obThis* ctx, obThis* other) {
   OB_GROUP* group = other ? other->system_group : nullptr;
   uint16_t id = other ? other->system_group_id : OB_NO_GROUP;
   OB_GROUP_ENTRY* source = group ? ob_group_entry(other, id) : nullptr;
+  // A list change of the other session gave its entry's slot back; the
+  // group is reached again, which binds the entry in its present loader.
+  if (source && !source->slot && ob_group_find(other, id) != group) return 0;
   GroupLoader* loader = source && source->slot ? session_loader(ctx) : nullptr;
   if (!loader || !source->library) return 0;
   if (loader->register_group(ctx, group, source->library->name, source->entry_name,

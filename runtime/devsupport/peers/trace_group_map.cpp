@@ -148,7 +148,8 @@ int32_t CreateTraceGroupMap(obThis* caller, TRACE_READER* reader, TraceGroupMap*
   if (!missing) {
     std::vector<const char*> list;
     for (const std::string& n : names) list.push_back(n.c_str());
-    map->model = peer_model_session_open(caller, list.data(), (int)list.size(), "Profiling Model", &map->pool);
+    map->model = peer_model_session_open(caller, list.data(), (int)list.size(), "Profiling Model",
+                                         PEER_MODEL_DATA_ONLY, &map->pool);
   }
   if (!map->model) {
     trace_group_map_delete(map);

@@ -19,6 +19,7 @@
 #include "core/api/obliblist.h"
 #include "core/api/obproto.h"
 #include "core/api/obtypedef.h"
+#include "marked_routines.h"
 #include "rtthread.h"
 #include "runtime_group.h"
 #include "scoped_env.h"
@@ -166,15 +167,8 @@ TEST_F(TraceGroupMapTest, ModelSessionsOverOneListFollowEachOther) {
   std::string lib = write_library();
   obThis* caller = caller_.ctx();
   uint16_t nvo = kvtest::system_class(caller, "nonvisualobject");
-  OB_GROUP* owner = caller->system_group;
-  OB_CLASS_DEF* def = ob_get_class_entry(caller, &owner, nvo);
-  ASSERT_TRUE(def && def->header->protos > 0);
-  int marker = 0;
-  std::vector<void*> before;
-  for (uint32_t k = 0; k < def->header->protos; ++k) {
-    before.push_back(def->proto_list[k].native);
-    def->proto_list[k].native = &marker;
-  }
+  kvtest::MarkedRoutines routines(caller, "nonvisualobject");
+  ASSERT_TRUE(routines.marked());
   for (int round = 0; round < 3; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     TraceBytes t;
@@ -186,9 +180,8 @@ TEST_F(TraceGroupMapTest, ModelSessionsOverOneListFollowEachOther) {
     map_ = nullptr;
     trace_reader_release(&reader_);
     EXPECT_EQ(caller, rt_get_current_this());
-    for (uint32_t k = 0; k < def->header->protos; ++k) ASSERT_EQ(&marker, def->proto_list[k].native) << k;
+    ASSERT_TRUE(routines.all_marked());
   }
-  for (uint32_t k = 0; k < def->header->protos; ++k) def->proto_list[k].native = before[k];
 }
 
 // A named pipe counts as missing without being opened; a library built as

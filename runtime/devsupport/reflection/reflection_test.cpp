@@ -7,17 +7,23 @@
 #include <string>
 #include <vector>
 
+#include "core/api/obclass.h"
 #include "core/api/obgroup.h"
+#include "core/api/obinvoke.h"
 #include "core/api/obliblist.h"
 #include "core/api/oblocks.h"
 #include "core/api/obthis.h"
+#include "core/api/obtypedef.h"
 #include "core/api/rterror.h"
 #include "devsupport/api/obreflect.h"
 #include "devsupport/peers/native_peer.h"
 #include "lmi.h"
+#include "marked_routines.h"
 #include "ob_section_test.h"
+#include "pasm.h"
 #include "rtthread.h"
 #include "runtime_group.h"
+#include "shell/api/fnrtctx.h"
 #include "shlist.h"
 
 namespace {
@@ -91,6 +97,84 @@ TEST_F(ReflectionTest, AListRuntimeEndsWithItsLastReference) {
   EXPECT_EQ(1u, cached());
   EXPECT_EQ(0u, ob_typeinfo_runtime_release(r));
   EXPECT_EQ(0u, cached()) << "deleting it took it out of the cache";
+  EXPECT_EQ(ctx_, rt_get_current_this());
+}
+
+// A list's context runs as a hosted runtime does: the window layer
+// started, a run begun in run mode 2, the runtime library's default
+// application linked and named; its end stops that run and leaves the
+// asking session's system type group loaded, with the routines bound to
+// its prototypes, which the asking session goes on calling.
+TEST_F(ReflectionTest, AListsContextRunsWithTheDefaultApplicationAndEndsWithoutTouchingTheSharedGroup) {
+  std::string a = make_library("a.kvl");
+  OB_GROUP* types = ctx_->system_group;
+  kvtest::MarkedRoutines routines(ctx_, "nonvisualobject");
+  ASSERT_TRUE(routines.marked());
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    OB_TYPEINFO_RUNTIME* r = runtime_for({a.c_str()});
+    ASSERT_NE(nullptr, r);
+    obThis* context = r->context;
+    ASSERT_NE(nullptr, context);
+    EXPECT_NE(nullptr, fn_rt_context(context));
+    EXPECT_EQ(OB_MODE_EXECUTABLE, ob_get_mode(context));
+    EXPECT_EQ(1, +context->runtime_flag);
+    OB_GROUP* shared = context->system_group;
+    EXPECT_EQ(types, shared);
+    ASSERT_NE(nullptr, context->appl_entry);
+    EXPECT_STREQ("__kv_default_application.apl", context->appl_entry);
+    EXPECT_EQ(ctx_, rt_get_current_this());
+    if (round == 0)
+      ob_typeinfo_runtimes_free(ctx_);
+    else
+      EXPECT_EQ(0u, ob_typeinfo_runtime_release(r));
+    EXPECT_EQ(ctx_, rt_get_current_this());
+    EXPECT_EQ(types, ob_group_find(ctx_, ctx_->system_group_id));
+    EXPECT_TRUE(routines.all_marked());
+  }
+}
+
+// A listed library's script runs in the list's context: the function of
+// a class of the library answers what its code computes there.
+TEST_F(ReflectionTest, AListedLibrarysScriptRunsInTheListsContext) {
+  std::string a = make_library("calc.kvl");
+  {
+    obtest::Session writer(kvtest::kRuntimeLibrary);
+    const char* list[] = {a.c_str()};
+    ASSERT_EQ(1, ob_set_liblist(writer.ctx(), list, 1));
+    ASSERT_TRUE(kvtest::open_runtime_group(writer.ctx()));
+    std::string error;
+    obtest::Assembly calc = pasm_assemble(writer.ctx(),
+                                          "group \"" + a + "\" u_calc.udo\n"
+                                          "class u_calc : nonvisualobject\n"
+                                          "  function long of_seven()\n"
+                                          "    push_const_long 3\n"
+                                          "    push_const_long 4\n"
+                                          "    add_long\n"
+                                          "    return 1, 0\n"
+                                          "  end\n"
+                                          "endclass\n",
+                                          &error);
+    ASSERT_TRUE(calc.ok) << error;
+    ASSERT_EQ(0, pasm_write_library(writer.ctx(), calc.group_id));
+  }
+  rt_add_task(ctx_);
+  OB_TYPEINFO_RUNTIME* r = runtime_for({a.c_str()});
+  ASSERT_TRUE(r && r->context);
+  obThis* context = r->context;
+  rt_add_task(context);
+  uint16_t group_id = ob_group_reference(context, a.c_str(), "u_calc", KV_SYSCLASS_USEROBJECT);
+  ASSERT_NE(OB_NO_GROUP, group_id);
+  OB_CLASS_HNDL cls = ob_class_reference(context, group_id, "u_calc");
+  ASSERT_NE(OB_NO_CLASS, OB_HNDL_CLASS(cls));
+  OB_RUNTIME_CLASS* rc = ob_get_runtime_class(context, ob_group_find(context, group_id), OB_HNDL_CLASS(cls));
+  ASSERT_NE(nullptr, rc);
+  alignas(4) OT_DATA_NODE result{};
+  EXPECT_EQ(0, ob_invoke_runtime_class_by_name(rc, context, nullptr, OB_CALL_FUNCTION, "of_seven", 0, nullptr,
+                                               &result));
+  EXPECT_EQ(7, (int32_t)result.value);
+  rt_add_task(ctx_);
+  ob_typeinfo_runtimes_free(ctx_);
   EXPECT_EQ(ctx_, rt_get_current_this());
 }
 

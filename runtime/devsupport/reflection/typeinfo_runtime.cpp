@@ -119,14 +119,12 @@ OB_TYPEINFO_RUNTIME* ob_typeinfo_runtime_get(obThis* session, const char* const*
     for (uint32_t i = 0; copied && i < count; ++i) copied = (r->names[i] = strdup(names[i])) != nullptr;
     r->name_count = count;
     // A context that cannot be made leaves the runtime without one: its
-    // lookups find nothing.
-    r->context = copied ? peer_model_session_open(session, names, (int)count, "Type Information", &r->pool) : nullptr;
-    // UNFINISHED: the context for a list reads its libraries as data only
-    // (the model session binds no native code of the listed libraries and
-    // runs no script): the window layer's start for it and its run are not
-    // made, and its default application is set without the project link
-    // from that group; making them needs a run that the context's end can
-    // stop without resetting the system type group it shares.
+    // lookups find nothing. The context runs: the window layer started, a
+    // run begun and the default application's project linked, as a hosted
+    // runtime is.
+    r->context = copied ? peer_model_session_open(session, names, (int)count, "Type Information",
+                                                  PEER_MODEL_RUNNING, &r->pool)
+                        : nullptr;
   }
   if (!shlist_insert(s->runtimes, r)) {
     r->cache = nullptr;

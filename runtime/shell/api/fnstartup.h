@@ -38,6 +38,10 @@ int32_t OBAPI FN_AppClose(struct obThis* C, int32_t fire);
 /* Gives back what an application start took: the library list copy, the
  * script files, the idle timer, the mail sessions; clears the active flag. */
 void OBAPI FN_AppRelease(struct obThis* C);
+/* A runtime ended without a close event: the application start given back,
+ * the run stopped, the shared system type group given back, the window
+ * layer ended, the object manager ended; the pool stays the caller's. 1. */
+OBEXPORT int32_t OBAPI FN_RuntimeDestroy(struct obThis* C);
 
 #ifdef __cplusplus
 }

@@ -11,6 +11,7 @@
 
 #include "kvstg.h"
 #include "core/api/obtypes.h"
+#include "shell/api/fnstartup.h"
 #include "windows.h"
 
 #ifdef __cplusplus
@@ -31,8 +32,6 @@ OBEXPORT struct obThis* OBAPI FN_RuntimeCreate(HINSTANCE module, const char* nam
  * from library attach to detach. */
 void fn_ole_runtimes_install(void);
 void fn_ole_runtimes_remove(void);
-/* The runtime ended without a close event; the pool stays the caller's. 1. */
-OBEXPORT int32_t OBAPI FN_RuntimeDestroy(struct obThis* C);
 /* The same without window layer and application object. */
 OBEXPORT struct obThis* OBAPI FN_RuntimeCreateMinimum(HINSTANCE module, const char* name, const char** libraries,
                                                       uint32_t count, KVSTG_POOL* pool, int32_t machine_code,
