@@ -27,6 +27,7 @@
 #include "core/api/obprocmgr.h"
 #include "core/api/obproto.h"
 #include "core/api/obsearch.h"
+#include "core/api/otdllcall.h"
 #include "core/api/otvalue.h"
 #include "core/api/rtrunctl.h"
 #include "core/api/rtvmstate.h"
@@ -34,6 +35,7 @@
 #include "dob/api/dkvsess.h"
 #include "dob/transports/transport_test_support.h"
 #include "kvsysclass.h"
+#include "libloaderapi.h"
 #include "ob_session.h"
 #include "pasm.h"
 #include "winsock.h"
@@ -119,6 +121,13 @@ class ServerApplication : public ::testing::Test {
     if (!error_->empty()) return;
     main_ = new obtest::Session(kRuntime);
     obThis* ctx = main_->ctx();
+    // The program's own copy of the runtime stands for the runtime library:
+    // the handlers a script calls (a transport's listen among them) run on
+    // this object manager and its process manager, not on a second copy.
+    if (ot_add_loaded_dll(ctx, GetModuleHandleA(nullptr), OB_SYSTEM_LIBRARY) != 1) {
+      *error_ = "the program's image is not the runtime library";
+      return;
+    }
     const char* names[] = {library_->c_str()};
     ob_set_liblist(ctx, names, 1);
     ob_open_system_type_group(ctx);
@@ -362,13 +371,7 @@ TEST_F(ServerApplication, TheTransportListensOnceAndStopsOnce) {
 // A transport made and started by a script of the application's session:
 // a client logs on and calls through it, the script stops it, and the
 // transport's destroy lets its listener go.
-// UNFINISHED: disabled until the fault it shows is mended: a client of a
-// transport started from a script logs on, but its session finds no class
-// of the application (CREATE_INSTANCE of n_calc answers E10, the call 58),
-// while the same listener started from C++ serves it; the cause (the
-// session the process manager makes for the client, or the runtime bound
-// to its thread) is not found yet.
-TEST_F(ServerApplication, DISABLED_AScriptsTransportListensServesAndStops) {
+TEST_F(ServerApplication, AScriptsTransportListensServesAndStops) {
   obThis* ctx = main_->ctx();
   std::string error;
   const obtest::Assembly a = pasm_assemble(
