@@ -13,7 +13,10 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,6 +25,7 @@
 #include "core/api/obglbsym.h"
 #include "core/api/obinst.h"
 #include "core/api/obliblist.h"
+#include "core/api/obthis.h"
 #include "core/api/oblocalsession.h"
 #include "core/api/obloader.h"
 #include "core/api/obprocmgr.h"
@@ -31,6 +35,7 @@
 #include "core/api/otvalue.h"
 #include "core/api/rtrunctl.h"
 #include "core/api/rtvmstate.h"
+#include "rtthread.h"
 #include "dob/api/dkvlistener.h"
 #include "dob/api/dkvsess.h"
 #include "dob/transports/transport_test_support.h"
@@ -48,9 +53,20 @@ constexpr const char* kRuntime = KV_BIN_DIR "/kvvm70j.dll";
 // "nobody", a division by zero for "broken", else 1; n_calc is what
 // clients make, with a public and a private function, an event and a
 // public field.
+// The probe (below) records what the session's outside-call mode words
+// hold where its scripts call it: connectionbegin (1), connectionend (2)
+// and n_calc's of_probe (4).
+#define PROBE_DECLARATION \
+  "  external function long lf_probe(long al_code) library \"kvvm70j.dll\" alias \"dkvtest_outside_call\"\n"
+#define PROBE(cls, code) "    push_const_long " #code "\n    eventcall " cls ".lf_probe, 1, 0, 0\n    pop\n"
 const char* const kServer =
     "class srvapp : application\n"
+    PROBE_DECLARATION
+    "  event long connectionend(string userid, string password, string connectstring)\n"
+    PROBE("srvapp", 2) "    push_const_long 0\n    return 1, 0\n"
+    "  end\n"
     "  event long connectionbegin(string userid, string password, string connectstring)\n"
+    PROBE("srvapp", 1)
     "    push_local_var userid\n    push_const_string \"admin\"\n    eq_string 0, 0\n    jumpfalse notadmin\n"
     "    push_const_long 2\n    return 1, 0\n"
     "  notadmin:\n"
@@ -65,6 +81,10 @@ const char* const kServer =
     "endclass\n"
     "class n_calc : nonvisualobject\n"
     "  field long total\n"
+    PROBE_DECLARATION
+    "  function long of_probe()\n"
+    PROBE("n_calc", 4) "    push_const_long 0\n    return 1, 0\n"
+    "  end\n"
     "  function long of_add(long al_a, long al_b)\n"
     "    push_local_var al_a\n    push_local_var al_b\n    add_long\n    return 1, 0\n"
     "  end\n"
@@ -75,6 +95,38 @@ const char* const kServer =
     "    push_const_long 5\n    return 1, 0\n"
     "  end\n"
     "endclass\n";
+
+struct Probe {
+  int32_t code, first, second;
+  bool operator==(const Probe& o) const { return code == o.code && first == o.first && second == o.second; }
+};
+std::mutex g_probe_lock;
+std::condition_variable g_probe_seen;
+std::vector<Probe> g_probes;
+
+}  // namespace
+
+// The probe the server's scripts call as an external function of the
+// runtime library, which this program's image stands for.
+extern "C" KVEXPORT int32_t KVAPI dkvtest_outside_call(int32_t code) {
+  obThis* ctx = rt_get_current_this();
+  std::lock_guard<std::mutex> hold(g_probe_lock);
+  g_probes.push_back({code, ctx ? ctx->outside_call[0] : -1, ctx ? ctx->outside_call[1] : -1});
+  g_probe_seen.notify_all();
+  return 0;
+}
+
+namespace {
+
+// The probes recorded once there are count of them, or those there are
+// after 20 s.
+std::vector<Probe> take_probes(size_t count) {
+  std::unique_lock<std::mutex> hold(g_probe_lock);
+  g_probe_seen.wait_for(hold, std::chrono::seconds(20), [&] { return g_probes.size() >= count; });
+  std::vector<Probe> taken;
+  taken.swap(g_probes);
+  return taken;
+}
 
 // Writes the server's classes into the library, each published by name.
 std::string build_library(const std::string& library) {
@@ -116,6 +168,7 @@ class ServerApplication : public ::testing::Test {
   static void SetUpTestSuite() {
     WSADATA data;
     WSAStartup(MAKEWORD(1, 1), &data);
+    obtest::bind_thread_slots();
     library_ = new std::string(obtest::program_dir() + "/srvapp.kvl");
     error_ = new std::string(build_library(*library_));
     if (!error_->empty()) return;
@@ -254,6 +307,26 @@ TEST_P(OverTransport, ObjectsLiveInTheClientsSession) {
   EXPECT_EQ(lines[10], "done");
   EXPECT_TRUE(starts(lines[11], "error ")) << "a deleted instance answers no more: " << lines[11];
   EXPECT_EQ(lines[12], "done");
+}
+
+// The connection events run with the session's two outside-call mode
+// words at 1; after them and after the instance's creation (which runs no
+// script to look) they are back at 0 for the client's ordinary calls.
+TEST_P(OverTransport, EventsAndCreationsForAClientAreOutsideCalls) {
+  Listen(GetParam());
+  take_probes(0);
+  const std::vector<std::string> lines =
+      Drive({"logon:alice", "create:n_calc", "invoke:1:of_probe", "disconnect"});
+  ASSERT_EQ(lines.size(), 4u) << joined(lines);
+  EXPECT_EQ(lines[2], "result 2:0");
+  const std::vector<Probe> expected = {{1, 1, 1}, {4, 0, 0}, {2, 1, 1}};
+  const std::vector<Probe> seen = take_probes(expected.size());
+  std::string codes;
+  for (const Probe& p : seen) codes += " " + std::to_string(p.code);
+  ASSERT_EQ(seen.size(), expected.size()) << codes;
+  for (size_t i = 0; i < seen.size(); ++i)
+    EXPECT_EQ(seen[i], expected[i]) << i << ": code " << seen[i].code << " words " << seen[i].first << ","
+                                    << seen[i].second;
 }
 
 TEST_P(OverTransport, RequestsBehindARefusedLogonNeverRun) {
