@@ -408,23 +408,43 @@ TEST_P(OverTransport, AClientClosingWithoutDisconnectIsDisconnected) {
 
 TEST_P(OverTransport, HostileBodiesAreRefusedAndTheServerServesOn) {
   Listen(GetParam());
-  const std::vector<std::string> lines = Drive({"logon:alice", "create:n_calc", "hostile:1:nesting", "hostile:1:count",
-                                                "hostile:1:unterminated", "hostile:1:argcount", "hostile:1:refbits",
-                                                "raw:6:1:00", "info:0", "invoke:1:of_add:L3,L4"});
-  ASSERT_EQ(lines.size(), 10u) << joined(lines) << Trace().substr(0, 3000);
+  // Each count of the bodies that the bytes left cannot hold (the array's
+  // 2^32-1 elements, the u16 argument count 0xFFFF, bounds whose extents
+  // multiply beyond 32 bits) breaks the encoding; a length of a string, a
+  // blob or the function's name that runs past the end reads as a body that
+  // ended too early.
+  const char* const kIncomplete = "メッセージが完全に送られませんでした";
+  const struct {
+    const char* step;
+    const char* answer;
+  } bounded[] = {{"hostile:1:count", "E07"},
+                 {"hostile:1:unterminated", "E07"},
+                 {"hostile:1:argcount", "E07"},
+                 {"hostile:1:extents", "E07"},
+                 {"hostile:1:stringcount", kIncomplete},
+                 {"hostile:1:blobcount", kIncomplete},
+                 {"hostile:1:namecount", kIncomplete},
+                 // CREATE_INSTANCE whose class name claims 2^32-2 bytes.
+                 {"raw:3:0:fffffffe", kIncomplete}};
+  std::vector<std::string> steps = {"logon:alice", "create:n_calc", "hostile:1:nesting"};
+  for (const auto& b : bounded) steps.push_back(b.step);
+  for (const char* step : {"hostile:1:refbits", "raw:6:1:00", "info:0", "invoke:1:of_add:L3,L4"}) steps.push_back(step);
+  const std::vector<std::string> lines = Drive(steps);
+  ASSERT_EQ(lines.size(), steps.size()) << joined(lines) << Trace().substr(0, 3000);
   // Structures nested 10^5 deep are refused (their class is none of the
   // application's, and no reader goes deeper than 32); the rest break the
   // encoding's bounds.
   EXPECT_TRUE(starts(lines[2], "error ")) << lines[2];
-  for (int i = 3; i <= 5; i++) {
-    EXPECT_TRUE(starts(lines[i], "error ")) << i << ": " << lines[i];
-    EXPECT_NE(lines[i].find("E07"), std::string::npos) << i << ": " << lines[i];
+  const size_t after = 3 + std::size(bounded);
+  for (size_t i = 3; i < after; i++) {
+    EXPECT_TRUE(starts(lines[i], "error ")) << steps[i] << ": " << lines[i];
+    EXPECT_NE(lines[i].find(bounded[i - 3].answer), std::string::npos) << steps[i] << ": " << lines[i];
   }
   // The reference bits of the flags are the reader's: the value is a long
   // passed by reference, not a pointer; of_add takes it as its long.
-  EXPECT_TRUE(starts(lines[6], "result 2:7") || starts(lines[6], "error ")) << lines[6];
-  EXPECT_NE(lines[7].find("E09"), std::string::npos) << lines[7];
-  EXPECT_EQ(lines[9], "result 2:7");
+  EXPECT_TRUE(starts(lines[after], "result 2:7") || starts(lines[after], "error ")) << lines[after];
+  EXPECT_NE(lines[after + 1].find("E09"), std::string::npos) << lines[after + 1];
+  EXPECT_EQ(lines[after + 3], "result 2:7");
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, OverTransport, ::testing::Values("Winsock", "NamedPipes"));
