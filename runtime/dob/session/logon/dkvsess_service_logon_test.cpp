@@ -49,16 +49,17 @@ namespace {
 
 constexpr const char* kRuntime = KV_BIN_DIR "/kvvm70j.dll";
 
+// The probe (below) records what the session's outside-call mode words
+// hold where its scripts call it: connectionbegin (1), connectionend (2)
+// and n_calc's of_probe (3).
+#define PROBE_DECLARATION \
+  "  external function long lf_probe(long al_code) library \"kvvm70j.dll\" alias \"dkvtest_outside_call\"\n"
+#define PROBE(cls, code) "    push_const_long " #code "\n    eventcall " cls ".lf_probe, 1, 0, 0\n    pop\n"
+
 // The server application: connectionbegin answers 2 for "admin", 0 for
 // "nobody", a division by zero for "broken", else 1; n_calc is what
 // clients make, with a public and a private function, an event and a
 // public field.
-// The probe (below) records what the session's outside-call mode words
-// hold where its scripts call it: connectionbegin (1), connectionend (2)
-// and n_calc's of_probe (4).
-#define PROBE_DECLARATION \
-  "  external function long lf_probe(long al_code) library \"kvvm70j.dll\" alias \"dkvtest_outside_call\"\n"
-#define PROBE(cls, code) "    push_const_long " #code "\n    eventcall " cls ".lf_probe, 1, 0, 0\n    pop\n"
 const char* const kServer =
     "class srvapp : application\n"
     PROBE_DECLARATION
@@ -83,7 +84,7 @@ const char* const kServer =
     "  field long total\n"
     PROBE_DECLARATION
     "  function long of_probe()\n"
-    PROBE("n_calc", 4) "    push_const_long 0\n    return 1, 0\n"
+    PROBE("n_calc", 3) "    push_const_long 0\n    return 1, 0\n"
     "  end\n"
     "  function long of_add(long al_a, long al_b)\n"
     "    push_local_var al_a\n    push_local_var al_b\n    add_long\n    return 1, 0\n"
@@ -319,7 +320,7 @@ TEST_P(OverTransport, EventsAndCreationsForAClientAreOutsideCalls) {
       Drive({"logon:alice", "create:n_calc", "invoke:1:of_probe", "disconnect"});
   ASSERT_EQ(lines.size(), 4u) << joined(lines);
   EXPECT_EQ(lines[2], "result 2:0");
-  const std::vector<Probe> expected = {{1, 1, 1}, {4, 0, 0}, {2, 1, 1}};
+  const std::vector<Probe> expected = {{1, 1, 1}, {3, 0, 0}, {2, 1, 1}};
   const std::vector<Probe> seen = take_probes(expected.size());
   std::string codes;
   for (const Probe& p : seen) codes += " " + std::to_string(p.code);
