@@ -262,12 +262,16 @@ endfunction()
 # folder of its own, <build>/alone/rt_<name>_test, with its own copy of the
 # platform library, which it loads from there: the two folders the platform
 # searches for a library before KVPATH then hold only what the tests put
-# there, and none of the libraries built into <build>/bin.
+# there, and none of the libraries built into <build>/bin. WHOLE links the
+# whole runtime library's code into the program and exports it as the
+# library does: a session that names the program's image as the runtime
+# library binds the system classes' handlers to the program's own copy, and
+# no second copy of the object manager is loaded beside it.
 function(kv_runtime_tests_apart name)
   if(NOT KV_MODULE_TESTS)
     return()
   endif()
-  cmake_parse_arguments(A "ALONE" "" "" ${ARGN})
+  cmake_parse_arguments(A "ALONE;WHOLE" "" "" ${ARGN})
   set(files)
   foreach(f ${A_UNPARSED_ARGUMENTS})
     cmake_path(ABSOLUTE_PATH f BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE)
@@ -279,6 +283,7 @@ function(kv_runtime_tests_apart name)
   set_property(GLOBAL APPEND PROPERTY KV_TESTS_${KV_MODULE_TEST_PROGRAM}_APART ${name})
   set_property(GLOBAL PROPERTY KV_TESTS_APART_${name}_SOURCES ${files})
   set_property(GLOBAL PROPERTY KV_TESTS_APART_${name}_ALONE ${A_ALONE})
+  set_property(GLOBAL PROPERTY KV_TESTS_APART_${name}_WHOLE ${A_WHOLE})
 endfunction()
 
 # kv_runtime_test_executable(<target>): a runtime test program of the
@@ -341,6 +346,13 @@ function(kv_runtime_test_programs)
     foreach(name ${apart})
       get_property(SOURCES GLOBAL PROPERTY KV_TESTS_APART_${name}_SOURCES)
       kv_runtime_test_executable(rt_${name}_test)
+      get_property(whole GLOBAL PROPERTY KV_TESTS_APART_${name}_WHOLE)
+      if(whole)
+        # The system group's binding table names every handler, so asking
+        # for it brings in the whole runtime from kvvm70j_static.
+        set_target_properties(rt_${name}_test PROPERTIES ENABLE_EXPORTS ON)
+        target_link_libraries(rt_${name}_test PRIVATE kvvm70j_static -Wl,--undefined=getVtableInfo__typedef)
+      endif()
       get_property(alone GLOBAL PROPERTY KV_TESTS_APART_${name}_ALONE)
       if(alone)
         # The program's folder comes first on its run path.

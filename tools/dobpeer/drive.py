@@ -31,7 +31,8 @@ read after the next waiting step's or at the end). Steps:
                                             that breaks a rule (KIND: nesting
                                             (1000 deep), deepnesting (10^5),
                                             count, refbits, unterminated,
-                                            argcount)
+                                            argcount, stringcount, blobcount,
+                                            extents, namecount)
     wait                                    reads one more message
 
 ARGS are comma-separated values: L<n> long, S<text> string, B<0|1>
@@ -165,6 +166,18 @@ def hostile_body(kind):
         return call + s.u16(1) + bytes([s.STRING]) + s.u32(3) + b"abc"
     if kind == "argcount":
         return call + s.u16(0xFFFF)
+    if kind == "stringcount":
+        # A string of 2^32-2 bytes (2^32-1 is the NULL string), none sent.
+        return call + s.u16(1) + bytes([s.STRING]) + s.u32(0xFFFFFFFE)
+    if kind == "blobcount":
+        return call + s.u16(1) + bytes([s.BLOB]) + s.u32(0xFFFFFFFF)
+    if kind == "extents":
+        # Bounds [0..65535, 0..65535]: 2^32 elements, more than a count holds.
+        bounds = s.i16(2) + (s.i32(0) + s.i32(0xFFFF)) * 2
+        return call + s.u16(1) + bytes([s.TAG_ARRAY, 0x80 | s.LONG]) + s.u16(0) + bounds + s.u32(0xFFFFFFFF)
+    if kind == "namecount":
+        # The function's name claims 2^32-2 bytes.
+        return s.u32(0xFFFFFFFE)
     raise ValueError("unknown hostile kind " + kind)
 
 

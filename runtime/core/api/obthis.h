@@ -206,6 +206,9 @@ struct obThis {
   /* what a call has to look at beyond its own work, OB_WATCH_* bits kept by
    * their setters (0: none of them is on) */
   uint32_t call_watch;
+  /* the two outside-call mode words: 1 while an event or an instance
+   * creation made for a remote client runs, their earlier values after it */
+  int32_t outside_call[2];
 
   /* --- blocks of the subsystems' own per-session state (obext.h) --- */
   void* ext[OB_EXT_SLOTS];

@@ -14,12 +14,27 @@
 #include "core/api/obmgr.h"
 #include "core/api/obprocmgr.h"
 #include "core/api/obsession.h"
+#include "core/api/otdllcall.h"
 #include "procmgr_private.h"
 #include "rtthread.h"
 #include "shdbg.h"
 #include "synchapi.h"
 
 namespace {
+
+// The new runtime takes the runtime library its maker bound the system
+// classes from, with a reference of its own that its list of loaded
+// libraries gives back: a program that carries the runtime itself and
+// names its own image so serves every session of the process from that one
+// copy, and no second copy of the object manager is loaded beside it.
+void take_runtime_library(obThis* ctx, obThis* maker) {
+  void* module = maker ? ot_find_loaded_dll(maker, OB_SYSTEM_LIBRARY) : nullptr;
+  HMODULE held = nullptr;
+  if (!module ||
+      !GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, static_cast<LPCSTR>(module), &held) || !held)
+    return;
+  ot_add_loaded_dll(ctx, held, OB_SYSTEM_LIBRARY);
+}
 
 // The object manager's part of a runtime. The calling thread stays bound
 // to the session it served before: the new session gets a thread of its
@@ -28,7 +43,7 @@ namespace {
 // by hooks their subsystems install; without them a runtime is the object
 // manager's alone.
 obThis* KVAPI default_create_runtime(HINSTANCE, const char* app_name, char** lib_names, uint32_t lib_count,
-                                     int32_t machine_code, KVSTG_POOL* pool, obThis*) {
+                                     int32_t machine_code, KVSTG_POOL* pool, obThis* maker) {
   obThis* bound = rt_get_current_this();
   SH_DBG_CONTEXT* trace = sh_dbg_init(pool);
   obThis* ctx = ob_mgr_init_ex(trace, pool, nullptr);
@@ -39,6 +54,7 @@ obThis* KVAPI default_create_runtime(HINSTANCE, const char* app_name, char** lib
   }
   ctx->run_mode = OB_MODE_EXECUTABLE;
   ctx->native_binding = machine_code;
+  take_runtime_library(ctx, maker);
   ob_set_liblist(ctx, lib_names, static_cast<int>(lib_count));
   if (app_name && lib_count) ob_set_default_appl(ctx, lib_names[0], app_name);
   // The system classes come from the runtime library's own image.

@@ -161,6 +161,36 @@ void dkvsess_write_connection_info(DataBlob* blob, const DKV_CONNECTION_INFO* re
   }
 }
 
+int32_t dkvsess_read_connection_count(DataIter* reader, uint8_t version, uint32_t* count) {
+  *count = 0;
+  uint32_t n = 0;
+  const int32_t result = shmi_DataIter_GetULong(reader, &n);
+  if (result < 0) return result;
+  if (n > dkvsess_bytes_left(reader) / min_record_bytes(version)) return DKV_E_FORMAT;
+  *count = n;
+  return 0;
+}
+
+int32_t dkvsess_read_connection_record(DataIter* reader, uint8_t version, DKV_CONNECTION_INFO* r) {
+  int32_t result = dkvsess_read_text(reader, &r->clientId);
+  if (result >= 0) result = dkvsess_read_text(reader, &r->location);
+  if (result >= 0) result = dkvsess_read_text(reader, &r->userId);
+  if (result >= 0) result = shmi_DataIter_GetBool(reader, &r->busy);
+  if (result >= 0) result = shmi_DataIter_GetLong(reader, &r->callCount);
+  if (result >= 0) result = dkvsess_read_time(reader, &r->connectTime);
+  if (result >= 0) result = dkvsess_read_time(reader, &r->lastCallTime);
+  if (version >= 1) {
+    if (result >= 0) result = dkvsess_read_text(reader, &r->connectUserId);
+    if (result >= 0) result = dkvsess_read_text(reader, &r->connectString);
+  } else if (result >= 0) {
+    // Version 0 records carry no connect user and string.
+    r->connectUserId = empty_text();
+    r->connectString = empty_text();
+    if (!r->connectUserId || !r->connectString) result = SMI_E_NOMEMORY;
+  }
+  return result;
+}
+
 int32_t dkvsess_read_connection_info(DataIter* reader, DKV_CONNECTION_INFO** records, uint32_t* count,
                                      uint8_t* version) {
   *records = nullptr;
@@ -171,31 +201,11 @@ int32_t dkvsess_read_connection_info(DataIter* reader, DKV_CONNECTION_INFO** rec
   if (result < 0) return result;
   *version = v;
   if (v > DKV_CONNECTION_INFO_VERSION) return DKV_E_VERSION;
-  result = shmi_DataIter_GetULong(reader, &n);
-  if (result < 0) return result;
   // A count the body cannot hold is refused before anything is allocated.
-  if (n > dkvsess_bytes_left(reader) / min_record_bytes(v)) return DKV_E_FORMAT;
+  if ((result = dkvsess_read_connection_count(reader, v, &n)) < 0) return result;
   auto* list = static_cast<DKV_CONNECTION_INFO*>(calloc(n ? n : 1, sizeof(DKV_CONNECTION_INFO)));
   if (!list) return SMI_E_NOMEMORY;
-  uint32_t done = 0;
-  for (; result >= 0 && done < n; done++) {
-    DKV_CONNECTION_INFO& r = list[done];
-    result = dkvsess_read_text(reader, &r.clientId);
-    if (result >= 0) result = dkvsess_read_text(reader, &r.location);
-    if (result >= 0) result = dkvsess_read_text(reader, &r.userId);
-    if (result >= 0) result = shmi_DataIter_GetBool(reader, &r.busy);
-    if (result >= 0) result = shmi_DataIter_GetLong(reader, &r.callCount);
-    if (result >= 0) result = dkvsess_read_time(reader, &r.connectTime);
-    if (result >= 0) result = dkvsess_read_time(reader, &r.lastCallTime);
-    if (v >= 1) {
-      if (result >= 0) result = dkvsess_read_text(reader, &r.connectUserId);
-      if (result >= 0) result = dkvsess_read_text(reader, &r.connectString);
-    } else if (result >= 0) {
-      r.connectUserId = empty_text();
-      r.connectString = empty_text();
-      if (!r.connectUserId || !r.connectString) result = SMI_E_NOMEMORY;
-    }
-  }
+  for (uint32_t done = 0; result >= 0 && done < n; done++) result = dkvsess_read_connection_record(reader, v, &list[done]);
   if (result < 0) {
     dkvsess_free_connection_info(list, n);
     return result;

@@ -9,11 +9,17 @@
 #include "shmi.h"
 #include "dob/api/smi.h"
 
+struct DKV_CONNECTION_INFO;
 struct SH_TIME;
 
 // Checks the string at the reader without moving it: null, or a length of
 // at least 1 that the body holds with one zero byte, the last.
 int32_t dkvsess_check_text(DataIter* reader);
+// The count of connection-information records of the version, refused
+// (DKV_E_FORMAT) when the bytes left cannot hold that many; and one record,
+// whose texts the caller frees also when the read fails.
+int32_t dkvsess_read_connection_count(DataIter* reader, uint8_t version, uint32_t* count);
+int32_t dkvsess_read_connection_record(DataIter* reader, uint8_t version, DKV_CONNECTION_INFO* record);
 // A date-time whose fields are in range, or carry the no-date and no-time
 // markers.
 int32_t dkvsess_read_time(DataIter* reader, SH_TIME* value);

@@ -319,6 +319,35 @@ int32_t dkvsess_post_connect_event(DKV_SESSION_SERVICE* service, OB_LOCAL_SESSIO
 
 // --- the session thread's work of the service ---
 
+namespace {
+
+// The session's two outside-call mode words at 1 for the life of the
+// object (an event or an instance creation made for the peer), then back
+// to what they were.
+class OutsideCall {
+ public:
+  explicit OutsideCall(obThis* ctx) : ctx_(ctx), saved_{ctx->outside_call[0], ctx->outside_call[1]} {
+    ctx_->outside_call[0] = ctx_->outside_call[1] = 1;
+  }
+  ~OutsideCall() {
+    ctx_->outside_call[0] = saved_[0];
+    ctx_->outside_call[1] = saved_[1];
+  }
+  OutsideCall(const OutsideCall&) = delete;
+  OutsideCall& operator=(const OutsideCall&) = delete;
+
+ private:
+  obThis* ctx_;
+  int32_t saved_[2];
+};
+
+int32_t CreateForPeer(OB_LOCAL_SESSION* session, obThis* ctx, const char* className, OB_OBJECT** out) {
+  const OutsideCall outside(ctx);
+  return session->CreateObject(className, out);
+}
+
+}  // namespace
+
 int DKV_SESSION_SERVICE::RunLogonEvent(OB_OBJECT* application, uint16_t slot, const char* userId,
                                        const char* password, const char* connectString) {
   OB_LOCAL_SESSION* session = HeldSession();
@@ -331,9 +360,7 @@ int DKV_SESSION_SERVICE::RunLogonEvent(OB_OBJECT* application, uint16_t slot, co
     char* copy = ob_dup_string_in_pool(ctx, texts[i] ? texts[i] : "", ctx->value_subpool);
     args[i] = OT_DATA_NODE{dkv_word(copy), kHeapText, OT_STRING};
   }
-  // UNFINISHED: the session's two outside-call mode words (set to 1 around
-  // the connection events and a peer's instance creation) are no field of
-  // the runtime context yet; the events run as any call of the session does.
+  const OutsideCall outside(ctx);
   const int32_t ran = rtRoutineExec(ctx, 0, application, RT_MODE_OBJECT, 0, args, 3, slot, RT_KIND_EVENT, 1);
   return ran == RT_EXEC_RAN ? 1 : 0;
 }
@@ -434,7 +461,7 @@ void DKV_SESSION_SERVICE::CreateInstance(SMIMSG* message, DataIter* reader) {
       OB_HNDL_GROUP(cls) == ctx->system_group_id) {
     connection_->SetError(kDkvClassNotFound, className.str(), kSiteClass);
     r = kDkvClassNotFound;
-  } else if ((r = session->CreateObject(className.text, &instance)) < 0 || !instance) {
+  } else if ((r = CreateForPeer(session, ctx, className.text, &instance)) < 0 || !instance) {
     take_runtime_error(ctx, connection_, kDkvClassNotFound, kSiteClass, className.str());
     r = r < 0 ? r : kDkvClassNotFound;
   } else {

@@ -1,6 +1,5 @@
 // The reply readers of the client side: each takes the reply a
 // session-management call got back and reads what it carries.
-#include <stdlib.h>
 
 #include "dob/api/dkvsess.h"
 #include "dkvmsg_local.h"
@@ -38,21 +37,7 @@ int32_t read_reply(SMIMSG* reply, uint8_t accepted, SMI_CONNECTION* connection, 
 int32_t read_record(DataIter* reader, uint8_t version, DKV_CONNECTION_INFO_LIST* list) {
   DKV_CONNECTION_INFO* r = dkvsess_new_connection_info();
   if (!r) return SMI_E_NOMEMORY;
-  int32_t result = dkvsess_read_text(reader, &r->clientId);
-  if (result >= 0) result = dkvsess_read_text(reader, &r->location);
-  if (result >= 0) result = dkvsess_read_text(reader, &r->userId);
-  if (result >= 0) result = shmi_DataIter_GetBool(reader, &r->busy);
-  if (result >= 0) result = shmi_DataIter_GetLong(reader, &r->callCount);
-  if (result >= 0) result = dkvsess_read_time(reader, &r->connectTime);
-  if (result >= 0) result = dkvsess_read_time(reader, &r->lastCallTime);
-  if (result >= 0 && version == 0) {
-    r->connectUserId = static_cast<char*>(calloc(1, 1));
-    r->connectString = static_cast<char*>(calloc(1, 1));
-    if (!r->connectUserId || !r->connectString) result = SMI_E_NOMEMORY;
-  } else {
-    if (result >= 0) result = dkvsess_read_text(reader, &r->connectUserId);
-    if (result >= 0) result = dkvsess_read_text(reader, &r->connectString);
-  }
+  int32_t result = dkvsess_read_connection_record(reader, version, r);
   if (result >= 0) result = dkvsess_append_connection_info(list, r);
   if (result < 0) dkvsess_free_connection_info_record(r);
   return result;
@@ -122,9 +107,7 @@ int32_t dkvsess_read_connection_info_reply(SMIMSG* reply, DKV_CONNECTION_INFO_LI
       connection->SetError(DKV_E_VERSION, version, kSiteRecordVersion);
       return DKV_E_VERSION;
     }
-    result = shmi_DataIter_GetULong(reader, &count);
-    // No record is allocated ahead, so a count larger than the body only
-    // runs into the end of the data.
+    result = dkvsess_read_connection_count(reader, version, &count);
     for (uint32_t i = 0; result >= 0 && i < count; i++) result = read_record(reader, version, list);
     return result;
   });

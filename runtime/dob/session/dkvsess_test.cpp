@@ -317,6 +317,11 @@ TEST_F(SessionCalls, RepliesAReaderRefuses) {
   EXPECT_EQ(dkvsess_read_connection_info_reply(m, &list, local), 0);
   EXPECT_EQ(list.count, 0u);
   m->Release();
+  // More records announced than the body can hold: none is read.
+  m = Reply(DKV_REPLY_CONNECTION_INFO, "01" + LongHex(0xFFFFFFFF) + RecordHex("Connection:1"));
+  EXPECT_EQ(dkvsess_read_connection_info_reply(m, &list, local), DKV_E_FORMAT);
+  EXPECT_EQ(list.count, 0u);
+  m->Release();
   const std::string third = RecordHex("Connection:3");
   m = Reply(DKV_REPLY_CONNECTION_INFO,
             "01" + LongHex(3) + RecordHex("Connection:1") + RecordHex("Connection:2") + third.substr(0, 20));

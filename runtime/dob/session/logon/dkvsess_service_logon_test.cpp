@@ -13,7 +13,10 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,18 +25,22 @@
 #include "core/api/obglbsym.h"
 #include "core/api/obinst.h"
 #include "core/api/obliblist.h"
+#include "core/api/obthis.h"
 #include "core/api/oblocalsession.h"
 #include "core/api/obloader.h"
 #include "core/api/obprocmgr.h"
 #include "core/api/obproto.h"
 #include "core/api/obsearch.h"
+#include "core/api/otdllcall.h"
 #include "core/api/otvalue.h"
 #include "core/api/rtrunctl.h"
 #include "core/api/rtvmstate.h"
+#include "rtthread.h"
 #include "dob/api/dkvlistener.h"
 #include "dob/api/dkvsess.h"
 #include "dob/transports/transport_test_support.h"
 #include "kvsysclass.h"
+#include "libloaderapi.h"
 #include "ob_session.h"
 #include "pasm.h"
 #include "winsock.h"
@@ -42,13 +49,25 @@ namespace {
 
 constexpr const char* kRuntime = KV_BIN_DIR "/kvvm70j.dll";
 
+// The probe (below) records what the session's outside-call mode words
+// hold where its scripts call it: connectionbegin (1), connectionend (2)
+// and n_calc's of_probe (3).
+#define PROBE_DECLARATION \
+  "  external function long lf_probe(long al_code) library \"kvvm70j.dll\" alias \"dkvtest_outside_call\"\n"
+#define PROBE(cls, code) "    push_const_long " #code "\n    eventcall " cls ".lf_probe, 1, 0, 0\n    pop\n"
+
 // The server application: connectionbegin answers 2 for "admin", 0 for
 // "nobody", a division by zero for "broken", else 1; n_calc is what
 // clients make, with a public and a private function, an event and a
 // public field.
 const char* const kServer =
     "class srvapp : application\n"
+    PROBE_DECLARATION
+    "  event long connectionend(string userid, string password, string connectstring)\n"
+    PROBE("srvapp", 2) "    push_const_long 0\n    return 1, 0\n"
+    "  end\n"
     "  event long connectionbegin(string userid, string password, string connectstring)\n"
+    PROBE("srvapp", 1)
     "    push_local_var userid\n    push_const_string \"admin\"\n    eq_string 0, 0\n    jumpfalse notadmin\n"
     "    push_const_long 2\n    return 1, 0\n"
     "  notadmin:\n"
@@ -63,6 +82,10 @@ const char* const kServer =
     "endclass\n"
     "class n_calc : nonvisualobject\n"
     "  field long total\n"
+    PROBE_DECLARATION
+    "  function long of_probe()\n"
+    PROBE("n_calc", 3) "    push_const_long 0\n    return 1, 0\n"
+    "  end\n"
     "  function long of_add(long al_a, long al_b)\n"
     "    push_local_var al_a\n    push_local_var al_b\n    add_long\n    return 1, 0\n"
     "  end\n"
@@ -73,6 +96,38 @@ const char* const kServer =
     "    push_const_long 5\n    return 1, 0\n"
     "  end\n"
     "endclass\n";
+
+struct Probe {
+  int32_t code, first, second;
+  bool operator==(const Probe& o) const { return code == o.code && first == o.first && second == o.second; }
+};
+std::mutex g_probe_lock;
+std::condition_variable g_probe_seen;
+std::vector<Probe> g_probes;
+
+}  // namespace
+
+// The probe the server's scripts call as an external function of the
+// runtime library, which this program's image stands for.
+extern "C" KVEXPORT int32_t KVAPI dkvtest_outside_call(int32_t code) {
+  obThis* ctx = rt_get_current_this();
+  std::lock_guard<std::mutex> hold(g_probe_lock);
+  g_probes.push_back({code, ctx ? ctx->outside_call[0] : -1, ctx ? ctx->outside_call[1] : -1});
+  g_probe_seen.notify_all();
+  return 0;
+}
+
+namespace {
+
+// The probes recorded once there are count of them, or those there are
+// after 20 s.
+std::vector<Probe> take_probes(size_t count) {
+  std::unique_lock<std::mutex> hold(g_probe_lock);
+  g_probe_seen.wait_for(hold, std::chrono::seconds(20), [&] { return g_probes.size() >= count; });
+  std::vector<Probe> taken;
+  taken.swap(g_probes);
+  return taken;
+}
 
 // Writes the server's classes into the library, each published by name.
 std::string build_library(const std::string& library) {
@@ -114,11 +169,19 @@ class ServerApplication : public ::testing::Test {
   static void SetUpTestSuite() {
     WSADATA data;
     WSAStartup(MAKEWORD(1, 1), &data);
+    obtest::bind_thread_slots();
     library_ = new std::string(obtest::program_dir() + "/srvapp.kvl");
     error_ = new std::string(build_library(*library_));
     if (!error_->empty()) return;
     main_ = new obtest::Session(kRuntime);
     obThis* ctx = main_->ctx();
+    // The program's own copy of the runtime stands for the runtime library:
+    // the handlers a script calls (a transport's listen among them) run on
+    // this object manager and its process manager, not on a second copy.
+    if (ot_add_loaded_dll(ctx, GetModuleHandleA(nullptr), OB_SYSTEM_LIBRARY) != 1) {
+      *error_ = "the program's image is not the runtime library";
+      return;
+    }
     const char* names[] = {library_->c_str()};
     ob_set_liblist(ctx, names, 1);
     ob_open_system_type_group(ctx);
@@ -247,6 +310,26 @@ TEST_P(OverTransport, ObjectsLiveInTheClientsSession) {
   EXPECT_EQ(lines[12], "done");
 }
 
+// The connection events run with the session's two outside-call mode
+// words at 1; after them and after the instance's creation (which runs no
+// script to look) they are back at 0 for the client's ordinary calls.
+TEST_P(OverTransport, EventsAndCreationsForAClientAreOutsideCalls) {
+  Listen(GetParam());
+  take_probes(0);
+  const std::vector<std::string> lines =
+      Drive({"logon:alice", "create:n_calc", "invoke:1:of_probe", "disconnect"});
+  ASSERT_EQ(lines.size(), 4u) << joined(lines);
+  EXPECT_EQ(lines[2], "result 2:0");
+  const std::vector<Probe> expected = {{1, 1, 1}, {3, 0, 0}, {2, 1, 1}};
+  const std::vector<Probe> seen = take_probes(expected.size());
+  std::string codes;
+  for (const Probe& p : seen) codes += " " + std::to_string(p.code);
+  ASSERT_EQ(seen.size(), expected.size()) << codes;
+  for (size_t i = 0; i < seen.size(); ++i)
+    EXPECT_EQ(seen[i], expected[i]) << i << ": code " << seen[i].code << " words " << seen[i].first << ","
+                                    << seen[i].second;
+}
+
 TEST_P(OverTransport, RequestsBehindARefusedLogonNeverRun) {
   Listen(GetParam());
   const std::vector<std::string> lines =
@@ -326,23 +409,43 @@ TEST_P(OverTransport, AClientClosingWithoutDisconnectIsDisconnected) {
 
 TEST_P(OverTransport, HostileBodiesAreRefusedAndTheServerServesOn) {
   Listen(GetParam());
-  const std::vector<std::string> lines = Drive({"logon:alice", "create:n_calc", "hostile:1:nesting", "hostile:1:count",
-                                                "hostile:1:unterminated", "hostile:1:argcount", "hostile:1:refbits",
-                                                "raw:6:1:00", "info:0", "invoke:1:of_add:L3,L4"});
-  ASSERT_EQ(lines.size(), 10u) << joined(lines) << Trace().substr(0, 3000);
+  // Each count of the bodies that the bytes left cannot hold (the array's
+  // 2^32-1 elements, the u16 argument count 0xFFFF, bounds whose extents
+  // multiply beyond 32 bits) breaks the encoding; a length of a string, a
+  // blob or the function's name that runs past the end reads as a body that
+  // ended too early.
+  const char* const kIncomplete = "メッセージが完全に送られませんでした";
+  const struct {
+    const char* step;
+    const char* answer;
+  } bounded[] = {{"hostile:1:count", "E07"},
+                 {"hostile:1:unterminated", "E07"},
+                 {"hostile:1:argcount", "E07"},
+                 {"hostile:1:extents", "E07"},
+                 {"hostile:1:stringcount", kIncomplete},
+                 {"hostile:1:blobcount", kIncomplete},
+                 {"hostile:1:namecount", kIncomplete},
+                 // CREATE_INSTANCE whose class name claims 2^32-2 bytes.
+                 {"raw:3:0:fffffffe", kIncomplete}};
+  std::vector<std::string> steps = {"logon:alice", "create:n_calc", "hostile:1:nesting"};
+  for (const auto& b : bounded) steps.push_back(b.step);
+  for (const char* step : {"hostile:1:refbits", "raw:6:1:00", "info:0", "invoke:1:of_add:L3,L4"}) steps.push_back(step);
+  const std::vector<std::string> lines = Drive(steps);
+  ASSERT_EQ(lines.size(), steps.size()) << joined(lines) << Trace().substr(0, 3000);
   // Structures nested 10^5 deep are refused (their class is none of the
   // application's, and no reader goes deeper than 32); the rest break the
   // encoding's bounds.
   EXPECT_TRUE(starts(lines[2], "error ")) << lines[2];
-  for (int i = 3; i <= 5; i++) {
-    EXPECT_TRUE(starts(lines[i], "error ")) << i << ": " << lines[i];
-    EXPECT_NE(lines[i].find("E07"), std::string::npos) << i << ": " << lines[i];
+  const size_t after = 3 + std::size(bounded);
+  for (size_t i = 3; i < after; i++) {
+    EXPECT_TRUE(starts(lines[i], "error ")) << steps[i] << ": " << lines[i];
+    EXPECT_NE(lines[i].find(bounded[i - 3].answer), std::string::npos) << steps[i] << ": " << lines[i];
   }
   // The reference bits of the flags are the reader's: the value is a long
   // passed by reference, not a pointer; of_add takes it as its long.
-  EXPECT_TRUE(starts(lines[6], "result 2:7") || starts(lines[6], "error ")) << lines[6];
-  EXPECT_NE(lines[7].find("E09"), std::string::npos) << lines[7];
-  EXPECT_EQ(lines[9], "result 2:7");
+  EXPECT_TRUE(starts(lines[after], "result 2:7") || starts(lines[after], "error ")) << lines[after];
+  EXPECT_NE(lines[after + 1].find("E09"), std::string::npos) << lines[after + 1];
+  EXPECT_EQ(lines[after + 3], "result 2:7");
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, OverTransport, ::testing::Values("Winsock", "NamedPipes"));
@@ -362,13 +465,7 @@ TEST_F(ServerApplication, TheTransportListensOnceAndStopsOnce) {
 // A transport made and started by a script of the application's session:
 // a client logs on and calls through it, the script stops it, and the
 // transport's destroy lets its listener go.
-// UNFINISHED: disabled until the fault it shows is mended: a client of a
-// transport started from a script logs on, but its session finds no class
-// of the application (CREATE_INSTANCE of n_calc answers E10, the call 58),
-// while the same listener started from C++ serves it; the cause (the
-// session the process manager makes for the client, or the runtime bound
-// to its thread) is not found yet.
-TEST_F(ServerApplication, DISABLED_AScriptsTransportListensServesAndStops) {
+TEST_F(ServerApplication, AScriptsTransportListensServesAndStops) {
   obThis* ctx = main_->ctx();
   std::string error;
   const obtest::Assembly a = pasm_assemble(
