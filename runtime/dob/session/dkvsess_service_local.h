@@ -50,6 +50,7 @@ class DKV_SESSION_SERVICE final : public SMI_SERVICE_INSTANCE {
   void SetTrace(SMI_TRACE* trace) override;
 
   int32_t UseSession(OB_LOCAL_SESSION* session);
+  void UseRemoteServer(DKV_REMOTE_SERVER* server);
   DKV_CONNECTION_INFO* MakeInfo();
   uint32_t CallCount();
   // Read as one word: the receiving thread gates on it while the session
