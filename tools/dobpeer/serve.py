@@ -21,7 +21,9 @@ Options (name=value):
   forced=1        WAS_FORCED_DISCONNECT follows the logon's reply
   callback=NAME   before answering an INVOKE, the server calls NAME on the
                   object the call passed as its first argument and waits for
-                  the answer (a call back during the client's wait)
+                  the answer (a call back during the client's wait); the
+                  call back carries the client call's requester text, so it
+                  continues the client's call chain
 
 Every request is printed as a line "got NAME field ..." (texts as they
 came), every reply as "sent NAME"; "closed" at the end of the link.
@@ -112,11 +114,11 @@ class Server:
         return session.encode_value(value) + session.u32(len(references)) + b"".join(
             session.encode_value(r) for r in references)
 
-    def call_back(self, target):
+    def call_back(self, target, requester):
         """An INVOKE of the callback routine on the client's object, waited
         for; replies to other requests that come meanwhile are not expected."""
         self.sequence += 1
-        body = (session.string(b"server") + session.u32(target.object_id) + session.string(self.callback.encode()) +
+        body = (session.string(requester) + session.u32(target.object_id) + session.string(self.callback.encode()) +
                 session.string(b"") + session.u16(0))
         self.link.send(session.request(session.REQUEST_CODES["INVOKE"], body, sequence=self.sequence))
         say("sent INVOKE", self.callback)
@@ -131,6 +133,9 @@ class Server:
             code, _, r = session.read_header(m["body"])
             if code == session.REPLY_RESULT:
                 say("callback-result", session.describe(session.decode_value(r)))
+            elif code == session.REPLY_ERROR:
+                fields = session.read_error_body(r)
+                say("callback-error", text(fields[0]), fields[1])
             else:
                 say("callback-reply", "%02x" % code)
             return True
@@ -183,7 +188,7 @@ class Server:
             self.reply(session.REPLY_INSTANCE, sequence, session.u32(self.instance))
             return True
         if code in (session.REQUEST_CODES["INVOKE"], session.REQUEST_CODES["INVOKE_ASYNC"]):
-            r.string()
+            requester = r.string()
             object_id = r.u32()
             routine, signature, count = r.string(), r.string(), r.u16()
             args = [session.decode_value(r, top=True) for _ in range(count)]
@@ -191,7 +196,7 @@ class Server:
             if code == session.REQUEST_CODES["INVOKE_ASYNC"]:
                 return True
             if self.callback and args and isinstance(args[0], session.ObjectRef):
-                if not self.call_back(args[0]):
+                if not self.call_back(args[0], requester or b""):
                     say("closed")
                     return False
             references = [a.value for a in args if isinstance(a, session.Reference)]

@@ -1,0 +1,198 @@
+// Client scripts end to end against tools/dobpeer/serve.py: a call that the
+// server answers only after calling back into one of the client's own
+// objects, a forced disconnection and a lost link as the script's error
+// event sees them, a proxy made remote through createinstancefromproxy,
+// the connection's trace lines in the connect object's log, and the
+// password kept out of that log.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "core/api/obsession.h"
+#include "dkvconnection_fixture.h"
+#include "hostfile.h"
+
+namespace {
+
+using namespace dkvconntest;
+
+class DkvClientScripts : public DkvConnectionOver {
+ protected:
+  uint32_t Field(OB_OBJECT* o, const char* cls, const char* field) {
+    return ob_get_ulong_field(ctx(), o, FieldIndex(cls, field));
+  }
+  std::string TextField(OB_OBJECT* o, const char* cls, const char* field) {
+    const OT_DATA_NODE* item = ob_get_field_data(ctx(), o, FieldIndex(cls, field));
+    const char* value =
+        item && !(item->flags & OT_FLAG_NULL) ? static_cast<const char*>(ot_get_valptr(ctx(), item)) : nullptr;
+    return value ? value : "(null)";
+  }
+  uint32_t FieldIndex(const char* cls, const char* field) {
+    OB_OBJECT* probe = ob_create_obinst(ctx(), OB_HNDL(group_, classes_.at(cls)));
+    const uint32_t first = ob_get_first_user_field(ctx(), probe);
+    ob_destroy_obinst(ctx(), probe);
+    // The test classes' own fields, in their declared order.
+    static const std::map<std::string, uint32_t> kOrder = {
+        {"u_seen.seen", 0}, {"u_seen.seentext", 1}, {"u_seen.times", 2}, {"p_calc.servername", 0},
+        {"u_drive.ii_info", 0}, {"u_drive.ip_proxy", 1}};
+    return first + kOrder.at(std::string(cls) + "." + field);
+  }
+  // Serves the session's queued requests that are due (the client's end
+  // of a link is posted to it) until none is left.
+  void ServeQueued() { ob_run_dispatch_loop(ctx(), 0, 1); }
+};
+
+// The server calls the client's object (the argument of the call) back
+// before it answers: the client serves that call during its wait, and the
+// call's own answer comes after.
+TEST_P(DkvClientScripts, ACallIsAnsweredAfterTheServerCalledBackIntoTheClient) {
+  OB_OBJECT* script = Script("u_plain");
+  Served(script, {"instance=4", "result=5", "callback=ping"}, GetParam());
+  ASSERT_EQ(Number(script, "of_connect"), "0");
+  EXPECT_EQ(Got().rfind("got CREATE_SESSION", 0), 0u);
+  EXPECT_EQ(Number(script, "of_call_back"), "5");
+  EXPECT_EQ(Got(), "got CREATE_INSTANCE n_calc");
+  const std::string invoke = Got();
+  EXPECT_EQ(invoke.rfind("got INVOKE 4 g ", 0), 0u) << invoke;
+  EXPECT_NE(invoke.find("u_drive"), std::string::npos) << "the client's own object went as a reference: " << invoke;
+  std::vector<std::string> lines;
+  for (std::string l = peer_.Line(); !l.empty() && l.rfind("sent 8", 0) != 0; l = peer_.Line()) lines.push_back(l);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "sent INVOKE ping");
+  EXPECT_EQ(lines[1], "callback-result 2:11") << "the client's ping answered before g's own reply went out";
+  EXPECT_EQ(Number(script, "of_disconnect"), "0");
+}
+
+// WAS_FORCED_DISCONNECT after the logon: the client's session ends the
+// connection and offers 0x8004206C to the error event; the script's later
+// calls find no connection.
+TEST_P(DkvClientScripts, AForcedDisconnectionReachesTheErrorEventAndEndsTheConnection) {
+  OB_OBJECT* script = Script("u_seen");
+  Served(script, {"forced=1"}, GetParam());
+  ASSERT_EQ(Number(script, "of_connect"), "0");
+  EXPECT_EQ(Got().rfind("got CREATE_SESSION", 0), 0u);
+  EXPECT_EQ(peer_.Line(), "sent 82");
+  EXPECT_EQ(peer_.Line(), "sent WAS_FORCED_DISCONNECT");
+  for (int i = 0; i < 200 && Field(script, "u_seen", "times") == 0; ++i) {
+    ServeQueued();
+    if (Field(script, "u_seen", "times") == 0) usleep(10000);
+  }
+  EXPECT_EQ(Field(script, "u_seen", "times"), 1u);
+  EXPECT_EQ(Field(script, "u_seen", "seen"), 75u) << TextField(script, "u_seen", "seentext");
+  EXPECT_EQ(Number(script, "of_errcode"), "75");
+  EXPECT_EQ(Number(script, "of_create"), "57") << "not connected any more";
+  EXPECT_EQ(Field(script, "u_seen", "seen"), 57u);
+  EXPECT_EQ(Number(script, "of_disconnect"), "57");
+}
+
+// The link ends while a call waits: the call fails as aborted (its error
+// event runs), and then the session's end of the link offers 0x8004206E.
+TEST_P(DkvClientScripts, ALostLinkFailsTheWaitingCallThenReachesTheErrorEvent) {
+  OB_OBJECT* script = Script("u_seen");
+  Served(script, {"lose=6"}, GetParam());
+  ASSERT_EQ(Number(script, "of_connect"), "0");
+  ctx()->stop = 0;
+  driver_ = Script("u_drive");
+  int32_t status = 0;
+  OT_DATA_NODE r = Invoke(driver_, "u_drive.of_call_f", {ObjectArg(script, KV_SYSCLASS_CONNECTION)}, &status);
+  ot_free_out_node(ctx(), &r);
+  EXPECT_LT(status, 0) << "the failed call is raised in the calling script";
+  ctx()->stop = 0;
+  EXPECT_GE(Field(script, "u_seen", "times"), 1u);
+  EXPECT_EQ(Field(script, "u_seen", "seen"), 55u) << TextField(script, "u_seen", "seentext");
+  for (int i = 0; i < 200 && Field(script, "u_seen", "seen") != 87u; ++i) {
+    ServeQueued();
+    ctx()->stop = 0;
+    if (Field(script, "u_seen", "seen") != 87u) usleep(10000);
+  }
+  EXPECT_EQ(Field(script, "u_seen", "seen"), 87u) << TextField(script, "u_seen", "seentext");
+  EXPECT_EQ(Number(script, "of_create"), "57") << "the lost link ended the connection";
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, DkvClientScripts, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "NamedPipes" : "Winsock"; });
+
+// A proxy class's setconnect: the server creates the class its first field
+// names, and the field that held the proxy now holds the remote object,
+// whose calls go to the server.
+TEST_F(DkvClientScripts, CreateInstanceFromProxyMakesTheHeldProxyRemote) {
+  OB_OBJECT* script = Script("u_plain");
+  Served(script, {"instance=6", "result=5"});
+  ASSERT_EQ(Number(script, "of_connect"), "0");
+  Got();
+  driver_ = Script("u_drive");
+  OB_OBJECT* proxy = ob_create_obinst(ctx(), OB_HNDL(group_, classes_.at("p_calc")));
+  ASSERT_NE(proxy, nullptr);
+  OT_DATA_NODE name{static_cast<uint32_t>(reinterpret_cast<uintptr_t>(ob_dup_string(ctx(), "n_calc"))),
+                    OB_FLD_FLAGS_STRING, OT_STRING};
+  ASSERT_TRUE(ot_assign_lvalue_any(ctx(), ob_instance_lv(ctx(), proxy, FieldIndex("p_calc", "servername")), &name,
+                                   OT_STRING));
+  ASSERT_TRUE(ot_assign_lvalue_obinst(ctx(), ob_instance_lv(ctx(), driver_, FieldIndex("u_drive", "ip_proxy")), proxy,
+                                      0));
+  OT_DATA_NODE local = Invoke(driver_, "u_drive.of_proxy_f", {});
+  EXPECT_EQ(static_cast<int32_t>(local.value), -1) << "still the local proxy";
+  ot_free_out_node(ctx(), &local);
+
+  OT_DATA_NODE r = Invoke(proxy, "p_calc.setconnect", {ObjectArg(script, KV_SYSCLASS_CONNECTION)});
+  EXPECT_EQ(static_cast<int32_t>(r.value), 0);
+  ot_free_out_node(ctx(), &r);
+  EXPECT_EQ(Got(), "got CREATE_INSTANCE n_calc");
+  const OT_DATA_NODE* held = ob_get_field_data(ctx(), driver_, FieldIndex("u_drive", "ip_proxy"));
+  ASSERT_FALSE(held->flags & OT_FLAG_NULL);
+  auto* now = reinterpret_cast<OB_OBJECT*>(static_cast<uintptr_t>(held->value));
+  ASSERT_NE(now, proxy) << "the reference moved to the new remote instance";
+  uint32_t word = 0;
+  EXPECT_EQ(ob_remote_object_word(now, &word), 0);
+  EXPECT_EQ(word, 6u);
+  const char* cls = nullptr;
+  now->get_class_name(&cls);
+  EXPECT_STREQ(cls, "n_calc") << "the server's class is the actual one";
+  OT_DATA_NODE call = Invoke(driver_, "u_drive.of_proxy_f", {});
+  EXPECT_EQ(static_cast<int32_t>(call.value), 5) << "the call reached the server";
+  ot_free_out_node(ctx(), &call);
+  EXPECT_EQ(Got().rfind("got INVOKE 6 f", 0), 0u);
+  ob_destroy_obinst(ctx(), proxy);
+
+  // A proxy with no connection behind it: 20557's number, nothing sent.
+  OB_OBJECT* idle = Script("u_plain");
+  OB_OBJECT* other = ob_create_obinst(ctx(), OB_HNDL(group_, classes_.at("p_calc")));
+  OT_DATA_NODE refused = Invoke(other, "p_calc.setconnect", {ObjectArg(idle, KV_SYSCLASS_CONNECTION)});
+  EXPECT_EQ(static_cast<int32_t>(refused.value), 57);
+  ot_free_out_node(ctx(), &refused);
+  ob_destroy_obinst(ctx(), other);
+  EXPECT_EQ(Number(script, "of_disconnect"), "0");
+}
+
+// The connection's own lines reach the log the trace property names: the
+// connect, the create, the disconnect, each with its "..." opening and its
+// outcome, and the reference counts; the password never does, though every
+// option, the message dumps too, is on.
+TEST_F(DkvClientScripts, TheConnectionsTraceLinesReachTheConnectObjectsLogWithoutThePassword) {
+  const std::string log = run_ + "/client.log";
+  unlink(log.c_str());
+  OB_OBJECT* script = Script("u_plain");
+  Number(script, "of_set_trace", ("Log=\"" + log + "\",All=1").c_str(), true);
+  CONNECT_OBJECT* c = Served(script, {"instance=3"});
+  c->SetProperty("__Password", "Sesame-4711");
+  ASSERT_EQ(Number(script, "of_connect"), "0");
+  EXPECT_EQ(Got(), "got CREATE_SESSION user=clerk password=Sesame-4711 connect=db=shop")
+      << "the wire keeps the password in clear";
+  EXPECT_EQ(Number(script, "of_create"), "0");
+  EXPECT_EQ(Number(script, "of_disconnect"), "0");
+  // The script object's end lets the connection go.
+  ob_destroy_obinst(ctx(), script);
+  objects_.erase(std::find(objects_.begin(), objects_.end(), script));
+  const std::string text = kvtest::read_file(log);
+  for (const char* line :
+       {"DKV01 Connection(", "DKV43 SessionId (0000002A): Create Object : className(n_calc), instanceId(FFFFFFFF). ... (00000000)",
+        "DKV43 SessionId (0000002A): Create Object : className(n_calc), instanceId(00000003). SUCCEEDED (00000000)",
+        "DKV02 Connection(", "DKV   AddRef  DKV_Connection(", "DKV   Release DKV_Connection("})
+    EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+  EXPECT_NE(text.find("driver(Winsock). SUCCEEDED (00000000)\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("DisconnectServer: SUCCEEDED (00000000)\r\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Sesame-4711"), std::string::npos) << "the password reached the log";
+  EXPECT_EQ(text.find("Sesame"), std::string::npos) << "a part of the password reached the log";
+}
+
+}  // namespace
