@@ -196,3 +196,46 @@ TEST_F(DkvClientScripts, TheConnectionsTraceLinesReachTheConnectObjectsLogWithou
 }
 
 }  // namespace
+
+namespace {
+
+// The bytes at the address as the process holds them now, read past the
+// heap's bookkeeping (the memory may have been given back).
+std::string BytesAt(const void* at, size_t n) {
+  std::string out(n, '\0');
+  const int fd = open("/proc/self/mem", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return "";
+  const ssize_t got = pread(fd, &out[0], n, static_cast<off_t>(reinterpret_cast<uintptr_t>(at)));
+  close(fd);
+  return got == static_cast<ssize_t>(n) ? out : "";
+}
+
+// A password the connect object keeps is wiped when it is replaced, when it
+// is removed and when the connect object ends: the freed memory holds
+// none of its characters (the allocator's own words at its start aside).
+TEST_F(DkvClientScripts, TheConnectObjectWipesThePasswordsItLetsGo) {
+  const std::string secret = "Sesame-4711-Sesame-4711-Sesame";
+  const std::string tail = secret.substr(16);
+  enum class End { kReplaced, kRemoved, kDestroyed };
+  for (End end : {End::kReplaced, End::kRemoved, End::kDestroyed}) {
+    SCOPED_TRACE(static_cast<int>(end));
+    OB_OBJECT* script = Script("u_plain");
+    CONNECT_OBJECT* c = Handle(script);
+    ASSERT_EQ(c->SetProperty("__Password", secret.c_str()), 0);
+    const char* kept = nullptr;
+    ASSERT_EQ(c->GetProperty("__Password", &kept), 0);
+    ASSERT_NE(kept, nullptr);
+    ASSERT_EQ(BytesAt(kept + 16, tail.size()), tail) << "the probe reads the stored text";
+    if (end == End::kReplaced) c->SetProperty("__Password", "other");
+    if (end == End::kRemoved) c->SetProperty("__Password", nullptr);
+    if (end == End::kDestroyed) {
+      ob_destroy_obinst(ctx(), script);
+      objects_.pop_back();
+    }
+    const std::string left = BytesAt(kept + 16, tail.size());
+    EXPECT_EQ(left.find("4711"), std::string::npos) << "the freed text still holds the password";
+    EXPECT_EQ(left.find("Sesame"), std::string::npos);
+  }
+}
+
+}  // namespace
