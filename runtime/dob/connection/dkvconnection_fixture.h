@@ -73,7 +73,7 @@ inline const char* const kSeenClass =
     "    push_this\n    push_const_ref member u_seen.seen\n    dot_lv 1\n    push_local_var errornumber\n"
     "    assign_uint 2\n"
     "    push_this\n    push_const_ref member u_seen.seentext\n    dot_lv 1\n    push_local_var errortext\n"
-    "    assign_string 2\n"
+    "    copy_lvalue_string 1\n    assign_string 2\n"
     "    push_this\n    push_const_ref member u_seen.times\n    dot_lv 1\n"
     "    push_this\n    push_const_ref member u_seen.times\n    dot 0\n    push_const_long 1\n    add_long\n"
     "    assign_long 2\n"
