@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "core/api/obreqqueue.h"
 #include "core/api/obsession.h"
 #include "dkvconnection_fixture.h"
 #include "hostfile.h"
@@ -38,9 +39,12 @@ class DkvClientScripts : public DkvConnectionOver {
         {"u_drive.ii_info", 0}, {"u_drive.ip_proxy", 1}};
     return first + kOrder.at(std::string(cls) + "." + field);
   }
-  // Serves the session's queued requests that are due (the client's end
-  // of a link is posted to it) until none is left.
-  void ServeQueued() { ob_run_dispatch_loop(ctx(), 0, 1); }
+  // Waits for the session's next queued request (the client's end of a
+  // link is posted to it) and serves what is queued then.
+  void ServeNext() {
+    ctx()->request_queue->WaitForWork(OB_QUEUE_ALL);
+    ob_run_dispatch_loop(ctx(), 0, 1);
+  }
 };
 
 // The server calls the client's object (the argument of the call) back
@@ -74,10 +78,7 @@ TEST_P(DkvClientScripts, AForcedDisconnectionReachesTheErrorEventAndEndsTheConne
   EXPECT_EQ(Got().rfind("got CREATE_SESSION", 0), 0u);
   EXPECT_EQ(peer_.Line(), "sent 82");
   EXPECT_EQ(peer_.Line(), "sent WAS_FORCED_DISCONNECT");
-  for (int i = 0; i < 200 && Field(script, "u_seen", "times") == 0; ++i) {
-    ServeQueued();
-    if (Field(script, "u_seen", "times") == 0) usleep(10000);
-  }
+  while (Field(script, "u_seen", "times") == 0) ServeNext();
   EXPECT_EQ(Field(script, "u_seen", "times"), 1u);
   EXPECT_EQ(Field(script, "u_seen", "seen"), 75u) << TextField(script, "u_seen", "seentext");
   EXPECT_EQ(Number(script, "of_errcode"), "75");
@@ -101,10 +102,9 @@ TEST_P(DkvClientScripts, ALostLinkFailsTheWaitingCallThenReachesTheErrorEvent) {
   ctx()->stop = 0;
   EXPECT_GE(Field(script, "u_seen", "times"), 1u);
   EXPECT_EQ(Field(script, "u_seen", "seen"), 55u) << TextField(script, "u_seen", "seentext");
-  for (int i = 0; i < 200 && Field(script, "u_seen", "seen") != 87u; ++i) {
-    ServeQueued();
+  while (Field(script, "u_seen", "seen") != 87u) {
+    ServeNext();
     ctx()->stop = 0;
-    if (Field(script, "u_seen", "seen") != 87u) usleep(10000);
   }
   EXPECT_EQ(Field(script, "u_seen", "seen"), 87u) << TextField(script, "u_seen", "seentext");
   EXPECT_EQ(Number(script, "of_create"), "57") << "the lost link ended the connection";
