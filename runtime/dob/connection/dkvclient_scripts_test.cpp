@@ -173,12 +173,15 @@ TEST_F(DkvClientScripts, TheConnectionsTraceLinesReachTheConnectObjectsLogWithou
   unlink(log.c_str());
   OB_OBJECT* script = Script("u_plain");
   Number(script, "of_set_trace", ("Log=\"" + log + "\",All=1").c_str(), true);
-  CONNECT_OBJECT* c = Served(script, {"instance=3"});
+  CONNECT_OBJECT* c = Served(script, {"instance=3", "privilege=2"});
   c->SetProperty("__Password", "Sesame-4711");
   ASSERT_EQ(Number(script, "of_connect"), "0");
   EXPECT_EQ(Got(), "got CREATE_SESSION user=clerk password=Sesame-4711 connect=db=shop")
       << "the wire keeps the password in clear";
   EXPECT_EQ(Number(script, "of_create"), "0");
+  EXPECT_EQ(Number(script, "of_info"), "1");
+  EXPECT_EQ(Number(script, "of_stop_connection", "Connection:7", true), "0");
+  EXPECT_EQ(Number(script, "of_stop_listening"), "0");
   EXPECT_EQ(Number(script, "of_disconnect"), "0");
   // The script object's end lets the connection go.
   ob_destroy_obinst(ctx(), script);
@@ -187,7 +190,10 @@ TEST_F(DkvClientScripts, TheConnectionsTraceLinesReachTheConnectObjectsLogWithou
   for (const char* line :
        {"DKV01 Connection(", "DKV43 SessionId (0000002A): Create Object : className(n_calc), instanceId(FFFFFFFF). ... (00000000)",
         "DKV43 SessionId (0000002A): Create Object : className(n_calc), instanceId(00000003). SUCCEEDED (00000000)",
-        "DKV02 Connection(", "DKV   AddRef  DKV_Connection(", "DKV   Release DKV_Connection("})
+        "DKV02 Connection(", "DKV   AddRef  DKV_Connection(", "DKV   Release DKV_Connection(",
+        "Get Connection Info   : SUCCEEDED (00000000)\r\n",
+        "Disconnect Client     : clientId(Connection:7), SUCCEEDED (00000000)\r\n",
+        "Remote Stop Server    : SUCCEEDED (00000000)\r\n"})
     EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
   EXPECT_NE(text.find("driver(Winsock). SUCCEEDED (00000000)\r\n"), std::string::npos) << text;
   EXPECT_NE(text.find("DisconnectServer: SUCCEEDED (00000000)\r\n"), std::string::npos) << text;
