@@ -68,6 +68,24 @@ TEST_P(DkvClientScripts, ACallIsAnsweredAfterTheServerCalledBackIntoTheClient) {
   EXPECT_EQ(Number(script, "of_disconnect"), "0");
 }
 
+// The server a client logged on to may call the client's objects, but
+// neither create objects in the client's session, nor list its
+// connections, nor end it: each is answered with an error and the client
+// goes on.
+TEST_P(DkvClientScripts, TheServerCannotCreateListOrDisconnectInTheClient) {
+  OB_OBJECT* script = Script("u_plain");
+  Served(script, {"instance=4", "result=5", "intrude=1"}, GetParam());
+  ASSERT_EQ(Number(script, "of_connect"), "0");
+  EXPECT_EQ(Number(script, "of_call_f"), "5");
+  std::vector<std::string> intrusions;
+  for (std::string l = peer_.Line(); !l.empty() && l.rfind("sent 84", 0) != 0; l = peer_.Line())
+    if (l.rfind("intrude", 0) == 0) intrusions.push_back(l);
+  EXPECT_EQ(intrusions, (std::vector<std::string>{"intrude CREATE_INSTANCE 81", "intrude GET_CONNECTION_INFO 81",
+                                                  "intrude DISCONNECT 81"}));
+  EXPECT_EQ(Number(script, "of_disconnect"), "0") << "the client is still connected";
+  EXPECT_EQ(Count("got DISCONNECT"), 1);
+}
+
 // WAS_FORCED_DISCONNECT after the logon: the client's session ends the
 // connection and offers 0x8004206C to the error event; the script's later
 // calls find no connection.

@@ -154,6 +154,7 @@ void DKV_SESSION_SERVICE::UseRemoteServer(DKV_REMOTE_SERVER* server) {
   if (server) server->AddRef();
   if (remote_) remote_->Release();
   remote_ = server;
+  clientSide_ = true;
   SetPrivilege(server ? 1 : 0);
 }
 
@@ -208,13 +209,14 @@ void DKV_SESSION_SERVICE::ReadFailed(int32_t readerCode) {
 }
 
 // What the receiving thread lets through: the information requests only
-// after a logon, the two that stop something only for an administrator.
+// after a logon (and never from the server a client logged on to), the two
+// that stop something only for an administrator.
 // The object requests (2 to 9) are checked on the session thread, after
 // the logon's event has run; the web request keeps its own logon gate.
 bool DKV_SESSION_SERVICE::Allowed(uint8_t code) {
   if (code < DKV_REQ_GET_CONNECTION_INFO || code > DKV_REQ_STOP_SERVER) return true;
   const uint8_t privilege = Privilege();
-  if (privilege < 1) {
+  if (privilege < 1 || clientSide_) {
     connection_->SetError(kDkvNoSession, kSiteLogon);
     return false;
   }
