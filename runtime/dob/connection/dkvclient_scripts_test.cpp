@@ -263,3 +263,48 @@ TEST_F(DkvClientScripts, TheConnectObjectWipesThePasswordsItLetsGo) {
 }
 
 }  // namespace
+
+namespace {
+
+// A remote class this session does not know: the proxy takes the local
+// class it is declared as, and its calls go to the server's class.
+TEST_F(DkvClientScripts, AProxyOfAnUnknownRemoteClassTakesTheLocalClass) {
+  OB_OBJECT* script = Script("u_plain");
+  CONNECT_OBJECT* c = Served(script, {"instance=8", "result=5"});
+  ASSERT_EQ(c->Connect(), 0);
+  Got();
+  CONNECT_OBJECT* connection = Handle(script);
+  OB_OBJECT* proxy = nullptr;
+  ASSERT_EQ(connection->CreateInstance("n_elsewhere", "n_calc", &proxy, 0), 0) << connection->GetErrorText();
+  ASSERT_NE(proxy, nullptr);
+  EXPECT_EQ(Got(), "got CREATE_INSTANCE n_elsewhere");
+  EXPECT_EQ(OB_HNDL_CLASS(ob_get_obinst_class_hndl(ctx(), proxy)), classes_.at("n_calc"));
+  const char* actual = nullptr;
+  proxy->get_class_name(&actual);
+  EXPECT_STREQ(actual, "n_elsewhere");
+  int32_t status = 0;
+  EXPECT_EQ(CallF(proxy, &status), 5);
+  EXPECT_EQ(Got().rfind("got INVOKE 8 f", 0), 0u);
+  EXPECT_EQ(connection->Disconnect(), 0);
+}
+
+// A connect that fails leaves the connect object with the failure's number
+// in place; the script object can connect again.
+TEST_F(DkvClientScripts, AfterAFailedConnectTheObjectConnectsAgain) {
+  OB_OBJECT* script = Script("u_plain");
+  CONNECT_OBJECT* c = Handle(script);
+  c->SetProperty("__DriverName", "Winsock");
+  c->SetProperty("__Location", "127.0.0.1");
+  c->SetProperty("__ApplicationName", "1");  // nobody listens on port 1
+  const std::string failed = Number(script, "of_connect");
+  EXPECT_NE(failed, "0");
+  EXPECT_EQ(Number(script, "of_errcode"), failed) << "the failure's number stays";
+  EXPECT_EQ(Handle(script), c) << "the connect object stays";
+  Served(script, {"privilege=1"});
+  EXPECT_EQ(Number(script, "of_connect"), "0");
+  EXPECT_EQ(Number(script, "of_errcode"), "0");
+  EXPECT_NE(Handle(script), c);
+  EXPECT_EQ(Number(script, "of_disconnect"), "0");
+}
+
+}  // namespace
