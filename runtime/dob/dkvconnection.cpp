@@ -65,11 +65,21 @@ class DkvConnection final : public DKV_ConnectionBase {
     if (manager->CreateLocalConnection(&connection) < 0) connection = nullptr;
     if (!connection) return;
     connection->Init(this, error, properties, trace);
-    SMI_SERVICE_INSTANCE* service = nullptr;
-    connection->GetService(0, &service);
-    if (DKV_SESSION_SERVICE* s = service ? dkvsess_as_service(service) : nullptr) dkvsess_use_session(s, session);
+    if (DKV_SESSION_SERVICE* s = Service()) dkvsess_use_session(s, session);
   }
   bool made() const { return connection != nullptr; }
+  // The connection's session service (not counted), or null.
+  DKV_SESSION_SERVICE* Service() {
+    SMI_SERVICE_INSTANCE* service = nullptr;
+    connection->GetService(0, &service);
+    return service ? dkvsess_as_service(service) : nullptr;
+  }
+  // The remote server is this connection's and its session service's: the
+  // server's calls into objects passed to it are served through it.
+  void UseRemoteServer(DKV_REMOTE_SERVER* server) {
+    SetRemoteServer(server);
+    if (DKV_SESSION_SERVICE* s = Service()) dkvsess_use_remote_server(s, server);
+  }
 
   int32_t KVAPI QueryInterface(const void* iid, void** out) override {
     if (iid && memcmp(iid, DKV_IID_CONNECTION, sizeof DKV_IID_CONNECTION) == 0) {
@@ -284,7 +294,7 @@ int32_t KVAPI DkvConnection::Connect() {
   if (code >= 0 && code != DKV_S_IGNORED) {
     DKV_REMOTE_SERVER* server = DKV_REMOTE_SERVER::Create(this, session_id);
     if (server) {
-      SetRemoteServer(server);
+      UseRemoteServer(server);
       server->Release();
     } else {
       code = SetError(SMI_E_NOMEMORY, "remote server", kSiteMessage);
@@ -378,7 +388,7 @@ int32_t KVAPI DkvConnection::DisconnectSession(int32_t send_request) {
                                     [&](SMIMSG* message) { return dkvsess_write_disconnect(message, ctx()); },
                                     [&](SMIMSG* reply) { return dkvsess_read_done_reply(reply, connection); })
                               : Checked(kNeedsConnection);
-  SetRemoteServer(nullptr);
+  UseRemoteServer(nullptr);
   // Only a link that was up ends here: the transport's end would clear the
   // error of a disconnect refused as not connected.
   if (connected) EndLink();

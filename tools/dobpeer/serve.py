@@ -19,9 +19,15 @@ Options (name=value):
   closeafter=CODE the link is closed (no control frame) right after the
                   reply to the first request of CODE has gone out
   forced=1        WAS_FORCED_DISCONNECT follows the logon's reply
+  intrude=1       before answering an INVOKE, the server sends the client
+                  CREATE_INSTANCE of the class "u_drive", GET_CONNECTION_INFO
+                  and DISCONNECT, and prints each reply as
+                  "intrude NAME REPLYCODE"
   callback=NAME   before answering an INVOKE, the server calls NAME on the
                   object the call passed as its first argument and waits for
-                  the answer (a call back during the client's wait)
+                  the answer (a call back during the client's wait); the
+                  call back carries the client call's requester text, so it
+                  continues the client's call chain
 
 Every request is printed as a line "got NAME field ..." (texts as they
 came), every reply as "sent NAME"; "closed" at the end of the link.
@@ -99,6 +105,7 @@ class Server:
         self.close_after = int(options["closeafter"]) if "closeafter" in options else None
         self.forced = options.get("forced") == "1"
         self.callback = options.get("callback")
+        self.intrude = options.get("intrude") == "1"
         self.sequence = 1000
 
     def reply(self, code, sequence, body=b""):
@@ -112,28 +119,51 @@ class Server:
         return session.encode_value(value) + session.u32(len(references)) + b"".join(
             session.encode_value(r) for r in references)
 
-    def call_back(self, target):
-        """An INVOKE of the callback routine on the client's object, waited
-        for; replies to other requests that come meanwhile are not expected."""
+    def ask(self, code, body):
+        """A request of the server to the client, waited for: the reply's
+        header and reader, or None at the link's end; requests of the client
+        that come meanwhile are not expected."""
         self.sequence += 1
-        body = (session.string(b"server") + session.u32(target.object_id) + session.string(self.callback.encode()) +
-                session.string(b"") + session.u16(0))
-        self.link.send(session.request(session.REQUEST_CODES["INVOKE"], body, sequence=self.sequence))
-        say("sent INVOKE", self.callback)
+        self.link.send(session.request(code, body, sequence=self.sequence))
         while True:
             image = self.link.receive()
             if image is None:
-                return False
+                return None
             m = smimsg.read_message(image)
             if not m["reply"]:
-                say("unexpected request during the callback")
+                say("unexpected request during a request to the client")
                 continue
-            code, _, r = session.read_header(m["body"])
-            if code == session.REPLY_RESULT:
-                say("callback-result", session.describe(session.decode_value(r)))
-            else:
-                say("callback-reply", "%02x" % code)
-            return True
+            reply_code, _, r = session.read_header(m["body"])
+            return reply_code, r
+
+    def call_back(self, target, requester):
+        """An INVOKE of the callback routine on the client's object."""
+        body = (session.string(requester) + session.u32(target.object_id) + session.string(self.callback.encode()) +
+                session.string(b"") + session.u16(0))
+        say("sent INVOKE", self.callback)
+        answer = self.ask(session.REQUEST_CODES["INVOKE"], body)
+        if answer is None:
+            return False
+        code, r = answer
+        if code == session.REPLY_RESULT:
+            say("callback-result", session.describe(session.decode_value(r)))
+        elif code == session.REPLY_ERROR:
+            fields = session.read_error_body(r)
+            say("callback-error", text(fields[0]), fields[1])
+        else:
+            say("callback-reply", "%02x" % code)
+        return True
+
+    def intrude_into(self, requester):
+        """Requests a client's server has no business sending it."""
+        for name, body in (("CREATE_INSTANCE", session.string(requester) + session.string(b"u_drive")),
+                           ("GET_CONNECTION_INFO", session.u8(1)),
+                           ("DISCONNECT", session.string(requester))):
+            answer = self.ask(session.REQUEST_CODES[name], body)
+            if answer is None:
+                return False
+            say("intrude", name, "%02x" % answer[0])
+        return True
 
     def serve(self):
         while True:
@@ -183,15 +213,18 @@ class Server:
             self.reply(session.REPLY_INSTANCE, sequence, session.u32(self.instance))
             return True
         if code in (session.REQUEST_CODES["INVOKE"], session.REQUEST_CODES["INVOKE_ASYNC"]):
-            r.string()
+            requester = r.string()
             object_id = r.u32()
             routine, signature, count = r.string(), r.string(), r.u16()
             args = [session.decode_value(r, top=True) for _ in range(count)]
             say("got", name, object_id, text(routine), text(signature), *[session.describe(a) for a in args])
             if code == session.REQUEST_CODES["INVOKE_ASYNC"]:
                 return True
+            if self.intrude and not self.intrude_into(requester or b""):
+                say("closed")
+                return False
             if self.callback and args and isinstance(args[0], session.ObjectRef):
-                if not self.call_back(args[0]):
+                if not self.call_back(args[0], requester or b""):
                     say("closed")
                     return False
             references = [a.value for a in args if isinstance(a, session.Reference)]

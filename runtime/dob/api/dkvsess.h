@@ -100,6 +100,7 @@ SMI_REPLY_QUEUE* dkvsess_new_reply_queue(OB_LOCAL_SESSION* session);
 void dkvsess_register_factory(SMI_SERVICE_MANAGER* manager);
 // The statistics of one connection's session service.
 class DKV_SESSION_SERVICE;
+class DKV_REMOTE_SERVER;
 // The service of the connection (null when its service 0 is another one),
 // with a reference.
 DKV_SESSION_SERVICE* dkvsess_service_of(SMI_CONNECTION* connection);
@@ -109,6 +110,11 @@ DKV_SESSION_SERVICE* dkvsess_as_service(SMI_SERVICE_INSTANCE* instance);
 // Attaches the session (once): the connection's replies then travel
 // through the session's reply queue.
 int32_t dkvsess_use_session(DKV_SESSION_SERVICE* service, OB_LOCAL_SESSION* session);
+// On the client side, the remote server of the logon this side made (null
+// when the connection ends): the server this side logged on to may then
+// call into the objects this side passed it, which stand for that remote
+// server's peer.
+void dkvsess_use_remote_server(DKV_SESSION_SERVICE* service, DKV_REMOTE_SERVER* server);
 // A new record of the service's connection, or null without session.
 DKV_CONNECTION_INFO* dkvsess_make_connection_info(DKV_SESSION_SERVICE* service);
 uint32_t dkvsess_call_count(DKV_SESSION_SERVICE* service);

@@ -34,6 +34,11 @@ void set_null(OT_DATA_NODE* item) {
   if (item) item->flags |= OT_FLAG_NULL;
 }
 
+// The runtime error id of a record's number: a connection's error holder
+// keeps the error number (the id less 20500) of the errors it raised
+// itself, and the id of a runtime error record it took over.
+int runtime_error_id(int id) { return id > 0 && id < 20500 ? id + 20500 : id; }
+
 }  // namespace
 
 // Runs the event with its arguments (the number, the text, the null names
@@ -47,7 +52,7 @@ int32_t dkv_fire_error_event(obThis* ctx, OB_OBJECT* object, uint16_t slot, int 
   OT_DATA_NODE value{0, OT_FLAG_NULL, OT_ANY};
   OT_DATA_NODE args[8];
   uint32_t n = 0;
-  args[n++] = {static_cast<uint32_t>(rt_normalize_error_id(ctx, error->id)), kFlagsUint, OT_UINT};
+  args[n++] = {static_cast<uint32_t>(rt_normalize_error_id(ctx, runtime_error_id(error->id))), kFlagsUint, OT_UINT};
   char* text = ob_dup_string_in_pool(ctx, error->text ? error->text : "", nullptr);
   args[n++] = {static_cast<uint32_t>(reinterpret_cast<uintptr_t>(text)),
                static_cast<uint16_t>(text ? kFlagsText : (kFlagsText | OT_FLAG_NULL)), OT_STRING};
@@ -106,7 +111,7 @@ RT_ERROR_STRUCT* fresh_record(obThis* ctx, const RT_ERROR_STRUCT* error) {
   if (!record) return nullptr;
   record->context = ctx;
   record->text = ob_dup_string_in_pool(ctx, error->text ? error->text : "", nullptr);
-  record->id = error->id;
+  record->id = runtime_error_id(error->id);
   record->line = 0;
   record->group = ob_dup_string_in_pool(ctx, "", nullptr);
   record->class_name = ob_dup_string_in_pool(ctx, "", nullptr);

@@ -33,6 +33,16 @@ DKV_SslCallbackImpl* dkv_sslcb_registered();
 // The trust callback: 1 only when the record's script object's trustverify
 // returns 1; 0 otherwise, also without a record.
 int32_t dkv_sslcb_trust_verify(DKV_SslCallbackImpl* record, const char* session_info, int32_t reason);
+// The other callbacks call their script methods: the label chosen among
+// the labels, the PIN (timed_out when an earlier prompt timed out), the
+// credential attribute's value among the values. False (no answer) without
+// record or method, or when the script answers null; the class's own
+// methods answer "".
+bool dkv_sslcb_certificate_label(DKV_SslCallbackImpl* record, const char* session_info,
+                                 const std::vector<std::string>& labels, std::string* label);
+bool dkv_sslcb_pin(DKV_SslCallbackImpl* record, const char* session_info, bool timed_out, std::string* pin);
+bool dkv_sslcb_credential_attribute(DKV_SslCallbackImpl* record, const char* session_info, const char* attribute,
+                                    const std::vector<std::string>& values, std::string* value);
 // Destroying the callback: "userData" marked, the record freed.
 int32_t dkv_sslcb_destroy(DKV_SslCallbackImpl* record);
 // The provider's global properties: 0, or the codes -1, -2, -3, -10, -11.

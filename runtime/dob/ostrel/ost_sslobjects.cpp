@@ -6,13 +6,16 @@
 // by its record's address in the property "userData"; the callbacks find
 // the record from it and call the script object's methods.
 //
-// UNFINISHED: the ORB client library (ostrel/libocc) has no
-// "SSLServiceProvider" object and no test peer serves one, so every
-// provider call answers -10 and the "callbackimpl" registration road past
-// the provider check is untested; nor can the library call back into this
-// one's pseudo-component, so only the trust callback is built (and called
-// from this library's tests), not the label, PIN and credential-attribute
-// callbacks that would call their script methods.
+// UNFINISHED: the ORB client library (ostrel/libocc) serves no
+// "SSLServiceProvider" object: it would be a local object of the ORB that
+// the default ORB resolves by that name, but what is known of it is only
+// that it takes and gives global properties and raises its invalid-property
+// and invalid-value exceptions, not which properties it knows, and libocc's
+// IIOP runs over plain sockets, so no secure connection would ever ask the
+// callbacks. Every provider call therefore answers -10, the "callbackimpl"
+// registration past the provider check is untested, and the callbacks
+// (trust, label, PIN, credential attribute) are reached only from this
+// library's tests, not from libocc through the pseudo-component.
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -26,7 +29,6 @@
 #include "core/api/obfield.h"
 #include "core/api/obinst.h"
 #include "core/api/oblocalsession.h"
-#include "core/api/oboverload.h"
 #include "core/api/obsearch.h"
 #include "core/api/obtypedef.h"
 #include "core/api/otarglist.h"
@@ -34,6 +36,7 @@
 #include "core/api/otvalue.h"
 #include "kvcrt.h"
 #include "kvsysclass.h"
+#include "kvsysslots.h"
 #include "ost_ssl.h"
 #include "ostrel_local.h"
 
@@ -223,19 +226,92 @@ DKV_SslCallbackImpl* dkv_sslcb_registered() {
   return dkv_sslcb_find_record(values[0].c_str());
 }
 
+namespace {
+
+OT_DATA_NODE text_arg(obThis* ctx, const char* text) {
+  char* copy = ob_dup_string(ctx, text ? text : "");
+  return {word_of(copy), static_cast<uint16_t>(OB_FLD_FLAGS_STRING | (copy ? 0 : OT_FLAG_NULL)), OT_STRING};
+}
+
+// An unbounded string array of the texts, as an argument.
+OT_DATA_NODE texts_arg(obThis* ctx, const std::vector<std::string>& texts) {
+  OB_NARRAY* array = ot_array_create_unbounded(ctx, OB_HNDL(OB_NO_GROUP, OT_STRING), 0);
+  for (uint32_t i = 0; array && i < texts.size(); ++i) {
+    OT_DATA_NODE* element = ot_array_index(ctx, array, i);
+    if (!element) break;
+    OT_DATA_NODE source = text_arg(ctx, texts[i].c_str());
+    source.flags = static_cast<uint16_t>(OT_OWN_HEAP_FLAGS | (source.flags & OT_FLAG_NULL));
+    ot_assign_lvalue_any(ctx, element, &source, OT_STRING);
+  }
+  return {word_of(array), static_cast<uint16_t>(OB_FLD_FLAGS_ARRAY | (array ? 0 : OT_FLAG_NULL)), OT_STRING};
+}
+
+// The record's script object's method in the callback class's slot (a
+// descendant's method of the same name and arguments takes that slot)
+// with the arguments, which the call takes over (they are freed here when
+// there is no object); false without object or a run. The result item is
+// the caller's to free.
+bool call_script(DKV_SslCallbackImpl* record, uint32_t slot, OT_DATA_NODE* args, uint32_t count,
+                 OT_DATA_NODE* result) {
+  OB_OBJECT* object = script_object(record);
+  if (!object) {
+    for (uint32_t i = 0; i < count; ++i) ot_free_out_node(record->ctx, &args[i]);
+    return false;
+  }
+  return ob_invoke_static(object, nullptr, slot, count, args, result) == 0;
+}
+
+// A callback answering a text: the script's string, or false (no answer)
+// for a null one or none.
+bool text_answer(DKV_SslCallbackImpl* record, uint32_t slot, OT_DATA_NODE* args, uint32_t count,
+                 std::string* answer) {
+  answer->clear();
+  OT_DATA_NODE result{};
+  if (!call_script(record, slot, args, count, &result)) return false;
+  const char* text = !(result.flags & OT_FLAG_NULL) && result.type == OT_STRING
+                         ? static_cast<const char*>(ot_get_valptr(record->ctx, &result))
+                         : nullptr;
+  if (text) answer->assign(text);
+  ot_free_out_node(record->ctx, &result);
+  return text != nullptr;
+}
+
+}  // namespace
+
 int32_t dkv_sslcb_trust_verify(DKV_SslCallbackImpl* record, const char* session_info, int32_t reason) {
   if (!record) return 0;
-  OB_OBJECT* object = script_object(record);
-  uint16_t slot = 0, proto = 0;
-  if (!object || ob_find_routine_by_name(record->ctx, object, "trustverify", &slot, &proto) != 0) return 0;
-  OT_DATA_NODE args[2] = {
-      {word_of(ob_dup_string(record->ctx, session_info ? session_info : "")), OB_FLD_FLAGS_STRING, OT_STRING},
-      {static_cast<uint32_t>(reason), OB_FLD_FLAGS_LONG, OT_LONG}};
+  OT_DATA_NODE args[2] = {text_arg(record->ctx, session_info),
+                          {static_cast<uint32_t>(reason), OB_FLD_FLAGS_LONG, OT_LONG}};
   OT_DATA_NODE result{};
-  if (ob_invoke_static(object, nullptr, slot, 2, args, &result) != 0) return 0;
+  if (!call_script(record, KV_SYSSLOT_SSLCALLBACK_TRUSTVERIFY, args, 2, &result)) return 0;
   const bool trusted = !(result.flags & OT_FLAG_NULL) && result.type == OT_LONG && static_cast<int32_t>(result.value) == 1;
   ot_free_out_node(record->ctx, &result);
   return trusted ? 1 : 0;
+}
+
+bool dkv_sslcb_certificate_label(DKV_SslCallbackImpl* record, const char* session_info,
+                                 const std::vector<std::string>& labels, std::string* label) {
+  label->clear();
+  if (!record) return false;
+  OT_DATA_NODE args[2] = {text_arg(record->ctx, session_info), texts_arg(record->ctx, labels)};
+  return text_answer(record, KV_SYSSLOT_SSLCALLBACK_GETCERTIFICATELABEL, args, 2, label);
+}
+
+bool dkv_sslcb_pin(DKV_SslCallbackImpl* record, const char* session_info, bool timed_out, std::string* pin) {
+  pin->clear();
+  if (!record) return false;
+  OT_DATA_NODE args[2] = {text_arg(record->ctx, session_info),
+                          {timed_out ? 1u : 0u, OB_FLD_FLAGS_INT, OT_BOOLEAN}};
+  return text_answer(record, KV_SYSSLOT_SSLCALLBACK_GETPIN, args, 2, pin);
+}
+
+bool dkv_sslcb_credential_attribute(DKV_SslCallbackImpl* record, const char* session_info, const char* attribute,
+                                    const std::vector<std::string>& values, std::string* value) {
+  value->clear();
+  if (!record) return false;
+  OT_DATA_NODE args[3] = {text_arg(record->ctx, session_info), text_arg(record->ctx, attribute),
+                          texts_arg(record->ctx, values)};
+  return text_answer(record, KV_SYSSLOT_SSLCALLBACK_GETCREDENTIALATTRIBUTE, args, 3, value);
 }
 
 int32_t dkv_sslcb_destroy(DKV_SslCallbackImpl* record) {

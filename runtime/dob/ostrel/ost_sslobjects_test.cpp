@@ -36,10 +36,14 @@ const char* const kScript =
     "class u_yes : sslcallback\n"
     "  function long trustverify(string sessioninfo, long reason)\n"
     "    push_const_long 1\n    return 1, 0\n  end\n"
+    "  function string getpin(string sessioninfo, boolean timedout)\n"
+    "    push_local_var sessioninfo\n    return 1, 0\n  end\n"
     "endclass\n"
     "class u_two : sslcallback\n"
     "  function long trustverify(string sessioninfo, long reason)\n"
     "    push_const_long 2\n    return 1, 0\n  end\n"
+    "  function string getpin(string sessioninfo, boolean timedout)\n"
+    "    push_null 6\n    return 1, 0\n  end\n"
     "endclass\n"
     "class u_plain : sslcallback\n"
     "endclass\n";
@@ -253,6 +257,37 @@ TEST_F(SslObjectsTest, TrustIsGrantedOnlyWhenTheScriptAnswersOne) {
     EXPECT_EQ(dkv_sslcb_destroy(record), 0);
   }
   EXPECT_EQ(dkv_sslcb_trust_verify(nullptr, "peer", 4), 0) << "no record";
+}
+
+// The label, PIN and credential callbacks call the script's methods: a
+// PIN the script answers (here its session information), none for a null
+// answer, the class's own empty answers, nothing without a record.
+TEST_F(SslObjectsTest, TheOtherCallbacksAnswerWhatTheScriptsMethodsReturn) {
+  const struct {
+    const char* cls;
+    bool pin_answered;
+    const char* pin;
+  } cases[] = {{"u_yes", true, "peer:443"}, {"u_two", false, ""}, {"u_plain", true, ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cls);
+    DKV_SslCallbackImpl* record = dkv_sslcb_new_record(ctx(), assembly_.classes.at(c.cls), c.cls);
+    ASSERT_NE(record, nullptr);
+    std::string answer = "before";
+    EXPECT_EQ(dkv_sslcb_pin(record, "peer:443", false, &answer), c.pin_answered);
+    EXPECT_EQ(answer, c.pin);
+    answer = "before";
+    EXPECT_TRUE(dkv_sslcb_certificate_label(record, "peer:443", {"one", "two"}, &answer));
+    EXPECT_EQ(answer, "") << "the class's own label answer";
+    answer = "before";
+    EXPECT_TRUE(dkv_sslcb_credential_attribute(record, "peer:443", "cn", {"a"}, &answer));
+    EXPECT_EQ(answer, "");
+    EXPECT_EQ(dkv_sslcb_destroy(record), 0);
+  }
+  std::string none = "before";
+  EXPECT_FALSE(dkv_sslcb_pin(nullptr, "peer", true, &none));
+  EXPECT_EQ(none, "");
+  EXPECT_FALSE(dkv_sslcb_certificate_label(nullptr, "peer", {}, &none));
+  EXPECT_FALSE(dkv_sslcb_credential_attribute(nullptr, "peer", "cn", {}, &none));
 }
 
 }  // namespace

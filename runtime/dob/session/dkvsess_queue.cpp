@@ -181,8 +181,11 @@ class SessionRequest final : public ServiceRequest {
   int32_t KVAPI Execute(obThis*) override {
     SMI_CONNECTION* connection = service_->Connection();
     // The peer's requests wait for its logon: behind a refused or failed
-    // one they are dropped. A disconnection started here always runs.
-    if (message_ && service_->Privilege() < 1) {
+    // one they are dropped. A disconnection started here always runs. The
+    // server a client logged on to only calls the client's objects: it
+    // neither creates objects there nor ends the client's session.
+    const bool creates_or_ends = code_ == DKV_REQ_CREATE_INSTANCE || code_ == DKV_REQ_DISCONNECT;
+    if (message_ && (service_->Privilege() < 1 || (service_->ClientSide() && creates_or_ends))) {
       connection->SetError(kDkvNoSession, kSiteAbandoned);
       dkvsess_error_reply_step(connection, message_);
       return 0;

@@ -148,6 +148,16 @@ int32_t DKV_SESSION_SERVICE::UseSession(OB_LOCAL_SESSION* session) {
   return r;
 }
 
+// The client side's logon succeeded (or its connection ended): the
+// server's calls into this side's objects need no logon of their own.
+void DKV_SESSION_SERVICE::UseRemoteServer(DKV_REMOTE_SERVER* server) {
+  if (server) server->AddRef();
+  if (remote_) remote_->Release();
+  remote_ = server;
+  clientSide_ = true;
+  SetPrivilege(server ? 1 : 0);
+}
+
 DKV_CONNECTION_INFO* DKV_SESSION_SERVICE::MakeInfo() {
   DKV_CONNECTION_INFO* r = dkvsess_new_connection_info();
   if (!r) return nullptr;
@@ -199,13 +209,14 @@ void DKV_SESSION_SERVICE::ReadFailed(int32_t readerCode) {
 }
 
 // What the receiving thread lets through: the information requests only
-// after a logon, the two that stop something only for an administrator.
+// after a logon (and never from the server a client logged on to), the two
+// that stop something only for an administrator.
 // The object requests (2 to 9) are checked on the session thread, after
 // the logon's event has run; the web request keeps its own logon gate.
 bool DKV_SESSION_SERVICE::Allowed(uint8_t code) {
   if (code < DKV_REQ_GET_CONNECTION_INFO || code > DKV_REQ_STOP_SERVER) return true;
   const uint8_t privilege = Privilege();
-  if (privilege < 1) {
+  if (privilege < 1 || clientSide_) {
     connection_->SetError(kDkvNoSession, kSiteLogon);
     return false;
   }
@@ -629,6 +640,9 @@ DKV_SESSION_SERVICE* dkvsess_as_service(SMI_SERVICE_INSTANCE* instance) {
 void dkvsess_release_service(DKV_SESSION_SERVICE* service) { service->Release(); }
 int32_t dkvsess_use_session(DKV_SESSION_SERVICE* service, OB_LOCAL_SESSION* session) {
   return service->UseSession(session);
+}
+void dkvsess_use_remote_server(DKV_SESSION_SERVICE* service, DKV_REMOTE_SERVER* server) {
+  service->UseRemoteServer(server);
 }
 DKV_CONNECTION_INFO* dkvsess_make_connection_info(DKV_SESSION_SERVICE* service) { return service->MakeInfo(); }
 uint32_t dkvsess_call_count(DKV_SESSION_SERVICE* service) { return service->CallCount(); }

@@ -50,6 +50,10 @@ class DKV_SESSION_SERVICE final : public SMI_SERVICE_INSTANCE {
   void SetTrace(SMI_TRACE* trace) override;
 
   int32_t UseSession(OB_LOCAL_SESSION* session);
+  void UseRemoteServer(DKV_REMOTE_SERVER* server);
+  // The service of a connection this side logged on with: its peer (the
+  // server) only calls the objects this side passed it.
+  bool ClientSide() const { return clientSide_; }
   DKV_CONNECTION_INFO* MakeInfo();
   uint32_t CallCount();
   // Read as one word: the receiving thread gates on it while the session
@@ -116,6 +120,7 @@ class DKV_SESSION_SERVICE final : public SMI_SERVICE_INSTANCE {
   char* password_ = nullptr;
   char* connectString_ = nullptr;
   uint8_t privilege_ = 0;
+  bool clientSide_ = false;
   volatile uint32_t accepting_ = 1;
   volatile uint32_t forced_ = 0;
   // The service holds its connection until the teardown.
