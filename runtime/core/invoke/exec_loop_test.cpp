@@ -95,6 +95,19 @@ class u_calc : nonvisualobject
     push_local_var ad_d
     return 1, 0
   end
+  function string of_const_text()
+    push_const_string "constant"
+    return 1, 0
+  end
+  function string of_const_twice()
+    eventcall u_calc.of_const_text, 0, 0, 0
+    pop_n_times 0
+    eventcall u_calc.of_const_text, 0, 0, 0
+    pop_n_times 0
+    cat_string
+    free_free
+    return 1, 0
+  end
   function double of_twice_double(double ad_d)
     push_local_var_double ad_d
     eventcall u_calc.of_after_deep, 1, 0, 0
@@ -285,6 +298,50 @@ TEST_F(LoopExecTest, AValuePassedByValueIsTheCalleesOwnOnEveryCall) {
     }
     EXPECT_EQ(+ctx_->expr_top, +ctx_->expr_base);
   }
+}
+
+// A text constant returned as it was pushed, without a copy of its own:
+// the return value is a copy that its taker frees, from outside and in a
+// caller's loop, with a trace on (the handlers' road) as without, and the
+// constant stays as it was for the next run.
+TEST_F(LoopExecTest, AConstantTextReturnedAsPushedIsACopy) {
+  const struct {
+    const char* routine;
+    const char* answer;
+  } cases[] = {
+      {"of_const_text", "constant"},
+      {"of_const_twice", "constantconstant"},
+  };
+  auto* trace = ctx_->trace;
+  for (bool traced : {false, true}) {
+    if (traced) {
+      sh_dbg_outfile(trace, (std::string(getenv("KVROOT")) + "/const.trace").c_str());
+      sh_dbg_set(trace, 97);
+      sh_dbg_on(trace);
+    }
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.routine) + (traced ? " traced" : ""));
+      const uint32_t slot = slot_of(c.routine, {});
+      ASSERT_NE(slot, RT_NO_ROUTINE);
+      DWORD before = 0;
+      for (int run = 0; run < 3; ++run) {
+        // The first run keeps the call's route.
+        if (run == 1) before = bytes_in_use();
+        ASSERT_EQ(rtRoutineExec(ctx_, handle_, nullptr, RT_MODE_CLASS, 1, nullptr, 0, slot, RT_KIND_FUNCTION, 1),
+                  RT_EXEC_RAN);
+        const OT_STACK_NODE* ret = rtReturnValGet(ctx_);
+        ASSERT_NE(ret, nullptr);
+        ASSERT_EQ(ret->item.type, OT_STRING);
+        const auto* text = static_cast<const char*>(ot_get_valptr(ctx_, &ret->item));
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(std::string(text), c.answer) << "run " << run;
+        rtReturnValFree(ctx_);
+      }
+      EXPECT_EQ(bytes_in_use(), before);
+      EXPECT_EQ(+ctx_->expr_top, +ctx_->expr_base);
+    }
+  }
+  sh_dbg_off(trace);
 }
 
 }  // namespace
