@@ -157,6 +157,8 @@ typedef struct OB_LOOP_CALL {
   struct OT_STACK_NODE* caller_slot; /* a lazy call's caller's return slot */
   struct OB_ROUTINE* caller_routine; /* a lazy call's caller's routine instance */
   uint32_t caller_instance;  /* a lazy call from outside: its caller's current instance */
+  struct OT_STACK_NODE* result; /* a call of the loop: its caller's call-result node, which takes its
+                                   return value; a lazy call's return slot until it is made real */
 } OB_LOOP_CALL;
 
 /* Opens a call by slot of the current instance's routine, of the runtime
@@ -189,7 +191,9 @@ void OB_LOOP_CALL_REGS ob_loop_call_close(obThis* ctx, OB_LOOP_CALL* call);
  * run) can run, that is until it runs a handler, and it makes every lazy
  * call real (outermost first) before it does. A lazy call writes only what
  * the callee's run in the loop reads: its frame and instance, bound,
- * current, and its return slot in the place of its running-instance entry.
+ * current, and its return slot, which is its caller's call-result node
+ * (the record's result, set before the opening): the callee's return
+ * writes the value straight where the caller takes it.
  * pending: the lazy calls open (the loop's innermost ones), whose records
  * lie below this call's. The call opens lazily when its script runs in the
  * current group, it is no event of the application object, and the
@@ -203,9 +207,14 @@ void OB_LOOP_CALL_REGS ob_loop_call_close(obThis* ctx, OB_LOOP_CALL* call);
 OB_PCODE_BLK* OB_LOOP_CALL_REGS ob_loop_call_open(obThis* ctx, uint16_t class_id, uint32_t slot_and_count,
                                                   OB_LOOP_CALL* call, uint32_t pending, uint32_t generation);
 /* Makes a lazy call real: what its opening skipped is written as
- * ob_open_loop_call writes it; it then closes as any call. Only for the
- * oldest lazy call. */
-void OB_LOOP_CALL_REGS ob_loop_call_make_real(obThis* ctx, OB_LOOP_CALL* call);
+ * ob_open_loop_call writes it, and its return slot, the node given
+ * (whatever it holds), moved into its running-instance entry; it then
+ * closes as any call. The entry's slot, which the caller puts where the
+ * node was named (the session's return slot for the newest call, else the
+ * caller_slot of the lazy call opened above it). Only for the oldest lazy
+ * call. */
+struct OT_STACK_NODE* OB_LOOP_CALL_REGS ob_loop_call_make_real(obThis* ctx, OB_LOOP_CALL* call,
+                                                               struct OT_STACK_NODE* slot);
 /* Closes a lazy call (the newest call) that is still lazy: the caller's
  * state back, its frame's storage given back: 1 when the group generation
  * of its opening still stands (the caller's routine tables are where they

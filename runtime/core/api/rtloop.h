@@ -189,6 +189,12 @@ OBEXPORT void OBAPI rt_trace_instruction(obThis* ctx, int32_t category, const ui
  * NULL. */
 void rt_set_object_node(obThis* ctx, OT_STACK_NODE* node, void* instance);
 
+/* Whether the item is a text, date or time whose data a constant push left
+ * in the running routine's or the current group's constant pool: its flags
+ * call the data the item's own, which it becomes only by a copy instruction.
+ * RETURN gives the return slot a copy of such data, as of shared data. */
+int rt_pool_constant(const obThis* ctx, const OT_DATA_NODE* item);
+
 /* Line functions over the current block's line table. */
 /* The line of the instruction at the pc (0 without block or lines, or
  * before the first entry); the entry found becomes the current line index. */

@@ -19,17 +19,19 @@ inline uint32_t word_of(const void* p) { return static_cast<uint32_t>(reinterpre
 
 inline OB_RTINST_ENTRY* entries_of(const SH_GRWBLK* s) { return static_cast<OB_RTINST_ENTRY*>(s->data); }
 
-// An entry's return slot NULL any.
-inline void fill_slot(OB_RTINST_ENTRY* e) {
+// A return slot NULL any.
+inline void fill_node(OT_STACK_NODE* slot) {
   // Each word once, the slot's room cleared; the item's flags and type in
   // one word.
   static_assert(offsetof(OT_DATA_NODE, type) == offsetof(OT_DATA_NODE, flags) + 2, "type word after the flags");
   constexpr uint32_t kNullAny = OB_NULL_ANY_FLAGS | uint32_t{OT_ANY} << 16;
-  e->return_slot.item.value = 0;
-  memcpy(&e->return_slot.item.flags, &kNullAny, sizeof kNullAny);
-  memset(e->return_slot.room, 0, sizeof e->return_slot.room);
-  e->return_slot.group = OB_NO_GROUP;
+  slot->item.value = 0;
+  memcpy(&slot->item.flags, &kNullAny, sizeof kNullAny);
+  memset(slot->room, 0, sizeof slot->room);
+  slot->group = OB_NO_GROUP;
 }
+// An entry's return slot NULL any.
+inline void fill_slot(OB_RTINST_ENTRY* e) { fill_node(&e->return_slot); }
 
 // The caller's current instance and arguments saved in the entry.
 inline void save_caller(const obThis* ctx, OB_RTINST_ENTRY* e) {
@@ -127,7 +129,7 @@ inline void reserve(obThis* ctx, uint32_t ahead) {
 // makes it, the caller's current instance given: that instance and the
 // caller's arguments saved, and no arguments current. Its return slot is
 // where the lazy call made it.
-inline void make_reserved_of(obThis* ctx, uint32_t caller_instance) {
+inline OB_RTINST_ENTRY* make_reserved_of(obThis* ctx, uint32_t caller_instance) {
   auto* s = ctx->rtinst_stack;
   OB_RTINST_ENTRY* e = &entries_of(s)[s->count];
   e->saved_instance = caller_instance;
@@ -136,9 +138,19 @@ inline void make_reserved_of(obThis* ctx, uint32_t caller_instance) {
   s->count++;
   ctx->curr_args = nullptr;
   ctx->curr_arg_count = 0;
+  return e;
 }
 // The same for a call on the current instance (a lazy call of the loop).
-inline void make_reserved(obThis* ctx) { make_reserved_of(ctx, word_of(ctx->curr_rtinst)); }
+inline OB_RTINST_ENTRY* make_reserved(obThis* ctx) { return make_reserved_of(ctx, word_of(ctx->curr_rtinst)); }
+
+// A lazy call of the loop, whose return slot is not in the place of its
+// entry but the node given (its caller's call-result node): the node made
+// NULL any and the return slot.
+inline void reserve_into(obThis* ctx, OT_STACK_NODE* node) {
+  fill_node(node);
+  ctx->last_return_slot = nullptr;
+  ctx->return_slot = node;
+}
 
 // A lazy call's end, its entry never made: its slot the last one, the
 // caller's the return slot again.

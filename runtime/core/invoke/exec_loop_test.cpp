@@ -3,6 +3,7 @@
 // return value out.
 #include "core/types/class_test_support.h"
 #include "kvstg.h"
+#include "core/api/obfield.h"
 #include "core/api/obinvoke.h"
 #include "pasm.h"
 #include "core/api/rtexec.h"
@@ -93,6 +94,38 @@ class u_calc : nonvisualobject
     pop_n_times 1
     pop_n_times 1
     push_local_var ad_d
+    return 1, 0
+  end
+  function string of_const_text()
+    push_const_string "constant"
+    return 1, 0
+  end
+  function string of_const_twice()
+    eventcall u_calc.of_const_text, 0, 0, 0
+    pop_n_times 0
+    eventcall u_calc.of_const_text, 0, 0, 0
+    pop_n_times 0
+    cat_string
+    free_free
+    return 1, 0
+  end
+  function real of_real_id(real ar_r)
+    push_local_var ar_r
+    return 1, 0
+  end
+  function real of_real_inner(real ar_r)
+    push_local_var ar_r
+    eventcall u_calc.of_real_id, 1, 0, 0
+    pop_n_times 1
+    return 1, 0
+  end
+  function long of_silent()
+  end
+  function long of_silent_inner()
+    eventcall u_calc.of_silent, 0, 0, 0
+    pop_n_times 0
+    pop
+    push_const_long 7
     return 1, 0
   end
   function double of_twice_double(double ad_d)
@@ -283,6 +316,81 @@ TEST_F(LoopExecTest, AValuePassedByValueIsTheCalleesOwnOnEveryCall) {
       EXPECT_EQ(seen, c.answer) << "run " << run;
       rtReturnValFree(ctx_);
     }
+    EXPECT_EQ(+ctx_->expr_top, +ctx_->expr_base);
+  }
+}
+
+// A text constant returned as it was pushed, without a copy of its own:
+// the return value is a copy that its taker frees, from outside and in a
+// caller's loop, with a trace on (the handlers' road) as without, and the
+// constant stays as it was for the next run.
+TEST_F(LoopExecTest, AConstantTextReturnedAsPushedIsACopy) {
+  const struct {
+    const char* routine;
+    const char* answer;
+  } cases[] = {
+      {"of_const_text", "constant"},
+      {"of_const_twice", "constantconstant"},
+  };
+  auto* trace = ctx_->trace;
+  for (bool traced : {false, true}) {
+    if (traced) {
+      sh_dbg_outfile(trace, (std::string(getenv("KVROOT")) + "/const.trace").c_str());
+      sh_dbg_set(trace, 97);
+      sh_dbg_on(trace);
+    }
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.routine) + (traced ? " traced" : ""));
+      const uint32_t slot = slot_of(c.routine, {});
+      ASSERT_NE(slot, RT_NO_ROUTINE);
+      DWORD before = 0;
+      for (int run = 0; run < 3; ++run) {
+        // The first run keeps the call's route.
+        if (run == 1) before = bytes_in_use();
+        ASSERT_EQ(rtRoutineExec(ctx_, handle_, nullptr, RT_MODE_CLASS, 1, nullptr, 0, slot, RT_KIND_FUNCTION, 1),
+                  RT_EXEC_RAN);
+        const OT_STACK_NODE* ret = rtReturnValGet(ctx_);
+        ASSERT_NE(ret, nullptr);
+        ASSERT_EQ(ret->item.type, OT_STRING);
+        const auto* text = static_cast<const char*>(ot_get_valptr(ctx_, &ret->item));
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(std::string(text), c.answer) << "run " << run;
+        rtReturnValFree(ctx_);
+      }
+      EXPECT_EQ(bytes_in_use(), before);
+      EXPECT_EQ(+ctx_->expr_top, +ctx_->expr_base);
+    }
+  }
+  sh_dbg_off(trace);
+}
+
+// A call in a caller's loop whose block runs no handler returns its value
+// straight into the caller's call-result node; the values that the loop's
+// common case does not take (a real, which may have overflowed, and none
+// at all, from a block without instructions) reach the caller as on the
+// whole way, the first run's.
+TEST_F(LoopExecTest, ACallInTheLoopHandsBackARealAndNoValue) {
+  for (int run = 0; run < 3; ++run) {
+    SCOPED_TRACE(run);
+    const float half = 0.5f;
+    OT_DATA_NODE real_arg{0, OB_FLD_FLAGS_REAL, OT_REAL};
+    memcpy(&real_arg.value, &half, sizeof half);
+    std::vector<OT_DATA_NODE> args = {real_arg};
+    ASSERT_EQ(rtRoutineExec(ctx_, handle_, nullptr, RT_MODE_CLASS, 1, args.data(), 1, slot_of("of_real_inner", args),
+                            RT_KIND_FUNCTION, 1),
+              RT_EXEC_RAN);
+    const OT_STACK_NODE* ret = rtReturnValGet(ctx_);
+    ASSERT_NE(ret, nullptr);
+    ASSERT_EQ(ret->item.type, OT_REAL);
+    float real;
+    memcpy(&real, &ret->item.value, sizeof real);
+    EXPECT_EQ(real, 0.5f);
+    ASSERT_EQ(rtRoutineExec(ctx_, handle_, nullptr, RT_MODE_CLASS, 1, nullptr, 0, slot_of("of_silent_inner", {}),
+                            RT_KIND_FUNCTION, 1),
+              RT_EXEC_RAN);
+    ret = rtReturnValGet(ctx_);
+    ASSERT_NE(ret, nullptr);
+    EXPECT_EQ(static_cast<int32_t>(ret->item.value), 7);
     EXPECT_EQ(+ctx_->expr_top, +ctx_->expr_base);
   }
 }

@@ -612,7 +612,12 @@ int32_t open_found(obThis* ctx, const ScriptOpen& open, OB_LOOP_CALL* run, uint3
   if (kLazy) {
     run->caller_slot = ctx->return_slot;
     run->caller_routine = ctx->current_routine;
-    rtinst::reserve(ctx, pending);
+    // A call of the loop returns straight into its caller's call-result
+    // node; one from outside into the place of its entry.
+    if (kInLoop)
+      rtinst::reserve_into(ctx, run->result);
+    else
+      rtinst::reserve(ctx, pending);
     if (!kInLoop) {
       run->caller_instance = caller.instance;
       ctx->curr_rtinst = open.inst;
@@ -944,19 +949,26 @@ __attribute__((flatten)) void OB_LOOP_CALL_REGS ob_loop_call_close(obThis* ctx, 
 // the caller's group, which the call kept, and the record takes the words
 // that the lazy opening left to the closing of a real call: the call took
 // no reference and no group-stack entry, and is no event of the
-// application object.
-void OB_LOOP_CALL_REGS ob_loop_call_make_real(obThis* ctx, OB_LOOP_CALL* run) {
+// application object. The return slot, the caller's call-result node until
+// now, moves into the entry, where the collector and an instance's
+// destruction see what it holds and the entry's removal finds it; the node
+// is left NULL any, so that it owns nothing twice.
+OT_STACK_NODE* OB_LOOP_CALL_REGS ob_loop_call_make_real(obThis* ctx, OB_LOOP_CALL* run, OT_STACK_NODE* slot) {
   const CallerState caller = current_state(ctx);
   run->holder = 0;
   run->arg_count = static_cast<uint16_t>(run->frame->arg_count);
   run->group_pushed = 0;
   run->closing = 0;
   keep_caller_group(ctx, run, run->generation);
-  rtinst::make_reserved(ctx);
+  OB_RTINST_ENTRY* entry = rtinst::make_reserved(ctx);
+  rtinst::fill_slot(entry);
+  ot_move_node(&entry->return_slot, slot);
+  rtinst::fill_node(slot);
   // The stack's room was there at the opening, and no frame has come off
   // since; the opening was unwatched, so the frame records no line.
   stack_frame(ctx, const_cast<OB_ROUTINE_FRAME*>(run->frame), caller, 0);
   run->lazy = 0;
+  return &entry->return_slot;
 }
 
 // The entry saves the caller's instance, which the opening kept, and the

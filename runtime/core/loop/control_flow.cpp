@@ -1,6 +1,9 @@
 // Control-flow handlers: return, the jumps, halt, destroy, the breakpoint
 // marker and the opcodes a compiled library never holds.
+#include "core/api/obconpool.h"
 #include "core/api/obinst.h"
+#include "core/api/obgroup.h"
+#include "core/api/obroutlist.h"
 #include "core/api/otarglist.h"
 #include "core/api/rterror.h"
 #include "core/api/rtloop.h"
@@ -26,7 +29,26 @@ void free_returned_block(obThis* ctx, const OT_STACK_NODE* node) {
   ot_free_val_ptr(ctx, &item);
 }
 
+// Whether the address lies in the data of the pool.
+bool in_pool(const OB_CONPOOL* pool, uintptr_t at) {
+  if (!pool || !pool->data) return false;
+  const auto start = reinterpret_cast<uintptr_t>(pool->data);
+  return at >= start && at - start < pool->data_used;
+}
+
 }  // namespace
+
+int rt_pool_constant(const obThis* ctx, const OT_DATA_NODE* item) {
+  const uint16_t type = item->type;
+  if (type != OT_STRING && type != OT_DATE && type != OT_TIME && type != OT_DATETIME) return 0;
+  if ((item->flags & (OT_FLAG_ARRAY | OT_FLAG_NULL | OT_FLAG_REFMASK)) || OT_STYLE(item->flags) != OT_STYLE_HEAP ||
+      !item->value)
+    return 0;
+  const uintptr_t at = item->value;
+  const OB_ROUTINE* routine = ctx->current_routine;
+  return in_pool(routine ? routine->consts : nullptr, at) ||
+         in_pool(ctx->current_group ? ctx->current_group->conpool : nullptr, at);
+}
 
 extern "C" {
 
@@ -37,8 +59,16 @@ SM_HANDLER(sm_return) {
     if (!rt_error(ctx, RT_ERR_NO_RETURN_VALUE)) return 0;
   } else if (instruction[1] != 0) {
     const OT_STACK_NODE* node = rt_stack_pop(ctx);
-    ot_set_return_node(ctx, node, node->group);
-    free_returned_block(ctx, node);
+    if (rt_pool_constant(ctx, &node->item)) {
+      // A constant returned as it was pushed: the slot takes a copy, as of
+      // a variable's data, and the pool keeps its own.
+      OT_STACK_NODE shared = *node;
+      shared.item.flags |= OT_PASS_SHARED;
+      ot_set_return_node(ctx, &shared, node->group);
+    } else {
+      ot_set_return_node(ctx, node, node->group);
+      free_returned_block(ctx, node);
+    }
   } else {
     ot_no_return_val(ctx);
   }

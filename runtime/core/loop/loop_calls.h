@@ -179,8 +179,7 @@ inline int32_t leave_block(obThis* ctx, const CallerState& saved, int32_t ran) {
 struct Level {
   OB_LOOP_CALL call;
   uint32_t depth;
-  OT_STACK_NODE* caller_result;  // the calling level's call-result node
-  OT_STACK_NODE result;          // the called level's own
+  OT_STACK_NODE result;  // the called level's own call-result node (the caller's is call.result)
   // The words of the call's Routine records when the activity trace writes
   // them (the class and group word 0 when it does not): its entry is
   // written once the call opened, its exit when the level closes.

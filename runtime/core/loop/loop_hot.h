@@ -586,6 +586,8 @@ KV_FORM bool return_top(obThis* ctx, const uint16_t* instruction, Regs& r) {
     if (rt_shared_text(&node->item)) return false;
     if (rt_shared_blob(&node->item)) return false;
     if (rt_shared_time_record(&node->item)) return false;
+    // A constant pushed without a copy of its own: the handler copies it.
+    if (rt_pool_constant(ctx, &node->item)) return false;
   }
   ot_copy_item(&slot->item, &node->item);
   slot->group = node->group;

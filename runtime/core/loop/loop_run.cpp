@@ -126,25 +126,54 @@ __attribute__((noinline)) void make_real(obThis* ctx, loopcall::Levels& levels) 
     levels.host = nullptr;
     --lazy;
   }
-  for (uint32_t i = levels.count - lazy; i != levels.count; ++i) ob_loop_call_make_real(ctx, &levels.at[i].call);
+  // A lazy level's return slot is named by the session for the newest
+  // level, else by the caller_slot of the level above it.
+  for (uint32_t i = levels.count - lazy; i != levels.count; ++i) {
+    OB_LOOP_CALL* call = &levels.at[i].call;
+    if (i + 1 == levels.count) {
+      ctx->return_slot = ob_loop_call_make_real(ctx, call, ctx->return_slot);
+    } else {
+      OB_LOOP_CALL* above = &levels.at[i + 1].call;
+      above->caller_slot = ob_loop_call_make_real(ctx, call, above->caller_slot);
+    }
+  }
   levels.lazy = 0;
+}
+
+// ot_take_call_result from a call that returned into the caller's
+// call-result node itself (a call closed lazily): the slot read is a copy
+// of the node, which the take writes, and no slot is the last one after.
+__attribute__((noinline)) int32_t take_own_result(obThis* ctx, OT_STACK_NODE* result) {
+  OT_STACK_NODE slot;
+  ot_move_node(&slot, result);
+  ctx->last_return_slot = &slot;
+  const int32_t ok = ot_take_call_result(ctx, result);
+  ctx->last_return_slot = nullptr;
+  return ok;
 }
 
 // The return value of the call that ended last moved into the caller's
 // call-result node. Its common case, a value that the call set and that is
 // no real (which may have overflowed), is done here as ot_take_call_result
 // does it: the node takes the slot's item and group, a value in the slot's
-// own room into the node's room (ot_move_node). A real's overflow raises
-// an error, whose report reads the levels: they are made real first.
+// own room into the node's room (ot_move_node). A call that closed lazily
+// returned into the node already: its slot is the node, left as it is, and
+// none is the last slot after (the node is the caller's, which a reader of
+// the last slot is not to change). A real's overflow raises an error, whose
+// report reads the levels: they are made real first.
 int32_t take_result(obThis* ctx, loopcall::Levels& levels, OT_STACK_NODE* result) {
   auto* slot = ctx->last_return_slot;
   RT_VM_STATE* state = rt_vm_state(ctx);
   if (!slot || !state->return_set || slot->item.type == OT_REAL) {
     if (slot && slot->item.type == OT_REAL && levels.lazy) make_real(ctx, levels);
-    return ot_take_call_result(ctx, result);
+    return slot == result ? take_own_result(ctx, result) : ot_take_call_result(ctx, result);
+  }
+  state->return_set = 0;
+  if (slot == result) {
+    ctx->last_return_slot = nullptr;
+    return 1;
   }
   ot_move_node(result, slot);
-  state->return_set = 0;
   slot->item.value = 0;
   return 1;
 }
@@ -177,7 +206,7 @@ int32_t finish_level(obThis* ctx, loopcall::Levels& levels, loopcall::Level& lev
   if (kept) *kept = lazily;
   levels.count--;
   int32_t ok = answer >= 0 ? 1 : ot_settle_invoke(ctx, answer);
-  if (ok == 1) ok = take_result(ctx, levels, level.caller_result);
+  if (ok == 1) ok = take_result(ctx, levels, level.call.result);
   return ok;
 }
 
@@ -246,6 +275,7 @@ __attribute__((noinline, flatten)) Opened call_in_loop(obThis* ctx, const uint16
   uint32_t slot_and_count;
   memcpy(&slot_and_count, instruction + 1, sizeof slot_and_count);
   level.traced[0] = 0;
+  level.call.result = caller_result;
   if (__builtin_expect((ob_watched(ctx) & OB_WATCH_PROFILING) != 0, 0))
     trace_call_words(ctx, level, instruction[1], instruction[3]);
   const OB_PCODE_BLK* block =
@@ -258,7 +288,6 @@ __attribute__((noinline, flatten)) Opened call_in_loop(obThis* ctx, const uint16
   }
   levels.count++;
   levels.lazy += level.call.lazy;
-  level.caller_result = caller_result;
   ot_clear_node(&level.result);
   // The frame, pushed at the session's program counter in the running
   // block, holds the caller's state for its return.
