@@ -74,7 +74,6 @@ DKV_WINSOCK_CONNECTION::DKV_WINSOCK_CONNECTION(SOCKET socket, SMI_OBJECT* contex
                                                const TransportOptions& options, DKV_SOCKET_MONITOR* monitor)
     : WinsockObject(context, 9988), socket_(socket), options_(options), monitor_(monitor), params_(params) {
   context_->AddRef();
-  accepted_ = true;
   firstFramePending_ = true;
   acceptedAt_ = smi_now();
   ApplySocketOptions();
@@ -461,10 +460,11 @@ int32_t DKV_WINSOCK_CONNECTION::ReceiveStep(SMIMSG** out) {
   }
   if (r == 255) {
     // The peer's control frame is answered unless ours went first; no lock
-    // is held across the send or the close. A client that ends its link
-    // this way without a session's disconnection ends it all the same: the
-    // server's end reports the link's end, so that the client's session
-    // is disconnected and goes at once rather than at the idle time-out.
+    // is held across the send or the close. A peer that ends the link
+    // first has ended it for the owner too, on either end: a client that
+    // leaves without a session's disconnection has its server session
+    // disconnected at once rather than at the idle time-out, and a server
+    // that closes while a client waits for a reply ends that wait.
     bool answer = false;
     {
       LockGuard guard(&lock_);
@@ -475,7 +475,7 @@ int32_t DKV_WINSOCK_CONNECTION::ReceiveStep(SMIMSG** out) {
       SendDisconnect();
       Sleep(1);
     }
-    CloseSock(answer && accepted_);
+    CloseSock(answer);
   }
   return r;
 }
