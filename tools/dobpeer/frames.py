@@ -159,6 +159,17 @@ def ping(sock, args):
     disconnect_first(sock, args)
 
 
+def long_echo(sock, args):
+    """Sends one data frame of args[0] bytes and reports whether the frame
+    that comes back holds the same bytes; then disconnects."""
+    body = bytes(i % 251 for i in range(int(args[0])))
+    sock.sendall(data_frame(body))
+    frame = read_frame(sock)
+    same = frame is not None and not is_control(frame[0]) and frame[1] == body
+    say("echo", len(frame[1]) if frame else 0, "same" if same else "differs")
+    disconnect_first(sock, args)
+
+
 def request(sock, args):
     """Sends a request of the service manager (service id args[0], sequence
     number 7, body args[1]) and reports the reply: its service id and flags,
@@ -223,6 +234,7 @@ SCENARIOS = {
     "stalled": stalled,
     "close": close_at_once,
     "ping": ping,
+    "long-echo": long_echo,
     "request": request,
 }
 

@@ -16,6 +16,9 @@ Options (name=value):
   fail=CODE:N     the first N requests of CODE get REPLY_ERROR (text
                   "remote failure", number 20599)
   lose=CODE       the link is closed when a request of CODE arrives
+  end=CODE        over TCP, the link is ended with the control frame (no
+                  session request before it) when a request of CODE
+                  arrives; prints "ended" once the client answered
   closeafter=CODE the link is closed (no control frame) right after the
                   reply to the first request of CODE has gone out
   forced=1        WAS_FORCED_DISCONNECT follows the logon's reply
@@ -61,6 +64,16 @@ class TcpLink:
             return None
         return frame[1]
 
+    def end(self):
+        """The orderly end of the link: the control frame, the client's
+        answer awaited."""
+        self.sock.sendall(frames.control_frame())
+        while True:
+            frame = frames.read_frame(self.sock)
+            if frame is None or frames.is_control(frame[0]):
+                break
+        self.close()
+
     def close(self):
         try:
             self.sock.shutdown(socket.SHUT_RDWR)
@@ -102,6 +115,7 @@ class Server:
             code, count = options["fail"].split(":")
             self.fail[int(code)] = int(count)
         self.lose = int(options["lose"]) if "lose" in options else None
+        self.end = int(options["end"]) if "end" in options else None
         self.close_after = int(options["closeafter"]) if "closeafter" in options else None
         self.forced = options.get("forced") == "1"
         self.callback = options.get("callback")
@@ -182,6 +196,11 @@ class Server:
                 say("got", name)
                 self.link.close()
                 say("lost")
+                return
+            if code == self.end:
+                say("got", name)
+                self.link.end()
+                say("ended")
                 return
             if self.fail.get(code, 0) > 0:
                 self.fail[code] -= 1

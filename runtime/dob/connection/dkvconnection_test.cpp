@@ -4,6 +4,8 @@
 // their proxies, the error event's ignore, retry and substitute, the
 // administrative requests and privileges, the "Local" driver, a lost link,
 // and the deferred end of a connection whose call is still running.
+#include <algorithm>
+
 #include "dkvconnection_fixture.h"
 
 namespace {
@@ -129,21 +131,30 @@ TEST_F(DkvConnectionTest, ADisconnectOrDestroyDuringACallWaitsForItsEnd) {
 }
 
 // A link that ends while a call waits for its reply ends the call with the
-// abnormal end of the request.
+// abnormal end of the request: a link the server closes, and one it ends in
+// order (the transport's control frame, no forced disconnection before it),
+// which once left the call waiting for ever.
 TEST_F(DkvConnectionTest, ALostLinkEndsTheWaitingCall) {
-  OB_OBJECT* script = Script("u_plain");
-  CONNECT_OBJECT* c = Served(script, {"lose=6"});
-  ASSERT_EQ(c->Connect(), 0);
-  CONNECT_OBJECT* connection = Handle(script);
-  OB_OBJECT* proxy = nullptr;
-  ASSERT_EQ(connection->CreateInstance("n_calc", nullptr, &proxy, 0), 0);
-  int32_t status = 0;
-  ctx()->stop = 0;
-  EXPECT_EQ(CallF(proxy, &status), -1);
-  EXPECT_LT(status, 0);
-  ctx()->stop = 0;
-  const std::string text = connection->GetErrorText() ? connection->GetErrorText() : "";
-  EXPECT_EQ(connection->GetErrorCode(), 55) << text;
+  for (const char* how : {"lose=6", "end=6"}) {
+    SCOPED_TRACE(how);
+    OB_OBJECT* script = Script("u_plain");
+    CONNECT_OBJECT* c = Served(script, {how});
+    ASSERT_EQ(c->Connect(), 0);
+    CONNECT_OBJECT* connection = Handle(script);
+    OB_OBJECT* proxy = nullptr;
+    ASSERT_EQ(connection->CreateInstance("n_calc", nullptr, &proxy, 0), 0);
+    int32_t status = 0;
+    ctx()->stop = 0;
+    EXPECT_EQ(CallF(proxy, &status), -1);
+    EXPECT_LT(status, 0);
+    ctx()->stop = 0;
+    const std::string text = connection->GetErrorText() ? connection->GetErrorText() : "";
+    EXPECT_EQ(connection->GetErrorCode(), 55) << text;
+    std::vector<std::string> lines;
+    for (std::string l = peer_.Line(); !l.empty() && l != "done"; l = peer_.Line()) lines.push_back(l);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), how[0] == 'l' ? "lost" : "ended"), lines.end());
+    peer_.Stop();
+  }
 }
 
 // A server that closes its link right behind a reply: the reply came

@@ -527,6 +527,7 @@ void DKV_SESSION_SERVICE::WasForcedDisconnect() {
   }
   if (trace_) trace_->Trace(kDkvTraceSmiCalls, 25327, static_cast<unsigned long>(session_ ? SessionId() : 0xFFFFFFFFu));
   accepting_ = 0;
+  forced_ = 1;
   if (OB_LOCAL_SESSION* session = HeldSession()) {
     session->Release();
     dkvsess_abort(this, kDkvForced);
@@ -565,7 +566,9 @@ void DKV_SESSION_SERVICE::ConnectionLost(int32_t clientSide) {
   }
   session->Release();
   if (clientSide) {
-    dkvsess_abort(this, kDkvLinkLost);
+    // The server's end of the link follows its forced disconnection, which
+    // has aborted the session already.
+    if (!forced_) dkvsess_abort(this, kDkvLinkLost);
   } else {
     PostDisconnection(nullptr);
   }

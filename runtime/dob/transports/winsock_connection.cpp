@@ -74,7 +74,6 @@ DKV_WINSOCK_CONNECTION::DKV_WINSOCK_CONNECTION(SOCKET socket, SMI_OBJECT* contex
                                                const TransportOptions& options, DKV_SOCKET_MONITOR* monitor)
     : WinsockObject(context, 9988), socket_(socket), options_(options), monitor_(monitor), params_(params) {
   context_->AddRef();
-  accepted_ = true;
   firstFramePending_ = true;
   acceptedAt_ = smi_now();
   ApplySocketOptions();
@@ -105,11 +104,28 @@ int32_t DKV_WINSOCK_CONNECTION::SetReceiveSink(SMI_RECEIVE_SINK* sink) {
   return 0;
 }
 
+namespace {
+
+// The socket's buffer of the option (SO_RCVBUF, SO_SNDBUF) made at least
+// size bytes; a larger buffer is kept. A receive buffer of a few KiB is far
+// below what one segment of a loopback link carries (about 64 KiB): the
+// sender then waits for the window to reopen on its probe timer, some
+// 200 ms for every 8 KiB, so that a body of a megabyte or two could never
+// arrive within the time-out.
+bool ensure_buffer(SOCKET s, int option, int32_t size) {
+  int32_t current = 0;
+  int length = sizeof current;
+  if (ws_getsockopt(s, SOL_SOCKET, option, reinterpret_cast<char*>(&current), &length) == 0 && current >= size)
+    return true;
+  return ws_setsockopt(s, SOL_SOCKET, option, reinterpret_cast<const char*>(&size), sizeof size) == 0;
+}
+
+}  // namespace
+
 int32_t DKV_WINSOCK_CONNECTION::ApplySocketOptions() {
   const int32_t size = options_.bufSize;
   const int one = 1;
-  if (ws_setsockopt(socket_, SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&size), sizeof size) != 0 ||
-      ws_setsockopt(socket_, SOL_SOCKET, SO_SNDBUF, reinterpret_cast<const char*>(&size), sizeof size) != 0 ||
+  if (!ensure_buffer(socket_, SO_RCVBUF, size) || !ensure_buffer(socket_, SO_SNDBUF, size) ||
       (options_.noDelay &&
        ws_setsockopt(socket_, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&one), sizeof one) != 0)) {
     ReportWsa(9960, WSAGetLastError(), kSiteOptions);
@@ -444,10 +460,11 @@ int32_t DKV_WINSOCK_CONNECTION::ReceiveStep(SMIMSG** out) {
   }
   if (r == 255) {
     // The peer's control frame is answered unless ours went first; no lock
-    // is held across the send or the close. A client that ends its link
-    // this way without a session's disconnection ends it all the same: the
-    // server's end reports the link's end, so that the client's session
-    // is disconnected and goes at once rather than at the idle time-out.
+    // is held across the send or the close. A peer that ends the link
+    // first has ended it for the owner too, on either end: a client that
+    // leaves without a session's disconnection has its server session
+    // disconnected at once rather than at the idle time-out, and a server
+    // that closes while a client waits for a reply ends that wait.
     bool answer = false;
     {
       LockGuard guard(&lock_);
@@ -458,7 +475,7 @@ int32_t DKV_WINSOCK_CONNECTION::ReceiveStep(SMIMSG** out) {
       SendDisconnect();
       Sleep(1);
     }
-    CloseSock(answer && accepted_);
+    CloseSock(answer);
   }
   return r;
 }

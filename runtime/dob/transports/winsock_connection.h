@@ -96,8 +96,6 @@ class DKV_WINSOCK_CONNECTION final : public WinsockObject<SMI_TRANSPORT> {
   volatile DWORD readerThread_ = static_cast<DWORD>(-1);
   WinsockHeader incoming_{};
   int32_t disconnectSent_ = 0;
-  // Made by a listener: the server's end of a client's link.
-  bool accepted_ = false;
   // An accepted connection's first frame must begin before this tick.
   bool firstFramePending_ = false;
   uint32_t acceptedAt_ = 0;

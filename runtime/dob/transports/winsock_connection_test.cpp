@@ -92,11 +92,14 @@ TEST_F(WinsockConnection, EchoesAMessageAndDisconnectsWithTheControlFrames) {
   EXPECT_EQ((std::vector<std::string>{"data " + std::to_string(sent.size()), "control"}), client_->peer.Rest());
 }
 
-TEST_F(WinsockConnection, ThePeersControlFrameIsAnsweredAndEndsTheReader) {
+// A server that ends the link first has ended it for the client too: the
+// owner hears of the loss (a caller waiting for a reply would else wait for
+// ever), with no error report.
+TEST_F(WinsockConnection, ThePeersControlFrameIsAnsweredEndsTheReaderAndIsALoss) {
   ASSERT_NE("", ConnectTo({"disconnect-first"}));
   client_->connection->WaitForDisconnect();
   EXPECT_EQ((std::vector<std::string>{"answer control", "dropped 0"}), client_->peer.Rest());
-  EXPECT_EQ(0, client_->sink.lost.load());
+  EXPECT_TRUE(Eventually([&] { return client_->sink.lost == 1; }));
   EXPECT_TRUE(client_->owner.Reports().empty());
 }
 
@@ -109,6 +112,7 @@ TEST_F(WinsockConnection, ReceivedFramesTable) {
       {{"code-255-with-body"}, {5}},
       // A body that arrives in pieces is one message.
       {{"pieces", "10000", "1460"}, {10000}},
+      {{"pieces", "1700000", "65536"}, {1700000}},
   };
   for (const Case& c : cases) {
     Reset();

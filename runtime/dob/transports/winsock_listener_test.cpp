@@ -155,6 +155,22 @@ TEST_F(WinsockListener, SixtyFiveClientsAreWatchedByTwoWatchers) {
   EXPECT_TRUE(Eventually([&] { return monitor->Watchers() == 0; }));
 }
 
+// A request of 1.7 MB reaches the server whole and its echo the client, in
+// both modes (a socket buffer of "BufSize" bytes once held such a frame at
+// some 40 KiB a second, past the time-out).
+TEST_F(WinsockListener, ALongRequestArrivesWholeWithinTheTimeOut) {
+  for (const char* pooling : {"0", "1"}) {
+    SCOPED_TRACE(pooling);
+    owner_.Set("ThreadPooling", pooling);
+    Listen(FreePort());
+    FramePeer peer;
+    ASSERT_TRUE(peer.Start({"connect", port_, "long-echo", "1700000"}));
+    EXPECT_EQ((std::vector<std::string>{"echo 1700000 same", "answer control", "dropped 0"}), peer.Rest());
+    listener_->StopListening();
+  }
+  EXPECT_TRUE(owner_.Reports().empty());
+}
+
 // Frames that arrive together in one piece are all read and echoed, with a
 // reader thread and on the pool (whose watcher no longer sees the bytes of
 // the later frames in the socket once the first receive has taken them).

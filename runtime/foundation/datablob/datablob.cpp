@@ -18,6 +18,38 @@ constexpr uint8_t kHeader[SHMI_HEADER_SIZE] = {0x00, 0x0A, 'M', 'I', 'B', 'L', '
 // heap's out-of-memory handler, which is for memory running out.
 constexpr uint64_t kMostCapacity = 0x7FFF0000u;
 
+// First buffers a thread gave back, for the next streams it makes: a
+// message is mostly made and dropped on one thread, and the kit's shared
+// default pool, whose lock every thread takes, is then left alone. The
+// buffers go back to the kit when the thread ends.
+class FirstBuffers {
+ public:
+  ~FirstBuffers() {
+    while (count_) hk_free(kept_[--count_]);
+  }
+  // A zero-filled first buffer, or null.
+  uint8_t* Take() {
+    if (count_ == 0) return static_cast<uint8_t*>(hk_alloc(hk_default_pool(), kFirstCapacity, HK_ZEROINIT));
+    uint8_t* b = kept_[--count_];
+    memset(b, 0, kFirstCapacity);
+    return b;
+  }
+  void Give(uint8_t* b, uint32_t capacity) {
+    if (b && capacity == kFirstCapacity && count_ < kKept) {
+      kept_[count_++] = b;
+    } else {
+      hk_free(b);
+    }
+  }
+
+ private:
+  static constexpr unsigned kKept = 4;
+  uint8_t* kept_[kKept];
+  unsigned count_ = 0;
+};
+
+thread_local FirstBuffers first_buffers;
+
 }  // namespace
 
 uint32_t DataBlob::AddRef() { return static_cast<uint32_t>(InterlockedIncrement(&references)); }
@@ -27,7 +59,7 @@ uint32_t DataBlob::Release() {
   return 0;
 }
 
-DataBlob::~DataBlob() { hk_free(buffer); }
+DataBlob::~DataBlob() { first_buffers.Give(buffer, capacity); }
 
 // The capacity grows to cover what is needed in whole steps, and at least
 // doubles, so that a stream written value by value is copied a bounded
@@ -135,7 +167,7 @@ const uint8_t* DataIter::Take(uint32_t n) {
 extern "C" DataBlob* KVAPI shmi_CreateDataBlob() {
   auto* blob = new (std::nothrow) DataBlob;
   if (!blob) return nullptr;
-  blob->buffer = static_cast<uint8_t*>(hk_alloc(hk_default_pool(), kFirstCapacity, HK_ZEROINIT));
+  blob->buffer = first_buffers.Take();
   if (!blob->buffer) {
     delete blob;
     return nullptr;

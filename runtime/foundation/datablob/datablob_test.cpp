@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "command_output.h"
@@ -304,6 +305,33 @@ TEST(DataBlob, GrownRoomIsZeroAndSetSizeNeverShrinks) {
   EXPECT_EQ(shmi_DataBlob_GetSize(small), 210u);
   shmi_DataBlob_Release(small);
   shmi_DataBlob_Release(blob);
+}
+
+// A stream made after others were dropped on the same thread (whose first
+// buffers it may reuse) starts as a new one: its room reads zero, on this
+// thread and on another.
+TEST(DataBlob, AStreamAfterDroppedOnesStartsZeroed) {
+  auto dirty_then_fresh = [] {
+    for (int i = 0; i < 6; ++i) {
+      DataBlob* used = shmi_CreateDataBlob();
+      memset(shmi_DataBlob_GetBlockPointer(used, 4086), 0xAA, 4086);
+      shmi_DataBlob_Advance(used, 4086);
+      shmi_DataBlob_Release(used);
+    }
+    int dirty = 0;
+    for (int i = 0; i < 6; ++i) {
+      DataBlob* fresh = shmi_CreateDataBlob();
+      EXPECT_EQ(Bytes(fresh).size(), static_cast<size_t>(SHMI_HEADER_SIZE));
+      const uint8_t* room = shmi_DataBlob_GetBlockPointer(fresh, 4086);
+      dirty += static_cast<int>(4086 - std::count(room, room + 4086, 0));
+      shmi_DataBlob_Release(fresh);
+    }
+    return dirty;
+  };
+  EXPECT_EQ(dirty_then_fresh(), 0);
+  int other = -1;
+  std::thread([&] { other = dirty_then_fresh(); }).join();
+  EXPECT_EQ(other, 0);
 }
 
 // An iterator keeps its stream alive and reads the stream's current buffer:
