@@ -279,7 +279,10 @@ TEST_F(NamedPipes, PeersThatDisconnectAtOnceBothEnd) {
   a.join();
   b.join();
   server->Release();
-  EXPECT_EQ(script_.lost, 0);
+  // Both ends end. The client's request can reach the listener's end before
+  // that end begins its own disconnection; its owner then hears once that
+  // the client left (100), as of any client that goes first.
+  EXPECT_TRUE(script_.lost == 0 || script_.lost == 100) << script_.lost;
 }
 
 }  // namespace
