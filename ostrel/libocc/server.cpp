@@ -209,7 +209,6 @@ OSTEXPORT OstObjectRef* OstServer_activate(OstStatus* st, OstServer* server, con
 
 OSTEXPORT int32_t OstServer_serve(OstStatus* st, OstServer* server, int32_t timeout_ms) {
   if (!server) return set_status(st, kBadParam), -1;
-  server->stop = false;
   int64_t idle_since = now_ms();
   while (!server->stop) {
     std::vector<pollfd> fds;

@@ -400,3 +400,14 @@ TEST(OccStream, TheProcesssOrbAndItsInitialReferences) {
   delete_OstObjectRef(&st, served);
   delete_OstServer(server);
 }
+
+// A server stopped before its serving thread began serves nothing: the
+// owner may stop it (its input ended) before that thread runs at all.
+TEST(OccStream, AServerStoppedBeforeItServesEndsAtOnce) {
+  OstStatus st{};
+  OstServer* server = new_OstServer(&st, new_OstORB(&st, nullptr, nullptr), nullptr, 0);
+  ASSERT_NE(server, nullptr);
+  OstServer_stop(server);
+  EXPECT_EQ(OstServer_serve(&st, server, 0), 0);
+  delete_OstServer(server);
+}
