@@ -56,11 +56,9 @@ class RequestQueue : public OB_REQUEST_QUEUE {
 
  private:
   // Sets the work event and, outside a dispatch loop, posts the notify
-  // message once. The event is set after the lock is let go: a waiter woken
-  // while the lock is held would at once sleep again on the lock.
+  // message once; the second while the caller holds the lock.
   void signal();
-  // The notify message's part; the caller holds the lock.
-  void notify_locked();
+  void signal_locked();
   // The mode's pending test; the caller holds the lock.
   bool pending_locked(int mode) const;
   // The top record is answered, failed or its peer is gone; under the lock.

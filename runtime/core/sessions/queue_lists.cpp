@@ -141,12 +141,10 @@ int32_t KVAPI RequestQueue::AddRequest(OB_REQUEST* request) {
       lists_[kRemote].push_back(request);
       OB_SESSION_TRACE(session_, "Queue(%08X) Add Remote ASYNC Request: (%08X)\n", this, request);
     }
-    // The notify message is posted in the same hold of the lock that files
-    // the work; the waiter is woken once the lock is free.
-    if (!run_now) notify_locked();
+    // The work is signalled in the same hold of the lock that files it.
+    if (!run_now) signal_locked();
   }
   if (run_now) return run_now->Execute(session_);
-  SetEvent(work_event_);
   return status;
 }
 

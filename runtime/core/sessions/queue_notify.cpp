@@ -69,14 +69,14 @@ HWND queue_create_notify_window(RequestQueue* queue) {
 }
 
 void RequestQueue::signal() {
-  {
-    Hold hold(this);
-    notify_locked();
-  }
-  SetEvent(work_event_);
+  Hold hold(this);
+  signal_locked();
 }
 
-void RequestQueue::notify_locked() {
+// Under the lock: the work event wakes a waiter, which then waits for the
+// lock only as long as the notify message takes.
+void RequestQueue::signal_locked() {
+  SetEvent(work_event_);
   if (in_dispatch_loop_) return;
   if (!notify_posted_ && notify_window_) {
     PostMessageA(notify_window_, queue_notify_message(), 0, 0);
