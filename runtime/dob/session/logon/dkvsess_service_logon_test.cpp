@@ -66,6 +66,9 @@ const char* const kServer =
     "  function long of_add(long al_a, long al_b)\n"
     "    push_local_var al_a\n    push_local_var al_b\n    add_long\n    return 1, 0\n"
     "  end\n"
+    "  function long of_next(long al_a, string as_b)\n"
+    "    push_local_var al_a\n    push_const_long 1\n    add_long\n    return 1, 0\n"
+    "  end\n"
     "  private function long of_secret()\n"
     "    push_const_long 99\n    return 1, 0\n"
     "  end\n"
@@ -245,6 +248,20 @@ TEST_P(OverTransport, ObjectsLiveInTheClientsSession) {
   EXPECT_EQ(lines[10], "done");
   EXPECT_TRUE(starts(lines[11], "error ")) << "a deleted instance answers no more: " << lines[11];
   EXPECT_EQ(lines[12], "done");
+}
+
+// A text argument is the called routine's once it is handed over: calls
+// with one, again and again, free it once each (the sanitizer build sees a
+// second free).
+TEST_P(OverTransport, TextArgumentsAreHandedToTheRoutine) {
+  Listen(GetParam());
+  const std::vector<std::string> lines =
+      Drive({"logon:alice", "create:n_calc", "invoke:1:of_next:L3,Stwelve_bytes", "invoke:1:of_next:L4,Sx",
+             "invoke:1:of_next:L5,Sthe_third_one", "disconnect"});
+  ASSERT_EQ(lines.size(), 6u) << joined(lines);
+  EXPECT_EQ(lines[2], "result 2:4");
+  EXPECT_EQ(lines[3], "result 2:5");
+  EXPECT_EQ(lines[4], "result 2:6");
 }
 
 TEST_P(OverTransport, RequestsBehindARefusedLogonNeverRun) {
