@@ -6,8 +6,11 @@
 // (a thread per connection, in a process of its own) answering a request
 // of the call's size. The server processes are this program again
 // ("--serve PORT POOLING LIBRARY", "--echo PORT"); each prints one line
-// when it listens and ends when its input closes. The ratios (ours / the
-// echo) are printed at the end.
+// when it listens and ends when its input closes. The peer: the same call
+// over gRPC C++ (tools/grpcpeer, a 64-bit program: a synchronous unary
+// server in a process of its own, and its clients, a channel and a thread
+// each, in another that times its rounds as the crowd here does). The
+// ratios (ours / gRPC, ours / the echo) are printed at the end.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <stdio.h>
@@ -15,14 +18,15 @@
 #include <string.h>
 #include <unistd.h>
 
+#include <signal.h>
+
 #include <atomic>
-#include <condition_variable>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app_server.h"
+#include "call_crowd.h"
 #include "piped_child.h"
 #include "core/api/obinst.h"
 #include "core/api/oblocalsession.h"
@@ -117,10 +121,8 @@ int echo(int port) {
   }
 }
 
-// One server process listening; "" when it did not start.
-bool start(kvtest::Child& child, const std::vector<std::string>& args) {
-  std::vector<std::string> argv = {"/proc/self/exe"};
-  argv.insert(argv.end(), args.begin(), args.end());
+// A server process started and listening.
+bool start(kvtest::Child& child, const std::vector<std::string>& argv) {
   return kvtest::spawn(child, argv) && child.line() == "listening";
 }
 
@@ -206,70 +208,9 @@ struct EchoClient {
   }
 };
 
-// Clients of one kind, each opened and called on a thread of its own (a
-// client session belongs to its thread). A round: every client makes
-// kRoundCalls calls at once; the round ends when the last is answered.
-constexpr int kRoundCalls = 20;
-
-template <typename C>
-class Crowd {
- public:
-  Crowd(int count, const std::string& port) {
-    for (int i = 0; i < count; i++) threads_.emplace_back([this, port] { work(port); });
-    std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [&] { return ready_ == static_cast<int>(threads_.size()); });
-  }
-  ~Crowd() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      stop_ = true;
-    }
-    changed_.notify_all();
-    for (std::thread& t : threads_) t.join();
-  }
-  // Whether every client opened and answered every call so far.
-  bool ok() const { return ok_; }
-  void round() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    done_ = 0;
-    round_++;
-    changed_.notify_all();
-    changed_.wait(lock, [&] { return done_ == static_cast<int>(threads_.size()); });
-  }
-
- private:
-  void work(const std::string& port) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    // The clients are opened one at a time.
-    C client;
-    bool ok = client.open(port) && client.call(30) == 31;
-    ok_ = ok_ && ok;
-    ready_++;
-    changed_.notify_all();
-    for (int seen = 0;;) {
-      changed_.wait(lock, [&] { return stop_ || round_ != seen; });
-      if (stop_) break;
-      seen = round_;
-      lock.unlock();
-      for (int i = 0; ok && i < kRoundCalls; i++) ok = client.call(i) == i + 1;
-      lock.lock();
-      ok_ = ok_ && ok;
-      done_++;
-      changed_.notify_all();
-    }
-    lock.unlock();
-    client.close();
-  }
-  std::vector<std::thread> threads_;
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  int ready_ = 0, done_ = 0, round_ = 0;
-  bool stop_ = false;
-  bool ok_ = true;
-};
-
 std::string g_ports[2];
 std::string g_echo_port;
+std::string g_grpc_port;  // empty when the gRPC server did not start
 
 // Rounds of calls from `clients` clients of the kind to the port.
 template <typename C>
@@ -289,16 +230,53 @@ void BM_Pooled(benchmark::State& state) { rounds<Client>(state, g_ports[1]); }
 void BM_TcpEcho(benchmark::State& state) { rounds<EchoClient>(state, g_echo_port); }
 
 constexpr int kRounds = 100;
+
+// UNFINISHED: at one client session the proxy call takes 1.5x (reader
+// thread per connection) and 1.9x (pooled) the time of the gRPC call; at
+// 64 sessions it takes 0.26x and 0.38x. The cost at one session is not the
+// marshalling (about 27 us of user time a call in both processes) but the
+// four thread hand-overs a call makes (caller -> server reader -> session
+// thread -> client reader -> caller), each a wake-up on another processor,
+// where gRPC's call makes two; pinned to one processor the proxy call is
+// 0.95x gRPC. Fewer hand-overs need the transports and the session thread
+// to change (the reply read by the waiting caller, the request read by the
+// session's own thread).
+
+// The gRPC peer's rounds: its clients are a process of their own, which
+// runs a round for each line it reads and answers the round's time.
+void BM_Grpc(benchmark::State& state) {
+#ifndef KV_GRPCPEER
+  state.SkipWithError("the gRPC peer is not built: tools/setup.sh installs gRPC C++ and its code generator");
+#else
+  if (g_grpc_port.empty()) {
+    state.SkipWithError("the gRPC server did not start");
+    return;
+  }
+  kvtest::Child clients;
+  if (!kvtest::spawn(clients, {KV_GRPCPEER, "--clients", g_grpc_port, std::to_string(state.range(0))}) ||
+      clients.line() != "ready") {
+    state.SkipWithError("a gRPC client could not connect or call");
+    return;
+  }
+  for (auto _ : state) {
+    const std::string took = write(clients.input, "r\n", 2) == 2 ? clients.line() : "";
+    char* end = nullptr;
+    const long long ns = strtoll(took.c_str(), &end, 10);
+    if (took.empty() || *end) {
+      state.SkipWithError("a gRPC call failed");
+      break;
+    }
+    state.SetIterationTime(static_cast<double>(ns) * 1e-9);
+  }
+  clients.end(false);
+  state.SetItemsProcessed(state.iterations() * state.range(0) * kRoundCalls);
+#endif
+}
+
 BENCHMARK(BM_ThreadPerConnection)->Arg(1)->Arg(64)->Iterations(kRounds)->UseRealTime();
 BENCHMARK(BM_Pooled)->Arg(1)->Arg(64)->Iterations(kRounds)->UseRealTime();
+BENCHMARK(BM_Grpc)->Arg(1)->Arg(64)->Iterations(kRounds)->UseManualTime();
 BENCHMARK(BM_TcpEcho)->Arg(1)->Arg(64)->Iterations(kRounds)->UseRealTime();
-
-// UNFINISHED: the peer of the same calls over gRPC C++ (sync unary calls,
-// 1 and 64 channels, server in its own process) is not written: on this
-// distribution the i386 gRPC development package cannot be installed beside
-// g++-multilib (the install removes it), so the peer would have to be a
-// 64-bit program built apart from this tree. The figures compare the proxy
-// calls with the TCP echo floor only.
 
 }  // namespace
 
@@ -313,21 +291,34 @@ int main(int argc, char** argv) {
   g_ports[0] = transporttest::FreePort();
   g_ports[1] = transporttest::FreePort();
   g_echo_port = transporttest::FreePort();
-  kvtest::Child servers[3];
+  // A peer process that ends early must not end this one on a write.
+  signal(SIGPIPE, SIG_IGN);
+  const std::string self = "/proc/self/exe";
+  kvtest::Child servers[4];
   int status = 0;
-  if (!start(servers[0], {"--serve", g_ports[0], "0", obtest::program_dir() + "/threads.kvl"}) ||
-      !start(servers[1], {"--serve", g_ports[1], "1", obtest::program_dir() + "/pooled.kvl"}) ||
-      !start(servers[2], {"--echo", g_echo_port})) {
+  if (!start(servers[0], {self, "--serve", g_ports[0], "0", obtest::program_dir() + "/threads.kvl"}) ||
+      !start(servers[1], {self, "--serve", g_ports[1], "1", obtest::program_dir() + "/pooled.kvl"}) ||
+      !start(servers[2], {self, "--echo", g_echo_port})) {
     fprintf(stderr, "dob_call_bench: a server process did not start\n");
     status = 1;
   } else {
+#ifdef KV_GRPCPEER
+    const std::string grpc_port = transporttest::FreePort();
+    if (start(servers[3], {KV_GRPCPEER, "--serve", grpc_port}))
+      g_grpc_port = grpc_port;
+    else
+      fprintf(stderr, "dob_call_bench: the gRPC server did not start\n");
+#endif
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    const std::string rounds = "/iterations:" + std::to_string(kRounds);
     for (const char* clients : {"/1", "/64"}) {
-      const std::string tail = std::string(clients) + "/iterations:" + std::to_string(kRounds) + "/real_time";
-      for (const char* ours : {"BM_ThreadPerConnection", "BM_Pooled"})
-        reporter.print_ratio(ours + tail, "BM_TcpEcho" + tail);
+      const std::string tail = clients + rounds;
+      for (const char* ours : {"BM_ThreadPerConnection", "BM_Pooled"}) {
+        reporter.print_ratio(ours + tail + "/real_time", "BM_Grpc" + tail + "/manual_time");
+        reporter.print_ratio(ours + tail + "/real_time", "BM_TcpEcho" + tail + "/real_time");
+      }
     }
   }
   for (kvtest::Child& s : servers) s.end(false);

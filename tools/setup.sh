@@ -58,6 +58,9 @@ PACKAGES=(
 # where they cannot be installed those tests skip with the reason.
 # Plotting library the graph painting benchmark runs as its peer: without it
 # that peer skips with the reason.
+# The host's (amd64) gRPC C++, protobuf and their code generators, which the
+# call benchmark's 64-bit gRPC peer (tools/grpcpeer) is built with: without
+# them that peer skips with the reason.
 # The i386 CPython library tools/pyhost embeds (the automation client in
 # CPython and the benchmark's ctypes peer): without it those skip with the
 # reason.
@@ -69,6 +72,9 @@ OPTIONAL_PACKAGES=(
   python3-selenium
   python3-matplotlib
   libpython3.11:i386
+  libgrpc++-dev
+  libprotobuf-dev
+  protobuf-compiler-grpc
 )
 
 SUDO=""

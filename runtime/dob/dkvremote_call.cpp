@@ -1,6 +1,8 @@
 // The call data of a call that crosses a connection: the object manager's
 // call road (ob_call_session on the client, the call request's execution
 // on the server) drives a marshaller of the session protocol through it.
+#include <stdlib.h>
+
 #include <new>
 
 #include "core/api/obref.h"
@@ -25,7 +27,10 @@ class DkvCall final : public OB_CALL_DATA {
     serving_ctx = ctx;
     calling_ctx = ctx;
   }
-  ~DkvCall() override { m_->Release(); }
+  ~DkvCall() override {
+    free(handed_);
+    m_->Release();
+  }
 
   // The marshaller's reply companion: the message the call went out in.
   int32_t KVAPI QueryInterface(const uint8_t* iid, void** out) override { return m_->QueryInterface(iid, out); }
@@ -129,16 +134,22 @@ class DkvCall final : public OB_CALL_DATA {
   }
   int32_t KVAPI GetFieldIndex(uint16_t* index) override { return m_->GetFieldIndex(index); }
   int32_t KVAPI GetArgumentCount(uint16_t* count) override { return m_->GetArgumentCount(count); }
-  // The arguments stay the marshaller's, which frees them with itself.
+  // The routine or the field the arguments are handed to takes their values
+  // over: the marshaller gives them up (keeping the by-reference records,
+  // which go with it) and the array goes with this call.
   int32_t KVAPI GetArguments(OT_DATA_NODE** out) override {
-    *out = m_->requestRead ? m_->arguments : nullptr;
-    return m_->requestRead ? 0 : OB_E_FAIL;
+    *out = nullptr;
+    if (!m_->requestRead) return OB_E_FAIL;
+    if (!handed_ && m_->TakeArguments(&handed_) < 0) return OB_E_FAIL;
+    *out = handed_;
+    return 0;
   }
   int32_t KVAPI Reply(OT_DATA_NODE* value, int free_value) override { return m_->SendReply(value, free_value); }
   int32_t KVAPI ReplyError(const RT_ERROR_STRUCT* error) override { return m_->SendErrorReply(error); }
 
  private:
   DKV_MARSHALING* m_;          // counted
+  OT_DATA_NODE* handed_ = nullptr;  // the arguments' array, once handed out
   DKV_REMOTE_SERVER* remote_;  // held through serving or calling
 };
 

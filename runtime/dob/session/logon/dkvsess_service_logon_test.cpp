@@ -89,6 +89,9 @@ const char* const kServer =
     "  function long of_add(long al_a, long al_b)\n"
     "    push_local_var al_a\n    push_local_var al_b\n    add_long\n    return 1, 0\n"
     "  end\n"
+    "  function long of_next(long al_a, string as_b)\n"
+    "    push_local_var al_a\n    push_const_long 1\n    add_long\n    return 1, 0\n"
+    "  end\n"
     "  private function long of_secret()\n"
     "    push_const_long 99\n    return 1, 0\n"
     "  end\n"
@@ -328,6 +331,20 @@ TEST_P(OverTransport, EventsAndCreationsForAClientAreOutsideCalls) {
   for (size_t i = 0; i < seen.size(); ++i)
     EXPECT_EQ(seen[i], expected[i]) << i << ": code " << seen[i].code << " words " << seen[i].first << ","
                                     << seen[i].second;
+}
+
+// A text argument is the called routine's once it is handed over: calls
+// with one, again and again, free it once each (the sanitizer build sees a
+// second free).
+TEST_P(OverTransport, TextArgumentsAreHandedToTheRoutine) {
+  Listen(GetParam());
+  const std::vector<std::string> lines =
+      Drive({"logon:alice", "create:n_calc", "invoke:1:of_next:L3,Stwelve_bytes", "invoke:1:of_next:L4,Sx",
+             "invoke:1:of_next:L5,Sthe_third_one", "disconnect"});
+  ASSERT_EQ(lines.size(), 6u) << joined(lines);
+  EXPECT_EQ(lines[2], "result 2:4");
+  EXPECT_EQ(lines[3], "result 2:5");
+  EXPECT_EQ(lines[4], "result 2:6");
 }
 
 TEST_P(OverTransport, RequestsBehindARefusedLogonNeverRun) {
