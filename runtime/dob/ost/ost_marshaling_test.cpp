@@ -441,6 +441,23 @@ class OstMarshalingLife : public ::testing::Test {
     factory_->Release();
     trace_->Release();
   }
+  // The marshaller's last release, then the trace's log read back, with
+  // the count lines of its making and of its end.
+  struct CountLog {
+    std::string all, made, ended;
+  };
+  CountLog release_and_read(OST_MARSHALING* m, const std::string& log) {
+    char address[16];
+    snprintf(address, sizeof address, "%08X", word(m));
+    EXPECT_EQ(m->Release(), 0u);
+    trace_->SetOptions("");
+    std::ifstream in(log);
+    CountLog read;
+    read.all.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    read.made = std::string("SMI   AddRef  OST_MARSHALING(") + address + ") refCount(1)";
+    read.ended = std::string("SMI   Release OST_MARSHALING(") + address + ") refCount(0)";
+    return read;
+  }
   obtest::Session session_;
   obtest::Scratch scratch_;
   TestOwner owner_;
@@ -454,16 +471,10 @@ TEST_F(OstMarshalingLife, MakingAndReleasingWritesOneCountLineEach) {
   ASSERT_EQ(trace_->SetOptions(("Log=\"" + log + "\",RefCount=1").c_str()), 0);
   OST_MARSHALING* m = nullptr;
   ASSERT_EQ(factory_->MakeMarshaling(&m), 0);
-  char address[16];
-  snprintf(address, sizeof address, "%08X", word(m));
-  EXPECT_EQ(m->Release(), 0u);
-  trace_->SetOptions("");
-  std::ifstream in(log);
-  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const std::string add = std::string("SMI   AddRef  OST_MARSHALING(") + address + ") refCount(1)";
-  const std::string release = std::string("SMI   Release OST_MARSHALING(") + address + ") refCount(0)";
-  EXPECT_NE(all.find(add), std::string::npos) << all;
-  EXPECT_NE(all.find(release), std::string::npos) << all;
+  const CountLog read = release_and_read(m, log);
+  const std::string& all = read.all;
+  EXPECT_NE(all.find(read.made), std::string::npos) << all;
+  EXPECT_NE(all.find(read.ended), std::string::npos) << all;
   size_t lines = 0;
   for (size_t at = all.find("OST_MARSHALING"); at != std::string::npos; at = all.find("OST_MARSHALING", at + 1)) lines++;
   EXPECT_EQ(lines, 2u) << all;
@@ -501,18 +512,11 @@ TEST_F(OstMarshalingLife, RecyclingWritesTheCountLinesAndWaitsForOtherHolders) {
   EXPECT_EQ(back, m);
   if (back) back->Release();
   static_cast<OST_REPLY_SINK*>(companion)->Release();
-  char address[16];
-  snprintf(address, sizeof address, "%08X", word(m));
-  EXPECT_EQ(m->Release(), 0u);
-  trace_->SetOptions("");
-  std::ifstream in(log);
-  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const std::string made = std::string("SMI   AddRef  OST_MARSHALING(") + address + ") refCount(1)";
-  const std::string ended = std::string("SMI   Release OST_MARSHALING(") + address + ") refCount(0)";
+  const CountLog read = release_and_read(m, log);
   size_t at = 0;
-  for (const std::string& line : {made, ended, made, ended}) {
-    const size_t found = all.find(line, at);
-    ASSERT_NE(found, std::string::npos) << line << "\n" << all;
+  for (const std::string& line : {read.made, read.ended, read.made, read.ended}) {
+    const size_t found = read.all.find(line, at);
+    ASSERT_NE(found, std::string::npos) << line << "\n" << read.all;
     at = found + 1;
   }
 }
