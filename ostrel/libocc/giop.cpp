@@ -126,6 +126,9 @@ bool parse_header(const uint8_t* h, GiopMessage& m, uint32_t& body_size) {
   return true;
 }
 
+// UNFINISHED: a reply's header and body take two receives where one would
+// do; reading ahead needs a buffer per connection for bytes that begin the
+// next message.
 ReadResult read_message(int fd, const ReadLimits& limits, GiopMessage& out, bool await_first) {
   uint8_t h[kHeaderSize];
   // The first byte may be long in coming; once it is here the message has
