@@ -23,6 +23,9 @@ ReadResult read_range(int fd, uint8_t* p, size_t least, size_t most, int64_t dea
                       bool await_first = false) {
   size_t have = 0;
   *got_out = 0;
+  // Without a deadline a blocking socket's own receive does the waiting; a
+  // socket that answers "would block" to it is polled from then on.
+  bool must_poll = deadline >= 0;
   while (have < least) {
     const size_t n = most - have;
     // Bytes already there are taken at once; the socket is waited for only
@@ -38,23 +41,26 @@ ReadResult read_range(int fd, uint8_t* p, size_t least, size_t most, int64_t dea
       if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return ReadResult::kClosed;
     }
     await_first = false;
-    int wait = -1;
-    if (deadline >= 0) {
-      const int64_t left = deadline - now_ms();
-      if (left <= 0) return ReadResult::kTimedOut;
-      wait = static_cast<int>(left);
+    if (must_poll) {
+      int wait = -1;
+      if (deadline >= 0) {
+        const int64_t left = deadline - now_ms();
+        if (left <= 0) return ReadResult::kTimedOut;
+        wait = static_cast<int>(left);
+      }
+      pollfd pfd{fd, POLLIN, 0};
+      const int r = poll(&pfd, 1, wait);
+      if (r < 0) {
+        if (errno == EINTR) continue;
+        return ReadResult::kClosed;
+      }
+      if (r == 0) return ReadResult::kTimedOut;
     }
-    pollfd pfd{fd, POLLIN, 0};
-    const int r = poll(&pfd, 1, wait);
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      return ReadResult::kClosed;
-    }
-    if (r == 0) return ReadResult::kTimedOut;
     const ssize_t got = recv(fd, p + have, n, 0);
     if (got == 0) return ReadResult::kClosed;
     if (got < 0) {
-      if (errno == EINTR || errno == EAGAIN) continue;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) must_poll = true;
+      if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
       return ReadResult::kClosed;
     }
     have += static_cast<size_t>(got);
@@ -120,6 +126,9 @@ bool parse_header(const uint8_t* h, GiopMessage& m, uint32_t& body_size) {
   return true;
 }
 
+// UNFINISHED: a reply's header and body take two receives where one would
+// do; reading ahead needs a buffer per connection for bytes that begin the
+// next message.
 ReadResult read_message(int fd, const ReadLimits& limits, GiopMessage& out, bool await_first) {
   uint8_t h[kHeaderSize];
   // The first byte may be long in coming; once it is here the message has

@@ -1,8 +1,11 @@
 // Messages over a socket: fragments joined, the size cap and the time a
 // begun message has.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <thread>
 
 #include "giop.h"
 
@@ -46,6 +49,28 @@ TEST(Giop, AReplyInFragmentsIsReadAsOneMessage) {
   ASSERT_TRUE(occ::read_reply_header(in, h));
   EXPECT_EQ(h.request_id, 5u);
   EXPECT_EQ(in.left(), 10u);
+}
+
+// Without a time-out a reply is waited for however it comes: on a blocking
+// socket by its own receive, on one that would not block by polling it.
+TEST(Giop, AMessageWithoutATimeOutIsWaitedForOnEitherKindOfSocket) {
+  const std::vector<uint8_t> whole = occ::reply_message(9, 0, {1, 2, 3, 4, 5, 6, 7, 8});
+  for (const bool blocking : {true, false}) {
+    SCOPED_TRACE(blocking ? "blocking" : "non-blocking");
+    Pair p;
+    if (!blocking) {
+      ASSERT_EQ(fcntl(p.fd[0], F_SETFL, fcntl(p.fd[0], F_GETFL) | O_NONBLOCK), 0);
+    }
+    // The writer's pieces: part of the header, the rest of it, the body.
+    std::thread writer([&] {
+      for (auto [from, to] : {std::pair<size_t, size_t>{0, 5}, {5, 12}, {12, whole.size()}})
+        occ::write_all(p.fd[1], whole.data() + from, to - from);
+    });
+    occ::GiopMessage m;
+    EXPECT_EQ(occ::read_message(p.fd[0], {}, m, true), occ::ReadResult::kOk);
+    writer.join();
+    EXPECT_EQ(m.bytes, whole);
+  }
 }
 
 TEST(Giop, RefusedMessagesAnswerWhy) {

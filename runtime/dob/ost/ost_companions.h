@@ -20,6 +20,8 @@ class OstReplySink final : public OST_REPLY_SINK {
   int32_t KVAPI ReplyReceived(int32_t result, OstStream* stream) override;
   int32_t KVAPI GetMarshaling(OST_MARSHALING** out) override;
   void detach() { marshaller_ = nullptr; }
+  // Whether its marshaller holds the only reference.
+  bool alone() const { return references_ == 1; }
 
  private:
   volatile long references_ = 1;

@@ -51,6 +51,36 @@ OstMarshaling::OstMarshaling(OST_MARSHAL_OWNER* owner, OST_SESSION_SIDE* side, i
   if (v.trace) v.trace->Trace(SMI_TRACE_REFCOUNT, 26300, kTag, this, 1);
 }
 
+OstMarshaling::OstMarshaling(OST_MARSHAL_OWNER* owner, OST_SESSION_SIDE* side, OstReplySink* sink, SMI_TRACE* trace,
+                             const OST_CLIENT_TABLE* table) {
+  v.owner = owner;
+  v.side = side;
+  v.ctx = side ? side->GetContext() : nullptr;
+  v.trace = trace;
+  v.table = table;
+  sink_ = sink;
+}
+
+bool OstMarshaling::Recycle() {
+  if (v.server_side || references != 1 || !sink_ || !sink_->alone()) return false;
+  OST_MARSHAL_OWNER* owner = v.owner;
+  OST_SESSION_SIDE* side = v.side;
+  OstReplySink* sink = sink_;
+  SMI_TRACE* trace = v.trace;
+  const OST_CLIENT_TABLE* table = v.table;
+  if (trace) trace->Trace(SMI_TRACE_REFCOUNT, 26301, kTag, this, 0);
+  // The end frees what the call held; the kept parts are taken out first.
+  sink_ = nullptr;
+  v.trace = nullptr;
+  this->~OstMarshaling();
+  new (this) OstMarshaling(owner, side, sink, trace, table);
+  return true;
+}
+
+void OstMarshaling::Reissue() {
+  if (v.trace) v.trace->Trace(SMI_TRACE_REFCOUNT, 26300, kTag, this, 1);
+}
+
 int32_t OstMarshaling::QueryInterface(const void* iid, void** out) {
   if (!out) return static_cast<int32_t>(E_POINTER);
   *out = nullptr;
@@ -104,8 +134,13 @@ OstMarshaling::~OstMarshaling() {
   if (v.context_object) v.context_object->release();
   if (completion != INVALID_HANDLE_VALUE && completion) CloseHandle(completion);
   free(routine_name);
-  free(byref_positions);
-  free(arg_null_flags);
+  free_argument_words();
+}
+
+void OstMarshaling::free_argument_words() {
+  if (arg_null_flags != argument_words_) free(arg_null_flags);
+  arg_null_flags = nullptr;
+  byref_positions = nullptr;
 }
 
 void OstMarshaling::SetTarget(OB_OBJECT* object) {
@@ -136,11 +171,17 @@ int32_t OstMarshaling::SetArguments(uint16_t count, OT_DATA_NODE* items) {
   args = items;
   ost_null_list_free(&v.write_list);
   ost_null_list_free(&v.read_list);
-  free(arg_null_flags);
-  free(byref_positions);
-  arg_null_flags = static_cast<uint32_t*>(calloc(count + 1u, sizeof(uint32_t)));
-  byref_positions = static_cast<uint32_t*>(calloc(count ? count : 1u, sizeof(uint32_t)));
-  if (!arg_null_flags || !byref_positions) return OST_E_OUTOFMEMORY;
+  free_argument_words();
+  // One block: count + 1 null flags, then the by-reference positions.
+  const uint32_t words = 2u * count + 1u;
+  if (words <= sizeof argument_words_ / sizeof argument_words_[0]) {
+    memset(argument_words_, 0, words * sizeof(uint32_t));
+    arg_null_flags = argument_words_;
+  } else {
+    arg_null_flags = static_cast<uint32_t*>(calloc(words, sizeof(uint32_t)));
+    if (!arg_null_flags) return OST_E_OUTOFMEMORY;
+  }
+  byref_positions = arg_null_flags + count + 1u;
   uint32_t next = 0;
   for (uint16_t i = 0; i < count; i++)
     if ((items[i].flags & OT_FLAG_REFMASK) == OT_FLAG_BYREF) byref_positions[next++] = i + 1u;

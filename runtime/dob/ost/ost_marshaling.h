@@ -19,6 +19,13 @@ class OstMarshaling final : public OST_MARSHALING {
                 OstStream* stream);
   // False when a part could not be made (the reply companion, the table).
   bool made() const { return sink_ != nullptr && v.table != nullptr; }
+  // Readies a client's marshaller for another call of the same owner, as a
+  // last Release would end it and a new one would begin, keeping its reply
+  // companion, trace and table. False, and nothing done, when someone else
+  // holds the marshaller or its companion: it is then released instead.
+  bool Recycle();
+  // The trace line of a new marshaller, for a recycled one taken up again.
+  void Reissue();
 
   int32_t KVAPI QueryInterface(const void* iid, void** out) override;
   uint32_t KVAPI AddRef() override;
@@ -84,7 +91,16 @@ class OstMarshaling final : public OST_MARSHALING {
 
  private:
   ~OstMarshaling();
+  // A client's marshaller over the parts of a recycled one; no trace line.
+  OstMarshaling(OST_MARSHAL_OWNER* owner, OST_SESSION_SIDE* side, OstReplySink* sink, SMI_TRACE* trace,
+                const OST_CLIENT_TABLE* table);
   void signal_completion();
+  // The argument words (null flags, then by-reference positions) go back to
+  // the heap unless they live in the marshaller itself.
+  void free_argument_words();
+  // Room for the argument words of a call with up to 15 arguments, so that
+  // a common call allocates none.
+  uint32_t argument_words_[32];
   // Builds each kind of request.
   int32_t build_invoke();
   int32_t build_property(bool set);

@@ -30,6 +30,7 @@
 #include "ob_session.h"
 #include "ost_call_fixture.h"
 #include "ost_local.h"
+#include "ost_marshaling.h"
 #include "ost_test_server.h"
 #include "ost_tagged_stream.h"
 #include "pasm.h"
@@ -160,11 +161,13 @@ class OstMarshalingCalls : public ::testing::Test {
   uint16_t slot(const char* routine) { return osttest::remote_slot(ctx(), assembly_, routine); }
 
   // A call of the routine in the slot with the arguments: built, sent,
-  // finished. The marshaller, or null when a step failed (the failing
-  // result in *result).
-  OST_MARSHALING* call(uint16_t routine, std::vector<OT_DATA_NODE>& args, int32_t* result) {
-    OST_MARSHALING* m = nullptr;
-    EXPECT_EQ(factory_->MakeMarshaling(&m), 0);
+  // finished, by a new marshaller or the one given. The marshaller, or null
+  // when a step failed (the failing result in *result).
+  OST_MARSHALING* call(uint16_t routine, std::vector<OT_DATA_NODE>& args, int32_t* result,
+                       OST_MARSHALING* m = nullptr) {
+    if (!m) {
+      EXPECT_EQ(factory_->MakeMarshaling(&m), 0);
+    }
     m->SetRequestKind(OST_REQUEST_INVOKE);
     m->SetTarget(proxy_.get());
     m->SetRoutine(routine, 1);
@@ -278,6 +281,55 @@ TEST_F(OstMarshalingCalls, ArraysNullsAndTrailersGoOnTheWireInTheirOrder) {
   ot_free_out_node(c, &b);
 }
 
+// One marshaller recycled between calls of every shape: each call is
+// written and read as by a new one (no null-flag trailer, by-reference
+// record, return value or stream of the call before it).
+TEST_F(OstMarshalingCalls, ARecycledMarshallerCallsAsANewOne) {
+  OT_DATA_NODE in{7, 0x1D00, OT_LONG};
+  OT_DATA_NODE out = text("before");
+  recorder_.plans["of_pair__N"] = {"l t L b b b", "l0 L3 b0 b0 b0"};
+  recorder_.plans["of_get__LSI"] = {"t s", "l42"};
+  recorder_.plans["of_fill__LRLRS"] = {"l", "l1 l8 t\"filled\""};
+  recorder_.plans["KVEVT_clicked__L"] = {"", "l7"};
+  struct Case {
+    const char* routine;
+    std::vector<OT_DATA_NODE> args;
+    const char* seen;
+    int32_t returned;
+  } cases[] = {
+      {"of_pair", {{1, 0x1D00, OT_LONG}, {0, 0x0D01, OT_STRING}}, "l1 t\" \" L3 b0 b0 b1", 0},
+      {"of_get", {text("key"), {5, 0x0500, OT_INTEGER}}, "t\"key\" s5", 42},
+      {"of_fill", {by_ref(&in), by_ref(&out)}, "l7", 1},
+      {"clicked", {}, "", 7},
+      {"of_get", {text("again"), {6, 0x0500, OT_INTEGER}}, "t\"again\" s6", 42},
+  };
+  OST_MARSHALING* m = nullptr;
+  ASSERT_EQ(factory_->MakeMarshaling(&m), 0);
+  auto* kept = static_cast<OstMarshaling*>(m);
+  for (Case& c : cases) {
+    int32_t result = 1;
+    ASSERT_EQ(call(slot(c.routine), c.args, &result, m), m);
+    EXPECT_EQ(result, 0) << c.routine;
+    EXPECT_EQ(recorder_.seen, c.seen) << c.routine << " " << recorder_.operation;
+    OT_DATA_NODE ret{};
+    m->GetReturnValue(&ret);
+    EXPECT_EQ(static_cast<int32_t>(ret.value), c.returned) << c.routine;
+    m->FreeReferenceRecords();
+    ASSERT_TRUE(kept->Recycle()) << c.routine;
+    OstStream* stream = nullptr;
+    EXPECT_NE(m->GetStream(&stream), 0) << c.routine;
+    EXPECT_EQ(kept->v.null_flag_mode, 0) << c.routine;
+    EXPECT_EQ(kept->v.record_count, 0u) << c.routine;
+    EXPECT_EQ(kept->return_present, 0) << c.routine;
+    kept->Reissue();
+    free_values(c.args);
+  }
+  EXPECT_EQ(static_cast<int32_t>(in.value), 8);
+  EXPECT_STREQ(ptr<char>(out.value), "filled");
+  m->Release();
+  ot_free_out_node(ctx(), &out);
+}
+
 TEST_F(OstMarshalingCalls, ByReferenceValuesComeBackAndOutOnlyOnesAreNotSent) {
   const std::string log = scratch_.file("call.log");
   owner_.trace = smi_new_trace();
@@ -389,6 +441,23 @@ class OstMarshalingLife : public ::testing::Test {
     factory_->Release();
     trace_->Release();
   }
+  // The marshaller's last release, then the trace's log read back, with
+  // the count lines of its making and of its end.
+  struct CountLog {
+    std::string all, made, ended;
+  };
+  CountLog release_and_read(OST_MARSHALING* m, const std::string& log) {
+    char address[16];
+    snprintf(address, sizeof address, "%08X", word(m));
+    EXPECT_EQ(m->Release(), 0u);
+    trace_->SetOptions("");
+    std::ifstream in(log);
+    CountLog read;
+    read.all.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    read.made = std::string("SMI   AddRef  OST_MARSHALING(") + address + ") refCount(1)";
+    read.ended = std::string("SMI   Release OST_MARSHALING(") + address + ") refCount(0)";
+    return read;
+  }
   obtest::Session session_;
   obtest::Scratch scratch_;
   TestOwner owner_;
@@ -402,19 +471,54 @@ TEST_F(OstMarshalingLife, MakingAndReleasingWritesOneCountLineEach) {
   ASSERT_EQ(trace_->SetOptions(("Log=\"" + log + "\",RefCount=1").c_str()), 0);
   OST_MARSHALING* m = nullptr;
   ASSERT_EQ(factory_->MakeMarshaling(&m), 0);
-  char address[16];
-  snprintf(address, sizeof address, "%08X", word(m));
-  EXPECT_EQ(m->Release(), 0u);
-  trace_->SetOptions("");
-  std::ifstream in(log);
-  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const std::string add = std::string("SMI   AddRef  OST_MARSHALING(") + address + ") refCount(1)";
-  const std::string release = std::string("SMI   Release OST_MARSHALING(") + address + ") refCount(0)";
-  EXPECT_NE(all.find(add), std::string::npos) << all;
-  EXPECT_NE(all.find(release), std::string::npos) << all;
+  const CountLog read = release_and_read(m, log);
+  const std::string& all = read.all;
+  EXPECT_NE(all.find(read.made), std::string::npos) << all;
+  EXPECT_NE(all.find(read.ended), std::string::npos) << all;
   size_t lines = 0;
   for (size_t at = all.find("OST_MARSHALING"); at != std::string::npos; at = all.find("OST_MARSHALING", at + 1)) lines++;
   EXPECT_EQ(lines, 2u) << all;
+}
+
+// Recycling ends the marshaller's call and begins the next with the count
+// lines of a release and a making; it is refused, and changes nothing,
+// while the marshaller or its reply companion is held by another.
+TEST_F(OstMarshalingLife, RecyclingWritesTheCountLinesAndWaitsForOtherHolders) {
+  const std::string log = scratch_.file("recycle.log");
+  ASSERT_EQ(trace_->SetOptions(("Log=\"" + log + "\",RefCount=1").c_str()), 0);
+  OST_MARSHALING* m = nullptr;
+  ASSERT_EQ(factory_->MakeMarshaling(&m), 0);
+  auto* kept = static_cast<OstMarshaling*>(m);
+  void* companion = nullptr;
+  ASSERT_EQ(m->QueryInterface(&KVDOB_GUID_OSTMARSHALING, &companion), 0);
+  EXPECT_FALSE(kept->Recycle());
+  static_cast<OST_REPLY_SINK*>(companion)->Release();
+  m->AddRef();
+  EXPECT_FALSE(kept->Recycle());
+  m->Release();
+  m->SetRoutine(3, 1);
+  ASSERT_TRUE(kept->Recycle());
+  uint16_t routine = 0;
+  int32_t expected = 0;
+  kept->accessor = kept->request_read = 1;  // the getters' gate, as a server's
+  m->GetRoutine(&routine, &expected);
+  EXPECT_EQ(routine, 0xFFFF);
+  kept->accessor = kept->request_read = 0;
+  kept->Reissue();
+  // The companion made first still answers for the marshaller.
+  ASSERT_EQ(m->QueryInterface(&KVDOB_GUID_OSTMARSHALING, &companion), 0);
+  OST_MARSHALING* back = nullptr;
+  static_cast<OST_REPLY_SINK*>(companion)->GetMarshaling(&back);
+  EXPECT_EQ(back, m);
+  if (back) back->Release();
+  static_cast<OST_REPLY_SINK*>(companion)->Release();
+  const CountLog read = release_and_read(m, log);
+  size_t at = 0;
+  for (const std::string& line : {read.made, read.ended, read.made, read.ended}) {
+    const size_t found = read.all.find(line, at);
+    ASSERT_NE(found, std::string::npos) << line << "\n" << read.all;
+    at = found + 1;
+  }
 }
 
 TEST_F(OstMarshalingLife, TheReplyCompanionAnswersForTheMarshaller) {

@@ -37,6 +37,10 @@ struct Routine {
   const OB_PARAM_DESC* params = nullptr;
 };
 
+// UNFINISHED: the prototype (and below the operation name built from it) is
+// looked up on every call, about a twentieth of a proxy call's work; a cache
+// per class and slot needs to learn when the class's library leaves the
+// library list, which the runtime class does not tell.
 bool find_routine(obThis* ctx, OB_OBJECT* target, uint16_t slot, Routine* out) {
   OB_RUNTIME_CLASS* rc = target ? ob_inst_runtime_class(target) : nullptr;
   if (!rc) return false;

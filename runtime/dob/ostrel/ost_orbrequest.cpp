@@ -7,6 +7,7 @@
 // the references a reply carries.
 #include <string.h>
 
+#include <atomic>
 #include <new>
 
 #include "core/api/obcall.h"
@@ -63,13 +64,38 @@ class ProxyTarget final : public OB_OBJECT {
   Ref ref_;
 };
 
+// The marshaller a finished call leaves for the next one of its session:
+// one at a time, taken and given back from any thread.
+class SpareMarshaling {
+ public:
+  ~SpareMarshaling() {
+    if (OstMarshaling* m = spare_.exchange(nullptr)) m->Release();
+  }
+  OstMarshaling* take() {
+    OstMarshaling* m = spare_.exchange(nullptr);
+    if (m) m->Reissue();
+    return m;
+  }
+  // Keeps the ended call's marshaller when it can serve again and the
+  // place is free; else lets it go.
+  void give_back(OstMarshaling* m) {
+    OstMarshaling* empty = nullptr;
+    if (!m->Recycle() || !spare_.compare_exchange_strong(empty, m)) m->Release();
+  }
+
+ private:
+  std::atomic<OstMarshaling*> spare_{nullptr};
+};
+
 class OrbRequest final : public OB_CALL_DATA, public OST_ORB_CALL {
  public:
-  OrbRequest(OST_ORB_SESSION* orb, OB_SESSION* caller, OstMarshaling* m)
-      : OB_CALL_DATA(orb, caller), orb_(orb), m_(m) {}
+  OrbRequest(OST_ORB_SESSION* orb, OB_SESSION* caller, OstMarshaling* m, SpareMarshaling* spare)
+      : OB_CALL_DATA(orb, caller), orb_(orb), m_(m), spare_(spare) {}
+  // The request counts the ORB session, which holds the factory and so the
+  // spare place, until after this end.
   ~OrbRequest() override {
     m_->FreeReferenceRecords();
-    m_->Release();
+    spare_->give_back(m_);
   }
   int32_t KVAPI QueryInterface(const uint8_t* iid, void** out) override {
     if (memcmp(iid, OST_IID_ORB_CALL, sizeof OST_IID_ORB_CALL) != 0) return OB_CALL_DATA::QueryInterface(iid, out);
@@ -155,6 +181,7 @@ class OrbRequest final : public OB_CALL_DATA, public OST_ORB_CALL {
  private:
   OST_ORB_SESSION* orb_;
   OstMarshaling* m_;
+  SpareMarshaling* spare_;
   ProxyTarget target_;
   OST_ORB_CALL_RECORD record_{1, 0, 0};
 };
@@ -210,8 +237,8 @@ struct OrbSide final : OST_SESSION_SIDE {
   OST_ORB_SESSION* orb;
 };
 
-// The ORB session's request factory: one ORB request, with a marshaller of
-// its own, per call.
+// The ORB session's request factory: one ORB request per call, with a
+// marshaller of its own, the one the session's last call left when it can.
 class OstOrbCalls final : public OB_CALL_FACTORY {
  public:
   explicit OstOrbCalls(OST_ORB_SESSION* orb)
@@ -224,9 +251,9 @@ class OstOrbCalls final : public OB_CALL_FACTORY {
 
   int32_t KVAPI Create(OB_SESSION* caller, OB_CALL_DATA** out) override {
     *out = nullptr;
-    OST_MARSHALING* m = nullptr;
-    if (factory_->MakeMarshaling(&m) != 0 || !m) return DKV_E_FAIL;
-    auto* request = new (std::nothrow) OrbRequest(orb_, caller, static_cast<OstMarshaling*>(m));
+    OST_MARSHALING* m = spare_.take();
+    if (!m && (factory_->MakeMarshaling(&m) != 0 || !m)) return DKV_E_FAIL;
+    auto* request = new (std::nothrow) OrbRequest(orb_, caller, static_cast<OstMarshaling*>(m), &spare_);
     if (!request) {
       m->Release();
       return DKV_E_FAIL;
@@ -245,6 +272,7 @@ class OstOrbCalls final : public OB_CALL_FACTORY {
   OrbOwner owner_;
   OrbSide side_;
   OST_MARSHALING_FACTORY* factory_;
+  SpareMarshaling spare_;
 };
 
 OB_CALL_FACTORY* ostrel_new_request_factory(OST_ORB_SESSION* orb) {
