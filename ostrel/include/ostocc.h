@@ -154,7 +154,8 @@ OSTEXPORT uint16_t OstServer_port(OstServer* server);
 /* The object under the key, of the interface; its reference for clients. */
 OSTEXPORT OstObjectRef* OstServer_activate(OstStatus* st, OstServer* server, const char* key,
                                            const char* repository_id, OstServant servant, void* data);
-/* Serves requests until OstServer_stop (from a servant or another thread)
+/* Serves requests until OstServer_stop (from a servant or another thread,
+ * also one that ran before the serve began)
  * or, with a time-out, until that long has passed without a request. */
 OSTEXPORT int32_t OstServer_serve(OstStatus* st, OstServer* server, int32_t timeout_ms);
 OSTEXPORT void OstServer_stop(OstServer* server);
