@@ -79,14 +79,16 @@ inline bool serve_from_program(obThis* ctx) {
 // program that carries the runtime, its handlers are the program's own.
 class RuntimeGroupSession : public Session {
  public:
-  explicit RuntimeGroupSession(const char* runtime) : Session(runtime) {
-    serve_from_program(ctx());
+  explicit RuntimeGroupSession(const char* runtime) : Session(runtime), from_program_(serve_from_program(ctx())) {
     const char* libraries[] = {""};
     opened_ = ctx() && ob_set_liblist(ctx(), libraries, 1) == 1 && ob_open_system_type_group(ctx());
   }
   bool opened() const { return opened_; }
+  // Whether the handlers are the program's own (serve_from_program).
+  bool from_program() const { return from_program_; }
 
  private:
+  bool from_program_ = false;
   bool opened_ = false;
 };
 
