@@ -253,7 +253,7 @@ function(kv_runtime_tests)
   endif()
 endfunction()
 
-# kv_runtime_tests_apart(<name> [ALONE] <source>...): tests of the current
+# kv_runtime_tests_apart(<name> [ALONE] [WHOLE] <source>...): tests of the current
 # module's folder that need a process of their own (a start-up that sets the
 # process up otherwise than the folder's program, before any test runs), in
 # the program rt_<name>_test beside the subsystem's; called after
@@ -266,7 +266,9 @@ endfunction()
 # whole runtime library's code into the program and exports it as the
 # library does: a session that names the program's image as the runtime
 # library binds the system classes' handlers to the program's own copy, and
-# no second copy of the object manager is loaded beside it.
+# no second copy of the object manager is loaded beside it. A source the
+# folder's own tests hold leaves the subsystem's program for this one, and
+# the folders of one subsystem may add their sources to one such program.
 function(kv_runtime_tests_apart name)
   if(NOT KV_MODULE_TESTS)
     return()
@@ -281,7 +283,10 @@ function(kv_runtime_tests_apart name)
                            KV_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}" KV_TOOLS_DIR="${CMAKE_SOURCE_DIR}/tools"
                            INCLUDES ${CMAKE_CURRENT_SOURCE_DIR})
   set_property(GLOBAL APPEND PROPERTY KV_TESTS_${KV_MODULE_TEST_PROGRAM}_APART ${name})
-  set_property(GLOBAL PROPERTY KV_TESTS_APART_${name}_SOURCES ${files})
+  get_property(held GLOBAL PROPERTY KV_TESTS_${KV_MODULE_TEST_PROGRAM}_SOURCES)
+  list(REMOVE_ITEM held ${files})
+  set_property(GLOBAL PROPERTY KV_TESTS_${KV_MODULE_TEST_PROGRAM}_SOURCES ${held})
+  set_property(GLOBAL APPEND PROPERTY KV_TESTS_APART_${name}_SOURCES ${files})
   set_property(GLOBAL PROPERTY KV_TESTS_APART_${name}_ALONE ${A_ALONE})
   set_property(GLOBAL PROPERTY KV_TESTS_APART_${name}_WHOLE ${A_WHOLE})
 endfunction()
@@ -343,6 +348,7 @@ function(kv_runtime_test_programs)
     # The programs of tests kept apart: the same links, their own sources
     # and start-up, one CTest entry each.
     get_property(apart GLOBAL PROPERTY KV_TESTS_${subsys}_APART)
+    list(REMOVE_DUPLICATES apart)
     foreach(name ${apart})
       get_property(SOURCES GLOBAL PROPERTY KV_TESTS_APART_${name}_SOURCES)
       kv_runtime_test_executable(rt_${name}_test)

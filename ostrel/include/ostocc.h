@@ -154,10 +154,9 @@ OSTEXPORT uint16_t OstServer_port(OstServer* server);
 /* The object under the key, of the interface; its reference for clients. */
 OSTEXPORT OstObjectRef* OstServer_activate(OstStatus* st, OstServer* server, const char* key,
                                            const char* repository_id, OstServant servant, void* data);
-/* Serves requests until OstServer_stop (from a servant or another thread)
- * or, with a time-out, until that long has passed without a request. A stop
- * that came before the serving began ends it at once: the thread that
- * serves may start after its owner already stopped the server. */
+/* Serves requests until OstServer_stop (from a servant or another thread,
+ * also one that ran before the serve began)
+ * or, with a time-out, until that long has passed without a request. */
 OSTEXPORT int32_t OstServer_serve(OstStatus* st, OstServer* server, int32_t timeout_ms);
 OSTEXPORT void OstServer_stop(OstServer* server);
 OSTEXPORT void delete_OstServer(OstServer* server);

@@ -240,6 +240,10 @@ OSTEXPORT int32_t OstServer_serve(OstStatus* st, OstServer* server, int32_t time
       }
     }
   }
+  // A stop asked for before the serve began (its thread may start after
+  // the stopper has run) ends it at once; it is taken here, so that a
+  // later serve runs until a stop of its own.
+  server->stop = false;
   set_status(st, 0);
   return 0;
 }

@@ -401,13 +401,34 @@ TEST(OccStream, TheProcesssOrbAndItsInitialReferences) {
   delete_OstServer(server);
 }
 
-// A server stopped before its serving thread began serves nothing: the
-// owner may stop it (its input ended) before that thread runs at all.
-TEST(OccStream, AServerStoppedBeforeItServesEndsAtOnce) {
+// A server stopped before its serving thread has begun to serve (a quick
+// shutdown right after the start) ends that serve at once; the stop is
+// then taken, and a second serve runs until a stop of its own.
+TEST(OccStream, AStopBeforeTheServeEndsItAndIsTakenOnce) {
   OstStatus st{};
-  OstServer* server = new_OstServer(&st, new_OstORB(&st, nullptr, nullptr), nullptr, 0);
+  OstORB* orb = new_OstORB(&st, nullptr, nullptr);
+  ASSERT_NE(orb, nullptr);
+  OstServer* server = new_OstServer(&st, orb, nullptr, 0);
   ASSERT_NE(server, nullptr);
   OstServer_stop(server);
   EXPECT_EQ(OstServer_serve(&st, server, 0), 0);
+  // No stop is left behind: a second serve answers a call.
+  std::atomic<bool> served{false};
+  OstObjectRef* ref = OstServer_activate(
+      &st, server, "probe", "IDL:Probe:1.0",
+      [](void* data, const char*, OstStream*) { static_cast<std::atomic<bool>*>(data)->store(true); }, &served);
+  ASSERT_NE(ref, nullptr);
+  std::thread serving([server] {
+    OstStatus s{};
+    OstServer_serve(&s, server, 0);
+  });
+  OstStream* call = new_OstStream(&st, ref, 0, "ping");
+  ASSERT_NE(call, nullptr);
+  EXPECT_EQ(call->ops->invoke(call), 0);
+  call->ops->release(call);
+  EXPECT_TRUE(served.load());
+  OstServer_stop(server);
+  serving.join();
+  delete_OstObjectRef(&st, ref);
   delete_OstServer(server);
 }

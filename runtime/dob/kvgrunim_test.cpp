@@ -96,6 +96,7 @@ class KVIInstanceTest : public ::testing::Test {
     ASSERT_EQ("", kvtest::build_script_library(library, "u_calc", kClass));
     session_ = std::make_unique<obtest::Session>(kvtest::kRuntimeLibrary);
     ctx_ = session_->ctx();
+    ASSERT_TRUE(obtest::serve_from_program(ctx_)) << "the program does not carry the runtime";
     const char* libraries[] = {library.c_str()};
     ASSERT_EQ(1, ob_set_liblist(ctx_, libraries, 1));
     ASSERT_EQ(1, ob_open_system_type_group(ctx_));

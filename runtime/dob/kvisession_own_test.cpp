@@ -22,6 +22,14 @@ namespace {
 class KVIOwnSessionTest : public ::testing::Test {
  protected:
   // The system classes come from the runtime library's image, as in a host.
+  // UNFINISHED: this suite still loads the built runtime library beside the
+  // program's own copy of the runtime, so two object managers run. The
+  // runtimes its sessions open are made by the window system's runtime
+  // maker, which reads the system classes from the attached module's file
+  // and binds their handlers by the library's name; to serve them from the
+  // program's own copy, that maker would have to take the program's image as
+  // the runtime library, as the process manager's sessions do (library code,
+  // not the tests').
   void SetUp() override {
     library_ = LoadLibraryA(KV_BIN_DIR "/kvvm70j.dll");
     ASSERT_NE(library_, nullptr);

@@ -20,6 +20,8 @@
 #include "core/api/obloader.h"
 #include "core/api/obmgr.h"
 #include "core/api/obtypedef.h"
+#include "core/api/otdllcall.h"
+#include "libloaderapi.h"
 #include "pasm.h"
 #include "core/api/rtvmstate.h"
 
@@ -58,17 +60,35 @@ constexpr GlobalObject kGlobalObjects[] = {{"sqlca", "transaction"},
 
 namespace obtest {
 
+// A program that carries the runtime library's code and exports it as the
+// library does (a WHOLE test program) stands for the runtime library in the
+// session: the handlers of the system classes bind to the program's own
+// copy, and no second object manager is loaded beside it. The system type
+// group is still read from the built library's file. Answers whether the
+// program stands for it; a program without the runtime's exports does not,
+// and its session loads the library as before.
+inline bool serve_from_program(obThis* ctx) {
+  HMODULE self = GetModuleHandleA(nullptr);
+  if (!ctx || !GetProcAddress(self, "getVtableInfo__typedef")) return false;
+  if (ot_find_loaded_dll(ctx, OB_SYSTEM_LIBRARY) == self) return true;
+  return ot_add_loaded_dll(ctx, self, OB_SYSTEM_LIBRARY) == 1;
+}
+
 // A session whose library list is the runtime library's own, and whose
-// system type group is the one the runtime library given carries.
+// system type group is the one the runtime library given carries; in a
+// program that carries the runtime, its handlers are the program's own.
 class RuntimeGroupSession : public Session {
  public:
-  explicit RuntimeGroupSession(const char* runtime) : Session(runtime) {
+  explicit RuntimeGroupSession(const char* runtime) : Session(runtime), from_program_(serve_from_program(ctx())) {
     const char* libraries[] = {""};
     opened_ = ctx() && ob_set_liblist(ctx(), libraries, 1) == 1 && ob_open_system_type_group(ctx());
   }
   bool opened() const { return opened_; }
+  // Whether the handlers are the program's own (serve_from_program).
+  bool from_program() const { return from_program_; }
 
  private:
+  bool from_program_ = false;
   bool opened_ = false;
 };
 

@@ -91,6 +91,7 @@ class Members : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(session_.opened());
+    ASSERT_TRUE(session_.from_program());
     ctx_ = session_.ctx();
     assembly_ = pasm_assemble(ctx_,
                                       "group \"" + scratch_.file("calc.kvl") +
@@ -471,7 +472,10 @@ TEST_F(Definitions, ARepositoryErrorOrAMissingPropertyIsLogged) {
 // The context object in a session of the runtime's system classes.
 class Contexts : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(session_.opened()); }
+  void SetUp() override {
+    ASSERT_TRUE(session_.opened());
+    ASSERT_TRUE(session_.from_program());
+  }
   obtest::RuntimeGroupSession session_{kvtest::kRuntimeLibrary};
 };
 
@@ -582,6 +586,7 @@ class Hosted : public Definitions {
   void SetUp() override {
     Definitions::SetUp();
     ASSERT_TRUE(session_.opened());
+    ASSERT_TRUE(session_.from_program());
     library_ = scratch_.file("hosted.kvl");
     ASSERT_TRUE(write_hosted(session_.ctx(), library_));
     auto in_server = reinterpret_cast<void(KVAPI*)(int)>(
@@ -886,6 +891,7 @@ TEST_F(Hosted, AMachineCodeComponentNeverGetsASession) {
 TEST(ComponentConnection, RegisteredObjectsAreDestroyedInOrderWhenItCloses) {
   obtest::RuntimeGroupSession session{kvtest::kRuntimeLibrary};
   ASSERT_TRUE(session.opened());
+  ASSERT_TRUE(session.from_program());
   KvComponentConnection* c = kvcomp_connection_new(nullptr);
   ASSERT_NE(c, nullptr);
   kvcomp_connection_add_ref(c);
@@ -934,6 +940,7 @@ TEST(ComponentConnection, RegisteredObjectsAreDestroyedInOrderWhenItCloses) {
 TEST(ComponentConnection, APostedMessageQueuesItsRequestAndTellsItsTarget) {
   obtest::RuntimeGroupSession session{kvtest::kRuntimeLibrary};
   ASSERT_TRUE(session.opened());
+  ASSERT_TRUE(session.from_program());
   obThis* ctx = session.ctx();
   if (!ctx->request_queue) {
     ASSERT_EQ(ob_create_request_queue(ctx), 0);
@@ -1048,6 +1055,7 @@ class UnderOstfake : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(session_.opened());
+    ASSERT_TRUE(session_.from_program());
     ctx_ = session_.ctx();
     rt_vm_state(ctx_)->error_no_box = 1;
     const std::string library = scratch_.file("hosted.kvl");

@@ -5,7 +5,6 @@
 // chooses an action, and tools/dobpeer/serve.py as the server.
 #pragma once
 #include <gtest/gtest.h>
-#include <dlfcn.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 
@@ -146,10 +145,10 @@ class DkvConnectionTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(session_.opened());
-    // The runtime library, whose handlers run the connections, stays mapped
-    // to the end of the process: its transports' threads and its message
-    // layer's manager outlive a session.
-    if (void* lib = dlopen(kvtest::kRuntimeLibrary, RTLD_NOW | RTLD_NODELETE)) dlclose(lib);
+    // The handlers that run the connections are the program's own, so the
+    // transports' threads and the message layer's manager, which outlive a
+    // session, run in code that stays mapped to the end of the process.
+    ASSERT_TRUE(session_.from_program());
     // The session's local session is made here, before the runtime
     // library's handlers would make one of their own.
     ASSERT_NE(ob_get_local_session(ctx()), nullptr);

@@ -29,6 +29,7 @@ class OstObjects : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(session_.opened());
+    ASSERT_TRUE(session_.from_program());
     obThis* ctx = session_.ctx();
     std::string error;
     assembly_ = pasm_assemble(ctx,

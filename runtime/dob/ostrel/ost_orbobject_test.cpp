@@ -58,6 +58,7 @@ class OrbObjectTest : public ::testing::Test {
   void SetUp() override {
     if (!g_probe->started()) GTEST_SKIP() << "the omniORB probe (omnipeer_probe) is not built or did not start";
     ASSERT_TRUE(session_.opened());
+    ASSERT_TRUE(session_.from_program());
     // The session's local session is made here, by the object manager the
     // test runs, not by the runtime library's copy that unloads first.
     ASSERT_NE(ob_get_local_session(ctx()), nullptr);

@@ -52,6 +52,7 @@ class SslObjectsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(session_.opened());
+    ASSERT_TRUE(session_.from_program());
     ASSERT_NE(ob_get_local_session(ctx()), nullptr);
     std::string error;
     assembly_ = pasm_assemble(ctx(), "group \"" + scratch_.file("ssl.kvl") + "\" \"u_ssldrive.udo\"\n" + kScript, &error);

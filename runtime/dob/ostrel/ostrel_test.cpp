@@ -97,6 +97,7 @@ class OstrelTest : public ::testing::Test {
   void SetUp() override {
     if (!g_peer->ready()) GTEST_SKIP() << "the omniORB session manager (omnipeer_sessionmgr) is not built or did not start";
     ASSERT_TRUE(session_.opened());
+    ASSERT_TRUE(session_.from_program());
     rt_vm_state(ctx())->error_no_box = 1;
     std::string error;
     const obtest::Assembly a = pasm_assemble(ctx(),
