@@ -12,6 +12,7 @@
 #include "dob/api/smi.h"
 #include "dob/api/transports.h"
 #include "np_local.h"
+#include "transport_test_support.h"
 
 namespace {
 
@@ -177,10 +178,11 @@ TEST_F(NamedPipes, RequestsAndRepliesTravelBetweenClientAndListener) {
   EXPECT_EQ(c->Disconnect(), 0);
   EXPECT_EQ(d->Disconnect(), 0);
   // The clients lose nothing (1 a client-side loss); each listener's end
-  // hears, on its own thread and so perhaps after this point, that its
-  // client left (100 a server-side loss), so the server's session can end.
-  EXPECT_EQ(script_.lost % 100, 0) << "an orderly disconnect loses no client link";
-  EXPECT_LE(script_.lost, 200);
+  // hears on its own thread that its client left (100 a server-side loss),
+  // so the server's session can end. The test waits for both: a listener's
+  // thread still reporting after the test would report to a script gone.
+  EXPECT_TRUE(transporttest::Eventually([&] { return script_.lost >= 200; })) << script_.lost;
+  EXPECT_EQ(script_.lost, 200) << "an orderly disconnect loses no client link";
   (void)l;
 }
 
