@@ -187,7 +187,7 @@ TEST_F(DkvClientScripts, CreateInstanceFromProxyMakesTheHeldProxyRemote) {
 // outcome, and the reference counts; the password never does, though every
 // option, the message dumps too, is on.
 TEST_F(DkvClientScripts, TheConnectionsTraceLinesReachTheConnectObjectsLogWithoutThePassword) {
-  const std::string log = run_ + "/client.log";
+  const std::string log = pipes_.dir() + "/client.log";
   unlink(log.c_str());
   OB_OBJECT* script = Script("u_plain");
   Number(script, "of_set_trace", ("Log=\"" + log + "\",All=1").c_str(), true);

@@ -24,6 +24,7 @@
 #include "core/api/rtvmstate.h"
 #include "dob/api/dkvconn.h"
 #include "dob/transports/frame_peer.h"
+#include "dob/transports/transport_test_support.h"
 #include "error_event_class.h"
 #include "kvsysclass.h"
 #include "kvsysslots.h"
@@ -313,23 +314,6 @@ class DkvConnectionTest : public ::testing::Test {
 
 class DkvConnectionOver : public DkvConnectionTest, public ::testing::WithParamInterface<bool> {
  protected:
-  void SetUp() override {
-    DkvConnectionTest::SetUp();
-    run_ = std::string(::testing::TempDir()) + "dkvconn_pipes";
-    mkdir(run_.c_str(), 0700);
-    const char* old = getenv("XDG_RUNTIME_DIR");
-    had_ = old != nullptr;
-    if (old) old_ = old;
-    setenv("XDG_RUNTIME_DIR", run_.c_str(), 1);
-  }
-  void TearDown() override {
-    DkvConnectionTest::TearDown();
-    if (had_)
-      setenv("XDG_RUNTIME_DIR", old_.c_str(), 1);
-    else
-      unsetenv("XDG_RUNTIME_DIR");
-  }
-  std::string run_, old_;
-  bool had_ = false;
+  transporttest::PrivatePipeFolder pipes_;
 };
 }  // namespace dkvconntest

@@ -91,11 +91,6 @@ INSTANTIATE_TEST_SUITE_P(Modes, SessionOverTcp, ::testing::Values("0", "1"));
 class SessionOverPipes : public ::testing::Test {
  protected:
   void SetUp() override {
-    run_ = smitest::TempDir();
-    const char* old = getenv("XDG_RUNTIME_DIR");
-    had_ = old != nullptr;
-    if (old) old_ = old;
-    setenv("XDG_RUNTIME_DIR", run_.c_str(), 1);
     Manager()->SetService(0, nullptr);
     dkvsess_register_factory(Manager());
     ASSERT_EQ(0, Manager()->CreateLocalListener(&listener_));
@@ -108,10 +103,6 @@ class SessionOverPipes : public ::testing::Test {
     listener_->CloseAllConnections();
     Manager()->RemoveListener(listener_);
     Manager()->SetService(0, nullptr);
-    if (had_)
-      setenv("XDG_RUNTIME_DIR", old_.c_str(), 1);
-    else
-      unsetenv("XDG_RUNTIME_DIR");
   }
   static std::vector<std::string> Ask(const std::vector<std::string>& requests) {
     std::string command = "python3 " + std::string(KV_TOOLS_DIR) + "/dobpeer/pipewire.py session sessions";
@@ -126,8 +117,7 @@ class SessionOverPipes : public ::testing::Test {
   }
 
   SMI_LISTENER* listener_ = nullptr;
-  std::string run_, old_;
-  bool had_ = false;
+  transporttest::PrivatePipeFolder pipes_;
 };
 
 TEST_F(SessionOverPipes, BeforeALogonOnlyTheLogonIsTaken) {

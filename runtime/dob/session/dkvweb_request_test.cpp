@@ -355,9 +355,7 @@ TEST_F(WebRequests, APasswordArgumentNeverReachesTheTrace) {
 }
 
 TEST_F(WebRequests, ANamedPipeCarriesTheRequestToo) {
-  const char* old = getenv("XDG_RUNTIME_DIR");
-  const std::string before = old ? old : "";
-  setenv("XDG_RUNTIME_DIR", smitest::TempDir().c_str(), 1);
+  const transporttest::PrivatePipeFolder folder;
   SMI_LISTENER* pipes = nullptr;
   ASSERT_EQ(0, Manager()->CreateLocalListener(&pipes));
   pipes->SetProperty("__DriverName", "NamedPipes");
@@ -371,10 +369,6 @@ TEST_F(WebRequests, ANamedPipeCarriesTheRequestToo) {
   pipes->StopListening();
   pipes->CloseAllConnections();
   Manager()->RemoveListener(pipes);
-  if (old)
-    setenv("XDG_RUNTIME_DIR", before.c_str(), 1);
-  else
-    unsetenv("XDG_RUNTIME_DIR");
 }
 
 // The method would give three parts; a connection that can send none

@@ -6,10 +6,12 @@
 
 #include <stdarg.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -24,6 +26,36 @@
 #include "winsock_texts.h"
 
 namespace transporttest {
+
+// Named pipes in a folder of their own (0700) while the object lives: test
+// programs of one user running at once would otherwise meet under one pipe
+// name. Children started meanwhile inherit the setting.
+class PrivatePipeFolder {
+ public:
+  PrivatePipeFolder() {
+    char pattern[] = "/tmp/kvpipes_test_XXXXXX";
+    if (const char* made = mkdtemp(pattern)) dir_ = made;
+    const char* old = getenv("XDG_RUNTIME_DIR");
+    had_ = old != nullptr;
+    if (old) old_ = old;
+    if (!dir_.empty()) setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
+  }
+  ~PrivatePipeFolder() {
+    if (had_)
+      setenv("XDG_RUNTIME_DIR", old_.c_str(), 1);
+    else
+      unsetenv("XDG_RUNTIME_DIR");
+    std::error_code ignored;
+    if (!dir_.empty()) std::filesystem::remove_all(dir_, ignored);
+  }
+  PrivatePipeFolder(const PrivatePipeFolder&) = delete;
+  PrivatePipeFolder& operator=(const PrivatePipeFolder&) = delete;
+  const std::string& dir() const { return dir_; }
+
+ private:
+  std::string dir_, old_;
+  bool had_ = false;
+};
 
 // Spins (no sleep) until the condition holds; false when it never did.
 // Without a count of rounds the condition is given a minute of wall time: a

@@ -246,6 +246,7 @@ class ServerApplication : public ::testing::Test {
   static std::string* error_;
   static obtest::Session* main_;
   static int serial_;
+  transporttest::PrivatePipeFolder pipes_;
   DKV_LISTENER* listener_ = nullptr;
   std::string port_, where_, log_;
 };
