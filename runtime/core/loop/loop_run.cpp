@@ -687,9 +687,11 @@ __attribute__((noinline)) int32_t run_block_watched(obThis* ctx, const OB_ROUTIN
 // Whether a block entered from outside the loop takes run_block_watched's
 // way: something is watched, an error is pending or a halt is asked for.
 // The common case, none of them, is one test of the three words together,
-// which the block's entry does not change.
+// which the block's entry does not change. A begun trace that writes no
+// routines or lines is no reason (ob_call_watched): the fast copy runs.
 inline bool enters_watched(const obThis* ctx) {
-  return __builtin_expect((ob_watched(ctx) | static_cast<uint32_t>(ctx->stop | ctx->halt_request)) != 0, 0);
+  return __builtin_expect((ob_watched(ctx) | static_cast<uint32_t>(ctx->stop | ctx->halt_request)) != 0, 0) &&
+         (ctx->stop | ctx->halt_request || ob_call_watched(ctx));
 }
 
 // A block's run from outside the loop, frame the newest on the call stack
