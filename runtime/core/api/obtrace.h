@@ -49,8 +49,8 @@ static inline int ob_trace_wants(const struct obThis* ctx, uint32_t kind) {
  * happen, which every road reaches: the call itself stays unwatched. */
 static inline int ob_call_watched(const struct obThis* ctx) {
   const uint32_t watched = ob_watched(ctx);
+  if (__builtin_expect(!watched, 1)) return 0;
   if (watched & ~OB_WATCH_PROFILING) return 1;
-  if (!watched) return 0;
   const uint32_t* options = ctx->profiling;
   return options && options[OB_PROFILE_BEGUN] &&
          (options[OB_PROFILE_KINDS] & (1u << OB_ACT_ROUTINE | 1u << OB_ACT_LINE)) != 0;

@@ -690,8 +690,9 @@ __attribute__((noinline)) int32_t run_block_watched(obThis* ctx, const OB_ROUTIN
 // which the block's entry does not change. A begun trace that writes no
 // routines or lines is no reason (ob_call_watched): the fast copy runs.
 inline bool enters_watched(const obThis* ctx) {
-  return __builtin_expect((ob_watched(ctx) | static_cast<uint32_t>(ctx->stop | ctx->halt_request)) != 0, 0) &&
-         (ctx->stop | ctx->halt_request || ob_call_watched(ctx));
+  const uint32_t stop = static_cast<uint32_t>(ctx->stop | ctx->halt_request);
+  if (__builtin_expect((ob_watched(ctx) | stop) == 0, 1)) return false;
+  return stop || ob_call_watched(ctx);
 }
 
 // A block's run from outside the loop, frame the newest on the call stack
