@@ -3,6 +3,12 @@
 // (the window's procedure maps the command to the button's object and runs
 // its event routine), against the same commands sent to a bare window
 // procedure that calls a Lua 5.4 function through lua_pcall.
+// UNFINISHED: the goal is at most 1.5 times the peer per click; it runs at
+// about 1.7 (1661 machine instructions a click against the peer's 890). What
+// is left is spread: the host call's opening and closing in
+// ob_invoke_kept_route (~390), the clicked script's run (~470), the firing
+// with the message object's fields (~260) and the command road of the
+// window procedure (~280); no single cost large enough was found to cut.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <string.h>

@@ -4,6 +4,12 @@
 // PostMessageA calls to a bare window, dispatched to its procedure after
 // every 1000 (a thread's message queue holds 10 000), which calls a Lua 5.4
 // function through lua_pcall for each.
+// UNFINISHED: the goal is at most 2 times the peer per post; it runs at
+// about 3.1 (4878 machine instructions a post against the peer's 1441).
+// Left: the host's call of postevent through the invoke path (~900 around
+// the function itself), the trigger record and its request (allocation, the
+// live-address table taken twice on the serving side, the queue's lock three
+// times a post) and the event's dispatch.
 #include <benchmark/benchmark.h>
 
 #include "shell/api/fnrtctx.h"

@@ -41,6 +41,21 @@ static inline int ob_trace_wants(const struct obThis* ctx, uint32_t kind) {
   return options && options[OB_PROFILE_BEGUN] && ((options[OB_PROFILE_KINDS] >> kind) & 1u);
 }
 
+/* Whether a call from outside has to take the watched road: anything
+ * watched beside the profiling options (a trace context, debugging,
+ * watchpoints), or a begun trace whose kinds include the records that road
+ * writes or needs (routines, lines). A trace begun with other kinds only
+ * (user records, SQL, objects, errors, collections) writes those where they
+ * happen, which every road reaches: the call itself stays unwatched. */
+static inline int ob_call_watched(const struct obThis* ctx) {
+  const uint32_t watched = ob_watched(ctx);
+  if (__builtin_expect(!watched, 1)) return 0;
+  if (watched & ~OB_WATCH_PROFILING) return 1;
+  const uint32_t* options = ctx->profiling;
+  return options && options[OB_PROFILE_BEGUN] &&
+         (options[OB_PROFILE_KINDS] & (1u << OB_ACT_ROUTINE | 1u << OB_ACT_LINE)) != 0;
+}
+
 /* Answer of a record written to no trace. */
 #define OB_TRACE_NONE 8
 

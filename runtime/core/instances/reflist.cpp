@@ -29,7 +29,11 @@ Index index_of(OB_OBJECT* o) {
   return Index{reinterpret_cast<uint32_t*>(o->refs + o->ref_capacity), index_slots(o->ref_capacity) - 1};
 }
 
-uint32_t home_slot(uint32_t holder, uint32_t mask) { return ((holder >> 2) * 2654435761u) & mask; }
+// The product's high bits: its low ones depend only on the holder's low
+// bits, which holders spaced evenly in memory (the records of one kind,
+// each holding one reference) share, so that they would crowd a few slots.
+// The mask has at least three bits (index_slots).
+uint32_t home_slot(uint32_t holder, uint32_t mask) { return ((holder >> 2) * 2654435761u) >> __builtin_clz(mask); }
 
 void index_put(OB_OBJECT* o, const Index& x, uint32_t entry) {
   uint32_t s = home_slot(o->refs[entry].holder, x.mask);

@@ -274,6 +274,60 @@ TEST_F(InvokeTest, RoutineKindsThatDoNotRunAScript) {
   EXPECT_TRUE(probes_.empty()) << "the script of the slot never runs";
 }
 
+// What the native function of the next test sees of its instance: the
+// holders counted while it runs; and the one outside holder it drops.
+OB_OBJECT* g_held_inst = nullptr;
+uint32_t* g_drop_holder = nullptr;
+int32_t g_holders_seen = -1;
+int32_t OBAPI holder_counting_native(obThis* ctx, uint32_t) {
+  g_holders_seen = ob_object_reference_count(ctx, g_held_inst);
+  if (g_drop_holder) ob_clear_instance_ref(ctx, g_drop_holder);
+  // Still there, and still the current object, after its last outside
+  // holder went.
+  return ctx->curr_rtinst == g_held_inst && ob_object_reference_count(ctx, g_held_inst) >= 1 ? 1 : 0;
+}
+
+// A native routine called on an instance holds it for the call, nested in
+// the first call and those its kept route takes: the count rises by one
+// while the call runs and falls back after it, and an instance whose last
+// outside holder goes inside the call lives until the call has returned,
+// held by nothing after it.
+TEST_F(InvokeTest, ANativeRoutineHoldsItsInstanceUntilItReturns) {
+  const uint16_t slot = event("ue_held", "long");
+  script(slot, {});
+  make_kind(slot, OB_PKIND_NATIVE);
+  calc()->proto_list[calc()->vtable[slot].proto].native = (void*)holder_counting_native;
+  OB_OBJECT* inst = ob_create_obinst(ctx_, cls_);
+  ASSERT_NE(inst, nullptr);
+  uint32_t holder = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(inst));
+  ob_insert_instance_ref(ctx_, inst, &holder);
+  const int32_t held = ob_object_reference_count(ctx_, inst);
+  g_held_inst = inst;
+  g_drop_holder = nullptr;
+  OT_DATA_NODE result{};
+  for (int round = 0; round < 2; ++round) {  // the first call and the kept route's
+    g_holders_seen = -1;
+    EXPECT_EQ(ob_invoke_runtime_class(runtime(), ctx_, inst, slot, 0, nullptr, &result), OB_S_OK) << round;
+    EXPECT_EQ(g_holders_seen, held + 1) << round;
+    EXPECT_EQ(ob_object_reference_count(ctx_, inst), held) << round;
+  }
+  // The last outside holder dropped inside the call.
+  OB_GROUP_ENTRY* entry = ob_group_entry(ctx_, OB_HNDL_GROUP(cls_));
+  ASSERT_NE(entry, nullptr);
+  const uint32_t live = entry->instance_count;
+  g_drop_holder = &holder;
+  EXPECT_EQ(ob_invoke_runtime_class(runtime(), ctx_, inst, slot, 0, nullptr, &result), OB_S_OK);
+  EXPECT_EQ(holder, 0u);
+  EXPECT_EQ(entry->instance_count, live) << "held by the call until it returned";
+  EXPECT_EQ(ob_object_reference_count(ctx_, inst), 0) << "and by nothing after";
+  // Nothing holds it: the next collection takes it.
+  ctx_->runtime_flag = 1;
+  ob_run_garbage_collection(ctx_, 1);
+  EXPECT_EQ(entry->instance_count, live - 1);
+  g_drop_holder = nullptr;
+  g_held_inst = nullptr;
+}
+
 // What a native function was called with: its argument list's items and
 // their groups.
 struct NativeCall {

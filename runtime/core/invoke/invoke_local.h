@@ -201,10 +201,13 @@ inline bool invoke_returned(const obThis* ctx, OT_DATA_NODE* out) {
   return true;
 }
 
-// The two in one scope, undone in reverse order.
+// The two in one scope, undone in reverse order. The instance is held by
+// a packet of the scope's own, which holds it as a counted reference does
+// but is linked and let go of without the reference list's index: scopes
+// nest, so that the packet let go of lies first among the instance's.
 class InvokeScope {
  public:
-  InvokeScope(obThis* ctx, OB_OBJECT* inst) : ctx_(ctx), open_(invoke_hold_instance(ctx, inst, &holder_)) {}
+  InvokeScope(obThis* ctx, OB_OBJECT* inst) : ctx_(ctx), open_(hold(inst)) {}
   // Whether the call's level was entered: a call whose level could not be
   // (no memory for its running-instance entry) must not run, as it would
   // run for the caller's instance and return into the caller's slot.
@@ -217,8 +220,11 @@ class InvokeScope {
   InvokeScope& operator=(const InvokeScope&) = delete;
 
  private:
+  // As invoke_hold_instance, with the packet for the reference.
+  bool hold(OB_OBJECT* inst);
+
   obThis* ctx_;
-  uint32_t holder_;
+  OT_REFPAK held_{};
   bool open_;
 };
 

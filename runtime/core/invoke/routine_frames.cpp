@@ -872,11 +872,12 @@ int kept_route(OB_RUNTIME_CLASS* rc, obThis* ctx, OB_OBJECT* inst, uint16_t vtab
 
 // Run on every call from outside that its route takes; every step is
 // inlined into it. A call that starts with nothing watched (the common
-// case) opens its frame without the tests of the trace and the debugger.
+// case, and a begun trace that writes no routines or lines) opens its frame
+// without the tests of the trace and the debugger.
 OBEXPORT __attribute__((flatten)) int OBAPI ob_invoke_kept_route(OB_RUNTIME_CLASS* rc, obThis* ctx, OB_OBJECT* inst,
                                                                  uint16_t vtable_id, uint32_t arg_count,
                                                                  OT_DATA_NODE* args, int matched, int32_t* code) {
-  return ob_watched(ctx) ? kept_route<false>(rc, ctx, inst, vtable_id, arg_count, args, matched, code)
+  return ob_call_watched(ctx) ? kept_route<false>(rc, ctx, inst, vtable_id, arg_count, args, matched, code)
                          : kept_route<true>(rc, ctx, inst, vtable_id, arg_count, args, matched, code);
 }
 

@@ -687,9 +687,12 @@ __attribute__((noinline)) int32_t run_block_watched(obThis* ctx, const OB_ROUTIN
 // Whether a block entered from outside the loop takes run_block_watched's
 // way: something is watched, an error is pending or a halt is asked for.
 // The common case, none of them, is one test of the three words together,
-// which the block's entry does not change.
+// which the block's entry does not change. A begun trace that writes no
+// routines or lines is no reason (ob_call_watched): the fast copy runs.
 inline bool enters_watched(const obThis* ctx) {
-  return __builtin_expect((ob_watched(ctx) | static_cast<uint32_t>(ctx->stop | ctx->halt_request)) != 0, 0);
+  const uint32_t stop = static_cast<uint32_t>(ctx->stop | ctx->halt_request);
+  if (__builtin_expect((ob_watched(ctx) | stop) == 0, 1)) return false;
+  return stop || ob_call_watched(ctx);
 }
 
 // A block's run from outside the loop, frame the newest on the call stack

@@ -59,6 +59,9 @@ class RequestQueue : public OB_REQUEST_QUEUE {
   // message once; the second while the caller holds the lock.
   void signal();
   void signal_locked();
+  // Under the lock, right before a wait for the work event: the next
+  // signal sets the event again.
+  void arm_locked() { work_signalled_ = 0; }
   // The mode's pending test; the caller holds the lock.
   bool pending_locked(int mode) const;
   // The top record is answered, failed or its peer is gone; under the lock.
@@ -74,6 +77,12 @@ class RequestQueue : public OB_REQUEST_QUEUE {
   int closed_ = 0;
   HANDLE shutdown_done_ = nullptr;
   HANDLE work_event_ = nullptr;
+  // Set with the work event, cleared by a waiter under the lock after its
+  // last look at the lists and right before it waits: while it is set, the
+  // event is set or the one thread that waits on it (the session's) looks
+  // at the lists before it waits again, so that a further request needs no
+  // system call.
+  int work_signalled_ = 0;
   std::vector<ReplyWait> waits_;
   int in_dispatch_loop_ = 0;
   HWND notify_window_ = nullptr;

@@ -74,9 +74,13 @@ void RequestQueue::signal() {
 }
 
 // Under the lock: the work event wakes a waiter, which then waits for the
-// lock only as long as the notify message takes.
+// lock only as long as the notify message takes. Set once until a waiter
+// arms it again (work_signalled_).
 void RequestQueue::signal_locked() {
-  SetEvent(work_event_);
+  if (!work_signalled_) {
+    SetEvent(work_event_);
+    work_signalled_ = 1;
+  }
   if (in_dispatch_loop_) return;
   if (!notify_posted_ && notify_window_) {
     PostMessageA(notify_window_, queue_notify_message(), 0, 0);

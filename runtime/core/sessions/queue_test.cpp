@@ -10,7 +10,11 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <atomic>
+#include <chrono>
+#include <memory>
 #include <thread>
+#include <vector>
 
 #include "hostfile.h"
 #include "ob_session.h"
@@ -235,6 +239,51 @@ TEST_F(QueueTest, WorkFromAnotherThreadWakesTheWait) {
   adder.join();
   EXPECT_EQ(queue()->HasPending(OB_QUEUE_NESTED), 1);
   queue()->CancelAll();
+}
+
+// Each request from another thread, filed one at a time after the one
+// before it was served, ends a wait: whether it comes while the session
+// waits, before it waits again or while it serves the one before. A wake-up
+// lost leaves the session waiting; the filer then ends that wait with a
+// thread message and the test fails.
+TEST_F(QueueTest, EveryRequestFromAnotherThreadEndsAWait) {
+  constexpr int kRequests = 3000;
+  be_foreign();
+  std::vector<std::unique_ptr<Held>> requests;
+  for (int i = 0; i < kRequests; ++i) requests.push_back(std::make_unique<Held>(&log_, i, reqtest::kLocal));
+  std::atomic<int> served{0};
+  std::atomic<bool> lost{false};
+  const DWORD session_thread = GetCurrentThreadId();
+  // A message left in the thread's queue would end every wait.
+  for (MSG msg; PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE);) {
+  }
+  std::thread filer([&] {
+    for (int i = 0; i < kRequests && !lost; ++i) {
+      EXPECT_EQ(queue()->AddRequest(requests[i]->get()), 0);
+      // A wait that misses its request never lets the count move: after a
+      // generous bound the filer wakes the session by a message instead.
+      const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while (served.load() <= i)
+        if (std::chrono::steady_clock::now() > bound) {
+          lost = true;
+          PostThreadMessageA(session_thread, WM_USER, 0, 0);
+          break;
+        } else {
+          std::this_thread::yield();
+        }
+    }
+  });
+  while (served.load() < kRequests && !lost) {
+    ASSERT_EQ(queue()->WaitForWork(OB_QUEUE_LOCAL), 1);
+    for (OB_REQUEST* request; queue()->NextRequest(OB_QUEUE_LOCAL, &request) == 0 && request;) {
+      request->Execute(ctx());
+      request->Release();
+      ++served;
+    }
+  }
+  filer.join();
+  EXPECT_FALSE(lost) << "a request filed after " << served.load() << " served woke no wait";
+  EXPECT_EQ(served.load(), kRequests);
 }
 
 TEST_F(QueueTest, OutsideMessageLoopIsReachedThroughTheNotifyWindow) {

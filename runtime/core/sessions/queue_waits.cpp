@@ -20,7 +20,12 @@ int RequestQueue::wait_nested() {
     if (ReplyReady()) return 1;
     OB_REQUEST_QUEUE* peer = nullptr;
     {
+      // What came since the look above is seen here, in the hold that arms
+      // the event for what comes after.
       Hold hold(this);
+      if (!waits_.empty() && (waits_.back().reply || waits_.back().failed)) return 1;
+      if (pending_locked(OB_QUEUE_NESTED)) return 1;
+      arm_locked();
       if (!waits_.empty()) peer = waits_.back().peer;
     }
     DWORD result = WaitForSingleObject(work_event_, peer ? kPeerPollMs : INFINITE);
@@ -42,10 +47,13 @@ int RequestQueue::wait_with_messages() {
 }
 
 int KVAPI RequestQueue::WaitForWork(int mode) {
-  if (HasPending(mode)) return 1;
   {
+    // The look at the lists and the arming of the event in one hold: a
+    // request filed after it signals the event.
     Hold hold(this);
+    if (pending_locked(mode)) return 1;
     if (shutdown_requested_) return 0;
+    arm_locked();
   }
   return mode == OB_QUEUE_NESTED ? wait_nested() : wait_with_messages();
 }

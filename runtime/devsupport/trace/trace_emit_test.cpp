@@ -61,6 +61,13 @@ const char* const kAcceptance = R"(class u_acc : nonvisualobject
     push_local_var al_n
     return 1, 0
   end
+  function long of_fail()
+    .line 120
+    push_const_long 1
+    push_const_long 0
+    div_long
+    return 1, 0
+  end
   function long of_main()
     .line 110
     eventcall u_acc.of_g, 0, 0, 0
@@ -243,6 +250,43 @@ TEST_F(TraceEmit, ObjectsAndACollectionWriteTheirPairsNested) {
       "rec 6 1 @0 " + w, "rec 6 2 @0 " + w, "rec 10 2 @0",     "rec 9 2 @0",
   };
   EXPECT_EQ(records(), want);
+}
+
+// A call from outside takes the road of an unwatched call unless the
+// begun trace writes routines or lines: each kind is still written, on the
+// first call (the whole way) and on the calls its kept route takes after.
+TEST_F(TraceEmit, EveryKindIsWrittenOnEachRoadOfACallFromOutside) {
+  const std::string callee_entry = routine_rec(1, "of_callee"), callee_exit = routine_rec(2, "of_callee");
+  const struct {
+    const char* what;
+    uint32_t kind;
+    const char* routine;
+    int32_t answer;
+    std::vector<std::string> per_call;  // the records of one call, written for each
+  } cases[] = {
+      {"routines", OB_ACT_ROUTINE, "u_main.of_callee", RT_EXEC_RAN, {callee_entry, callee_exit}},
+      {"lines", OB_ACT_LINE, "u_main.of_callee", RT_EXEC_RAN, {callee_entry, "rec 2 3 @0 0x14", callee_exit}},
+      {"errors", OB_ACT_ERROR, "u_acc.of_fail", RT_EXEC_FAILED, {}},
+      {"objects", OB_ACT_OBJECT_CREATE, "u_main.of_callee", RT_EXEC_RAN, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    trace({c.kind});
+    std::vector<std::string> want = {"rec 9 1 @0 0 ''"};
+    for (int call = 0; call < 3; ++call) {
+      ASSERT_EQ(run(c.routine), c.answer) << call;
+      want.insert(want.end(), c.per_call.begin(), c.per_call.end());
+    }
+    close();
+    want.push_back("rec 9 2 @0");
+    // Each failed call's error record (its number and text are the
+    // machine's) stands as "error".
+    std::vector<std::string> got = records();
+    for (std::string& r : got)
+      if (r.rfind("rec 8 ", 0) == 0) r = "error";
+    if (c.kind == OB_ACT_ERROR) want.insert(want.begin() + 1, {"error", "error", "error"});
+    EXPECT_EQ(got, want);
+  }
 }
 
 TEST_F(TraceEmit, ANestedRunCountsEveryCallAndLine) {
