@@ -110,9 +110,16 @@ int WINAPI MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteS
   Out<WCHAR> out{lpWideCharStr, (size_t)cchWideChar};
   size_t i = 0;
   if (cp == Cp::k932) {
-    const kvplat::cp932::Tables& t = kvplat::cp932::tables();
+    // The tables are built at the first byte that is not ASCII.
+    const kvplat::cp932::Tables* t = nullptr;
     while (i < n && !out.overflow) {
-      kvplat::cp932::Decoded d = kvplat::cp932::decode(t, s + i, n - i);
+      if (s[i] < 0x80) {
+        const WCHAR unit = s[i++];
+        out.put(&unit, 1);
+        continue;
+      }
+      if (!t) t = &kvplat::cp932::tables();
+      kvplat::cp932::Decoded d = kvplat::cp932::decode(*t, s + i, n - i);
       if (!d.valid && strict) return fail(ERROR_NO_UNICODE_TRANSLATION);
       out.put(&d.unit, 1);
       i += d.len;
@@ -174,12 +181,19 @@ int WINAPI WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharS
   Out<char> out{lpMultiByteStr, (size_t)cbMultiByte};
   bool used_default = false;
   if (cp == Cp::k932) {
-    const kvplat::cp932::Tables& t = kvplat::cp932::tables();
+    // The tables are built at the first unit that is not ASCII.
+    const kvplat::cp932::Tables* t = nullptr;
     char def[2];
     size_t deflen = default_char(lpDefaultChar, def);
     for (size_t i = 0; i < n && !out.overflow; ++i) {
       unsigned char code[2];
-      int len = kvplat::cp932::encode(t, s[i], code);
+      int len = 1;
+      if (s[i] < 0x80) {
+        code[0] = (unsigned char)s[i];
+      } else {
+        if (!t) t = &kvplat::cp932::tables();
+        len = kvplat::cp932::encode(*t, s[i], code);
+      }
       if (len) {
         out.put((const char*)code, (size_t)len);
       } else {

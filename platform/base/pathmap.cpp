@@ -4,6 +4,7 @@
 #include <string.h>
 #include <sys/stat.h>
 
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -104,6 +105,40 @@ std::string find_folded(const std::string& dir, const std::string& name) {
   return best;
 }
 
+// find_folded with the last matches kept. Listing a directory costs a pass
+// over all its entries, and a process asks for the same few paths again and
+// again (the library manager opens its files by their lower-case names, in a
+// folder that may hold thousands of others). A kept match is trusted while the
+// entry it names exists; a variant of the name made after it that would sort
+// before it is seen once the kept one goes.
+std::string find_folded_kept(const std::string& dir, const std::string& name) {
+  struct Kept {
+    std::string dir, name, match;
+  };
+  constexpr size_t kKept = 8;
+  // Never destroyed: paths are still resolved by the libraries' teardown at exit.
+  static std::mutex& lock = *new std::mutex;
+  static Kept* const kept = new Kept[kKept];
+  static size_t next = 0;
+  {
+    std::lock_guard<std::mutex> hold(lock);
+    for (size_t i = 0; i < kKept; ++i) {
+      const Kept& k = kept[i];
+      if (k.match.empty() || k.dir != dir || k.name != name) continue;
+      std::string path = dir;
+      append_part(path, k.match);
+      if (exists(path)) return k.match;
+    }
+  }
+  std::string match = find_folded(dir, name);
+  if (!match.empty()) {
+    std::lock_guard<std::mutex> hold(lock);
+    kept[next] = Kept{dir, name, match};
+    next = (next + 1) % kKept;
+  }
+  return match;
+}
+
 // Joins base and parts, matching each missing part without regard to case.
 std::string resolve(const std::string& base, const std::vector<std::string>& parts) {
   std::string full = base;
@@ -125,7 +160,7 @@ std::string resolve(const std::string& base, const std::vector<std::string>& par
       cur = next;
       continue;
     }
-    std::string match = find_folded(cur, parts[i]);
+    std::string match = find_folded_kept(cur, parts[i]);
     if (match.empty()) {
       for (size_t j = i; j < parts.size(); ++j) append_part(cur, parts[j]);
       return cur;

@@ -101,6 +101,22 @@ TEST_F(PathMap, HostRelativeDeviceAndUncPaths) {
   EXPECT_EQ(dot, ".");
 }
 
+// A name found by a listing is kept for the next look-ups, and only while
+// its entry stays: renamed to another case or removed, the folder is read
+// again.
+TEST_F(PathMap, AFoundNameIsKeptWhileItsEntryStays) {
+  const std::string r = dir_.path();
+  ASSERT_EQ(mkdir((r + "/Kept").c_str(), 0700), 0);
+  for (int round = 0; round < 3; ++round) EXPECT_EQ(host("c:\\kept\\x.txt"), r + "/Kept/x.txt") << round;
+  ASSERT_EQ(rename((r + "/Kept").c_str(), (r + "/KEPT").c_str()), 0);
+  EXPECT_EQ(host("c:\\kept\\x.txt"), r + "/KEPT/x.txt");
+  ASSERT_EQ(rmdir((r + "/KEPT").c_str()), 0);
+  EXPECT_EQ(host("c:\\kept\\x.txt"), r + "/kept/x.txt");  // no match: the name as asked
+  // The smallest of several stays the answer after the first look-up.
+  EXPECT_EQ(host("c:\\dup\\y"), r + "/DUP/y");
+  EXPECT_EQ(host("c:\\dup\\y"), r + "/DUP/y");
+}
+
 TEST_F(PathMap, DriveOverridesAndBufferSize) {
   const std::string r = dir_.path();
   ScopedEnv d("KVDRIVE_D", (r + "/Dir/").c_str());

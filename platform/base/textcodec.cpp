@@ -72,13 +72,20 @@ void put(Sized& r, char* out, size_t cap, const unsigned char* bytes, size_t len
 
 }  // namespace
 
+// ASCII is the same in both encodings: the tables are built only when a
+// text holds something else, so a process whose texts are all ASCII never
+// builds them.
 Sized cp932_to_utf8(const char* in, size_t n, char* out, size_t cap) {
-  const cp932::Tables& t = cp932::tables();
   const unsigned char* s = (const unsigned char*)in;
   Sized r{0, 0, true};
   size_t i = 0;
   while (i < n) {
-    cp932::Decoded d = cp932::decode(t, s + i, n - i);
+    if (s[i] < 0x80) {
+      put(r, out, cap, s + i, 1);
+      ++i;
+      continue;
+    }
+    cp932::Decoded d = cp932::decode(cp932::tables(), s + i, n - i);
     unsigned char buf[4];
     put(r, out, cap, buf, (size_t)utf8_encode(d.unit, buf));
     r.exact = r.exact && d.valid;
@@ -88,16 +95,20 @@ Sized cp932_to_utf8(const char* in, size_t n, char* out, size_t cap) {
 }
 
 Sized utf8_to_cp932(const char* in, size_t n, char* out, size_t cap) {
-  const cp932::Tables& t = cp932::tables();
   const unsigned char* s = (const unsigned char*)in;
   Sized r{0, 0, true};
   size_t i = 0;
   while (i < n) {
+    if (s[i] < 0x80) {
+      put(r, out, cap, s + i, 1);
+      ++i;
+      continue;
+    }
     Utf8 u = utf8_decode(s + i, n - i);
     i += u.len;
     unsigned char buf[2];
     int len = 0;
-    if (u.cp >= 0 && u.cp < 0x10000) len = cp932::encode(t, (char16_t)u.cp, buf);
+    if (u.cp >= 0 && u.cp < 0x10000) len = cp932::encode(cp932::tables(), (char16_t)u.cp, buf);
     if (len == 0) {
       buf[0] = '?';
       len = 1;

@@ -31,16 +31,14 @@ struct Screen {
   std::vector<std::pair<HWND, RECT>> layout;  // bottom first
 };
 
+// The pixels are made when the screen is first composed: a screen DC made
+// only to stand for the display (a reference for bitmaps, device caps)
+// never touches the two screen-sized buffers.
 Screen& screen() {
   static Screen* s = [] {
     Screen* n = new Screen;
     n->overlay.width = kScreenWidth;
     n->overlay.height = kScreenHeight;
-    n->overlay.px.reset(new uint32_t[kScreenWidth * kScreenHeight]);
-    n->base.reset(new uint32_t[kScreenWidth * kScreenHeight]);
-    uint32_t desktop = to_pixel(GetSysColor(COLOR_DESKTOP));
-    std::fill(n->base.get(), n->base.get() + kScreenWidth * kScreenHeight, desktop);
-    memcpy(n->overlay.px.get(), n->base.get(), sizeof(uint32_t) * kScreenWidth * kScreenHeight);
     n->overlay.refresh = [](WinSurface&) { composed_screen(); };
     return n;
   }();
@@ -82,6 +80,14 @@ void capture_screen_layout() {
 
 WinSurface& composed_screen() {
   Screen& s = screen();
+  if (!s.overlay.px) {
+    // The first composition: nothing is drawn over the windows yet.
+    s.overlay.px.reset(new uint32_t[kScreenWidth * kScreenHeight]);
+    s.base.reset(new uint32_t[kScreenWidth * kScreenHeight]);
+    compose(s.layout, s.base.get());
+    memcpy(s.overlay.px.get(), s.base.get(), sizeof(uint32_t) * kScreenWidth * kScreenHeight);
+    return s.overlay;
+  }
   std::unique_ptr<uint32_t[]> now(new (std::nothrow) uint32_t[kScreenWidth * kScreenHeight]);
   if (!now) return s.overlay;
   compose(s.layout, now.get());

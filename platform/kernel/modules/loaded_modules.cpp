@@ -12,18 +12,41 @@
 
 namespace {
 
-int collect(struct dl_phdr_info* info, size_t, void* ctx) {
-  // The loader maps a module from its first load segment rounded down to a
-  // page; that address is the module's base.
+// The loader maps a module from its first load segment rounded down to a
+// page; that address is the module's base. 0 for a module without one.
+uintptr_t module_base(const struct dl_phdr_info* info) {
   uintptr_t page = (uintptr_t)sysconf(_SC_PAGESIZE);
   uintptr_t low = UINTPTR_MAX;
   for (int i = 0; i < info->dlpi_phnum; ++i) {
     const ElfW(Phdr)& ph = info->dlpi_phdr[i];
     if (ph.p_type == PT_LOAD && ph.p_vaddr < low) low = ph.p_vaddr;
   }
-  if (low == UINTPTR_MAX) return 0;
+  return low == UINTPTR_MAX ? 0 : info->dlpi_addr + (low & ~(page - 1));
+}
+
+int collect(struct dl_phdr_info* info, size_t, void* ctx) {
+  uintptr_t base = module_base(info);
+  if (base == 0) return 0;
   auto* out = static_cast<std::vector<KvModLoaded>*>(ctx);
-  out->push_back({info->dlpi_addr + (low & ~(page - 1)), info->dlpi_name ? info->dlpi_name : ""});
+  out->push_back({base, info->dlpi_name ? info->dlpi_name : ""});
+  return 0;
+}
+
+// The base of the module one of whose load segments holds the address.
+struct AddressOwner {
+  uintptr_t addr;
+  uintptr_t base;
+};
+
+int find_owner(struct dl_phdr_info* info, size_t, void* ctx) {
+  auto* owner = static_cast<AddressOwner*>(ctx);
+  for (int i = 0; i < info->dlpi_phnum; ++i) {
+    const ElfW(Phdr)& ph = info->dlpi_phdr[i];
+    if (ph.p_type == PT_LOAD && owner->addr - (info->dlpi_addr + ph.p_vaddr) < ph.p_memsz) {
+      owner->base = module_base(info);
+      return 1;
+    }
+  }
   return 0;
 }
 
@@ -48,10 +71,13 @@ uintptr_t kvmod_main_base() {
   return base;
 }
 
+// The loader's segments are walked rather than asked through dladdr, which
+// also searches the module's symbols for the nearest one.
 uintptr_t kvmod_base_of_address(const void* addr) {
-  Dl_info info;
-  if (addr == nullptr || dladdr(addr, &info) == 0) return 0;
-  return (uintptr_t)info.dli_fbase;
+  if (addr == nullptr) return 0;
+  AddressOwner owner{(uintptr_t)addr, 0};
+  dl_iterate_phdr(find_owner, &owner);
+  return owner.base;
 }
 
 uintptr_t kvmod_platform_base() {

@@ -124,8 +124,11 @@ ResId parse_id(LPCSTR p) {
   return r;
 }
 
-bool id_matches(const ResId& want, const char* name, WORD id) {
-  return want.name.empty() ? name == nullptr && id == want.id : name != nullptr && want.name == name;
+// In line: a look-up tests every entry of the module's table, and most ask
+// for an id.
+[[gnu::always_inline]] inline bool id_matches(const ResId& want, const char* name, WORD id) {
+  if (want.name.empty()) return name == nullptr && id == want.id;
+  return name != nullptr && want.name == name;
 }
 
 // Preference of an entry's language for a wanted one: lower is better, -1

@@ -124,6 +124,8 @@ extern const KVE_ERA kveEras[4];
 const KveLocale& kveLocale();
 void kveLoadLocale();
 void kveLoadBehaviors();
+// Both read afresh, each once (the behaviours first).
+void kveLoadSettings();
 // The month name of month 0 to 11 from the library's strings (blank when
 // missing), at most 15 bytes.
 const char* kveMonthName(int month);

@@ -90,10 +90,20 @@ void first_load() {
   read_locale();
 }
 
+// Reads both settings when nothing read them yet; true when it did.
+bool loaded_first() {
+  bool now = false;
+  std::call_once(g_first, [&now] {
+    first_load();
+    now = true;
+  });
+  return now;
+}
+
 }  // namespace
 
 const KveLocale& kveLocale() {
-  std::call_once(g_first, first_load);
+  loaded_first();
   return g_locale;
 }
 
@@ -102,12 +112,15 @@ const char* kveMonthName(int month) {
   return g_months[month < 0 || month > 11 ? 0 : month];
 }
 
+// Each reads its setting afresh, once: a first read has just done so.
 void kveLoadLocale() {
-  std::call_once(g_first, first_load);
-  read_locale();
+  if (!loaded_first()) read_locale();
 }
 
 void kveLoadBehaviors() {
-  std::call_once(g_first, first_load);
-  read_behaviors();
+  if (!loaded_first()) read_behaviors();
+}
+
+void kveLoadSettings() {
+  if (!loaded_first()) first_load();
 }

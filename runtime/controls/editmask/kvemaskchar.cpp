@@ -114,13 +114,17 @@ struct MaskCharIndex {
     }
   }
 };
-const MaskCharIndex g_index;
+// Built at the first edit mask's first look-up, not at the library's load.
+const MaskCharIndex& mask_char_index() {
+  static const MaskCharIndex index;
+  return index;
+}
 
 }  // namespace
 
 const KVE_MASKCHAR* kveFindMaskChar(unsigned int ch, KVE_DATATYPE type) {
   if (ch > 0xFF) return nullptr;
-  return g_index.entry[type >= 1 && type <= 6 ? type : 0][ch];
+  return mask_char_index().entry[type >= 1 && type <= 6 ? type : 0][ch];
 }
 
 int kveRunLength(const char* mask) {

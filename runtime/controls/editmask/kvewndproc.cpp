@@ -189,8 +189,7 @@ int kveRegisterClasses(void) {
   wc.lpfnWndProc = (WNDPROC)KVE_SuperEditWndProc;
   wc.lpszClassName = kFieldClass;
   if (!RegisterClassA(&wc) || !kveRegisterSpinClass()) return 0;
-  kveLoadBehaviors();
-  kveLoadLocale();
+  kveLoadSettings();
   return 1;
 }
 

@@ -25,6 +25,10 @@ extern thread_local NativeStack t_native_stack;
 // Reads the thread's bounds once (native_stack.cpp).
 void native_stack_learn();
 
+// On the process's first thread, its stack's lowest address and size as the
+// kernel bounds it; false on any other thread or when the size has no limit.
+bool first_thread_stack(uintptr_t* low, uintptr_t* size);
+
 // Whether the thread's stack below the caller has less room than a run of
 // the loop may need (its nested runs included): then the caller raises
 // native_stack_spent_error instead of running. While that error is being

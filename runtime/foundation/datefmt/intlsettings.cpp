@@ -75,11 +75,9 @@ IntlSettings intl_settings_current() {
 
 }  // namespace kvfmt
 
+// The month and weekday names are loaded at their first use, not here.
 void KVAPI kvshr_intl(void) {
-  {
-    DWORD generation = kvplat_profile_generation(nullptr);
-    std::lock_guard<std::mutex> guard(kvfmt::g_lock);
-    kvfmt::reload_locked(generation);
-  }
-  kvfmt::intl_name(kvfmt::kParseMonths, 0);  // loads the names once
+  DWORD generation = kvplat_profile_generation(nullptr);
+  std::lock_guard<std::mutex> guard(kvfmt::g_lock);
+  kvfmt::reload_locked(generation);
 }
