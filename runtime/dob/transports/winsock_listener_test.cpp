@@ -229,7 +229,7 @@ TEST_F(WinsockListener, FramesSentTogetherAreAllEchoed) {
 // read waited there for ever; a client's receive is bounded by a time-out.
 TEST_F(WinsockListener, SixtyFourPooledClientsGetEveryEchoWhileWorkersComeAndGo) {
   constexpr int kClients = 64;
-  constexpr int kRounds = 1000;
+  constexpr int kRounds = 2500;
   // The layer's clock stands still: no accepted connection is overdue.
   transporttest::SteppedClock layerClock;
   transporttest::VirtualClock waits;
