@@ -67,9 +67,11 @@ void Client::Run() {
     ReadMessage();
     if (running_ && broken_ && !peerDisconnect_ && state_ == kBroken) Open(kOpenAttempts);
   }
-  // A pipe that broke and could not be opened again is lost to the owner; a
-  // disconnect on either side is not.
-  if (!peerDisconnect_ && state_ != kDisconnecting && state_ != kClosed) Lost();
+  // A pipe that broke and could not be opened again is lost to the owner,
+  // and so is one the server ended with its disconnect request: a call
+  // waiting for a reply would else wait for ever. A disconnect this side
+  // began itself is no loss.
+  if (state_ != kDisconnecting && state_ != kClosed) Lost();
 }
 
 void Client::Open(int attempts) {

@@ -18,6 +18,7 @@ namespace {
 
 using smitest::Call;
 using smitest::Manager;
+using transporttest::Eventually;
 
 bool EndsWith(const std::string& text, const std::string& tail) {
   return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
@@ -281,10 +282,39 @@ TEST_F(NamedPipes, PeersThatDisconnectAtOnceBothEnd) {
   a.join();
   b.join();
   server->Release();
-  // Both ends end. The client's request can reach the listener's end before
-  // that end begins its own disconnection; its owner then hears once that
-  // the client left (100), as of any client that goes first.
-  EXPECT_TRUE(script_.lost == 0 || script_.lost == 100) << script_.lost;
+  // Both ends end. Either end's request can reach the other before that end
+  // begins its own disconnection; its owner then hears once that its peer
+  // left (100 the listener's end, 1 the client), as of any peer that goes
+  // first.
+  const int lost = script_.lost;
+  EXPECT_TRUE(lost == 0 || lost == 1 || lost == 100 || lost == 101) << lost;
+}
+
+// A server that ends the link while its client waits for a reply ends that
+// wait: the client hears that its link is lost (1) and the call fails.
+TEST_F(NamedPipes, AClientsWaitingCallEndsWhenTheServerLeaves) {
+  SMI_LISTENER* l = Listen("leaving");
+  SMI_CONNECTION* c = Client("leaving");
+  ASSERT_EQ(Call(c), 0);
+  script_.replies = 0;
+  std::atomic<bool> ended{false};
+  std::thread caller([&] {
+    EXPECT_EQ(Call(c), -1);
+    ended = true;
+  });
+  EXPECT_TRUE(Eventually([&] { return script_.handled == 2; }));
+  SMI_CONNECTION* server = OnlyConnection(l);
+  EXPECT_NE(server, nullptr);
+  if (server) {
+    EXPECT_EQ(server->Disconnect(), 0);
+  }
+  const bool waitEnded = Eventually([&] { return ended.load(); });
+  EXPECT_TRUE(waitEnded) << "the call still waits for its reply";
+  // A wait that did not end is ended here, so that the test can.
+  if (!waitEnded) c->ConnectionLost();
+  caller.join();
+  if (server) server->Release();
+  EXPECT_EQ(script_.lost, 1);
 }
 
 }  // namespace

@@ -156,11 +156,14 @@ void DKV_SOCKET_MONITOR::Wake() {
 }
 
 void DKV_SOCKET_MONITOR::ClearWake() {
-  // At most one datagram is on its way while the flag is set; one sent
-  // after the flag is cleared is taken by the next round.
-  InterlockedExchange(&wakeSent_, 0);
+  // The datagram is taken before the flag is cleared: cleared first, a
+  // datagram sent in between would be taken here with the flag left set,
+  // and no later pending socket would send one again. A socket whose wake
+  // found the flag still set was queued before this watcher's next round,
+  // which takes it; one sent after the flag is cleared ends the next select.
   char datagram[16];
   ws_recv(wake_.socket, datagram, sizeof datagram, 0);
+  InterlockedExchange(&wakeSent_, 0);
 }
 
 int DKV_SOCKET_MONITOR::EnsureWatcher() {

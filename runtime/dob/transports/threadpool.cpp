@@ -2,7 +2,9 @@
 // unit is taken by Submit and given back by the worker that finished one;
 // when none is free, Submit starts a worker while the maximum allows. The
 // work semaphore counts queued items, so a worker pops only after a unit
-// proves an item is there.
+// proves an item is there. Every worker is always one of: an idle unit, a
+// queued item or a running item; so the queue never holds more items than
+// there are workers to take them, and neither semaphore can overflow.
 #include "threadpool.h"
 
 #include <new>
@@ -78,20 +80,18 @@ WorkerThread* ThreadPool::StartWorker() {
 }
 
 int ThreadPool::Submit(Runnable* item) {
-  WorkerThread* startedForItem = nullptr;
-  if (WaitForSingleObject(idleUnits_.GetHandle(), 0) != WAIT_OBJECT_0) {
-    LockGuard guard(&lock_);
-    if (currentWorkers_ < maxWorkers_) startedForItem = StartWorker();
-    if (!startedForItem) return 0;
-  }
+  const bool idle = TakeIdleUnit();
   LockGuard guard(&lock_);
-  // A worker started for an item that found no node is left running: it
-  // ends after its idle time-out as every extra worker does. Destroying its
-  // object here, as a running thread still registered, would leave the
-  // thread table pointing at freed memory.
-  if (!workQueue_.PushBack(item)) return 0;
-  workUnits_.Release(1);
-  return 1;
+  if (!idle && !(currentWorkers_ < maxWorkers_ && StartWorker())) return 0;
+  if (workQueue_.PushBack(item) && workUnits_.Release(1)) return 1;
+  // The item could not be queued: the worker it was meant for is idle
+  // again. One started for it is left running: it ends after its idle
+  // time-out as every extra worker does. Destroying its object here, as a
+  // running thread still registered, would leave the thread table pointing
+  // at freed memory.
+  workQueue_.Remove(item);
+  idleUnits_.Release(1);
+  return 0;
 }
 
 int ThreadPool::CurrentWorkers() {
@@ -117,17 +117,26 @@ DWORD ThreadPool::Run() {
     LockGuard guard(&lock_);
     if (WaitForSingleObject(stop_.GetHandle(), 0) == WAIT_OBJECT_0) return 0;
     if (r == WAIT_TIMEOUT) {
-      if (currentWorkers_ > initialWorkers_ && RemoveCurrentWorker()) {
-        --currentWorkers_;
-        return 0;
+      // An extra worker leaves with the idle unit that stands for it. When
+      // there is none, a Submit has just taken it and queues an item that
+      // no busy worker may be free to take: this one stays for it.
+      if (currentWorkers_ > initialWorkers_ && TakeIdleUnit()) {
+        if (RemoveCurrentWorker()) {
+          --currentWorkers_;
+          return 0;
+        }
+        idleUnits_.Release(1);
       }
       continue;
     }
     // A failed wait: this worker gives up.
+    TakeIdleUnit();
     if (RemoveCurrentWorker()) --currentWorkers_;
     return 0;
   }
 }
+
+bool ThreadPool::TakeIdleUnit() { return WaitForSingleObject(idleUnits_.GetHandle(), 0) == WAIT_OBJECT_0; }
 
 bool ThreadPool::RemoveCurrentWorker() {
   WorkerThread* self = FindThread(GetCurrentThreadId());

@@ -34,6 +34,8 @@ class ThreadPool final : public WorkPool, private Runnable {
   DWORD Run() override;
   // Under the lock: one more worker, registered before it can run.
   WorkerThread* StartWorker();
+  // Takes one idle unit if there is one, without waiting.
+  bool TakeIdleUnit();
   // Under the lock: forgets the calling thread's worker and destroys it;
   // false when the thread table does not know the thread.
   bool RemoveCurrentWorker();

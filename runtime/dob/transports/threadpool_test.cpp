@@ -4,8 +4,10 @@
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
 #include "kvplat_clock.h"
+#include "transport_test_support.h"
 
 namespace {
 
@@ -45,11 +47,7 @@ bool Eventually(Condition condition, DWORD step = 0) {
   return condition();
 }
 
-class VirtualClock {
- public:
-  VirtualClock() { kvplat_clock_set_virtual(1); }
-  ~VirtualClock() { kvplat_clock_set_virtual(0); }
-};
+using transporttest::VirtualClock;
 
 }  // namespace
 
@@ -82,6 +80,63 @@ TEST(ThreadPool, BurstGrowsToTheMaximumAndShrinksBackAfterTheIdleTimeOut) {
   EXPECT_TRUE(Eventually([&] { return second.destroyed == 1; }));
   delete pool;
   EXPECT_EQ(50, gate.ran.load());
+}
+
+TEST(ThreadPool, AWorkerThatLeftIsNotCountedIdle) {
+  VirtualClock clock;
+  auto* pool = new ThreadPool(1, 2, 100);
+  // Two items make a second worker, which leaves one idle time-out later.
+  Gate first;
+  first.open.Set();
+  ASSERT_TRUE(pool->Submit(new GatedJob(&first)));
+  ASSERT_TRUE(pool->Submit(new GatedJob(&first)));
+  ASSERT_TRUE(Eventually([&] { return first.destroyed == 2; }));
+  ASSERT_TRUE(Eventually([&] { return pool->CurrentWorkers() == 1; }, 100));
+  // With the one worker busy, the next item gets a worker of its own at
+  // once rather than waiting behind the busy one; a third finds both busy
+  // and is refused.
+  Gate second;
+  ASSERT_TRUE(pool->Submit(new GatedJob(&second)));
+  ASSERT_TRUE(Eventually([&] { return second.started == 1; }));
+  ASSERT_TRUE(pool->Submit(new GatedJob(&second)));
+  EXPECT_TRUE(Eventually([&] { return second.started == 2; }));
+  auto* extra = new GatedJob(&second);
+  const int taken = pool->Submit(extra);
+  EXPECT_EQ(0, taken);
+  if (!taken) delete extra;
+  second.open.Set();
+  EXPECT_TRUE(Eventually([&] { return second.destroyed == 3; }));
+  delete pool;
+}
+
+// Submitters that each keep one item in the pool while its extra workers
+// come and go all the time (an idle time-out of 0): every item taken runs.
+// More submitters than workers: a worker that left still counted as idle
+// would let the queue outgrow its count, and an item would wait for ever.
+TEST(ThreadPool, EveryItemTakenRunsWhileWorkersComeAndGo) {
+  constexpr int kSubmitters = 24;
+  constexpr int kRounds = 1500;
+  auto* pool = new ThreadPool(2, 8, 0);
+  std::atomic<int> stuck{0};
+  std::vector<std::thread> submitters;
+  for (int t = 0; t < kSubmitters; ++t) {
+    submitters.emplace_back([&] {
+      Gate gate;
+      gate.open.Set();
+      for (int i = 0; i < kRounds && stuck == 0; ++i) {
+        auto* job = new GatedJob(&gate);
+        while (!pool->Submit(job)) std::this_thread::yield();
+        const int done = i + 1;
+        if (!transporttest::Eventually([&] { return gate.destroyed == done || stuck != 0; }) || stuck != 0) {
+          ++stuck;
+          return;
+        }
+      }
+    });
+  }
+  for (std::thread& t : submitters) t.join();
+  EXPECT_EQ(0, stuck.load());
+  delete pool;
 }
 
 TEST(ThreadPool, DestructionJoinsMoreWorkersThanOneWaitHolds) {

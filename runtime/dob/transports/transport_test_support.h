@@ -22,6 +22,7 @@
 #include <winsock.h>
 
 #include "dob/api/smi.h"
+#include "kvplat_clock.h"
 #include "dob/smi/smi_refcount.h"
 #include "winsock_texts.h"
 
@@ -339,6 +340,15 @@ class EchoService final : public SmiRefCounted<SMI_SERVICE> {
     *out = new EchoInstance(c);
     return 0;
   }
+};
+
+// The platform's virtual clock (the time-outs of waits) on for a scope.
+class VirtualClock {
+ public:
+  VirtualClock() { kvplat_clock_set_virtual(1); }
+  ~VirtualClock() { kvplat_clock_set_virtual(0); }
+  VirtualClock(const VirtualClock&) = delete;
+  VirtualClock& operator=(const VirtualClock&) = delete;
 };
 
 // The layer's clock, moved only by Advance.

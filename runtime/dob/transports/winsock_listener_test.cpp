@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include "frame_peer.h"
 #include "transport_test_support.h"
@@ -17,6 +20,19 @@ using transporttest::Acceptor;
 using transporttest::Sink;
 
 namespace {
+
+SOCKET ConnectRaw(const char* address, const std::string& port) {
+  SOCKADDR_IN a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = ws_inet_addr(address);
+  a.sin_port = ws_htons(static_cast<u_short>(atoi(port.c_str())));
+  SOCKET s = ws_socket(AF_INET, SOCK_STREAM, 0);
+  if (ws_connect(s, reinterpret_cast<SOCKADDR*>(&a), sizeof a) != 0) {
+    closesocket(s);
+    return INVALID_SOCKET;
+  }
+  return s;
+}
 
 class WinsockListener : public ::testing::Test {
  protected:
@@ -206,22 +222,59 @@ TEST_F(WinsockListener, FramesSentTogetherAreAllEchoed) {
   }
 }
 
+// Sixty-four clients in lock-step round trips on the pool while its extra
+// workers leave at every idle time-out (the platform's clock is moved on all
+// the time): every request is read and answered. A worker that left once
+// still counted as idle, so that the pool's queue outgrew its count and a
+// read waited there for ever; a client's receive is bounded by a time-out.
+TEST_F(WinsockListener, SixtyFourPooledClientsGetEveryEchoWhileWorkersComeAndGo) {
+  constexpr int kClients = 64;
+  constexpr int kRounds = 2500;
+  // The layer's clock stands still: no accepted connection is overdue.
+  transporttest::SteppedClock layerClock;
+  transporttest::VirtualClock waits;
+  acceptor_->keepMessages = false;
+  owner_.Set("ThreadPooling", "1");
+  Listen(FreePort());
+  std::atomic<int> done{0}, failed{0};
+  std::vector<std::thread> clients;
+  for (int c = 0; c < kClients; ++c) {
+    clients.emplace_back([&, c] {
+      SOCKET s = ConnectRaw("127.0.0.1", port_);
+      bool ok = s != INVALID_SOCKET;
+      const int wait_ms = 30000;
+      ws_setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&wait_ms), sizeof wait_ms);
+      uint8_t frame[16 + 28];
+      winsock_encode_header({kWinsockProtocol, 28, 0, 0}, frame);
+      for (int i = 0; ok && i < kRounds && failed == 0; ++i) {
+        memset(frame + 16, 'a' + (c + i) % 26, 28);
+        ok = ws_send(s, reinterpret_cast<char*>(frame), sizeof frame, 0) == static_cast<int>(sizeof frame);
+        uint8_t back[sizeof frame];
+        int got = 0;
+        while (ok && got < static_cast<int>(sizeof back)) {
+          const int n = ws_recv(s, reinterpret_cast<char*>(back) + got, static_cast<int>(sizeof back) - got, 0);
+          ok = n > 0;
+          got += ok ? n : 0;
+        }
+        ok = ok && memcmp(frame, back, sizeof frame) == 0;
+      }
+      if (!ok) ++failed;
+      if (s != INVALID_SOCKET) closesocket(s);
+      ++done;
+    });
+  }
+  while (done < kClients) {
+    kvplat_clock_advance(100);
+    std::this_thread::yield();
+  }
+  for (std::thread& t : clients) t.join();
+  EXPECT_EQ(0, failed.load());
+  listener_->StopListening();
+}
+
 }  // namespace
 
 namespace {
-
-SOCKET ConnectRaw(const char* address, const std::string& port) {
-  SOCKADDR_IN a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = ws_inet_addr(address);
-  a.sin_port = ws_htons(static_cast<u_short>(atoi(port.c_str())));
-  SOCKET s = ws_socket(AF_INET, SOCK_STREAM, 0);
-  if (ws_connect(s, reinterpret_cast<SOCKADDR*>(&a), sizeof a) != 0) {
-    closesocket(s);
-    return INVALID_SOCKET;
-  }
-  return s;
-}
 
 TEST_F(WinsockListener, BindsToItsLocationOnly) {
   port_ = FreePort();
