@@ -86,11 +86,6 @@ const SMI_TIME_SOURCE kNoWaiting = {NoWaiting::Now, NoWaiting::Wait};
 class NamedPipes : public ::testing::Test {
  protected:
   void SetUp() override {
-    run_ = smitest::TempDir();
-    const char* old = getenv("XDG_RUNTIME_DIR");
-    had_ = old != nullptr;
-    if (old) old_ = old;
-    setenv("XDG_RUNTIME_DIR", run_.c_str(), 1);
     script_.holdServer = true;
     auto* service = new smitest::Service(&script_);
     Manager()->SetService(0, service);
@@ -105,10 +100,6 @@ class NamedPipes : public ::testing::Test {
     }
     Manager()->SetService(0, nullptr);
     smi_set_time_source(nullptr);
-    if (had_)
-      setenv("XDG_RUNTIME_DIR", old_.c_str(), 1);
-    else
-      unsetenv("XDG_RUNTIME_DIR");
   }
   SMI_LISTENER* Listen(const char* service) {
     SMI_LISTENER* l = nullptr;
@@ -159,8 +150,7 @@ class NamedPipes : public ::testing::Test {
   }
 
   smitest::Script script_;
-  std::string run_, old_;
-  bool had_ = false;
+  transporttest::PrivatePipeFolder pipes_;
   std::vector<SMI_CONNECTION*> clients_;
   std::vector<SMI_LISTENER*> listeners_;
 };
