@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <atomic>
+#include <deque>
 #include <string>
 #include <thread>
 #include <vector>
@@ -85,6 +86,13 @@ const SMI_TIME_SOURCE kNoWaiting = {NoWaiting::Now, NoWaiting::Wait};
 // the Python peer (tools/dobpeer/pipewire.py), in a private pipe directory.
 class NamedPipes : public ::testing::Test {
  protected:
+  // Each test's script outlives it: a listener's end may still report its
+  // client's leaving on its own thread after the test ended, which must
+  // neither touch freed memory nor count in the next test's script.
+  static smitest::Script& NewScript() {
+    static std::deque<smitest::Script> scripts;
+    return scripts.emplace_back();
+  }
   void SetUp() override {
     script_.holdServer = true;
     auto* service = new smitest::Service(&script_);
@@ -149,7 +157,7 @@ class NamedPipes : public ::testing::Test {
     return lines;
   }
 
-  smitest::Script script_;
+  smitest::Script& script_ = NewScript();
   transporttest::PrivatePipeFolder pipes_;
   std::vector<SMI_CONNECTION*> clients_;
   std::vector<SMI_LISTENER*> listeners_;
@@ -304,6 +312,9 @@ TEST_F(NamedPipes, AClientsWaitingCallEndsWhenTheServerLeaves) {
   if (!waitEnded) c->ConnectionLost();
   caller.join();
   if (server) server->Release();
+  // The owner hears of the loss on the reader's thread, perhaps just after
+  // the wait ended.
+  EXPECT_TRUE(Eventually([&] { return script_.lost == 1; }));
   EXPECT_EQ(script_.lost, 1);
 }
 
