@@ -21,16 +21,6 @@ bool traced(const obThis* ctx, int32_t category) {
   return ob_trace_active(ctx) && sh_dbg_query(ctx->trace, category);
 }
 
-namespace {
-
-// The attached profiling options' answer for the kind: begun with it on.
-inline bool profiling_wants(const obThis* ctx, uint32_t kind) {
-  const uint32_t* options = ctx->profiling;
-  return options && options[OB_PROFILE_BEGUN] && (options[OB_PROFILE_KINDS] & (1u << kind));
-}
-
-}  // namespace
-
 bool profiling_on(const obThis* ctx) { return profiling_wants(ctx, OB_ACT_LINE); }
 
 // The class word of a class id of the group: that of the runtime class the
@@ -50,9 +40,8 @@ __attribute__((noinline)) uint32_t look_up_class_word(obThis* ctx, TracedClass& 
 
 __attribute__((noinline)) void trace_call_words(obThis* ctx, Level& level, TracedClass& known, uint16_t slot, uint16_t class_id,
                       uint32_t generation) {
-  level.traced[0] = 0;
   OB_GROUP* group = ctx->current_group;
-  if (!profiling_wants(ctx, OB_ACT_ROUTINE) || !group) return;
+  if (!group) return;
   const uint32_t word = known.group == group && known.class_id == class_id && known.generation == generation
                             ? known.word
                             : look_up_class_word(ctx, known, group, class_id, generation);

@@ -33,6 +33,11 @@ inline bool must_stop(const obThis* ctx) { return (ctx->stop | ctx->halt_request
 // with lines on (only lines need the debug copy); watchpoints are set.
 bool traced(const obThis* ctx, int32_t category);
 bool profiling_on(const obThis* ctx);
+// The attached profiling options' answer for the kind: begun with it on.
+inline bool profiling_wants(const obThis* ctx, uint32_t kind) {
+  const uint32_t* options = ctx->profiling;
+  return options && options[OB_PROFILE_BEGUN] && (options[OB_PROFILE_KINDS] & (1u << kind));
+}
 bool watching(const obThis* ctx);
 // Lines profiled, debugging or watchpoints: the debug copy's reasons
 // beside a trace.
@@ -203,11 +208,11 @@ struct TracedClass {
 };
 
 // Takes the words of the Routine records of a call of the current object
-// by slot through the class (W1 and W3 of SM_EVENTCALL) when the trace
-// writes routines, else leaves the level untraced; the class word is the
-// run's known one when the call goes through the same class of the same
-// group under the same generation. Only while profiling options are
-// attached (the session's watch word says so).
+// by slot through the class (W1 and W3 of SM_EVENTCALL), for a level left
+// untraced until then, when the trace writes routines (the caller asked
+// profiling_wants); the class word is the run's known one when the call
+// goes through the same class of the same group under the same generation.
+// The level stays untraced when the class has no runtime class.
 void trace_call_words(obThis* ctx, Level& level, TracedClass& known, uint16_t slot, uint16_t class_id,
                       uint32_t generation);
 // The entry record of a traced level, once its call opened: the trace
