@@ -21,20 +21,38 @@ bool traced(const obThis* ctx, int32_t category) {
   return ob_trace_active(ctx) && sh_dbg_query(ctx->trace, category);
 }
 
-bool profiling_on(const obThis* ctx) {
-  const uint32_t* options = ctx->profiling;
-  return options && options[OB_PROFILE_BEGUN] && (options[OB_PROFILE_KINDS] & (1u << OB_ACT_LINE));
+bool profiling_on(const obThis* ctx) { return profiling_wants(ctx, OB_ACT_LINE); }
+
+// The class word of a class id of the group: that of the runtime class the
+// handler's way calls through (ot_invoke_runtime_routine); 0 when the class
+// has none, which is looked up again at the next call.
+__attribute__((noinline)) uint32_t look_up_class_word(obThis* ctx, TracedClass& known, OB_GROUP* group,
+                                                      uint16_t class_id, uint32_t generation) {
+  const OB_RUNTIME_CLASS* rc = ob_get_runtime_class(ctx, group, class_id);
+  if (!rc || !rc->group) return 0;
+  const uint32_t word = (uint32_t(rc->class_id) << 16) | rc->group->group_id;
+  known.group = group;
+  known.generation = generation;
+  known.class_id = class_id;
+  known.word = word;
+  return word;
 }
 
-void trace_call_words(obThis* ctx, Level& level, uint16_t slot, uint16_t class_id) {
-  level.traced[0] = 0;
-  if (!ob_trace_wants(ctx, OB_ACT_ROUTINE) || !ctx->current_group) return;
-  // The runtime class the handler's way calls through (ot_invoke_runtime_routine).
-  const OB_RUNTIME_CLASS* rc = ob_get_runtime_class(ctx, ctx->current_group, class_id);
-  if (!rc || !rc->group) return;
-  level.traced[0] = (uint32_t(rc->class_id) << 16) | rc->group->group_id;
+__attribute__((noinline)) void trace_call_words(obThis* ctx, Level& level, TracedClass& known, uint16_t slot, uint16_t class_id,
+                      uint32_t generation) {
+  OB_GROUP* group = ctx->current_group;
+  if (!group) return;
+  const uint32_t word = known.group == group && known.class_id == class_id && known.generation == generation
+                            ? known.word
+                            : look_up_class_word(ctx, known, group, class_id, generation);
+  if (!word) return;
+  level.traced[0] = word;
   level.traced[1] = slot;
   level.traced[2] = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(ctx->curr_rtinst));
+}
+
+void trace_call_entry(obThis* ctx, const Level& level) {
+  ob_trace_event_words(ctx, OB_ACT_ROUTINE, OB_ACT_ENTRY, level.traced, 3);
 }
 
 void trace_call_record(obThis* ctx, const Level& level, uint32_t sub_kind) {

@@ -33,6 +33,11 @@ inline bool must_stop(const obThis* ctx) { return (ctx->stop | ctx->halt_request
 // with lines on (only lines need the debug copy); watchpoints are set.
 bool traced(const obThis* ctx, int32_t category);
 bool profiling_on(const obThis* ctx);
+// The attached profiling options' answer for the kind: begun with it on.
+inline bool profiling_wants(const obThis* ctx, uint32_t kind) {
+  const uint32_t* options = ctx->profiling;
+  return options && options[OB_PROFILE_BEGUN] && (options[OB_PROFILE_KINDS] & (1u << kind));
+}
 bool watching(const obThis* ctx);
 // Lines profiled, debugging or watchpoints: the debug copy's reasons
 // beside a trace.
@@ -45,9 +50,14 @@ bool debug_copy_reason(const obThis* ctx);
 inline bool wants_debug_copy(const obThis* ctx) { return ob_watched(ctx) && debug_copy_reason(ctx); }
 // A trace or any of the debug copy's reasons, which make a call take the
 // whole way: the session's watch word answers the common case, none of
-// them attached.
+// them attached. A word of the profiling bit alone, an activity trace open
+// and nothing else attached, leaves only the lines profiled to ask: each of
+// the other reasons has its bit.
 inline bool call_watched(const obThis* ctx) {
-  return ob_watched(ctx) && (ob_trace_active(ctx) || debug_state_on(ctx));
+  const uint32_t watched = ob_watched(ctx);
+  if (__builtin_expect(watched == 0, 1)) return false;
+  if (watched == OB_WATCH_PROFILING) return profiling_on(ctx);
+  return ob_trace_active(ctx) || debug_state_on(ctx);
 }
 
 // The running group and class words, which lie side by side, as one word:
@@ -186,11 +196,33 @@ struct Level {
   uint32_t traced[3];
 };
 
+// The first word of the Routine records of the calls through one class id
+// of one group (the runtime class's class and group), as a run found it
+// under a group generation: the runtime class that a class id names stays
+// the same until a group loads.
+struct TracedClass {
+  const void* group = nullptr;  // none found yet
+  uint32_t generation;
+  uint32_t word;
+  uint16_t class_id;
+};
+
 // Takes the words of the Routine records of a call of the current object
-// by slot through the class (W1 and W3 of SM_EVENTCALL) when the trace
-// writes routines, else leaves the level untraced; and writes one record
-// of a traced level.
-void trace_call_words(obThis* ctx, Level& level, uint16_t slot, uint16_t class_id);
+// by slot through the class (W1 and W3 of SM_EVENTCALL), for a level left
+// untraced until then, when the trace writes routines (the caller asked
+// profiling_wants); the class word is the run's known one when the call
+// goes through the same class of the same group under the same generation.
+// The level stays untraced when the class has no runtime class.
+void trace_call_words(obThis* ctx, Level& level, TracedClass& known, uint16_t slot, uint16_t class_id,
+                      uint32_t generation);
+// The entry record of a traced level, once its call opened: the trace
+// still writes routines, since nothing ran since its words were taken.
+void trace_call_entry(obThis* ctx, const Level& level);
+inline void trace_entry(obThis* ctx, const Level& level) {
+  if (__builtin_expect(level.traced[0] != 0, 0)) trace_call_entry(ctx, level);
+}
+// A record of a traced level when the trace still writes routines (a
+// script the call ran may have ended or closed it).
 void trace_call_record(obThis* ctx, const Level& level, uint32_t sub_kind);
 inline void trace_call(obThis* ctx, const Level& level, uint32_t sub_kind) {
   if (__builtin_expect(level.traced[0] != 0, 0)) trace_call_record(ctx, level, sub_kind);
@@ -218,6 +250,8 @@ struct Levels {
   // (rt_run_lazy_call_block): the oldest lazy call, below every level.
   OB_LOOP_CALL* host = nullptr;
   Level at[kLevels];
+  // The class word of the calls the run traced last (trace_call_words).
+  TracedClass traced_class;
 };
 static_assert(kLevels <= 0xFF, "the lazy levels counted in a byte");
 

@@ -276,8 +276,8 @@ __attribute__((noinline, flatten)) Opened call_in_loop(obThis* ctx, const uint16
   memcpy(&slot_and_count, instruction + 1, sizeof slot_and_count);
   level.traced[0] = 0;
   level.call.result = caller_result;
-  if (__builtin_expect((ob_watched(ctx) & OB_WATCH_PROFILING) != 0, 0))
-    trace_call_words(ctx, level, instruction[1], instruction[3]);
+  if (__builtin_expect((ob_watched(ctx) & OB_WATCH_PROFILING) != 0, 0) && profiling_wants(ctx, OB_ACT_ROUTINE))
+    trace_call_words(ctx, level, levels.traced_class, instruction[1], instruction[3], generation);
   const OB_PCODE_BLK* block =
       ob_loop_call_open(ctx, instruction[3], slot_and_count, &level.call, levels.lazy, generation);
   if (!block) {
@@ -292,7 +292,7 @@ __attribute__((noinline, flatten)) Opened call_in_loop(obThis* ctx, const uint16
   // The frame, pushed at the session's program counter in the running
   // block, holds the caller's state for its return.
   level.depth = rt_stack_depth(ctx);
-  trace_call(ctx, level, OB_ACT_ENTRY);
+  trace_entry(ctx, level);
   clear_lines(ctx);
   run_in_frame(ctx, *level.call.frame);
   // What rt_run_pcode_block does when the error flag is set on entry, or

@@ -91,6 +91,34 @@ const char* const kAcceptance = R"(class u_acc : nonvisualobject
     return 1, 0
   end
 endclass
+class u_kid : u_acc
+  function long of_f(long al_x)
+    .line 130
+    push_local_var al_x
+    return 1, 0
+  end
+  function long of_both()
+    .line 120
+    push_const_long 1
+    eventcall u_acc.of_f, 1, 0, 0
+    pop_n_times 1
+    pop
+    push_const_long 2
+    eventcall u_kid.of_f, 1, 0, 0
+    pop_n_times 1
+    pop
+    push_const_long 3
+    eventcall u_acc.of_f, 1, 0, 0
+    pop_n_times 1
+    pop
+    push_const_long 4
+    eventcall u_kid.of_f, 1, 0, 0
+    pop_n_times 1
+    pop
+    push_const_long 0
+    return 1, 0
+  end
+endclass
 )";
 
 class TraceEmit : public DebugTest {
@@ -286,6 +314,28 @@ TEST_F(TraceEmit, EveryKindIsWrittenOnEachRoadOfACallFromOutside) {
       if (r.rfind("rec 8 ", 0) == 0) r = "error";
     if (c.kind == OB_ACT_ERROR) want.insert(want.begin() + 1, {"error", "error", "error"});
     EXPECT_EQ(got, want);
+  }
+}
+
+// u_kid.of_both calls of_f through its own class and its ancestor's in
+// turn: each Routine record names the class its call went through, in the
+// fast copy's own dispatch as the whole way (lines on) names it.
+TEST_F(TraceEmit, EachCallNamesTheClassItWentThrough) {
+  const uint32_t acc = (uint32_t(asm_.classes.at("u_acc")) << 16) | asm_.group_id;
+  const uint32_t kid = (uint32_t(asm_.classes.at("u_kid")) << 16) | asm_.group_id;
+  for (const bool with_lines : {false, true}) {
+    SCOPED_TRACE(with_lines ? "lines" : "routines only");
+    trace({with_lines ? uint32_t(OB_ACT_LINE) : uint32_t(OB_ACT_ROUTINE)});
+    ASSERT_EQ(run("u_kid.of_both"), RT_EXEC_RAN);
+    close();
+    std::vector<uint32_t> entered;
+    for (const std::string& r : records()) {
+      unsigned kind = 0, sub = 0, word = 0;
+      if (sscanf(r.c_str(), "rec %u %u @0 0x%X", &kind, &sub, &word) == 3 && kind == OB_ACT_ROUTINE &&
+          sub == OB_ACT_ENTRY)
+        entered.push_back(word);
+    }
+    EXPECT_EQ(entered, (std::vector<uint32_t>{kid, acc, kid, acc, kid}));
   }
 }
 

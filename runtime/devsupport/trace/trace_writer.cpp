@@ -372,19 +372,20 @@ __attribute__((noinline)) int32_t write_other(obThis* ctx, OB_TRACE_CONTEXT* tra
 }  // namespace
 
 // UNFINISHED: a call-heavy program traced with the tracing group under the
-// performance counter still runs about 1.95 to 2.1 times as long as
+// performance counter still runs about 1.9 to 2.1 times as long as
 // untraced (bench/trace_bench.cpp, goal 1.3), and no more of it is the
-// writer's to give. Of a 39 ns call's extra 38 to 43 ns: the virtual
-// machine's traced call road about 12 (the program runs at about 1.3 with
-// a writer that answers at once); the four counter readings of the call's
-// two records about 20 (a time-stamp counter reading costs 8.4 ns here, the
-// cheapest clock there is); the file about 4 (staged hand-overs of 256 KB
-// into blocks reserved ahead: it was 8 with 32 KB writes a page at a time);
-// the record's own stores the rest. Fewer readings would change the
-// file's times: a record's two readings bound the tracer time that every
-// later stamp leaves out, and between an exit record and the next entry
-// record the caller runs, so one reading shared by them would count the
-// caller's work as the tracer's.
+// writer's to give. Of a 40 ns call's extra 36 to 43 ns: the virtual
+// machine's traced call road about 8 (the program runs at about 1.2 with
+// a writer that answers at once: the loop keeps the class word of its
+// calls and asks the trace once per record); the four counter readings of
+// the call's two records about 20 (a time-stamp counter reading costs 8.4
+// to 15 ns here, the cheapest clock there is); the file about 4 (staged
+// hand-overs of 256 KB into blocks reserved ahead: it was 8 with 32 KB
+// writes a page at a time); the record's own stores the rest. Fewer
+// readings would change the file's times: a record's two readings bound
+// the tracer time that every later stamp leaves out, and between an exit
+// record and the next entry record the caller runs, so one reading shared
+// by them would count the caller's work as the tracer's.
 int32_t OBAPI trace_write(obThis* ctx, uint32_t kind, uint32_t sub_kind, const uint32_t* words, uint32_t count,
                           const char* text, uint32_t length) {
   TRACE_SESSION* session = trace_session(ctx);
