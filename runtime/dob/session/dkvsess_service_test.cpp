@@ -15,6 +15,7 @@
 #include "ob_session.h"
 #include "dob/smi/smi_refcount.h"
 #include "dob/smi/smi_test_support.h"
+#include "memory_bytes.h"
 
 namespace {
 
@@ -22,14 +23,21 @@ using smitest::Manager;
 using smitest::MessageImage;
 using smitest::Received;
 
+// The session service's factory, registered afresh in the manager, on a
+// thread bound to the runtime's slots.
+SMI_SERVICE* FreshFactory() {
+  obtest::bind_thread_slots();
+  Manager()->SetService(0, nullptr);
+  dkvsess_register_factory(Manager());
+  SMI_SERVICE* factory = nullptr;
+  Manager()->GetService(0, &factory);
+  return factory;
+}
+
 class SessionService : public ::testing::Test {
  protected:
   void SetUp() override {
-    obtest::bind_thread_slots();
-    Manager()->SetService(0, nullptr);
-    dkvsess_register_factory(Manager());
-    SMI_SERVICE* factory = nullptr;
-    Manager()->GetService(0, &factory);
+    SMI_SERVICE* factory = FreshFactory();
     dkvsess_register_factory(Manager());  // a second registration keeps the first factory
     SMI_SERVICE* again = nullptr;
     Manager()->GetService(0, &again);
@@ -177,26 +185,39 @@ SMIMSG* IncomingRequest(uint8_t code, const std::string& body) {
   return request;
 }
 
+// A session service on a connection of its own, no listener behind it,
+// whose transport keeps what it is given.
+class ServiceAlone : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SMI_SERVICE* factory = FreshFactory();
+    ASSERT_NE(factory, nullptr);
+    ASSERT_EQ(Manager()->CreateLocalConnection(&c), 0);
+    transport = new RecordingTransport;
+    c->SetTransport(transport);
+    SMI_SERVICE_INSTANCE* service = nullptr;
+    ASSERT_EQ(factory->CreateInstance(c, &service), 0);
+    c->SetService(0, service);
+    service->Release();
+  }
+  void TearDown() override {
+    if (c) {
+      c->SetService(0, nullptr);
+      c->Release();
+    }
+    if (transport) transport->Release();
+    Manager()->SetService(0, nullptr);
+  }
+
+  SMI_CONNECTION* c = nullptr;
+  RecordingTransport* transport = nullptr;
+};
+
 // The receiving thread refuses requests that came before a logon while the
 // session's thread answers a request of its own with a failure: each reply
 // carries its own request's error, and neither thread frees the texts the
 // other is writing.
-TEST(SessionServiceThreads, ARefusalAndTheSessionThreadsErrorReplyKeepTheirOwnErrors) {
-  obtest::bind_thread_slots();
-  Manager()->SetService(0, nullptr);
-  dkvsess_register_factory(Manager());
-  SMI_SERVICE* factory = nullptr;
-  Manager()->GetService(0, &factory);
-  ASSERT_NE(factory, nullptr);
-  SMI_CONNECTION* c = nullptr;
-  ASSERT_EQ(Manager()->CreateLocalConnection(&c), 0);
-  auto* transport = new RecordingTransport;
-  c->SetTransport(transport);
-  SMI_SERVICE_INSTANCE* service = nullptr;
-  ASSERT_EQ(factory->CreateInstance(c, &service), 0);
-  c->SetService(0, service);
-  service->Release();
-
+TEST_F(ServiceAlone, ARefusalAndTheSessionThreadsErrorReplyKeepTheirOwnErrors) {
   constexpr int kRounds = 1500;
   std::thread receiving([&] {
     for (int i = 0; i < kRounds; ++i) {
@@ -237,10 +258,29 @@ TEST(SessionServiceThreads, ARefusalAndTheSessionThreadsErrorReplyKeepTheirOwnEr
   EXPECT_EQ(refusals, kRounds);
   EXPECT_EQ(mixed, 0);
   reader->Release();
-  c->SetService(0, nullptr);
-  c->Release();
-  transport->Release();
-  Manager()->SetService(0, nullptr);
+}
+
+// A logon's message is overwritten when the service lets it go: the
+// client's password is not left in the freed buffer.
+TEST_F(ServiceAlone, ALogonsMessageIsWipedWhenItIsFreed) {
+  const std::string secret = "Sesame-4711-Sesame-4711-Sesame";
+  SMIMSG* written = smi_new_message(0);
+  ASSERT_GE(dkvsess_write_create_session(written, nullptr, "scott", secret.c_str(), "db=1", 0), 0);
+  SMIMSG* request = Received(MessageImage(written));
+  written->Release();
+  const std::string image = MessageImage(request);
+  const size_t at = image.find(secret);
+  ASSERT_NE(at, std::string::npos);
+  DataIter* all = request->GetBlobIterator();
+  const uint8_t* bytes = shmi_DataIter_GetBlockPointer(all);
+  shmi_DataIter_Release(all);
+  c->HandleIncoming(request);  // no listener: refused with an error reply
+  ASSERT_EQ(transport->Sent().size(), 1u);
+  ASSERT_EQ(testsupport::BytesAt(bytes + at, secret.size()), secret) << "the probe reads the received text";
+  request->Release();
+  const std::string left = testsupport::BytesAt(bytes + at, secret.size());
+  EXPECT_EQ(left.find("4711"), std::string::npos) << "the freed message still holds the password";
+  EXPECT_EQ(left.find("Sesame"), std::string::npos);
 }
 
 }  // namespace

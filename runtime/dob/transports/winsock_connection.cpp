@@ -296,6 +296,9 @@ uint32_t DKV_WINSOCK_CONNECTION::TakeAhead(char* into, uint32_t n) {
   const uint32_t k = aheadEnd_ - aheadStart_ < n ? aheadEnd_ - aheadStart_ : n;
   if (k == 0) return 0;
   memcpy(into, ahead_ + aheadStart_, k);
+  // What was read ahead belongs to the message now (a logon's password
+  // too): no copy stays behind in the connection.
+  memset(ahead_ + aheadStart_, 0, k);
   aheadStart_ += k;
   if (aheadStart_ == aheadEnd_) aheadStart_ = aheadEnd_ = 0;
   return k;
