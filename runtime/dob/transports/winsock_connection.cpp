@@ -249,7 +249,10 @@ int32_t DKV_WINSOCK_CONNECTION::WriteHeader(SOCKET s, SMIMSG* message, bool cont
   uint8_t bytes[kWinsockHeaderSize + kShortBody];
   winsock_encode_header(header, bytes);
   if (bodyLength) memcpy(bytes + kWinsockHeaderSize, body, bodyLength);
-  return SendBytes(s, reinterpret_cast<char*>(bytes), kWinsockHeaderSize + bodyLength, kSiteWriteHeader);
+  const int32_t r = SendBytes(s, reinterpret_cast<char*>(bytes), kWinsockHeaderSize + bodyLength, kSiteWriteHeader);
+  // The body's copy (a logon's password too) does not stay on the stack.
+  if (bodyLength) explicit_bzero(bytes + kWinsockHeaderSize, bodyLength);
+  return r;
 }
 
 int32_t DKV_WINSOCK_CONNECTION::SendMessage(SOCKET s, SMIMSG* message) {
