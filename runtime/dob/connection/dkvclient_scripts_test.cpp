@@ -4,7 +4,6 @@
 // event sees them, a proxy made remote through createinstancefromproxy,
 // the connection's trace lines in the connect object's log, and the
 // password kept out of that log.
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +12,7 @@
 #include "core/api/obsession.h"
 #include "dkvconnection_fixture.h"
 #include "hostfile.h"
+#include "memory_bytes.h"
 
 namespace {
 
@@ -223,16 +223,7 @@ TEST_F(DkvClientScripts, TheConnectionsTraceLinesReachTheConnectObjectsLogWithou
 
 namespace {
 
-// The bytes at the address as the process holds them now, read past the
-// heap's bookkeeping (the memory may have been given back).
-std::string BytesAt(const void* at, size_t n) {
-  std::string out(n, '\0');
-  const int fd = open("/proc/self/mem", O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return "";
-  const ssize_t got = pread(fd, &out[0], n, static_cast<off_t>(reinterpret_cast<uintptr_t>(at)));
-  close(fd);
-  return got == static_cast<ssize_t>(n) ? out : "";
-}
+using testsupport::BytesAt;
 
 // A password the connect object keeps is wiped when it is replaced, when it
 // is removed and when the connect object ends: the freed memory holds

@@ -76,11 +76,16 @@ int32_t dkvsess_send_connection_info_reply(SMI_CONNECTION* connection, SMIMSG* r
 }
 
 int32_t dkvsess_send_error_reply(SMI_CONNECTION* connection, SMIMSG* request) {
-  // The record's texts are the connection's own.
+  // The record's texts are the connection's own: they are written into the
+  // reply under the connection's lock, which every setter of its error
+  // takes, so no other thread frees them in between.
+  connection->Lock();
   RT_ERROR_STRUCT record{};
   connection->GetErrorRecord(&record);
-  return send_reply(
+  const int32_t result = send_reply(
       connection, request, DKV_REPLY_ERROR, [&](DataBlob* blob) { dkvsess_write_error_body(blob, &record); }, true);
+  connection->Unlock();
+  return result;
 }
 
 int32_t dkvsess_error_reply_step(SMI_CONNECTION* connection, SMIMSG* request) {

@@ -232,6 +232,8 @@ int32_t DKV_SESSION_SERVICE::HandleRequest(SMIMSG* message) {
   uint8_t code = 0xFF, version = 0xFF;
   DataIter* reader = nullptr;
   int32_t result = dkvsess_read_header(message, &code, &version, &reader);
+  // A logon's message holds the client's password until it is freed.
+  if (result >= 0 && code == DKV_REQ_CREATE_SESSION) message->MarkSecret();
   bool failed = true;
   if (result < 0) {
     connection_->SetError(DKV_E_FORMAT, result, kSiteHeader);

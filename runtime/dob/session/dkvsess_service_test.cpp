@@ -3,13 +3,19 @@
 // the statistics its connection-information record is made of.
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "core/api/oblocalsession.h"
 #include "dob/api/dkvsess.h"
 #include "dkvmsg_test_local.h"
 #include "ob_session.h"
+#include "dob/smi/smi_refcount.h"
 #include "dob/smi/smi_test_support.h"
+#include "memory_bytes.h"
 
 namespace {
 
@@ -17,14 +23,21 @@ using smitest::Manager;
 using smitest::MessageImage;
 using smitest::Received;
 
+// The session service's factory, registered afresh in the manager, on a
+// thread bound to the runtime's slots.
+SMI_SERVICE* FreshFactory() {
+  obtest::bind_thread_slots();
+  Manager()->SetService(0, nullptr);
+  dkvsess_register_factory(Manager());
+  SMI_SERVICE* factory = nullptr;
+  Manager()->GetService(0, &factory);
+  return factory;
+}
+
 class SessionService : public ::testing::Test {
  protected:
   void SetUp() override {
-    obtest::bind_thread_slots();
-    Manager()->SetService(0, nullptr);
-    dkvsess_register_factory(Manager());
-    SMI_SERVICE* factory = nullptr;
-    Manager()->GetService(0, &factory);
+    SMI_SERVICE* factory = FreshFactory();
     dkvsess_register_factory(Manager());  // a second registration keeps the first factory
     SMI_SERVICE* again = nullptr;
     Manager()->GetService(0, &again);
@@ -133,6 +146,141 @@ TEST_F(SessionService, ARecordNeedsASessionAndShowsTheConnectionsStatistics) {
   EXPECT_NE(r->connectTime.year, 0);
   dkvsess_free_connection_info_record(r);
   dkvsess_release_service(s);
+}
+
+// A transport that keeps the image of every message it is given, with the
+// thread that sent it.
+class RecordingTransport final : public SmiRefCounted<SMI_TRANSPORT> {
+ public:
+  int32_t GetErrorText(int32_t, char*, uint32_t) override { return 0; }
+  void DeletingDestructor(uint32_t flags) override {
+    if (flags & 1) delete this;
+  }
+  int32_t Connect(const SMI_CONNECT_INFO*) override { return 0; }
+  int32_t SetConnection(SMI_CONNECTION*) override { return 0; }
+  int32_t Send(SMIMSG* message) override {
+    std::lock_guard<std::mutex> hold(lock_);
+    sent_.emplace_back(std::this_thread::get_id(), MessageImage(message));
+    return 0;
+  }
+  int32_t SetReceiveSink(SMI_RECEIVE_SINK*) override { return 0; }
+  int32_t Disconnect() override { return 0; }
+  int32_t WaitForDisconnect() override { return 0; }
+  std::vector<std::pair<std::thread::id, std::string>> Sent() {
+    std::lock_guard<std::mutex> hold(lock_);
+    return sent_;
+  }
+
+ private:
+  std::mutex lock_;
+  std::vector<std::pair<std::thread::id, std::string>> sent_;
+};
+
+// A request of the code with the body bytes, as the connection receives it.
+SMIMSG* IncomingRequest(uint8_t code, const std::string& body) {
+  SMIMSG* m = smi_new_message(0);
+  dkvsess_write_request_header(m, code, 0);
+  SMIMSG* request = Received(MessageImage(m) + body);
+  m->Release();
+  return request;
+}
+
+// A session service on a connection of its own, no listener behind it,
+// whose transport keeps what it is given.
+class ServiceAlone : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SMI_SERVICE* factory = FreshFactory();
+    ASSERT_NE(factory, nullptr);
+    ASSERT_EQ(Manager()->CreateLocalConnection(&c), 0);
+    transport = new RecordingTransport;
+    c->SetTransport(transport);
+    SMI_SERVICE_INSTANCE* service = nullptr;
+    ASSERT_EQ(factory->CreateInstance(c, &service), 0);
+    c->SetService(0, service);
+    service->Release();
+  }
+  void TearDown() override {
+    if (c) {
+      c->SetService(0, nullptr);
+      c->Release();
+    }
+    if (transport) transport->Release();
+    Manager()->SetService(0, nullptr);
+  }
+
+  SMI_CONNECTION* c = nullptr;
+  RecordingTransport* transport = nullptr;
+};
+
+// The receiving thread refuses requests that came before a logon while the
+// session's thread answers a request of its own with a failure: each reply
+// carries its own request's error, and neither thread frees the texts the
+// other is writing.
+TEST_F(ServiceAlone, ARefusalAndTheSessionThreadsErrorReplyKeepTheirOwnErrors) {
+  constexpr int kRounds = 1500;
+  std::thread receiving([&] {
+    for (int i = 0; i < kRounds; ++i) {
+      SMIMSG* request = IncomingRequest(DKV_REQ_GET_CONNECTION_INFO, std::string(1, '\x01'));
+      c->HandleIncoming(request);
+      request->Release();
+    }
+  });
+  std::thread session([&] {
+    for (int i = 0; i < kRounds; ++i) {
+      SMIMSG* request = IncomingRequest(DKV_REQ_CREATE_INSTANCE, "");
+      c->SetError(static_cast<int32_t>(0x80042064u), "n_nowhere", 0x824);
+      dkvsess_send_error_reply(c, request);
+      request->Release();
+    }
+  });
+  const std::thread::id receiver = receiving.get_id();
+  receiving.join();
+  session.join();
+
+  SMI_CONNECTION* reader = nullptr;
+  ASSERT_EQ(Manager()->CreateLocalConnection(&reader), 0);
+  const auto sent = transport->Sent();
+  EXPECT_EQ(sent.size(), 2u * kRounds);
+  int refusals = 0, mixed = 0;
+  for (const auto& [thread, image] : sent) {
+    SMIMSG* reply = Received(image);
+    reader->SetError(0);
+    EXPECT_EQ(dkvsess_read_done_reply(reply, reader), DKV_E_REMOTE_ERROR);
+    reply->Release();
+    const std::string text = reader->GetErrorText() ? reader->GetErrorText() : "";
+    const bool refusal = thread == receiver;
+    refusals += refusal;
+    const bool own = refusal ? text.find("E15") != std::string::npos && text.find("n_nowhere") == std::string::npos
+                             : text.find("n_nowhere") != std::string::npos;
+    if (!own && mixed++ < 3) ADD_FAILURE() << (refusal ? "refusal: " : "session thread: ") << text;
+  }
+  EXPECT_EQ(refusals, kRounds);
+  EXPECT_EQ(mixed, 0);
+  reader->Release();
+}
+
+// A logon's message is overwritten when the service lets it go: the
+// client's password is not left in the freed buffer.
+TEST_F(ServiceAlone, ALogonsMessageIsWipedWhenItIsFreed) {
+  const std::string secret = "Sesame-4711-Sesame-4711-Sesame";
+  SMIMSG* written = smi_new_message(0);
+  ASSERT_GE(dkvsess_write_create_session(written, nullptr, "scott", secret.c_str(), "db=1", 0), 0);
+  SMIMSG* request = Received(MessageImage(written));
+  written->Release();
+  const std::string image = MessageImage(request);
+  const size_t at = image.find(secret);
+  ASSERT_NE(at, std::string::npos);
+  DataIter* all = request->GetBlobIterator();
+  const uint8_t* bytes = shmi_DataIter_GetBlockPointer(all);
+  shmi_DataIter_Release(all);
+  c->HandleIncoming(request);  // no listener: refused with an error reply
+  ASSERT_EQ(transport->Sent().size(), 1u);
+  ASSERT_EQ(testsupport::BytesAt(bytes + at, secret.size()), secret) << "the probe reads the received text";
+  request->Release();
+  const std::string left = testsupport::BytesAt(bytes + at, secret.size());
+  EXPECT_EQ(left.find("4711"), std::string::npos) << "the freed message still holds the password";
+  EXPECT_EQ(left.find("Sesame"), std::string::npos);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "ob_session.h"
 #include "dob/smi/smi_test_support.h"
 #include "dob/smi/smi_test_service.h"
+#include "memory_bytes.h"
 
 namespace {
 
@@ -170,6 +171,58 @@ TEST_F(SessionCalls, CreateSessionSendsThisMachinesComputerAndUser) {
   shmi_DataIter_Release(reader);
   r->Release();
   m->Release();
+}
+
+// Where the message's bytes are now.
+const uint8_t* BytesOf(SMIMSG* m) {
+  DataIter* all = m->GetBlobIterator();
+  const uint8_t* p = shmi_DataIter_GetBlockPointer(all);
+  shmi_DataIter_Release(all);
+  return p;
+}
+
+// A logon's message keeps its password in one buffer only, overwritten
+// when the message is freed: a connect string long enough to grow the
+// stream grows it before the password is written, and the body still
+// reads back whole.
+TEST_F(SessionCalls, ALogonsMessageLeavesNoCopyOfThePasswordBehind) {
+  using testsupport::BytesAt;
+  const std::string secret = "Sesame-4711-Sesame-4711-Sesame";
+  for (size_t length : {size_t{4}, size_t{6000}, size_t{70000}}) {
+    SCOPED_TRACE(length);
+    const std::string connect(length, 'c');
+    SMIMSG* m = smi_new_message(0);
+    const uint8_t* first = BytesOf(m);
+    ASSERT_GE(dkvsess_write_create_session(m, ctx(), "scott", secret.c_str(), connect.c_str(), 7), 0);
+    const std::string image = MessageImage(m);
+    const size_t at = image.find(secret);
+    ASSERT_NE(at, std::string::npos);
+    const uint8_t* last = BytesOf(m);
+    ASSERT_EQ(BytesAt(last + at, secret.size()), secret) << "the probe reads the live buffer";
+    if (first != last) {
+      const std::string before = BytesAt(first + at, secret.size());
+      EXPECT_EQ(before.find("4711"), std::string::npos) << "the first buffer held the password";
+    }
+
+    SMIMSG* r = Received(image);
+    uint8_t code = 0, version = 0;
+    DataIter* reader = nullptr;
+    ASSERT_EQ(dkvsess_read_header(r, &code, &version, &reader), 0);
+    DKV_CONNECT_BODY body{};
+    ASSERT_EQ(dkvsess_read_connect_body(reader, &body), 0);
+    EXPECT_EQ(dkvsess_bytes_left(reader), 0u);
+    EXPECT_EQ(body.password, secret);
+    EXPECT_EQ(body.connectString, connect);
+    EXPECT_EQ(body.sessionId, 7u);
+    dkvsess_free_connect_body(&body);
+    shmi_DataIter_Release(reader);
+    r->Release();
+
+    m->Release();
+    const std::string left = BytesAt(last + at, secret.size());
+    EXPECT_EQ(left.find("4711"), std::string::npos) << "the freed buffer still holds the password";
+    EXPECT_EQ(left.find("Sesame"), std::string::npos);
+  }
 }
 
 TEST_F(SessionCalls, EachReplyWriterIsReadBackByItsReader) {

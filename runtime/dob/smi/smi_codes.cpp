@@ -7,6 +7,7 @@
 #include "dob/api/smi.h"
 #include "foundation/api/rtentry.h"
 #include "smi_local.h"
+#include "smi_object.h"
 
 namespace {
 
@@ -57,7 +58,23 @@ void message_around(char* message, size_t size, uint16_t error, const char* deta
     snprintf(message, size, "%s", kNoMessage);
 }
 
+// The request scopes of this thread, innermost first.
+thread_local SmiThreadError* t_scopes = nullptr;
+
 }  // namespace
+
+SmiThreadError::SmiThreadError(const void* owner) : owner_(owner), outer_(t_scopes) { t_scopes = this; }
+
+SmiThreadError::~SmiThreadError() {
+  t_scopes = outer_;
+  error_.Clear();
+}
+
+SMI_ERROR_INFO* SmiThreadError::Of(const void* owner) {
+  for (SmiThreadError* s = t_scopes; s; s = s->outer_)
+    if (s->owner_ == owner) return &s->error_;
+  return nullptr;
+}
 
 void SMI_ERROR_INFO::DeletingDestructor(uint32_t flags) {
   Clear();

@@ -70,9 +70,10 @@ class Connection final : public SmiObject<SMI_CONNECTION> {
       result = SMI_E_NOT_CONNECTED;
     } else {
       if (synchronous) replies_->PushWait(number);
-      error_->Clear();
+      SMI_ERROR_INFO* error = Error();
+      error->Clear();
       transport_->Send(message);
-      result = error_->code;
+      result = error->code;
     }
     lastActivity_ = manager_->GetTime();
     trace_->Trace(SMI_TRACE_SMICALLS, 26309, this, word, message, number, mode, status_of(result), result);
@@ -145,9 +146,10 @@ class Connection final : public SmiObject<SMI_CONNECTION> {
         transport_ = t;
         Unlock();
         t->SetReceiveSink(&sink_);
-        error_->Clear();
+        SMI_ERROR_INFO* error = Error();
+        error->Clear();
         t->Connect(&info);
-        r = error_->code;
+        r = error->code;
       }
       if (r < 0) {
         Lock();
@@ -205,8 +207,12 @@ class Connection final : public SmiObject<SMI_CONNECTION> {
       if (auto* s = Instance(id)) s->SetTrace(trace);
   }
 
-  void SetErrorRecord(const RT_ERROR_STRUCT* record) override { error_->SetFromRecord(record); }
-  void GetErrorRecord(RT_ERROR_STRUCT* record) override { error_->GetRecord(record); }
+  void SetErrorRecord(const RT_ERROR_STRUCT* record) override {
+    Lock();
+    Error()->SetFromRecord(record);
+    Unlock();
+  }
+  void GetErrorRecord(RT_ERROR_STRUCT* record) override { Error()->GetRecord(record); }
 
   void AddObject(IUnknown* object) override {
     object->lpVtbl->AddRef(object);
@@ -311,7 +317,7 @@ class Connection final : public SmiObject<SMI_CONNECTION> {
     SMI_TRANSPORT* t = transport_;
     if (t) {
       t->AddRef();
-      error_->Clear();
+      Error()->Clear();
     }
     Unlock();
     int32_t r = 0;
@@ -319,7 +325,7 @@ class Connection final : public SmiObject<SMI_CONNECTION> {
       (t->*operation)();
       t->Release();
       Lock();
-      r = error_->code;
+      r = Error()->code;
       Unlock();
     }
     trace_->Trace(SMI_TRACE_SMICALLS, message, this, status_of(r), r);
@@ -346,14 +352,18 @@ void Connection::SendErrorReply(uint32_t number) {
   SMIMSG* reply = CreateMessage();
   if (!reply) return;
   reply->InitReply(kErrorReplyService, 0, number, 0);
-  shmi_DataBlob_addULong(reply->Blob(), static_cast<uint32_t>(error_->code));
-  shmi_DataBlob_addString(reply->Blob(), error_->text);
+  SMI_ERROR_INFO* error = Error();
+  shmi_DataBlob_addULong(reply->Blob(), static_cast<uint32_t>(error->code));
+  shmi_DataBlob_addString(reply->Blob(), error->text);
   Send(reply, 0);
   reply->Release();
 }
 
 int32_t Connection::HandleIncoming(SMIMSG* message) {
   lastActivity_ = manager_->GetTime();
+  // A request and its replies use an error holder of their own: the
+  // session's thread answers earlier requests from the shared one meanwhile.
+  SmiThreadError own(this);
   int32_t isReply = 0, flag = 0, more = 0;
   uint8_t service = 0xFF;
   uint32_t number = 0xFFFFFFFFu;

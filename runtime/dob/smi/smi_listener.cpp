@@ -140,8 +140,12 @@ class Listener final : public SmiObject<SMI_LISTENER> {
       }
       previous = c;
       trace_->Trace(SMI_TRACE_SMICALLS, 26310, this, c);
+      // Held while it is ended unlocked: its session's thread may let the
+      // connection go meanwhile.
+      c->AddRef();
       Unlock();
       c->ForceDisconnect(nullptr);
+      c->Release();
       Lock();
     }
     Unlock();

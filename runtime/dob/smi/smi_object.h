@@ -9,6 +9,27 @@
 #include "dob/api/smi.h"
 #include "shgrwblk.h"
 
+// The error holder of one request handled on the calling thread: while the
+// scope lives, the errors its object sets, clears and reads on this thread
+// are this holder's, not the object's shared one. A reply written for the
+// request then carries the request's own error, and another thread that
+// sets or clears the shared holder meanwhile (a session thread answering
+// its own request) neither frees its texts nor replaces its code.
+class SmiThreadError {
+ public:
+  explicit SmiThreadError(const void* owner);
+  ~SmiThreadError();
+  SmiThreadError(const SmiThreadError&) = delete;
+  SmiThreadError& operator=(const SmiThreadError&) = delete;
+  // The holder of the innermost scope of the owner on this thread, or null.
+  static SMI_ERROR_INFO* Of(const void* owner);
+
+ private:
+  const void* owner_;
+  SmiThreadError* outer_;
+  SMI_ERROR_INFO error_;
+};
+
 template <class Interface>
 class SmiObject : public Interface {
  public:
@@ -58,13 +79,14 @@ class SmiObject : public Interface {
   }
   void SetErrorV(int32_t code, va_list args) override {
     Lock();
-    error_->Set(code, args);
-    if (code < 0) trace_->Trace(SMI_TRACE_ANY, errorMessage_, this, error_->text, code);
+    SMI_ERROR_INFO* error = Error();
+    error->Set(code, args);
+    if (code < 0) trace_->Trace(SMI_TRACE_ANY, errorMessage_, this, error->text, code);
     Unlock();
   }
-  const char* GetErrorText() override { return error_->text; }
-  int32_t GetErrorCode() override { return error_->code; }
-  int32_t GetErrorNumber() override { return error_->number; }
+  const char* GetErrorText() override { return Error()->text; }
+  int32_t GetErrorCode() override { return Error()->code; }
+  int32_t GetErrorNumber() override { return Error()->number; }
   uint32_t GetId() override { return id_; }
   void Lock() override { EnterCriticalSection(&lock_); }
   void Unlock() override { LeaveCriticalSection(&lock_); }
@@ -76,8 +98,9 @@ class SmiObject : public Interface {
     const int k = kind & 0xFFFF;
     static constexpr int32_t kPlain[] = {0, SMI_E_BUSY, SMI_E_SERVER_NOT_FOUND, SMI_E_SHUTTING_DOWN, SMI_E_NOT_SENT};
     if (k <= 4) {
-      error_->Set(kPlain[k], args);
-      trace_->Trace(SMI_TRACE_ANY, errorMessage_, this, error_->text, k);
+      SMI_ERROR_INFO* error = Error();
+      error->Set(kPlain[k], args);
+      trace_->Trace(SMI_TRACE_ANY, errorMessage_, this, error->text, k);
     } else if (k == 5) {
       char text[64];
       vsnprintf(text, sizeof text, "(%08X) (%08X)", args);
@@ -99,6 +122,13 @@ class SmiObject : public Interface {
   }
   // The format text of a driver's own error kind, from the transport.
   virtual bool TransportErrorText(int32_t kind, char* buffer, uint32_t size) = 0;
+
+  // The holder this thread's errors of the object go to: a request's own
+  // while one is handled here, else the object's.
+  SMI_ERROR_INFO* Error() {
+    SMI_ERROR_INFO* own = SmiThreadError::Of(this);
+    return own ? own : error_;
+  }
 
   void ReplaceTrace(SMI_TRACE* trace) {
     if (trace) trace->AddRef();

@@ -265,7 +265,10 @@ int32_t DKV_WINSOCK_CONNECTION::WriteHeader(SOCKET s, SMIMSG* message, bool cont
   uint8_t bytes[kWinsockHeaderSize + kShortBody];
   winsock_encode_header(header, bytes);
   if (bodyLength) memcpy(bytes + kWinsockHeaderSize, body, bodyLength);
-  return SendBytes(s, reinterpret_cast<char*>(bytes), kWinsockHeaderSize + bodyLength, kSiteWriteHeader);
+  const int32_t r = SendBytes(s, reinterpret_cast<char*>(bytes), kWinsockHeaderSize + bodyLength, kSiteWriteHeader);
+  // The body's copy (a logon's password too) does not stay on the stack.
+  if (bodyLength) explicit_bzero(bytes + kWinsockHeaderSize, bodyLength);
+  return r;
 }
 
 int32_t DKV_WINSOCK_CONNECTION::SendMessage(SOCKET s, SMIMSG* message) {
@@ -312,6 +315,9 @@ uint32_t DKV_WINSOCK_CONNECTION::TakeAhead(char* into, uint32_t n) {
   const uint32_t k = aheadEnd_ - aheadStart_ < n ? aheadEnd_ - aheadStart_ : n;
   if (k == 0) return 0;
   memcpy(into, ahead_ + aheadStart_, k);
+  // What was read ahead belongs to the message now (a logon's password
+  // too): no copy stays behind in the connection.
+  memset(ahead_ + aheadStart_, 0, k);
   aheadStart_ += k;
   if (aheadStart_ == aheadEnd_) aheadStart_ = aheadEnd_ = 0;
   return k;
