@@ -134,6 +134,17 @@ class PostedEvents : public ScriptedAppTest {
   }
   uint32_t take_log() { return (uint32_t)call(kTakeLogSlot); }
   HWND open() { return open_by(kOpenSlot); }
+  // A record of the button's event, resolved and named by two trigger
+  // messages to the window; null when none was made.
+  const FN_TRIGREC* post_twice(const char* event) {
+    FN_TRIGREC* rec = fn_trig_new(C, button_object_);
+    if (!rec) return nullptr;
+    rec->trigevent = trigevent_code(event);
+    if (!FN_TrigResolve(rec)) return nullptr;
+    PostMessageA(window_, 0x805, 0, (LPARAM)rec);
+    PostMessageA(window_, 0x805, 0, (LPARAM)rec);
+    return rec;
+  }
   int32_t message_field(uint32_t index) { return ob_get_long_field(C, (OB_OBJECT*)rt_->message_object, index); }
 
   HWND window_ = nullptr, button_ = nullptr;
@@ -242,12 +253,7 @@ TEST_F(PostedEvents, TheTriggerMessageRunsOnlyLiveRecords) {
   PostMessageA(window_, 0x805, 0, 12345);
   pump();
   EXPECT_EQ(take_log(), 0u);
-  FN_TRIGREC* rec = fn_trig_new(C, button_object_);
-  ASSERT_NE(rec, nullptr);
-  rec->trigevent = trigevent_code("clicked");
-  ASSERT_EQ(FN_TrigResolve(rec), 1);
-  PostMessageA(window_, 0x805, 0, (LPARAM)rec);
-  PostMessageA(window_, 0x805, 0, (LPARAM)rec);
+  ASSERT_NE(post_twice("clicked"), nullptr);
   pump();
   EXPECT_EQ(take_log(), seq({kClicked}));
 }
@@ -260,12 +266,8 @@ TEST_F(PostedEvents, TheTriggerMessageRunsOnlyLiveRecords) {
 TEST_F(PostedEvents, ARecordRunningItsMessagesIsNotRunAgainByThem) {
   const uint32_t flags = rt_->run_flags;
   rt_->run_flags |= 1;
-  FN_TRIGREC* rec = fn_trig_new(C, button_object_);
+  const FN_TRIGREC* rec = post_twice("losefocus");
   ASSERT_NE(rec, nullptr);
-  rec->trigevent = trigevent_code("losefocus");
-  ASSERT_EQ(FN_TrigResolve(rec), 1);
-  PostMessageA(window_, 0x805, 0, (LPARAM)rec);
-  PostMessageA(window_, 0x805, 0, (LPARAM)rec);
   pump();
   rt_->run_flags = flags;
   EXPECT_EQ(take_log(), seq({kYielding}));
