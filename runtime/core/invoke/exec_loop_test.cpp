@@ -109,6 +109,25 @@ class u_calc : nonvisualobject
     free_free
     return 1, 0
   end
+  function string of_const_changed()
+    push_const_string "constant"
+    eventcall u_calc.of_change, 1, 0, 0
+    pop_n_times 1
+    push_const_string "constant"
+    cat_string
+    pop_free
+    return 1, 0
+  end
+  function string of_const_kept(string as_s)
+    push_local_var as_s
+    return 1, 0
+  end
+  function string of_const_handed()
+    push_const_string "constant"
+    eventcall u_calc.of_const_kept, 1, 0, 0
+    pop_n_times 1
+    return 1, 0
+  end
   function real of_real_id(real ar_r)
     push_local_var ar_r
     return 1, 0
@@ -320,10 +339,10 @@ TEST_F(LoopExecTest, AValuePassedByValueIsTheCalleesOwnOnEveryCall) {
   }
 }
 
-// A text constant returned as it was pushed, without a copy of its own:
-// the return value is a copy that its taker frees, from outside and in a
-// caller's loop, with a trace on (the handlers' road) as without, and the
-// constant stays as it was for the next run.
+// A text constant returned or passed by value as it was pushed, without a
+// copy of its own: the return value is a copy that its taker frees, from
+// outside and in a caller's loop, with a trace on (the handlers' road) as
+// without, and the constant stays as it was for the next run.
 TEST_F(LoopExecTest, AConstantTextReturnedAsPushedIsACopy) {
   const struct {
     const char* routine;
@@ -331,6 +350,11 @@ TEST_F(LoopExecTest, AConstantTextReturnedAsPushedIsACopy) {
   } cases[] = {
       {"of_const_text", "constant"},
       {"of_const_twice", "constantconstant"},
+      // Passed by value as pushed: the callee's local takes a copy, which
+      // a change of the local frees (of_const_changed) and a return of
+      // the local hands back (of_const_handed).
+      {"of_const_changed", "changed constant"},
+      {"of_const_handed", "constant"},
   };
   auto* trace = ctx_->trace;
   for (bool traced : {false, true}) {

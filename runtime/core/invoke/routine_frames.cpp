@@ -36,9 +36,10 @@
 namespace {
 
 // Whether a by-value argument's data is still the caller's: a variable's
-// text, double, decimal, date, time or datetime pushed as shared data, or a
+// text, double, decimal, date, time or datetime pushed as shared data, a
 // double or decimal in the room of an expression-stack node, which moves
-// when the stack grows while the callee runs.
+// when the stack grows while the callee runs, or a text, date or time
+// constant pushed as the constant pool holds it (the pool keeps its own).
 // Most arguments are of other types: one test of a bit of the type's low
 // five bits tells them (a class id whose low bits name such a type is
 // told by the full type after).
@@ -49,9 +50,10 @@ bool held_by_caller(const obThis* ctx, const OT_DATA_NODE& arg) {
   const bool number = arg.type == OT_DOUBLE || arg.type == OT_DECIMAL;
   if ((arg.flags & (OT_FLAG_NULL | OT_FLAG_ARRAY)) || !arg.value) return false;
   if ((arg.flags & OT_FLAG_REFMASK) == OT_PASS_SHARED) return OT_STYLE(arg.flags) == OT_STYLE_HEAP;
+  if (!number) return rt_pool_constant(ctx, &arg);
   const auto* data = reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(arg.value));
   const auto* stack = reinterpret_cast<const uint8_t*>(ctx->expr_base);
-  return number && stack && data >= stack && data < stack + ctx->expr_capacity * sizeof(OT_STACK_NODE);
+  return stack && data >= stack && data < stack + ctx->expr_capacity * sizeof(OT_STACK_NODE);
 }
 
 // Whether a bound local holds an object reference that it is to register

@@ -64,8 +64,6 @@ class RequestQueue : public OB_REQUEST_QUEUE {
   void arm_locked() { work_signalled_ = 0; }
   // The mode's pending test; the caller holds the lock.
   bool pending_locked(int mode) const;
-  // The top record is answered, failed or its peer is gone; under the lock.
-  bool top_ready_locked() const;
   int wait_nested();
   int wait_with_messages();
   void destroy_notify_window();

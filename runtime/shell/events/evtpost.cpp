@@ -44,6 +44,9 @@ OB_OBJECT* current_object(obThis* C) {
 // A capital, or a byte of a double-byte character, in the text.
 char* copy_text(obThis* C, const char* text) { return text ? kvstg_strdup(ob_pool(C), text, nullptr) : nullptr; }
 
+int32_t run_taken(FN_TRIGREC* rec);
+void free_taken(FN_TRIGREC* rec);
+
 // A queued trigger record: run when the queue serves it, freed when it is
 // thrown away. The record may have been run by a runtime message first;
 // then the request finds it no longer live and does nothing.
@@ -51,8 +54,11 @@ class TriggerRequest : public FnLocalRequest {
  public:
   explicit TriggerRequest(FN_TRIGREC* rec) : rec_(rec), ctx_(rec->ctx) {}
   int32_t KVAPI Execute(obThis*) override {
-    if (take()) FN_TrigRun(rec_);
+    // The request lets go of the record before it runs: the run frees it,
+    // and an end of the request inside the run has nothing to free.
+    FN_TRIGREC* rec = rec_;
     rec_ = nullptr;
+    if (rec && fn_live_take(ctx_, rec)) run_taken(rec);
     return 0;
   }
   int32_t KVAPI Abort(obThis*) override { return drop(); }
@@ -63,10 +69,10 @@ class TriggerRequest : public FnLocalRequest {
 
  private:
   ~TriggerRequest() override { drop(); }
-  // The record while it is live: a runtime message may have run it first.
-  bool take() { return rec_ && fn_live_holds(ctx_, rec_); }
+  // The record is freed while it is live: a runtime message may have run
+  // it first.
   int32_t drop() {
-    if (take()) fn_trig_free(rec_);
+    if (rec_ && fn_live_take(ctx_, rec_)) free_taken(rec_);
     rec_ = nullptr;
     return 0;
   }
@@ -214,30 +220,25 @@ FN_TRIGREC* fn_trig_copy(const FN_TRIGREC* rec, OB_OBJECT* object) {
   return copy;
 }
 
-void fn_trig_free(FN_TRIGREC* rec) {
-  if (!rec) return;
+namespace {
+
+// Frees a record that is out of the live table.
+void free_taken(FN_TRIGREC* rec) {
   obThis* C = rec->ctx;
-  fn_live_take(C, rec);
   if (rec->object) ob_clear_instance_ref(C, &rec->object);
   if ((rec->flags & FN_TRIG_TEXT_PARAM) && rec->long_param) kvstg_fee(ob_pool(C), (void*)(uintptr_t)rec->long_param);
   kvstg_fee(ob_pool(C), rec);
 }
 
-int32_t fn_trig_post(FN_TRIGREC* rec) {
-  TriggerRequest* request = new TriggerRequest(rec);
-  request->AddRef();
-  const int32_t queued = ob_add_request(rec->ctx, request);
-  // A refused request is thrown away with its record by the release.
-  request->Release();
-  return queued >= 0 ? 1 : 0;
-}
-
-int32_t OBAPI FN_TrigRun(FN_TRIGREC* rec) {
-  if (!rec) return FN_EVT_NOT_FIRED;
+// Runs a record taken out of the live table, then frees it. Out of the
+// table while its event runs, the record is not run again by a runtime
+// message that names it and that the event's own dispatch loop (a yield, a
+// message box) handles.
+int32_t run_taken(FN_TRIGREC* rec) {
   obThis* C = rec->ctx;
   OB_OBJECT* object = object_of(rec->object);
   if (!object || fn_events_off(C)) {
-    fn_trig_free(rec);
+    free_taken(rec);
     return FN_EVT_NOT_FIRED;
   }
   // An event bound to a system event takes its arguments from the message
@@ -251,8 +252,30 @@ int32_t OBAPI FN_TrigRun(FN_TRIGREC* rec) {
   fn_nesting_up();
   const int32_t ran = FN_EvtDispatch(C, object, rec->word_param, rec->long_param, token, rec->routine_id);
   fn_nesting_down(C);
-  fn_trig_free(rec);
+  free_taken(rec);
   return ran == RT_EXEC_RAN ? FN_EVT_RAN : ran == RT_EXEC_NO_SCRIPT ? FN_EVT_NO_SCRIPT : FN_EVT_NOT_FIRED;
+}
+
+}  // namespace
+
+void fn_trig_free(FN_TRIGREC* rec) {
+  if (!rec) return;
+  fn_live_take(rec->ctx, rec);
+  free_taken(rec);
+}
+
+int32_t fn_trig_post(FN_TRIGREC* rec) {
+  TriggerRequest* request = new TriggerRequest(rec);
+  request->AddRef();
+  const int32_t queued = ob_add_request(rec->ctx, request);
+  // A refused request is thrown away with its record by the release.
+  request->Release();
+  return queued >= 0 ? 1 : 0;
+}
+
+int32_t OBAPI FN_TrigRun(FN_TRIGREC* rec) {
+  if (!rec || !fn_live_take(rec->ctx, rec)) return FN_EVT_NOT_FIRED;
+  return run_taken(rec);
 }
 
 int32_t OBAPI fnHandleTriggerEventMsg(FN_TRIGREC* rec) { return FN_TrigRun(rec); }

@@ -49,7 +49,7 @@ extern const uint32_t fn_trigevent_count;
 uint16_t fn_trigevent_slot(uint32_t class_id, uint32_t value);
 
 // Records and requests the session knows as its own: an address enters
-// when it is made and leaves when it is run or released; holds answers 1
+// when it is made and leaves when its run starts or it is released; holds answers 1
 // while it is there, take answers 1 and removes it when it was there.
 void fn_live_add(obThis* C, const void* address);
 int32_t fn_live_holds(obThis* C, const void* address);
@@ -71,7 +71,9 @@ void fn_trig_free(FN_TRIGREC* rec);
 // freed when the queue refused it.
 int32_t fn_trig_post(FN_TRIGREC* rec);
 // Runs the record (it is freed): FN_EVT_RAN, FN_EVT_NO_SCRIPT, or
-// FN_EVT_NOT_FIRED (no record, events suppressed, the object gone).
+// FN_EVT_NOT_FIRED (no record, events suppressed, the object gone). A live
+// record leaves the live table as its run starts; one that is not live
+// (running or run) runs nothing.
 extern "C" int32_t OBAPI FN_TrigRun(FN_TRIGREC* rec);
 
 // A posted routine's request that a window message names, released.

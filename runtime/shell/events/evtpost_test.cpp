@@ -26,7 +26,7 @@
 namespace {
 
 // Codes the scripts log, one hexadecimal digit each.
-enum Code { kClicked = 1, kAfterPost, kRightDown };
+enum Code { kClicked = 1, kAfterPost, kRightDown, kYielding };
 
 // gl_log = gl_log * 16 + code
 std::string log_code(int code) {
@@ -42,6 +42,13 @@ std::string event(const std::string& head, int code) {
 constexpr uint32_t kPostByName = 3, kPostByNameWithLongs = 4, kPostByValue = 6, kTriggerByName = 9,
                    kTriggerByNameWithLongs = 10, kTriggerByNameWithText = 11, kTriggerByValue = 12,
                    kTriggerByValueWithLongs = 13;
+
+// An event that logs, then runs the thread's messages (yield).
+std::string yielding(const std::string& head, int code) {
+  return "  event long " + head + "\n" + log_code(code) +
+         "    push_func_class systemfunctions\n    class_call 301, 0, 0\n    push_result\n    pop\n"
+         "    push_const_long 0\n    return 1, 0\n  end\n";
+}
 
 // A script that posts its own clicked event, then logs.
 std::string poster() {
@@ -61,7 +68,8 @@ std::string group_text(const std::string& library) {
          "global long gl_log\nglobal long gl_key\n"
          "class cb_go : commandbutton\n  init text = \"Go\"\n  init x = 64\n  init y = 64\n  init width = 480\n"
          "  init height = 128\n" + event("clicked()", kClicked) +
-         event("rbuttondown(unsignedlong flags, integer xpos, integer ypos)", kRightDown) + poster() + "endclass\n"
+         event("rbuttondown(unsignedlong flags, integer xpos, integer ypos)", kRightDown) +
+         yielding("losefocus()", kYielding) + poster() + "endclass\n"
          "class w_post : window\n  init title = \"Post\"\n  init width = 1200\n  init height = 800\n"
          "  control cb_go\n"
          "  event long key(keycode key, unsignedlong keyflags)\n    push_shared_var_lv gl_key\n"
@@ -126,6 +134,17 @@ class PostedEvents : public ScriptedAppTest {
   }
   uint32_t take_log() { return (uint32_t)call(kTakeLogSlot); }
   HWND open() { return open_by(kOpenSlot); }
+  // A record of the button's event, resolved and named by two trigger
+  // messages to the window; null when none was made.
+  const FN_TRIGREC* post_twice(const char* event) {
+    FN_TRIGREC* rec = fn_trig_new(C, button_object_);
+    if (!rec) return nullptr;
+    rec->trigevent = trigevent_code(event);
+    if (!FN_TrigResolve(rec)) return nullptr;
+    PostMessageA(window_, 0x805, 0, (LPARAM)rec);
+    PostMessageA(window_, 0x805, 0, (LPARAM)rec);
+    return rec;
+  }
   int32_t message_field(uint32_t index) { return ob_get_long_field(C, (OB_OBJECT*)rt_->message_object, index); }
 
   HWND window_ = nullptr, button_ = nullptr;
@@ -234,14 +253,25 @@ TEST_F(PostedEvents, TheTriggerMessageRunsOnlyLiveRecords) {
   PostMessageA(window_, 0x805, 0, 12345);
   pump();
   EXPECT_EQ(take_log(), 0u);
-  FN_TRIGREC* rec = fn_trig_new(C, button_object_);
-  ASSERT_NE(rec, nullptr);
-  rec->trigevent = trigevent_code("clicked");
-  ASSERT_EQ(FN_TrigResolve(rec), 1);
-  PostMessageA(window_, 0x805, 0, (LPARAM)rec);
-  PostMessageA(window_, 0x805, 0, (LPARAM)rec);
+  ASSERT_NE(post_twice("clicked"), nullptr);
   pump();
   EXPECT_EQ(take_log(), seq({kClicked}));
+}
+
+// A record whose event runs the thread's messages while it runs (yield in
+// a session started as a browser plug-in, whose yield takes them): a
+// second trigger message naming it, handled inside the run, finds it no
+// longer live and runs nothing, so the record runs and is freed once (a
+// second run freed it under the first one's feet).
+TEST_F(PostedEvents, ARecordRunningItsMessagesIsNotRunAgainByThem) {
+  const uint32_t flags = rt_->run_flags;
+  rt_->run_flags |= 1;
+  const FN_TRIGREC* rec = post_twice("losefocus");
+  ASSERT_NE(rec, nullptr);
+  pump();
+  rt_->run_flags = flags;
+  EXPECT_EQ(take_log(), seq({kYielding}));
+  EXPECT_EQ(fn_live_holds(C, rec), 0);
 }
 
 // A posted call wakes the object's window, or the frame window, or the
