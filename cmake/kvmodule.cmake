@@ -253,7 +253,7 @@ function(kv_runtime_tests)
   endif()
 endfunction()
 
-# kv_runtime_tests_apart(<name> [ALONE] [WHOLE] <source>...): tests of the current
+# kv_runtime_tests_apart(<name> [ALONE] [WHOLE [CARRY]] <source>...): tests of the current
 # module's folder that need a process of their own (a start-up that sets the
 # process up otherwise than the folder's program, before any test runs), in
 # the program rt_<name>_test beside the subsystem's; called after
@@ -266,14 +266,17 @@ endfunction()
 # whole runtime library's code into the program and exports it as the
 # library does: a session that names the program's image as the runtime
 # library binds the system classes' handlers to the program's own copy, and
-# no second copy of the object manager is loaded beside it. A source the
+# no second copy of the object manager is loaded beside it. CARRY appends the
+# runtime library's groups behind the WHOLE program's image, as the build
+# does to the library: the program attached as the runtime library then
+# gives its runtimes their system classes from its own file. A source the
 # folder's own tests hold leaves the subsystem's program for this one, and
 # the folders of one subsystem may add their sources to one such program.
 function(kv_runtime_tests_apart name)
   if(NOT KV_MODULE_TESTS)
     return()
   endif()
-  cmake_parse_arguments(A "ALONE;WHOLE" "" "" ${ARGN})
+  cmake_parse_arguments(A "ALONE;WHOLE;CARRY" "" "" ${ARGN})
   set(files)
   foreach(f ${A_UNPARSED_ARGUMENTS})
     cmake_path(ABSOLUTE_PATH f BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE)
@@ -289,6 +292,9 @@ function(kv_runtime_tests_apart name)
   set_property(GLOBAL APPEND PROPERTY KV_TESTS_APART_${name}_SOURCES ${files})
   set_property(GLOBAL PROPERTY KV_TESTS_APART_${name}_ALONE ${A_ALONE})
   set_property(GLOBAL PROPERTY KV_TESTS_APART_${name}_WHOLE ${A_WHOLE})
+  if(A_CARRY)
+    set_property(GLOBAL PROPERTY KV_TESTS_APART_${name}_CARRY ON)
+  endif()
 endfunction()
 
 # kv_runtime_test_executable(<target>): a runtime test program of the
@@ -358,6 +364,11 @@ function(kv_runtime_test_programs)
         # for it brings in the whole runtime from kvvm70j_static.
         set_target_properties(rt_${name}_test PROPERTIES ENABLE_EXPORTS ON)
         target_link_libraries(rt_${name}_test PRIVATE kvvm70j_static -Wl,--undefined=getVtableInfo__typedef)
+        get_property(carry GLOBAL PROPERTY KV_TESTS_APART_${name}_CARRY)
+        if(carry)
+          add_dependencies(rt_${name}_test kvsysgroup)
+          add_custom_command(TARGET rt_${name}_test POST_BUILD COMMAND kvsysgroup $<TARGET_FILE:rt_${name}_test> VERBATIM)
+        endif()
       endif()
       get_property(alone GLOBAL PROPERTY KV_TESTS_APART_${name}_ALONE)
       if(alone)

@@ -7,7 +7,9 @@
 
 #include <string>
 
+#include "core/api/obmgr.h"
 #include "core/api/obthis.h"
+#include "core/api/otdllcall.h"
 #include "dob/api/kvi.h"
 #include "kvi_test_local.h"
 #include "libloaderapi.h"
@@ -21,24 +23,16 @@ namespace {
 
 class KVIOwnSessionTest : public ::testing::Test {
  protected:
-  // The system classes come from the runtime library's image, as in a host.
-  // UNFINISHED: this suite still loads the built runtime library beside the
-  // program's own copy of the runtime, so two object managers run. The
-  // runtimes its sessions open are made by the window system's runtime
-  // maker, which reads the system classes from the attached module's file
-  // and binds their handlers by the library's name; to serve them from the
-  // program's own copy, that maker would have to take the program's image as
-  // the runtime library, as the process manager's sessions do (library code,
-  // not the tests').
+  // The program carries the runtime and its groups, and is attached as the
+  // runtime library, as a host's library is: its sessions' runtimes read the
+  // system classes from its file and bind their handlers to its own copy.
   void SetUp() override {
-    library_ = LoadLibraryA(KV_BIN_DIR "/kvvm70j.dll");
-    ASSERT_NE(library_, nullptr);
-    FN_LibAttach(library_);
+    HMODULE self = GetModuleHandleA(nullptr);
+    ASSERT_NE(nullptr, GetProcAddress(self, "getVtableInfo__typedef")) << "a program that carries the runtime";
+    FN_LibAttach(self);
   }
   void TearDown() override {
     kvi_base_runtimes_end();  // as the library's detach does
-    FN_LibAttach(GetModuleHandleA(nullptr));
-    if (library_) FreeLibrary(library_);
   }
   static KVISession* open_session(const char* list, int32_t pcode) {
     Text libraries(list);
@@ -51,7 +45,6 @@ class KVIOwnSessionTest : public ::testing::Test {
     EXPECT_EQ(0, s->ops->GetRuntime(s, &ctx));
     return ctx;
   }
-  HMODULE library_ = nullptr;
 };
 
 TEST_F(KVIOwnSessionTest, SessionsOfOneKindShareTheBaseRuntime) {
@@ -68,6 +61,9 @@ TEST_F(KVIOwnSessionTest, SessionsOfOneKindShareTheBaseRuntime) {
   EXPECT_NE(first, second);
   EXPECT_EQ(first->system_group, second->system_group) << "one system type group, the base runtime's";
   EXPECT_NE(0u, first->host_flags & OB_HOST_INTERFACE_SESSION);
+  for (obThis* runtime : {first, second})
+    EXPECT_EQ(GetModuleHandleA(nullptr), ot_find_loaded_dll(runtime, OB_SYSTEM_LIBRARY))
+        << "the handlers are the program's own";
   EXPECT_EQ(0, options->ops->SetOption(options, 6, 1));
   EXPECT_EQ(0x40, int32_t{first->protected_session}) << "printing refused in this session only";
   EXPECT_EQ(0, int32_t{second->protected_session});

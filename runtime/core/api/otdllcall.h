@@ -31,6 +31,13 @@ OBEXPORT void* OBAPI ot_get_dll_handle_by_name(struct obThis* ctx, const char* l
  * module is then released, so that nothing stays loaded unrecorded). */
 OBEXPORT void* OBAPI ot_find_loaded_dll(struct obThis* ctx, const char* library);
 OBEXPORT int OBAPI ot_add_loaded_dll(struct obThis* ctx, void* module, const char* library);
+/* Records the module that holds the address as ctx's runtime library (the
+ * entry of the system library's name), with a reference of its own that
+ * the list gives back: the handlers of the system classes then bind to
+ * that copy of the runtime and nothing loads the library by name beside
+ * it. 1 when recorded; 0 for a null address, a module that cannot be held
+ * or an entry of that name already there. */
+int ot_hold_runtime_library(struct obThis* ctx, const void* address);
 /* The address of the export of exactly that name in the library; 0 after
  * raising runtime error 20514 (the library cannot be loaded) or 20515 (it
  * has no such export). The address is not cached here. */

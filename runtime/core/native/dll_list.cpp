@@ -3,6 +3,7 @@
 // own: every lookup goes to its parent. The list changes only inside the
 // object manager's lock.
 #include "kvstg.h"
+#include "libloaderapi.h"
 #include "core/api/obmgr.h"
 #include "oscallc.h"
 #include "core/api/otdllcall.h"
@@ -51,6 +52,14 @@ OBEXPORT int OBAPI ot_add_loaded_dll(obThis* ctx, void* module, const char* libr
   }
   ob_leave_critical_section(ctx);
   return added;
+}
+
+int ot_hold_runtime_library(obThis* ctx, const void* address) {
+  HMODULE held = nullptr;
+  if (!ctx || !address || ot_find_loaded_dll(ctx, OB_SYSTEM_LIBRARY) ||
+      !GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, static_cast<LPCSTR>(address), &held) || !held)
+    return 0;
+  return ot_add_loaded_dll(ctx, held, OB_SYSTEM_LIBRARY);
 }
 
 OBEXPORT void* OBAPI ot_get_dll_handle_by_name(obThis* ctx, const char* library, int* ok) {

@@ -28,12 +28,7 @@ namespace {
 // names its own image so serves every session of the process from that one
 // copy, and no second copy of the object manager is loaded beside it.
 void take_runtime_library(obThis* ctx, obThis* maker) {
-  void* module = maker ? ot_find_loaded_dll(maker, OB_SYSTEM_LIBRARY) : nullptr;
-  HMODULE held = nullptr;
-  if (!module ||
-      !GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, static_cast<LPCSTR>(module), &held) || !held)
-    return;
-  ot_add_loaded_dll(ctx, held, OB_SYSTEM_LIBRARY);
+  if (maker) ot_hold_runtime_library(ctx, ot_find_loaded_dll(maker, OB_SYSTEM_LIBRARY));
 }
 
 // The object manager's part of a runtime. The calling thread stays bound

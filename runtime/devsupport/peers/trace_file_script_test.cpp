@@ -45,6 +45,7 @@ class TraceFileScriptTest : public tracetest::TracedLibrarySuite {
  protected:
   void SetUp() override {
     ASSERT_TRUE(session_.opened());
+    ASSERT_TRUE(session_.from_program()) << "the handlers are the program's own";
     rt_add_task(session_.ctx());
     ASSERT_EQ(1, ob_instantiate_system_object(ctx(), KV_SYSCLASS_TRACEFILE, &file_));
   }

@@ -52,6 +52,7 @@ class ClassDefTest : public SessionTest {
   void SetUp() override {
     obtest::bind_thread_slots();
     SessionTest::SetUp();
+    ASSERT_TRUE(obtest::serve_from_program(ctx_)) << "the handlers are the program's own";
     ASSERT_NE(kvtest::open_runtime_group(ctx_), nullptr);
     rt_add_task(ctx_);
     rt_vm_state(ctx_)->error_no_box = 1;

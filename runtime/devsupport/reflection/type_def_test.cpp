@@ -56,6 +56,7 @@ class TypeDefTest : public ::testing::Test {
   void SetUp() override {
     obtest::bind_thread_slots();
     ASSERT_TRUE(session_.opened());
+    ASSERT_TRUE(session_.from_program()) << "the handlers are the program's own";
     rt_add_task(ctx());
     rt_vm_state(ctx())->error_no_box = 1;
   }

@@ -13,12 +13,14 @@
 #include "shell/api/fnrtctx.h"
 #include "shell/api/fnstartup.h"
 #include "kvstg.h"
+#include "libloaderapi.h"
 #include "core/api/obclass.h"
 #include "core/api/obgroup.h"
 #include "core/api/obliblist.h"
 #include "core/api/obloader.h"
 #include "core/api/obmgr.h"
 #include "core/api/obprocmgr.h"
+#include "core/api/otdllcall.h"
 #include "core/api/rtrunctl.h"
 #include "shdbg.h"
 #include "shell/objcontrols/shellstate.h"
@@ -27,10 +29,23 @@
 namespace {
 
 const char kDefaultApplication[] = "__kv_default_application";
+const char kSystemGroupEntry[] = "getVtableInfo__typedef";
 
 // The runtime library's whole path: its system classes and the default
 // application live in its own image.
 std::string runtime_path() { return fn_module_path(fn_lib_instance()); }
+
+// The runtime library whose handlers the system classes of the new runtime
+// bind to: that of the runtime it shares the system classes with, else the
+// attached module when it carries the runtime's code (it exports the system
+// group's entry), as the runtime library itself and a program standing for
+// it do. The handlers then run in the copy of the runtime that made the
+// runtime, and no second copy is loaded by the library's name beside it.
+void hold_runtime_library(obThis* C, obThis* share) {
+  void* module = share ? ot_find_loaded_dll(share, OB_SYSTEM_LIBRARY) : nullptr;
+  if (HINSTANCE own = fn_lib_instance(); !module && own && GetProcAddress(own, kSystemGroupEntry)) module = own;
+  ot_hold_runtime_library(C, module);
+}
 
 // The object manager and interpreter of a new runtime in the pool, over
 // the library list, with the system type group; null when one step fails.
@@ -41,6 +56,7 @@ obThis* new_runtime(HINSTANCE module, const char** libraries, uint32_t count, KV
   const std::string system_library = runtime_path();
   obThis* C = ob_mgr_init_ex(trace, pool, system_library.empty() ? nullptr : system_library.c_str());
   if (!C) return nullptr;
+  hold_runtime_library(C, share);
   ob_set_mode(C, OB_MODE_EXECUTABLE);
   C->compile_flags |= 3;
   rt_init(C, 0);

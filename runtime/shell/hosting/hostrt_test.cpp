@@ -22,6 +22,7 @@
 #include "core/api/obmgr.h"
 #include "core/api/obprocmgr.h"
 #include "core/api/obroutine.h"
+#include "core/api/otdllcall.h"
 #include "core/api/rtvmstate.h"
 #include "runtime_group.h"
 
@@ -131,6 +132,26 @@ TEST_F(HostedRuntime, AFurtherSessionSharesTheGroupsWithAnObjectOfItsOwn) {
   EXPECT_EQ(FN_RuntimeDefaultAppl(nullptr, &none), (int32_t)0x80004005);
   EXPECT_EQ(none, nullptr);
   EXPECT_EQ(FN_RuntimeDestroy(parent), 1);
+}
+
+// The handlers of a runtime's system classes bind to the runtime library
+// they were read from, the attached one, and a runtime sharing another's
+// system classes binds them to that runtime's library: each holds it in
+// its list of loaded libraries under the system library's name, and none
+// loads a copy by name beside it.
+TEST_F(HostedRuntime, TheSystemClassesBindToTheAttachedRuntimeLibraryOrTheSharedRuntimes) {
+  int32_t status = -1;
+  obThis* first = FN_RuntimeCreate(GetModuleHandleA(nullptr), nullptr, libraries_, 1, pool_, 0, nullptr, &status);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ((void*)runtime_, ot_find_loaded_dll(first, OB_SYSTEM_LIBRARY));
+  KVSTG_POOL* own_pool = kvstg_begin(0);
+  obThis* sharing = FN_RuntimeCreate(GetModuleHandleA(nullptr), nullptr, libraries_, 1, own_pool, 0, first, &status);
+  ASSERT_NE(sharing, nullptr);
+  EXPECT_EQ(sharing->system_group, first->system_group);
+  EXPECT_EQ((void*)runtime_, ot_find_loaded_dll(sharing, OB_SYSTEM_LIBRARY));
+  EXPECT_EQ(FN_RuntimeDestroy(sharing), 1);
+  kvstg_end(own_pool);
+  EXPECT_EQ(FN_RuntimeDestroy(first), 1);
 }
 
 // Each session has its own global variables: a further session's default
