@@ -134,7 +134,7 @@ void Instance::Run() {
       auto* next = new (std::nothrow) Instance(listener_);
       if (next) {
         EnterCriticalSection(&listener_->chainLock_);
-        if (listening_) {
+        if (listening_ && !next->unlinked_) {
           link(&next_, next);
           link(&next->previous_, this);
         }
@@ -182,6 +182,7 @@ void Instance::StopWaiting(bool last) {
 
 void Instance::Unlink() {
   EnterCriticalSection(&listener_->chainLock_);
+  unlinked_ = true;
   if (next_) link(&next_->previous_, previous_);
   if (previous_)
     link(&previous_->next_, next_);
@@ -243,8 +244,11 @@ int32_t Listener::Listen(const SMI_CONNECT_INFO* info) {
   service_ = info->serviceName;
   auto* first = new (std::nothrow) Instance(this);
   if (!first) return 0;
+  // An instance whose pipe could not be made has ended its thread already
+  // (the failure is reported): linked, it and this listener would hold each
+  // other for ever.
   EnterCriticalSection(&chainLock_);
-  link(&first_, first);
+  if (!first->unlinked_) link(&first_, first);
   LeaveCriticalSection(&chainLock_);
   first->Release();
   return 0;

@@ -204,6 +204,11 @@ class Instance final : public Connection {
   void Unlink();
   Listener* listener_;
   HANDLE started_ = nullptr;
+
+ public:
+  // Set under the listener's chain lock when the server thread has taken the
+  // instance out of the chain for good: nobody links it again after that.
+  bool unlinked_ = false;
 };
 
 class Listener final : public SMI_TRANSPORT_LISTENER {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <deque>
@@ -205,6 +206,31 @@ TEST_F(NamedPipes, ConnectFailuresAreReportedThroughTheConnection) {
   far->SetProperty("__ApplicationName", "orders");
   EXPECT_EQ(far->Connect(), SMI_E_SERVER_NOT_FOUND);
   EXPECT_NE(std::string(far->GetErrorText()).find("\\\\elsewhere\\PIPE\\orders"), std::string::npos);
+}
+
+// A listener whose pipe cannot be made (here: the pipe folder is open to
+// others) fails to listen and leaves nothing behind: the sanitizer build's
+// leak check sees an instance and its listener holding each other. Once the
+// pipe can be made, a listener serves as before.
+TEST_F(NamedPipes, AListenerWhosePipeCannotBeMadeFailsAndLeavesNothingBehind) {
+  const std::string folder = pipes_.dir() + "/kvpipe";
+  ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+  ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    SMI_LISTENER* refused = nullptr;
+    ASSERT_EQ(Manager()->CreateLocalListener(&refused), 0);
+    refused->SetProperty("__DriverName", "NamedPipes");
+    refused->SetProperty("__ApplicationName", "orders");
+    listeners_.push_back(refused);
+    EXPECT_EQ(refused->StartListening(0), SMI_E_COMMUNICATION) << attempt;
+  }
+  ASSERT_EQ(chmod(folder.c_str(), 0700), 0);
+  Listen("orders");
+  SMI_CONNECTION* c = Client("orders");
+  EXPECT_EQ(Call(c), 0);
+  EXPECT_EQ(script_.handled, 1);
+  EXPECT_EQ(c->Disconnect(), 0);
+  EXPECT_TRUE(transporttest::Eventually([&] { return script_.lost >= 100; })) << script_.lost;
 }
 
 TEST_F(NamedPipes, ABodyGoesOutInBufferSizedPiecesAfterOneHeaderAndDisconnectIsAcknowledged) {
