@@ -253,7 +253,7 @@ function(kv_runtime_tests)
   endif()
 endfunction()
 
-# kv_runtime_tests_apart(<name> [ALONE] [WHOLE [CARRY]] <source>...): tests of the current
+# kv_runtime_tests_apart(<name> [ALONE] [WHOLE [CARRY]] [SHARED] <source>...): tests of the current
 # module's folder that need a process of their own (a start-up that sets the
 # process up otherwise than the folder's program, before any test runs), in
 # the program rt_<name>_test beside the subsystem's; called after
@@ -272,11 +272,13 @@ endfunction()
 # gives its runtimes their system classes from its own file. A source the
 # folder's own tests hold leaves the subsystem's program for this one, and
 # the folders of one subsystem may add their sources to one such program.
+# SHARED sources (test stand-ins that other tests link against) stay in the
+# subsystem's program as well.
 function(kv_runtime_tests_apart name)
   if(NOT KV_MODULE_TESTS)
     return()
   endif()
-  cmake_parse_arguments(A "ALONE;WHOLE;CARRY" "" "" ${ARGN})
+  cmake_parse_arguments(A "ALONE;WHOLE;CARRY;SHARED" "" "" ${ARGN})
   set(files)
   foreach(f ${A_UNPARSED_ARGUMENTS})
     cmake_path(ABSOLUTE_PATH f BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE)
@@ -286,9 +288,11 @@ function(kv_runtime_tests_apart name)
                            KV_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}" KV_TOOLS_DIR="${CMAKE_SOURCE_DIR}/tools"
                            INCLUDES ${CMAKE_CURRENT_SOURCE_DIR})
   set_property(GLOBAL APPEND PROPERTY KV_TESTS_${KV_MODULE_TEST_PROGRAM}_APART ${name})
-  get_property(held GLOBAL PROPERTY KV_TESTS_${KV_MODULE_TEST_PROGRAM}_SOURCES)
-  list(REMOVE_ITEM held ${files})
-  set_property(GLOBAL PROPERTY KV_TESTS_${KV_MODULE_TEST_PROGRAM}_SOURCES ${held})
+  if(NOT A_SHARED)
+    get_property(held GLOBAL PROPERTY KV_TESTS_${KV_MODULE_TEST_PROGRAM}_SOURCES)
+    list(REMOVE_ITEM held ${files})
+    set_property(GLOBAL PROPERTY KV_TESTS_${KV_MODULE_TEST_PROGRAM}_SOURCES ${held})
+  endif()
   set_property(GLOBAL APPEND PROPERTY KV_TESTS_APART_${name}_SOURCES ${files})
   set_property(GLOBAL PROPERTY KV_TESTS_APART_${name}_ALONE ${A_ALONE})
   set_property(GLOBAL PROPERTY KV_TESTS_APART_${name}_WHOLE ${A_WHOLE})
@@ -364,6 +368,9 @@ function(kv_runtime_test_programs)
         # for it brings in the whole runtime from kvvm70j_static.
         set_target_properties(rt_${name}_test PROPERTIES ENABLE_EXPORTS ON)
         target_link_libraries(rt_${name}_test PRIVATE kvvm70j_static -Wl,--undefined=getVtableInfo__typedef)
+        # Fixtures shared with other programs hold such a program's sessions
+        # to the program's own handlers.
+        target_compile_definitions(rt_${name}_test PRIVATE KV_TEST_OWN_RUNTIME)
         get_property(carry GLOBAL PROPERTY KV_TESTS_APART_${name}_CARRY)
         if(carry)
           add_dependencies(rt_${name}_test kvsysgroup)

@@ -20,6 +20,7 @@
 #include "core/api/obglbsym.h"
 #include "core/api/obsearch.h"
 #include "pasm.h"
+#include "runtime_group.h"
 #include "script_server.h"
 #include "rtthread.h"
 
@@ -45,6 +46,7 @@ class HostCalls : public ::testing::Test {
     ASSERT_EQ(kvtest::build_script_library(lib, "n_host", kvtest::adding_class("n_host", kMembers)), "");
     session_ = std::make_unique<obtest::Session>(KV_BIN_DIR "/kvvm70j.dll");
     ctx_ = session_->ctx();
+    ASSERT_TRUE(obtest::serve_from_program(ctx_)) << "the handlers are the program's own";
     const char* libraries[] = {lib.c_str()};
     ASSERT_EQ(ob_set_liblist(ctx_, libraries, 1), 1);
     ASSERT_EQ(ob_open_system_type_group(ctx_), 1);
@@ -159,6 +161,7 @@ std::string application_library() {
   const std::string lib = std::string(getenv("KVROOT")) + "/apps.kvl";
   obtest::Session builder(KV_BIN_DIR "/kvvm70j.dll");
   obThis* b = builder.ctx();
+  EXPECT_TRUE(obtest::serve_from_program(b)) << "the handlers are the program's own";
   const char* libraries[] = {lib.c_str()};
   EXPECT_EQ(ob_set_liblist(b, libraries, 1), 1);
   EXPECT_EQ(ob_open_system_type_group(b), 1);

@@ -25,11 +25,11 @@ namespace {
 
 using Handler = int32_t(KVAPI*)(obThis*, uint32_t);
 
-// The handlers and counters of the runtime library the session loaded: the
-// classes' events run there, so the test calls the same copy.
+// The handlers and counters of the runtime the session binds, the program's
+// own copy: the classes' events run there, so the test calls the same copy.
 template <typename F>
 F loaded(const char* name) {
-  HMODULE runtime = GetModuleHandleA("kvvm70j.dll");
+  HMODULE runtime = GetModuleHandleA(nullptr);
   EXPECT_NE(nullptr, runtime);
   auto f = reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(runtime, name)));
   EXPECT_NE(nullptr, f) << name;

@@ -87,12 +87,12 @@ std::string exception_class(const std::string& argument) {
          "    push_const_long 0\n    return 1, 0\n  end\nendclass\n";
 }
 
-// A native handler of the runtime library the session loaded: the system
-// class's events run there, so a test that calls handlers itself calls the
-// same copy, whose thread state its events start and end.
+// A native handler of the runtime the session binds, the program's own copy:
+// the system class's events run there, so a test that calls handlers itself
+// calls the same copy, whose thread state its events start and end.
 using Handler = int32_t(KVAPI*)(obThis*, uint32_t);
 Handler loaded_handler(const char* name) {
-  HMODULE runtime = GetModuleHandleA("kvvm70j.dll");
+  HMODULE runtime = GetModuleHandleA(nullptr);
   EXPECT_NE(nullptr, runtime);
   auto handler = reinterpret_cast<Handler>(reinterpret_cast<void*>(GetProcAddress(runtime, name)));
   EXPECT_NE(nullptr, handler) << name;

@@ -126,11 +126,11 @@ class TxnServers : public ClassTest {
     const int16_t answer = node ? static_cast<int16_t>(node->item.value) : 0;
     ot_set_return_val(ctx_, nullptr);
     // The handle is the connection's to let go: the object ends without it,
-    // as its destroy event ends it (in the runtime library the session
-    // loaded, whose create event made its client object).
+    // as its destroy event ends it (in the runtime the session binds, the
+    // program's own copy, whose create event made its client object).
     ob_set_ulong_field(ctx_, o, KV_SYSFIELD_OLETXNOBJECT_TXNHANDLE, 0);
     auto destroy = reinterpret_cast<int32_t(KVAPI*)(obThis*, uint32_t)>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kvvm70j.dll"), "KVROI_Destroy_Object")));
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA(nullptr), "KVROI_Destroy_Object")));
     EXPECT_NE(nullptr, destroy);
     ob_set_curr_rtinst_and_return(ctx_, o);
     if (destroy) destroy(ctx_, 0);
@@ -233,9 +233,9 @@ TEST_F(TxnServers, UnderMtsAComponentIsAnAutomationObjectMadeThroughTheObjectCon
     ASSERT_NO_FATAL_FAILURE(register_test_auto());
     HMODULE mts = load("mtxex.dll");
     ASSERT_NE(nullptr, mts);
-    // The runtime library the session loaded runs the OLE object's events:
-    // its own copy of the kind is the one asked.
-    HMODULE runtime = LoadLibraryA("kvvm70j.dll");
+    // The runtime the session binds, the program's own copy, runs the OLE
+    // object's events: its own copy of the kind is the one asked.
+    HMODULE runtime = GetModuleHandleA(nullptr);
     ASSERT_NE(nullptr, runtime);
     reinterpret_cast<void(KVAPI*)()>(
         reinterpret_cast<void*>(GetProcAddress(runtime, "KVROI_TxnServerFigureOutWhich")))();

@@ -22,6 +22,12 @@ class ClassTest : public SessionTest {
   ClassTest() : SessionTest(kvtest::kRuntimeLibrary) {}
   void SetUp() override {
     SessionTest::SetUp();
+    // In a program that carries the whole runtime, the system classes'
+    // handlers are the program's own: the library is not loaded beside it.
+    from_program_ = obtest::serve_from_program(ctx_);
+#ifdef KV_TEST_OWN_RUNTIME
+    ASSERT_TRUE(from_program_) << "the handlers are the program's own";
+#endif
     sys_ = kvtest::open_runtime_group(ctx_);
     ASSERT_NE(sys_, nullptr);
     app_ = ob_new_group(ctx_, lib_.c_str(), "app.pbg", OB_LOCK_WRITE, OB_LOAD_COMPLETE);
@@ -93,6 +99,8 @@ class ClassTest : public SessionTest {
   }
 
   OB_GROUP* sys_ = nullptr;
+  // Whether the handlers are the program's own (serve_from_program).
+  bool from_program_ = false;
   OB_GROUP* app_ = nullptr;
 };
 

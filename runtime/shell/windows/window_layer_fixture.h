@@ -32,6 +32,7 @@
 #include "core/api/otvalue.h"
 #include "pasm.h"
 #include "core/api/rtvmstate.h"
+#include "runtime_group.h"
 #include "windows.h"
 #include "kvsysslots.h"
 
@@ -50,6 +51,12 @@ class WindowLayerTest : public ::testing::Test {
   void SetUp() override {
     FN_LibAttach(GetModuleHandleA(nullptr));
     C = session_.ctx();
+    // In a program that carries the whole runtime, the system classes'
+    // handlers are the program's own: the library is not loaded beside it.
+    from_program_ = obtest::serve_from_program(C);
+#ifdef KV_TEST_OWN_RUNTIME
+    ASSERT_TRUE(from_program_) << "the handlers are the program's own";
+#endif
     const char* libraries[] = {""};
     ASSERT_EQ(ob_set_liblist(C, libraries, 1), 1);
     ASSERT_TRUE(ob_open_system_type_group(C));
@@ -108,9 +115,13 @@ class WindowLayerTest : public ::testing::Test {
     return rec;
   }
 
+  // Whether the session's handlers are the program's own (serve_from_program).
+  bool from_program() const { return from_program_; }
+
   obtest::Session session_;
   obThis* C = nullptr;
   FN_RTCONTEXT* rt_ = nullptr;
+  bool from_program_ = false;
   // Set by a program that holds the whole runtime and binds the engine
   // library built beside it on purpose.
   bool engine_beside_ = false;
@@ -127,7 +138,9 @@ class ScriptedWindowTest : public WindowLayerTest {
     if (HasFatalFailure()) return;
     start_events();
     if (HasFatalFailure()) return;
-    ASSERT_EQ(ot_add_loaded_dll(C, GetModuleHandleA(nullptr), "kvvm70j.dll"), 1);
+    if (!from_program_) {
+      ASSERT_EQ(ot_add_loaded_dll(C, GetModuleHandleA(nullptr), "kvvm70j.dll"), 1);
+    }
   }
   void TearDown() override {
     for (HWND w : windows())

@@ -34,6 +34,7 @@ class Pipeline : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(session_.opened());
+    ASSERT_TRUE(session_.from_program()) << "the handlers are the program's own";
     ctx_ = session_.ctx();
     pipeline_ = make("pipeline");
     source_ = make("transaction");
