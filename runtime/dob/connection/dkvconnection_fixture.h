@@ -225,8 +225,23 @@ class DkvConnectionTest : public ::testing::Test {
     c->SetProperty("__ConnectString", "db=shop");
     return c;
   }
-  // Calls f(3, "x") on the proxy: the long it answers, or -1 for null.
+  // Logs the script on to serve.py with the options and makes a proxy of
+  // n_calc on its connection; null when either fails.
+  OB_OBJECT* ConnectedProxy(OB_OBJECT* script, const std::vector<std::string>& options,
+                            CONNECT_OBJECT** connection) {
+    CONNECT_OBJECT* c = Served(script, options);
+    EXPECT_EQ(c->Connect(), 0) << (c->GetErrorText() ? c->GetErrorText() : "");
+    *connection = Handle(script);
+    OB_OBJECT* proxy = nullptr;
+    EXPECT_EQ((*connection)->CreateInstance("n_calc", nullptr, &proxy, 0), 0)
+        << ((*connection)->GetErrorText() ? (*connection)->GetErrorText() : "");
+    return proxy;
+  }
+  // Calls f(3, "x") on the proxy: the long it answers, or -1 for null. A
+  // failed call leaves the session's stop flag set; it is cleared before
+  // and after, so each call and what the test asks next run.
   int32_t CallF(OB_OBJECT* proxy, int32_t* status) {
+    ctx()->stop = 0;
     OT_DATA_NODE args[2] = {{3, OB_FLD_FLAGS_LONG, OT_LONG},
                             {static_cast<uint32_t>(reinterpret_cast<uintptr_t>(ob_dup_string(ctx(), "x"))),
                              OB_FLD_FLAGS_STRING, OT_STRING}};
@@ -234,6 +249,7 @@ class DkvConnectionTest : public ::testing::Test {
     *status = proxy->invoke_dynamic(nullptr, 0, "f", 2, args, &result);
     const int32_t value = (result.flags & OT_FLAG_NULL) ? -1 : static_cast<int32_t>(result.value);
     ot_free_out_node(ctx(), &result);
+    ctx()->stop = 0;
     return value;
   }
   // The driver's function on the script connection object (and a text, or

@@ -138,16 +138,12 @@ TEST_F(DkvConnectionTest, ALostLinkEndsTheWaitingCall) {
   for (const char* how : {"lose=6", "end=6"}) {
     SCOPED_TRACE(how);
     OB_OBJECT* script = Script("u_plain");
-    CONNECT_OBJECT* c = Served(script, {how});
-    ASSERT_EQ(c->Connect(), 0);
-    CONNECT_OBJECT* connection = Handle(script);
-    OB_OBJECT* proxy = nullptr;
-    ASSERT_EQ(connection->CreateInstance("n_calc", nullptr, &proxy, 0), 0);
+    CONNECT_OBJECT* connection = nullptr;
+    OB_OBJECT* proxy = ConnectedProxy(script, {how}, &connection);
+    ASSERT_NE(proxy, nullptr);
     int32_t status = 0;
-    ctx()->stop = 0;
     EXPECT_EQ(CallF(proxy, &status), -1);
     EXPECT_LT(status, 0);
-    ctx()->stop = 0;
     const std::string text = connection->GetErrorText() ? connection->GetErrorText() : "";
     EXPECT_EQ(connection->GetErrorCode(), 55) << text;
     std::vector<std::string> lines;
@@ -165,16 +161,12 @@ TEST_F(DkvConnectionTest, AReplyFollowedByTheLinksEndIsStillTheAnswer) {
   for (int round = 0; round < 4; ++round) {
     {
       OB_OBJECT* script = Script("u_plain");
-      CONNECT_OBJECT* c = Served(script, {"closeafter=6"});
-      ASSERT_EQ(c->Connect(), 0) << c->GetErrorText();
-      CONNECT_OBJECT* connection = Handle(script);
-      OB_OBJECT* proxy = nullptr;
-      ASSERT_EQ(connection->CreateInstance("n_calc", nullptr, &proxy, 0), 0) << connection->GetErrorText();
+      CONNECT_OBJECT* connection = nullptr;
+      OB_OBJECT* proxy = ConnectedProxy(script, {"closeafter=6"}, &connection);
+      ASSERT_NE(proxy, nullptr);
       int32_t status = 0;
-      ctx()->stop = 0;
       EXPECT_EQ(CallF(proxy, &status), 5) << round;
       EXPECT_GE(status, 0) << round;
-      ctx()->stop = 0;
       peer_.Stop();
     }
     {
@@ -254,16 +246,12 @@ TEST_F(DkvConnectionTest, TheErrorEventDecidesWhatAFailedCallAnswers) {
   for (const auto& t : cases) {
     SCOPED_TRACE(t.cls);
     OB_OBJECT* script = Script(t.cls);
-    CONNECT_OBJECT* c = Served(script, {"fail=6:1", "result=8"});
-    ASSERT_EQ(c->Connect(), 0);
-    CONNECT_OBJECT* connection = Handle(script);
-    OB_OBJECT* proxy = nullptr;
-    ASSERT_EQ(connection->CreateInstance("n_calc", nullptr, &proxy, 0), 0);
+    CONNECT_OBJECT* connection = nullptr;
+    OB_OBJECT* proxy = ConnectedProxy(script, {"fail=6:1", "result=8"}, &connection);
+    ASSERT_NE(proxy, nullptr);
     int32_t status = 0;
-    ctx()->stop = 0;
     EXPECT_EQ(CallF(proxy, &status), t.value);
     EXPECT_EQ(status < 0, t.failed) << std::hex << status;
-    ctx()->stop = 0;
     EXPECT_EQ(connection->Disconnect(), 0);
     EXPECT_EQ(Count("got INVOKE"), t.invokes);
     peer_.Stop();
