@@ -79,6 +79,9 @@ KVEXPORT void KVAPI shmi_DataBlob_addShBlob(DataBlob* blob, const void* block);
 KVEXPORT void KVAPI shmi_DataBlob_addDateTime(DataBlob* blob, const SH_TIME* value);
 /* Nonzero once a write found no memory: the stream is incomplete. */
 KVEXPORT int32_t KVAPI shmi_DataBlob_Failed(DataBlob* blob);
+/* The stream holds a secret (a password) from now on: every buffer it gives
+ * up, on growth and when it is freed, is overwritten first. */
+KVEXPORT void KVAPI shmi_DataBlob_MarkSecret(DataBlob* blob);
 
 KVEXPORT uint32_t KVAPI shmi_DataIter_AddRef(DataIter* iter);
 /* Drops a reference; the last frees the iterator and drops the reference

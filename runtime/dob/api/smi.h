@@ -401,9 +401,9 @@ struct SMIMSG final {
 
   // The stream the body is written to with the shmi_DataBlob_add* writers.
   DataBlob* Blob() { return blob; }
-  // The message carries a secret (a logon's password): its bytes are
-  // overwritten when the message is freed.
-  void MarkSecret() { secret = 1; }
+  // The message carries a secret (a logon's password): every buffer its
+  // stream gives up, as it grows and when it is freed, is overwritten first.
+  void MarkSecret() { shmi_DataBlob_MarkSecret(blob); }
 
   DataBlob* blob = nullptr;
   volatile long references = 0;
@@ -418,7 +418,6 @@ struct SMIMSG final {
   // Bytes a block write has placed: a received image shorter than the
   // header area has no header, whatever the stream's size says.
   uint32_t received = 0;
-  int32_t secret = 0;
 
  private:
   int32_t EnsureHeader();

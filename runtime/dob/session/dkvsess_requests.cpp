@@ -3,8 +3,6 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include <string>
-
 #include <windows.h>
 
 #include "dob/api/dkvsess.h"
@@ -50,19 +48,9 @@ int32_t dkvsess_write_create_session(SMIMSG* message, obThis* ctx, const char* u
   body.password = const_cast<char*>(password);
   body.connectString = const_cast<char*>(connectString);
   body.sessionId = clientSessionId;
+  // Before the password is written: the buffers the stream gives up as the
+  // connect string grows it are wiped.
   message->MarkSecret();
-  // The stream takes its final size before the password is in it: growing
-  // later would leave a copy of the password in the buffer it gives up. A
-  // stand-in of the password's length measures the body.
-  const std::string standIn(password ? strlen(password) : 0, '*');
-  DKV_CONNECT_BODY measured = body;
-  if (password) measured.password = const_cast<char*>(standIn.c_str());
-  if (SMIMSG* probe = smi_new_message(0)) {
-    const uint32_t before = probe->GetSize();
-    dkvsess_write_connect_body(probe->Blob(), &measured);
-    shmi_DataBlob_Reserve(message->Blob(), probe->GetSize() - before);
-    probe->Release();
-  }
   dkvsess_write_connect_body(message->Blob(), &body);
   return result;
 }

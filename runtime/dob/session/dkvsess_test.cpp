@@ -181,10 +181,10 @@ const uint8_t* BytesOf(SMIMSG* m) {
   return p;
 }
 
-// A logon's message keeps its password in one buffer only, overwritten
-// when the message is freed: a connect string long enough to grow the
-// stream grows it before the password is written, and the body still
-// reads back whole.
+// A logon's message leaves no copy of its password behind: a connect
+// string long enough to grow the stream grows it after the password was
+// written, and the buffer given up is overwritten, as the last one is when
+// the message is freed; the body still reads back whole.
 TEST_F(SessionCalls, ALogonsMessageLeavesNoCopyOfThePasswordBehind) {
   using testsupport::BytesAt;
   const std::string secret = "Sesame-4711-Sesame-4711-Sesame";

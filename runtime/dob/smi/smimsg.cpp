@@ -19,16 +19,6 @@ constexpr uint16_t kHeaderLength = 18;
 constexpr uint32_t kBodyOffset = SHMI_HEADER_SIZE + kHeaderLength;
 constexpr char kTag[6] = {'S', 'M', 'I', 'M', 'S', 'G'};
 
-// Every byte of the stream overwritten, the header too.
-void wipe_stream(DataBlob* blob) {
-  DataIter* all = shmi_DataBlob_GetBlobIterator(blob);
-  if (!all) return;
-  volatile uint8_t* p = const_cast<uint8_t*>(shmi_DataIter_GetBlockPointer(all));
-  const uint32_t n = shmi_DataIter_GetSize(all);
-  for (uint32_t i = 0; p && i < n; ++i) p[i] = 0;
-  shmi_DataIter_Release(all);
-}
-
 }  // namespace
 
 SMIMSG* smi_new_message(uint32_t initialSize) {
@@ -58,7 +48,6 @@ uint32_t SMIMSG::Release() {
 }
 
 void SMIMSG::DeletingDestructor(uint32_t flags) {
-  if (secret && blob) wipe_stream(blob);
   shmi_DataBlob_Release(blob);
   blob = nullptr;
   if (flags & 1) delete this;

@@ -50,6 +50,25 @@ class FirstBuffers {
 
 thread_local FirstBuffers first_buffers;
 
+// Overwrites a buffer about to be given up; the compiler may not drop the
+// stores.
+void wipe(uint8_t* buffer, uint32_t n) {
+  volatile uint8_t* p = buffer;
+  for (uint32_t i = 0; p && i < n; ++i) p[i] = 0;
+}
+
+// A secret stream's larger buffer: a fresh block that the bytes are copied
+// to, the old one wiped before it goes back. A resize in place would leave
+// the kit free to move the bytes and drop the old block as it is.
+uint8_t* grow_secret(uint8_t* buffer, uint32_t capacity, size_t grown) {
+  auto* bigger = static_cast<uint8_t*>(hk_alloc(hk_default_pool(), grown, 0));
+  if (!bigger) return nullptr;
+  memcpy(bigger, buffer, capacity);
+  wipe(buffer, capacity);
+  first_buffers.Give(buffer, capacity);
+  return bigger;
+}
+
 }  // namespace
 
 uint32_t DataBlob::AddRef() { return static_cast<uint32_t>(InterlockedIncrement(&references)); }
@@ -59,7 +78,10 @@ uint32_t DataBlob::Release() {
   return 0;
 }
 
-DataBlob::~DataBlob() { first_buffers.Give(buffer, capacity); }
+DataBlob::~DataBlob() {
+  if (secret) wipe(buffer, capacity);
+  first_buffers.Give(buffer, capacity);
+}
 
 // The capacity grows to cover what is needed in whole steps, and at least
 // doubles, so that a stream written value by value is copied a bounded
@@ -81,7 +103,8 @@ int32_t DataBlob::Reserve(uint32_t n) {
       failed = true;
       return -1;
     }
-    auto* bigger = static_cast<uint8_t*>(hk_realloc(buffer, static_cast<size_t>(grown)));
+    auto* bigger = secret ? grow_secret(buffer, capacity, static_cast<size_t>(grown))
+                          : static_cast<uint8_t*>(hk_realloc(buffer, static_cast<size_t>(grown)));
     if (!bigger) {
       failed = true;
       return -1;
@@ -201,6 +224,7 @@ extern "C" DataIter* KVAPI shmi_DataBlob_GetDataIteratorFrom(DataBlob* blob, uin
 }
 extern "C" int32_t KVAPI shmi_DataBlob_Reserve(DataBlob* blob, uint32_t n) { return blob->Reserve(n); }
 extern "C" int32_t KVAPI shmi_DataBlob_Failed(DataBlob* blob) { return blob->failed ? 1 : 0; }
+extern "C" void KVAPI shmi_DataBlob_MarkSecret(DataBlob* blob) { blob->secret = true; }
 
 extern "C" uint32_t KVAPI shmi_DataIter_AddRef(DataIter* iter) { return iter->AddRef(); }
 extern "C" uint32_t KVAPI shmi_DataIter_Release(DataIter* iter) { return iter->Release(); }

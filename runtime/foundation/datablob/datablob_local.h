@@ -49,6 +49,8 @@ struct DataBlob : DataBlobBase {
   uint8_t textFlag = 0;
   uint8_t flag = 0;
   bool failed = false;
+  // Buffers given up are overwritten first (shmi_DataBlob_MarkSecret).
+  bool secret = false;
 };
 
 // An iterator holds a reference on its blob and reads through the blob's

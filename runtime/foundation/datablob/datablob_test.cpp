@@ -13,6 +13,7 @@
 
 #include "command_output.h"
 #include "datablob_local.h"
+#include "memory_bytes.h"
 #include "shmi.h"
 #include "winerror.h"
 
@@ -355,6 +356,47 @@ TEST(DataBlob, IteratorHoldsItsStreamThroughGrowthAndRelease) {
   EXPECT_EQ(shmi_DataIter_GetULong(it, &v), SHMI_OK);
   EXPECT_EQ(v, 0xCAFEF00Du);
   shmi_DataIter_Release(it);
+}
+
+// A stream marked as holding a secret overwrites every buffer it gives up:
+// each one growth left behind (from the first, thread-kept size through
+// the heap kit's large blocks) and the last when it is freed; the stream
+// still reads back whole.
+TEST(DataBlob, ASecretStreamWipesTheBuffersItGivesUp) {
+  const std::string secret = "Sesame-4711-Sesame-4711-Sesame";
+  DataBlob* blob = shmi_CreateDataBlob();
+  shmi_DataBlob_MarkSecret(blob);
+  shmi_DataBlob_addString(blob, "user");
+  shmi_DataBlob_addString(blob, secret.c_str());
+  const uint32_t at = SHMI_HEADER_SIZE + 4 + 5 + 4;
+  ASSERT_EQ(testsupport::BytesAt(blob->buffer + at, secret.size()), secret) << "the probe reads the live buffer";
+  // Each buffer is looked at as soon as it is given up: a later, larger
+  // buffer may be placed over it and rightly hold the secret again.
+  int growths = 0;
+  const std::string pad(1000, 'p');
+  for (int i = 0; i < 3000; ++i) {  // about 3 MB: many growths
+    const uint8_t* before = blob->buffer;
+    shmi_DataBlob_addString(blob, pad.c_str());
+    if (blob->buffer == before) continue;
+    const std::string left = testsupport::BytesAt(before + at, secret.size());
+    EXPECT_EQ(left.find("4711"), std::string::npos) << "buffer " << growths << " given up on growth holds the secret";
+    ++growths;
+  }
+  ASSERT_GE(growths, 4);
+  DataIter* it = shmi_DataBlob_GetDataIterator(blob);
+  char *user = nullptr, *text = nullptr;
+  ASSERT_EQ(shmi_DataIter_GetString(it, nullptr, nullptr, &user), SHMI_OK);
+  ASSERT_EQ(shmi_DataIter_GetString(it, nullptr, nullptr, &text), SHMI_OK);
+  EXPECT_STREQ(user, "user");
+  EXPECT_EQ(text, secret);
+  free(user);
+  free(text);
+  shmi_DataIter_Release(it);
+  const uint8_t* last = blob->buffer;
+  ASSERT_EQ(testsupport::BytesAt(last + at, secret.size()), secret);
+  shmi_DataBlob_Release(blob);
+  const std::string left = testsupport::BytesAt(last + at, secret.size());
+  EXPECT_EQ(left.find("4711"), std::string::npos) << "the freed buffer holds the secret";
 }
 
 // Growth beyond the address room keeps what the stream holds, reports it,
