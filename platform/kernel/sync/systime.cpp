@@ -1,9 +1,12 @@
 // Clocks and calendar times. File times count 100 ns since 1601-01-01 UTC in
 // the proleptic Gregorian calendar; the conversion to dates is done here, so
 // it covers the whole Windows range (years 1601 to 30827).
+#include <stdlib.h>
 #include <time.h>
 
 #include <atomic>
+#include <mutex>
+#include <string>
 
 #include "errhandlingapi.h"
 #include "kvplat_clock.h"
@@ -76,10 +79,45 @@ int64_t now_ticks() {
   return (int64_t)ts.tv_sec * kTicksPerSecond + ts.tv_nsec / 100 + kTicksFrom1601To1970;
 }
 
-// The offset of local time from UTC at the given Unix time, in ticks; TZ is
-// read again on every call.
+// The zone local times are computed in. Reading it (tzset) looks at the
+// system's zone file again whenever TZ is unset, which costs a file-system
+// call on every clock read; so the zone is read once and again only when it
+// may have changed. The TZ variable changes without notice (setenv,
+// SetEnvironmentVariable): its text is compared on every call, a change is
+// seen at once. The system's zone, which applies while TZ is unset, changes
+// without notice too: it is looked at again when a second of the tick clock
+// has passed since the last look.
+class ZoneReader {
+ public:
+  void Refresh() {
+    std::lock_guard<std::mutex> hold(lock_);
+    const char* tz = getenv("TZ");
+    const int64_t now = kv_clock_ns();
+    const bool same = read_ && (tz != nullptr) == had_tz_ && (!tz || tz_ == tz) &&
+                      (tz || (now >= looked_ns_ && now - looked_ns_ < kSystemZoneLookNs));
+    if (same) return;
+    tzset();
+    read_ = true;
+    had_tz_ = tz != nullptr;
+    tz_ = tz ? tz : "";
+    looked_ns_ = now;
+  }
+
+ private:
+  static constexpr int64_t kSystemZoneLookNs = 1000000000;
+  std::mutex lock_;
+  bool read_ = false;
+  bool had_tz_ = false;
+  std::string tz_;
+  int64_t looked_ns_ = 0;
+};
+
+// Constant-initialised: clock reads from other libraries' start-up code find it ready.
+constinit ZoneReader g_zone;
+
+// The offset of local time from UTC at the given Unix time, in ticks.
 int64_t local_offset_at(time_t when) {
-  tzset();
+  g_zone.Refresh();
   tm local;
   localtime_r(&when, &local);
   return (int64_t)local.tm_gmtoff * kTicksPerSecond;

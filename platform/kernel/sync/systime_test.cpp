@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdio.h>
 #include <stdlib.h>
 #include <time.h>
 
@@ -185,6 +186,43 @@ TEST_F(ZoneTest, LocalTimeFollowsTz) {
     EXPECT_EQ((long long)ticks_of(shifted) - (long long)ticks_of(utc), offset) << tz;
     ASSERT_TRUE(LocalFileTimeToFileTime(&shifted, &back));
     EXPECT_EQ(ticks_of(back), ticks_of(utc)) << tz;
+  }
+}
+
+// The zone is read once and kept, but every change of TZ is seen by the
+// next conversion: to another zone, to the empty text (UTC), back to the
+// same text, and away to the system's zone when TZ is unset (its offset as
+// date(1) in a child without TZ gives it).
+TEST_F(ZoneTest, EveryChangeOfTzIsSeenByTheNextConversion) {
+  const ULONGLONG instant = 0x1bf82b162c9fc50ULL;  // 2000-02-29 12:34:56.789 UTC
+  auto offset_seconds = [&] {
+    FILETIME utc = ft_of(instant), shifted;
+    EXPECT_TRUE(FileTimeToLocalFileTime(&utc, &shifted));
+    return ((long long)ticks_of(shifted) - (long long)instant) / (long long)kTicksPerSecond;
+  };
+  unsetenv("TZ");
+  long long system_offset = 0;
+  {
+    FILE* date = popen("date -d @951827696 +%z", "r");
+    ASSERT_NE(date, nullptr);
+    char text[16] = {};
+    ASSERT_NE(fgets(text, sizeof text, date), nullptr);
+    pclose(date);
+    const long long hhmm = std::stoll(std::string(text).substr(1, 4));
+    system_offset = (text[0] == '-' ? -1 : 1) * (hhmm / 100 * 3600 + hhmm % 100 * 60);
+  }
+  const struct {
+    const char* tz;  // null: unset
+    long long offset;
+  } steps[] = {{"JST-9", 9 * 3600},  {nullptr, system_offset}, {"EST5", -5 * 3600}, {"EST5", -5 * 3600},
+               {"", 0},              {"JST-9", 9 * 3600},      {nullptr, system_offset}, {"NPT-5:45", 5 * 3600 + 45 * 60},
+               {"UTC0", 0}};
+  for (const auto& step : steps) {
+    if (step.tz)
+      setenv("TZ", step.tz, 1);
+    else
+      unsetenv("TZ");
+    EXPECT_EQ(offset_seconds(), step.offset) << (step.tz ? step.tz : "(unset)");
   }
 }
 
