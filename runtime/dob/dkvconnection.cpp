@@ -361,12 +361,20 @@ int32_t KVAPI DkvConnection::CreateInstanceFromProxy(OB_OBJECT* proxy) {
   const char* server_class = first && !(first->flags & OT_FLAG_NULL) && first->type == OT_STRING
                                  ? reinterpret_cast<const char*>(static_cast<uintptr_t>(first->value))
                                  : nullptr;
+  // An object whose first field names no server class is no proxy:
+  // nothing is asked of the server for it.
+  if (!server_class) return SetError(DKV_E_CLASS_NOT_FOUND, or_empty(proxy_class), kSiteNoClass);
   OB_OBJECT* made = nullptr;
   int32_t code = CreateInstance(server_class, proxy_class, &made, 1);
-  if (code >= 0 && made) {
-    ob_remote_object_change_class(made, proxy_class);
-    ob_inst_reflist_hand_over(proxy, made);
+  if (code < 0 || !made) return code;
+  // The references move only to an instance of the proxy's class: one the
+  // libraries do not find would leave its holders with an object of
+  // another class. The instance made for it is let go at the server.
+  if (ob_remote_object_change_class(made, proxy_class) < 0) {
+    made->destroy(1, 1);
+    return SetError(DKV_E_CLASS_NOT_FOUND, or_empty(proxy_class), kSiteNoClass);
   }
+  ob_inst_reflist_hand_over(proxy, made);
   return code;
 }
 

@@ -30,14 +30,58 @@ class DkvClientScripts : public DkvConnectionOver {
     return value ? value : "(null)";
   }
   uint32_t FieldIndex(const char* cls, const char* field) {
-    OB_OBJECT* probe = ob_create_obinst(ctx(), OB_HNDL(group_, classes_.at(cls)));
+    OB_OBJECT* probe = ob_create_obinst(ctx(), ClassHandle(cls));
     const uint32_t first = ob_get_first_user_field(ctx(), probe);
     ob_destroy_obinst(ctx(), probe);
     // The test classes' own fields, in their declared order.
     static const std::map<std::string, uint32_t> kOrder = {
         {"u_seen.seen", 0}, {"u_seen.seentext", 1}, {"u_seen.times", 2}, {"p_calc.servername", 0},
-        {"u_drive.ii_info", 0}, {"u_drive.ip_proxy", 1}};
+        {"p_inner.servername", 0}, {"u_drive.ii_info", 0}, {"u_drive.ip_inner", 1}, {"u_hold.ip_proxy", 0}};
     return first + kOrder.at(std::string(cls) + "." + field);
+  }
+  // A new proxy of the proxies' library naming the server class (none
+  // for null), held in the holder's field.
+  // A new proxy of the class ("p_calc" of the proxies' library unless
+  // named) naming the server class (none for null), held in the holder's
+  // field ("class.field").
+  OB_OBJECT* HeldProxy(OB_OBJECT* holder, const char* server_class, const std::string& cls = "p_calc",
+                       const std::string& field = "u_hold.ip_proxy") {
+    OB_OBJECT* proxy = ob_create_obinst(ctx(), ClassHandle(cls));
+    EXPECT_NE(proxy, nullptr);
+    if (!proxy) return nullptr;
+    if (server_class) {
+      OT_DATA_NODE name{static_cast<uint32_t>(reinterpret_cast<uintptr_t>(ob_dup_string(ctx(), server_class))),
+                        OB_FLD_FLAGS_STRING, OT_STRING};
+      EXPECT_TRUE(ot_assign_lvalue_any(ctx(), ob_instance_lv(ctx(), proxy, FieldIndex(cls.c_str(), "servername")),
+                                       &name, OT_STRING));
+    }
+    EXPECT_TRUE(ot_assign_lvalue_obinst(ctx(), ob_instance_lv(ctx(), holder, HolderField(field)), proxy, 0));
+    return proxy;
+  }
+  uint32_t HolderField(const std::string& field) {
+    const size_t dot = field.find('.');
+    return FieldIndex(field.substr(0, dot).c_str(), field.substr(dot + 1).c_str());
+  }
+  // The object the holder's field holds.
+  OB_OBJECT* Held(OB_OBJECT* holder, const std::string& field = "u_hold.ip_proxy") {
+    const OT_DATA_NODE* held = ob_get_field_data(ctx(), holder, HolderField(field));
+    return held->flags & OT_FLAG_NULL ? nullptr : reinterpret_cast<OB_OBJECT*>(static_cast<uintptr_t>(held->value));
+  }
+  // f of the object the holder's field holds: -1 from a local proxy.
+  int32_t HeldF(OB_OBJECT* holder) {
+    OT_DATA_NODE r = Invoke(holder, "u_hold.of_proxy_f", {});
+    const int32_t value = static_cast<int32_t>(r.value);
+    ot_free_out_node(ctx(), &r);
+    return value;
+  }
+  // Whether the session's instance list of the group holds the object.
+  bool Listed(uint16_t group, OB_OBJECT* o) {
+    const OB_GROUP_ENTRY* state = ob_find_group_state(ctx(), group);
+    if (!state) return false;
+    const auto* items = static_cast<void* const*>(state->instances.data);
+    for (uint32_t i = 0; i < state->instances.count; ++i)
+      if (ob_instlist_holds(state->instances, items[i]) && items[i] == o) return true;
+    return false;
   }
   // Waits for the session's next queued request (the client's end of a
   // link is posted to it) and serves what is queued then.
@@ -133,32 +177,25 @@ INSTANTIATE_TEST_SUITE_P(Transports, DkvClientScripts, ::testing::Values(false, 
 
 // A proxy class's setconnect: the server creates the class its first field
 // names, and the field that held the proxy now holds the remote object,
-// whose calls go to the server.
+// whose calls go to the server. The remote object is an instance of the
+// proxy class now, listed with the proxy library's group and not with the
+// server class's, while its actual class stays the server's.
 TEST_F(DkvClientScripts, CreateInstanceFromProxyMakesTheHeldProxyRemote) {
   OB_OBJECT* script = Script("u_plain");
   Served(script, {"instance=6", "result=5"});
   ASSERT_EQ(Number(script, "of_connect"), "0");
   Got();
-  driver_ = Script("u_drive");
-  OB_OBJECT* proxy = ob_create_obinst(ctx(), OB_HNDL(group_, classes_.at("p_calc")));
+  OB_OBJECT* holder = Script("u_hold");
+  OB_OBJECT* proxy = HeldProxy(holder, "n_calc");
   ASSERT_NE(proxy, nullptr);
-  OT_DATA_NODE name{static_cast<uint32_t>(reinterpret_cast<uintptr_t>(ob_dup_string(ctx(), "n_calc"))),
-                    OB_FLD_FLAGS_STRING, OT_STRING};
-  ASSERT_TRUE(ot_assign_lvalue_any(ctx(), ob_instance_lv(ctx(), proxy, FieldIndex("p_calc", "servername")), &name,
-                                   OT_STRING));
-  ASSERT_TRUE(ot_assign_lvalue_obinst(ctx(), ob_instance_lv(ctx(), driver_, FieldIndex("u_drive", "ip_proxy")), proxy,
-                                      0));
-  OT_DATA_NODE local = Invoke(driver_, "u_drive.of_proxy_f", {});
-  EXPECT_EQ(static_cast<int32_t>(local.value), -1) << "still the local proxy";
-  ot_free_out_node(ctx(), &local);
+  EXPECT_EQ(HeldF(holder), -1) << "still the local proxy";
 
   OT_DATA_NODE r = Invoke(proxy, "p_calc.setconnect", {ObjectArg(script, KV_SYSCLASS_CONNECTION)});
   EXPECT_EQ(static_cast<int32_t>(r.value), 0);
   ot_free_out_node(ctx(), &r);
   EXPECT_EQ(Got(), "got CREATE_INSTANCE n_calc");
-  const OT_DATA_NODE* held = ob_get_field_data(ctx(), driver_, FieldIndex("u_drive", "ip_proxy"));
-  ASSERT_FALSE(held->flags & OT_FLAG_NULL);
-  auto* now = reinterpret_cast<OB_OBJECT*>(static_cast<uintptr_t>(held->value));
+  OB_OBJECT* now = Held(holder);
+  ASSERT_NE(now, nullptr);
   ASSERT_NE(now, proxy) << "the reference moved to the new remote instance";
   uint32_t word = 0;
   EXPECT_EQ(ob_remote_object_word(now, &word), 0);
@@ -166,20 +203,69 @@ TEST_F(DkvClientScripts, CreateInstanceFromProxyMakesTheHeldProxyRemote) {
   const char* cls = nullptr;
   now->get_class_name(&cls);
   EXPECT_STREQ(cls, "n_calc") << "the server's class is the actual one";
-  OT_DATA_NODE call = Invoke(driver_, "u_drive.of_proxy_f", {});
-  EXPECT_EQ(static_cast<int32_t>(call.value), 5) << "the call reached the server";
-  ot_free_out_node(ctx(), &call);
+  EXPECT_EQ(ob_get_obinst_class_hndl(ctx(), now), ClassHandle("p_calc")) << "the proxy's class is the one it is used as";
+  EXPECT_TRUE(Listed(proxies_.group_id, now));
+  EXPECT_FALSE(Listed(group_, now)) << "it left the server class's group";
+  EXPECT_EQ(HeldF(holder), 5) << "the call reached the server";
   EXPECT_EQ(Got().rfind("got INVOKE 6 f", 0), 0u);
   ob_destroy_obinst(ctx(), proxy);
 
   // A proxy with no connection behind it: 20557's number, nothing sent.
   OB_OBJECT* idle = Script("u_plain");
-  OB_OBJECT* other = ob_create_obinst(ctx(), OB_HNDL(group_, classes_.at("p_calc")));
+  OB_OBJECT* other = ob_create_obinst(ctx(), ClassHandle("p_calc"));
   OT_DATA_NODE refused = Invoke(other, "p_calc.setconnect", {ObjectArg(idle, KV_SYSCLASS_CONNECTION)});
   EXPECT_EQ(static_cast<int32_t>(refused.value), 57);
   ot_free_out_node(ctx(), &refused);
   ob_destroy_obinst(ctx(), other);
   EXPECT_EQ(Number(script, "of_disconnect"), "0");
+}
+
+// The switch is refused with 0x80042064's number (20550: 50) and a text
+// naming the class when the libraries' class search does not find the
+// proxy's class (the remote instance made for it is let go at the server
+// again), or when the object is no proxy: its first field names no server
+// class (a proxy whose name is unset, an object of another class), and
+// then nothing is sent. The holders keep their local proxies.
+TEST_F(DkvClientScripts, CreateInstanceFromProxyRefusesAClassTheLibrariesDoNotFindAndAnObjectThatIsNoProxy) {
+  OB_OBJECT* script = Script("u_plain");
+  Served(script, {"instance=6", "result=5"});
+  ASSERT_EQ(Number(script, "of_connect"), "0");
+  Got();
+  CONNECT_OBJECT* connection = Handle(script);
+  auto error_text = [&] { return std::string(connection->GetErrorText() ? connection->GetErrorText() : ""); };
+
+  driver_ = Script("u_drive");
+  OB_OBJECT* inner = HeldProxy(driver_, "n_calc", "p_inner", "u_drive.ip_inner");
+  ASSERT_NE(inner, nullptr);
+  OT_DATA_NODE r = Invoke(inner, "p_inner.setconnect", {ObjectArg(script, KV_SYSCLASS_CONNECTION)});
+  EXPECT_EQ(static_cast<int32_t>(r.value), 50);
+  ot_free_out_node(ctx(), &r);
+  EXPECT_EQ(connection->GetErrorCode(), 50);
+  EXPECT_NE(error_text().find("'p_inner'"), std::string::npos) << error_text();
+  EXPECT_EQ(Held(driver_, "u_drive.ip_inner"), inner) << "the holder keeps the local proxy";
+
+  OB_OBJECT* holder = Script("u_hold");
+  OB_OBJECT* unnamed_holder = Script("u_hold");
+  OB_OBJECT* unnamed = HeldProxy(unnamed_holder, nullptr);
+  ASSERT_NE(unnamed, nullptr);
+  for (OB_OBJECT* no_proxy : {unnamed, holder}) {
+    const char* name = nullptr;
+    no_proxy->get_class_name(&name);
+    SCOPED_TRACE(name);
+    EXPECT_LT(connection->CreateInstanceFromProxy(no_proxy), 0);
+    EXPECT_EQ(connection->GetErrorCode(), 50);
+    EXPECT_NE(error_text().find(std::string("'") + name + "'"), std::string::npos) << error_text();
+  }
+  EXPECT_EQ(Held(unnamed_holder), unnamed);
+  EXPECT_EQ(HeldF(unnamed_holder), -1);
+  EXPECT_EQ(Number(script, "of_disconnect"), "0");
+  std::vector<std::string> requests;
+  for (const std::string& l : peer_.Rest())
+    if (l.rfind("got", 0) == 0) requests.push_back(l);
+  // The remote instance made for p_inner is let go; nothing is sent for the
+  // objects that are no proxies.
+  EXPECT_EQ(requests, (std::vector<std::string>{"got CREATE_INSTANCE n_calc", "got RELEASE_INSTANCE 6",
+                                                "got DISCONNECT"}));
 }
 
 // The connection's own lines reach the log the trace property names: the

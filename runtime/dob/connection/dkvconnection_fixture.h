@@ -2,7 +2,8 @@
 // runtime library with an application library of a remote class n_calc,
 // a driver class u_drive whose functions call the connection object's
 // methods as a client script does, connection classes whose error event
-// chooses an action, and tools/dobpeer/serve.py as the server.
+// chooses an action, a second library of a proxy class, and
+// tools/dobpeer/serve.py as the server.
 #pragma once
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -49,18 +50,30 @@ inline std::string error_class(const std::string& name, uint32_t action) {
       action);
 }
 
-// A driver whose functions call the script connection object's methods
-// (by their slots) on its argument ac, as a client script does.
 // A proxy class as the proxy generator writes one: its first own field
 // names the server's class (set by the test), setconnect makes it a remote
-// object of the connection; its local f answers -1.
-inline const char* const kProxyClass =
-    "class p_calc : nonvisualobject\n"
-    "  field string servername\n"
-    "  function long f(long a, string b)\n    push_const_long -1\n    return 1, 0\n  end\n"
-    "  function long setconnect(connection ac)\n"
-    "    push_local_var ac\n    push_this\n    dotfunccall connection.45, 1, 0\n    pop_n_times 2\n"
-    "    return 1, 0\n  end\n"
+// object of the connection, its local f answers -1.
+inline std::string proxy_class(const std::string& name) {
+  return "class " + name + " : nonvisualobject\n"
+         "  field string servername\n"
+         "  function long f(long a, string b)\n    push_const_long -1\n    return 1, 0\n  end\n"
+         "  function long setconnect(connection ac)\n"
+         "    push_local_var ac\n    push_this\n    dotfunccall connection.45, 1, 0\n    pop_n_times 2\n"
+         "    return 1, 0\n  end\n"
+         "endclass\n";
+}
+
+// The proxies' library, a second one beside the application's: the proxy
+// class p_calc, the main class of its own entry, so that the libraries'
+// class search finds it by name, and a holder class that keeps one in a
+// field and calls its f.
+inline const std::string kProxyLibrary = proxy_class("p_calc") +
+    "class u_hold : nonvisualobject\n"
+    "  field p_calc ip_proxy\n"
+    "  function long of_proxy_f()\n"
+    "    push_this\n    push_const_ref member u_hold.ip_proxy\n    dot 0\n"
+    "    push_const_long 2\n    push_const_string \"x\"\n    copy_const_string 1\n"
+    "    dotfunccall p_calc.f, 2, 0\n    pop_n_times 3\n    return 1, 0\n  end\n"
     "endclass\n";
 
 // A connection class whose error event keeps the number and text it was
@@ -80,13 +93,17 @@ inline const char* const kSeenClass =
     "    push_const_long 0\n    return 1, 0\n  end\n"
     "endclass\n";
 
+// A driver whose functions call the script connection object's methods
+// (by their slots) on its argument ac, as a client script does.
 inline const char* const kDriver =
     "class u_drive : nonvisualobject\n"
     "  field connectioninfo ii_info[]\n"
+    // A proxy of the application's library: p_inner is no entry of its
+    // own, so the libraries' class search does not find it by name.
+    "  field p_inner ip_inner\n"
     "  function long of_info(connection ac)\n"
     "    push_local_var ac\n    push_this\n    push_const_ref member u_drive.ii_info\n    dot_lv 1\n"
     "    dotfunccall connection.46, 1, 0\n    pop_n_times 2\n    return 1, 0\n  end\n"
-    "  field p_calc ip_proxy\n"
     "  function long ping()\n    push_const_long 11\n    return 1, 0\n  end\n"
     // The remote n_calc's g gets this driver object (as a plain
     // nonvisualobject, the kind of object that may cross sessions): the
@@ -98,11 +115,6 @@ inline const char* const kDriver =
     "    dotfunccall connection.43, 1, 0\n    pop_n_times 2\n"
     "    push_local_var lo\n    push_local_var ln\n"
     "    dotfunccall n_calc.g, 1, 0\n    pop_n_times 2\n    return 1, 0\n  end\n"
-    // f of the object the field ip_proxy holds.
-    "  function long of_proxy_f()\n"
-    "    push_this\n    push_const_ref member u_drive.ip_proxy\n    dot 0\n"
-    "    push_const_long 2\n    push_const_string \"x\"\n    copy_const_string 1\n"
-    "    dotfunccall p_calc.f, 2, 0\n    pop_n_times 3\n    return 1, 0\n  end\n"
     "  function long of_connect(connection ac)\n"
     "    push_local_var ac\n    dotfunccall connection.41, 0, 0\n    pop_n_times 1\n    return 1, 0\n  end\n"
     "  function long of_disconnect(connection ac)\n"
@@ -163,23 +175,36 @@ class DkvConnectionTest : public ::testing::Test {
         "class n_calc : nonvisualobject\n"
         "  function long f(long a, string b)\n    push_const_long 0\n    return 1, 0\n  end\n"
         "  function long g(nonvisualobject a)\n    push_const_long 0\n    return 1, 0\n  end\n"
-        "endclass\n" + kProxyClass +
+        "endclass\n" + proxy_class("p_inner") +
         "class u_plain : connection\nendclass\n" + kDriver +
             error_class("u_ignore", kIgnore) + error_class("u_retry", kRetry) +
             error_class("u_subst", kSubstitute) + error_class("u_fail", kFailAction) + kSeenClass,
         &error);
     ASSERT_TRUE(a.ok) << error;
-    for (const auto& [name, routine] : a.routines) routine.routine->source_length = 1;
     group_ = a.group_id;
     classes_ = a.classes;
     assembly_ = a;
-    for (const char* name : {"n_calc", "p_calc"})
-      ASSERT_NE(ob_add_glbsym_class(ctx(), a.group, name, OB_GLB_DECL, 0, a.group_id, a.classes.at(name),
-                                    OB_SYS_USEROBJECT),
+    const obtest::Assembly p = pasm_assemble(
+        ctx(), "group \"" + obtest::program_dir() + "/dkvconn_proxies.kvl\" \"p_calc.udo\"\n" + kProxyLibrary, &error);
+    ASSERT_TRUE(p.ok) << error;
+    proxies_ = p;
+    for (const auto& [assembly, main] : {std::pair{&assembly_, "n_calc"}, std::pair{&proxies_, "p_calc"}}) {
+      for (const auto& [name, routine] : assembly->routines) routine.routine->source_length = 1;
+      ASSERT_NE(ob_add_glbsym_class(ctx(), assembly->group, main, OB_GLB_DECL, 0, assembly->group_id,
+                                    assembly->classes.at(main), OB_SYS_USEROBJECT),
                 OB_NO_INDEX);
-    ASSERT_EQ(pasm_write_library(ctx(), a.group_id), 0);
-    const char* libraries[] = {a.library.c_str()};
-    ASSERT_EQ(ob_set_liblist(ctx(), libraries, 1), 1);
+      ASSERT_EQ(pasm_write_library(ctx(), assembly->group_id), 0);
+    }
+    const char* libraries[] = {assembly_.library.c_str(), proxies_.library.c_str()};
+    ASSERT_EQ(ob_set_liblist(ctx(), libraries, 2), 1);
+  }
+  // The assembly (the application's or the proxies') that has the class.
+  const obtest::Assembly& AssemblyOf(const std::string& cls) {
+    return proxies_.classes.count(cls) ? proxies_ : assembly_;
+  }
+  OB_CLASS_HNDL ClassHandle(const std::string& cls) {
+    const obtest::Assembly& a = AssemblyOf(cls);
+    return OB_HNDL(a.group_id, a.classes.at(cls));
   }
   void TearDown() override {
     driver_ = nullptr;
@@ -193,7 +218,7 @@ class DkvConnectionTest : public ::testing::Test {
   // A script connection object of the class; its handle holds the connect
   // object.
   OB_OBJECT* Script(const char* cls) {
-    OB_OBJECT* o = ob_create_obinst(ctx(), OB_HNDL(group_, classes_.at(cls)));
+    OB_OBJECT* o = ob_create_obinst(ctx(), ClassHandle(cls));
     if (o) objects_.push_back(o);
     return o;
   }
@@ -261,11 +286,11 @@ class DkvConnectionTest : public ::testing::Test {
   // is given, else it must be success.
   OT_DATA_NODE Invoke(OB_OBJECT* self, const std::string& routine, std::vector<OT_DATA_NODE> args,
                       int32_t* status = nullptr) {
-    const obtest::AsmRoutine* r = assembly_.find(routine);
+    const std::string cls = routine.substr(0, routine.find('.'));
+    const obtest::AsmRoutine* r = AssemblyOf(cls).find(routine);
     EXPECT_NE(r, nullptr) << routine;
     if (!r || !self) return {};
-    const std::string cls = routine.substr(0, routine.find('.'));
-    const uint32_t slot = ob_get_vtable_id_from_proto_id(ctx(), OB_HNDL(group_, classes_.at(cls)), r->proto);
+    const uint32_t slot = ob_get_vtable_id_from_proto_id(ctx(), ClassHandle(cls), r->proto);
     OT_DATA_NODE result{};
     const int32_t ran =
         ob_invoke_static(self, nullptr, slot, static_cast<uint32_t>(args.size()), args.data(), &result);
@@ -321,6 +346,7 @@ class DkvConnectionTest : public ::testing::Test {
 
   obtest::RuntimeGroupSession session_{kvtest::kRuntimeLibrary};
   obtest::Assembly assembly_;
+  obtest::Assembly proxies_;
   OB_OBJECT* driver_ = nullptr;
   uint16_t group_ = 0;
   std::map<std::string, uint16_t> classes_;
