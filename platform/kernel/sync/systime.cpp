@@ -2,11 +2,12 @@
 // the proleptic Gregorian calendar; the conversion to dates is done here, so
 // it covers the whole Windows range (years 1601 to 30827).
 #include <stdlib.h>
+#include <string.h>
 #include <time.h>
 
 #include <atomic>
 #include <mutex>
-#include <string>
+#include <type_traits>
 
 #include "errhandlingapi.h"
 #include "kvplat_clock.h"
@@ -93,24 +94,32 @@ class ZoneReader {
     std::lock_guard<std::mutex> hold(lock_);
     const char* tz = getenv("TZ");
     const int64_t now = kv_clock_ns();
-    const bool same = read_ && (tz != nullptr) == had_tz_ && (!tz || tz_ == tz) &&
+    const bool same = read_ && (tz != nullptr) == had_tz_ && (!tz || Kept(tz)) &&
                       (tz || (now >= looked_ns_ && now - looked_ns_ < kSystemZoneLookNs));
     if (same) return;
     tzset();
     read_ = true;
     had_tz_ = tz != nullptr;
-    tz_ = tz ? tz : "";
+    const size_t n = tz ? strlen(tz) : 0;
+    kept_ = n < sizeof tz_;  // a longer text is read again on every call
+    if (kept_) memcpy(tz_, tz ? tz : "", n + 1);
     looked_ns_ = now;
   }
 
  private:
+  bool Kept(const char* tz) const { return kept_ && strcmp(tz_, tz) == 0; }
+
   static constexpr int64_t kSystemZoneLookNs = 1000000000;
+  // Plain members only: no destructor runs at the process's end, when
+  // other threads may still read the clock.
   std::mutex lock_;
   bool read_ = false;
   bool had_tz_ = false;
-  std::string tz_;
+  bool kept_ = false;
+  char tz_[256] = {};
   int64_t looked_ns_ = 0;
 };
+static_assert(std::is_trivially_destructible_v<ZoneReader>, "the zone reader outlives every clock read");
 
 // Constant-initialised: clock reads from other libraries' start-up code find it ready.
 constinit ZoneReader g_zone;
