@@ -139,11 +139,14 @@ void bench_reading(obThis* ctx, const std::string& dir) {
   const uint32_t size = static_cast<uint32_t>(st.st_size);
   auto* data = static_cast<const uint8_t*>(mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0));
   close(fd);
+  // A walk takes about a millisecond: many interleaved rounds, each
+  // side's best and the median of the rounds' ratios.
+  constexpr int kReadingRounds = 41;
   double parse_best = 0, step_best = 0, bare_best = 0;
+  std::vector<double> parse_ratios, step_ratios;
   uint64_t parse_sum = 0, step_sum = 0, bare_sum = 0;
-  constexpr uint32_t kBatch = 256;
-  static TraceActivityRecord batch[kBatch];
-  for (int r = 0; r < 5; ++r) {
+  static TRACE_BATCH batch;
+  for (int r = 0; r < kReadingRounds; ++r) {
     double t = wall_seconds();
     TRACE_PARSER parser;
     trace_parse_init(&parser, data, size);
@@ -152,15 +155,17 @@ void bench_reading(obThis* ctx, const std::string& dir) {
     while (trace_parse_step(&parser, &rec) == TRACE_PARSE_RECORD) sum += rec.words[1] + rec.time_stamp;
     t = wall_seconds() - t;
     if (r == 0 || t < step_best) step_best = t;
+    const double step_t = t;
     step_sum = sum;
     // In batches, as a walk of the whole file goes.
     t = wall_seconds();
     trace_parse_init(&parser, data, size);
     sum = 0;
-    for (uint32_t got; (got = trace_parse_batch(&parser, batch, kBatch)) != 0;)
-      for (uint32_t i = 0; i < got; ++i) sum += batch[i].words[1] + batch[i].time_stamp;
+    for (uint32_t got; (got = trace_parse_batch(&parser, &batch, TRACE_BATCH_SIZE)) != 0;)
+      for (uint32_t i = 0; i < got; ++i) sum += batch.records[i].words[1] + batch.records[i].time_stamp;
     t = wall_seconds() - t;
     if (r == 0 || t < parse_best) parse_best = t;
+    const double parse_t = t;
     parse_sum = sum;
     // The bare walk: every record of this trace has 22 bytes.
     t = wall_seconds();
@@ -177,6 +182,8 @@ void bench_reading(obThis* ctx, const std::string& dir) {
     t = wall_seconds() - t;
     if (r == 0 || t < bare_best) bare_best = t;
     bare_sum = sum;
+    parse_ratios.push_back(parse_t / t);
+    step_ratios.push_back(step_t / t);
   }
   munmap(const_cast<uint8_t*>(data), size);
   // tracecheck's reader in a child, timed inside it around the walk only.
@@ -190,9 +197,10 @@ void bench_reading(obThis* ctx, const std::string& dir) {
     if (fscanf(p, "%ld %lf", &py_records, &py_seconds) != 2) py_seconds = 0;
     pclose(p);
   }
-  printf("reading 10^6 records: parser in batches %.4fs, bare walk %.4fs (%.2fx, goal <= 2; record by record %.4fs, "
-         "%.2fx), tracecheck %.3fs for %ld records (%.1fx faster, goal >= 20)%s\n",
-         parse_best, bare_best, parse_best / bare_best, step_best, step_best / bare_best, py_seconds, py_records,
+  printf("reading 10^6 records: parser in batches %.4fs, bare walk %.4fs (%.2fx, best %.2fx, goal <= 2; record by "
+         "record %.4fs, %.2fx, best %.2fx), tracecheck %.3fs for %ld records (%.1fx faster, goal >= 20)%s\n",
+         parse_best, bare_best, median(parse_ratios), parse_best / bare_best, step_best, median(step_ratios),
+         step_best / bare_best, py_seconds, py_records,
          py_seconds > 0 ? py_seconds / parse_best : 0,
          parse_sum == bare_sum && step_sum == bare_sum ? "" : " (the walks disagree)");
 }
