@@ -27,7 +27,7 @@ struct OB_TRACE_CONTEXT {
   uint32_t activity_count;
   HANDLE process; // pseudo handles; the thread is the one that reads the clock
   HANDLE thread;
-  uint64_t tracer_time; // ticks spent in the writer so far
+  uint64_t tracer_raw; // the writer's own time so far, in the units of its clock's readings
   uint64_t reserved;
   // The performance counter read through the processor's time-stamp
   // counter where it runs at a constant rate: counter ticks at the base

@@ -93,20 +93,14 @@ void calibrate_counter(OB_TRACE_CONTEXT* trace) {
 #endif
 }
 
-// The performance counter: through the time-stamp counter where the trace
-// was calibrated for it (the product split so that it cannot overflow).
-inline uint64_t read_counter(const OB_TRACE_CONTEXT* trace) {
-#if defined(__i386__) || defined(__x86_64__)
-  if (trace->tsc_scale) {
-    // The scale is below 2^32 (calibrate_counter): two 32-by-32 products.
-    const uint64_t d = __rdtsc() - trace->tsc_base;
-    const uint32_t scale = static_cast<uint32_t>(trace->tsc_scale);
-    const uint64_t hi = static_cast<uint64_t>(static_cast<uint32_t>(d >> 32)) * scale;
-    const uint64_t lo = (static_cast<uint64_t>(static_cast<uint32_t>(d)) * scale) >> 32;
-    return trace->counter_base + hi + lo;
-  }
-#endif
-  return performance_counter();
+// A span of the time-stamp counter in performance-counter ticks (the
+// scale is below 2^32, calibrate_counter: two 32-by-32 products, which
+// cannot overflow).
+inline uint64_t counter_span(const OB_TRACE_CONTEXT* trace, uint64_t d) {
+  const uint32_t scale = static_cast<uint32_t>(trace->tsc_scale);
+  const uint64_t hi = static_cast<uint64_t>(static_cast<uint32_t>(d >> 32)) * scale;
+  const uint64_t lo = (static_cast<uint64_t>(static_cast<uint32_t>(d)) * scale) >> 32;
+  return hi + lo;
 }
 
 // The process's or the thread's kernel plus user time.
@@ -118,14 +112,39 @@ uint64_t cpu_time(const OB_TRACE_CONTEXT* trace) {
   return ok ? filetime_ticks(kernel) + filetime_ticks(user) : 0;
 }
 
-// The clock by timer kind: the performance counter, the process's or the
-// thread's kernel plus user time, or 0. The counter, the common case of a
-// timed trace, is read in line.
-inline uint64_t read_clock(const OB_TRACE_CONTEXT* trace) {
-  if (trace->timer_kind == OB_TIMER_CLOCK) return read_counter(trace);
+// The clock by timer kind as the writer reads it: the performance counter
+// (its time-stamp counter where the trace was calibrated for it), the
+// process's or the thread's kernel plus user time, or 0. The counter, the
+// common case of a timed trace, is read in line.
+inline uint64_t read_raw(const OB_TRACE_CONTEXT* trace) {
+  if (trace->timer_kind == OB_TIMER_CLOCK) {
+#if defined(__i386__) || defined(__x86_64__)
+    if (trace->tsc_scale) return __rdtsc();
+#endif
+    return performance_counter();
+  }
   if (trace->timer_kind == OB_TIMER_PROCESS || trace->timer_kind == OB_TIMER_THREAD) return cpu_time(trace);
   return 0;
 }
+
+// A reading of read_raw as the clock's ticks, and a span of them: the same
+// where the clock is read itself.
+inline uint64_t clock_at(const OB_TRACE_CONTEXT* trace, uint64_t raw) {
+  return trace->tsc_scale ? trace->counter_base + counter_span(trace, raw - trace->tsc_base) : raw;
+}
+inline uint64_t clock_span(const OB_TRACE_CONTEXT* trace, uint64_t raw) {
+  return trace->tsc_scale ? counter_span(trace, raw) : raw;
+}
+
+// The two readings around a record: the first, less the writer's own time
+// before it, is the record's time stamp; the span between them is the
+// writer's own time of this record. The writer's time is kept in the
+// clock's raw units and taken into ticks with each stamp, so that a record
+// costs one conversion.
+inline uint64_t record_stamp(const OB_TRACE_CONTEXT* trace, uint64_t first) {
+  return clock_at(trace, first - trace->tracer_raw);
+}
+inline void record_done(OB_TRACE_CONTEXT* trace, uint64_t first) { trace->tracer_raw += read_raw(trace) - first; }
 
 uint64_t ticks_per_second(uint32_t timer_kind) {
   switch (timer_kind) {
@@ -283,7 +302,7 @@ bool write_closing(obThis* ctx, OB_TRACE_CONTEXT* trace) {
   header.library_count = library_count;
   header.group_count = group_count;
   header.group_slots = ctx->group_table_size;
-  header.tracer_time = trace->tracer_time;
+  header.tracer_time = clock_span(trace, trace->tracer_raw);
   header.activity_count = trace->activity_count;
   fseek(stream, 0, SEEK_SET);
   put(stream, &header, sizeof header);
@@ -360,12 +379,12 @@ __attribute__((noinline)) int32_t write_failed(obThis* ctx) {
 __attribute__((noinline)) int32_t write_other(obThis* ctx, OB_TRACE_CONTEXT* trace, uint32_t kind,
                                               uint32_t sub_kind, const uint32_t* words, uint32_t count,
                                               const char* text, uint32_t length) {
-  const uint64_t t1 = read_clock(trace);
+  const uint64_t t1 = read_raw(trace);
   trace->activity_count += 1;
-  if (!write_record(trace, kind, sub_kind, t1 - trace->tracer_time, words, count, text ? text : "",
+  if (!write_record(trace, kind, sub_kind, record_stamp(trace, t1), words, count, text ? text : "",
                     text ? length : 0))
     return write_failed(ctx);
-  trace->tracer_time += read_clock(trace) - t1;
+  record_done(trace, t1);
   return kv::SUCCESS;
 }
 
@@ -394,10 +413,10 @@ int32_t OBAPI trace_write(obThis* ctx, uint32_t kind, uint32_t sub_kind, const u
   // The Routine records of a call, the bulk of a timed trace, in line.
   if (__builtin_expect(kind != OB_ACT_ROUTINE || count != 3 || trace->timer_kind != OB_TIMER_CLOCK, 0))
     return write_other(ctx, trace, kind, sub_kind, words, count, text, length);
-  const uint64_t t1 = read_counter(trace);
+  const uint64_t t1 = read_raw(trace);
   trace->activity_count += 1;
-  if (!write_routine(trace, sub_kind, t1 - trace->tracer_time, words)) return write_failed(ctx);
-  trace->tracer_time += read_counter(trace) - t1;
+  if (!write_routine(trace, sub_kind, record_stamp(trace, t1), words)) return write_failed(ctx);
+  record_done(trace, t1);
   return kv::SUCCESS;
 }
 
