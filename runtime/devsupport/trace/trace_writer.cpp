@@ -87,7 +87,7 @@ void calibrate_counter(OB_TRACE_CONTEXT* trace) {
   // than the performance counter is not used.
   const uint64_t scale = ((counter1 - counter0) << 32) / (tsc1 - tsc0);
   if (!scale || scale >= (1ull << 32)) return;
-  trace->tsc_base = tsc1;
+  trace->tsc_base = trace->origin = tsc1;
   trace->counter_base = counter1;
   trace->tsc_scale = scale;
 #endif
@@ -127,11 +127,8 @@ inline uint64_t read_raw(const OB_TRACE_CONTEXT* trace) {
   return 0;
 }
 
-// A reading of read_raw as the clock's ticks, and a span of them: the same
-// where the clock is read itself.
-inline uint64_t clock_at(const OB_TRACE_CONTEXT* trace, uint64_t raw) {
-  return trace->tsc_scale ? trace->counter_base + counter_span(trace, raw - trace->tsc_base) : raw;
-}
+// A span of read_raw's units in the clock's ticks: the same where the
+// clock is read itself.
 inline uint64_t clock_span(const OB_TRACE_CONTEXT* trace, uint64_t raw) {
   return trace->tsc_scale ? counter_span(trace, raw) : raw;
 }
@@ -139,12 +136,12 @@ inline uint64_t clock_span(const OB_TRACE_CONTEXT* trace, uint64_t raw) {
 // The two readings around a record: the first, less the writer's own time
 // before it, is the record's time stamp; the span between them is the
 // writer's own time of this record. The writer's time is kept in the
-// clock's raw units and taken into ticks with each stamp, so that a record
-// costs one conversion.
+// clock's raw units, added to the reading the stamps count from (the
+// origin: the calibration's time-stamp reading, 0 for a clock read
+// itself), so that a record costs one subtraction and one conversion.
 inline uint64_t record_stamp(const OB_TRACE_CONTEXT* trace, uint64_t first) {
-  return clock_at(trace, first - trace->tracer_raw);
+  return trace->counter_base + clock_span(trace, first - trace->origin);
 }
-inline void record_done(OB_TRACE_CONTEXT* trace, uint64_t first) { trace->tracer_raw += read_raw(trace) - first; }
 
 uint64_t ticks_per_second(uint32_t timer_kind) {
   switch (timer_kind) {
@@ -302,7 +299,7 @@ bool write_closing(obThis* ctx, OB_TRACE_CONTEXT* trace) {
   header.library_count = library_count;
   header.group_count = group_count;
   header.group_slots = ctx->group_table_size;
-  header.tracer_time = clock_span(trace, trace->tracer_raw);
+  header.tracer_time = clock_span(trace, trace->origin - trace->tsc_base);
   header.activity_count = trace->activity_count;
   fseek(stream, 0, SEEK_SET);
   put(stream, &header, sizeof header);
@@ -357,18 +354,6 @@ bool write_record(OB_TRACE_CONTEXT* trace, uint32_t kind, uint32_t sub_kind, uin
   return !ferror_unlocked(trace->stream);
 }
 
-// A Routine record, the bulk of a timed trace: its 22 bytes stored
-// directly among the staged records. False when the stream has failed.
-inline bool write_routine(OB_TRACE_CONTEXT* trace, uint32_t sub_kind, uint64_t stamp, const uint32_t* words) {
-  uint8_t* at = stage(trace, 22);
-  if (!at) return false;
-  at[0] = OB_ACT_ROUTINE;
-  at[1] = static_cast<uint8_t>(sub_kind);
-  memcpy(at + 2, &stamp, 8);
-  memcpy(at + 10, words, 12);
-  return true;
-}
-
 // A record that could not be written closes the trace.
 __attribute__((noinline)) int32_t write_failed(obThis* ctx) {
   ob_close_trace(ctx);
@@ -384,8 +369,14 @@ __attribute__((noinline)) int32_t write_other(obThis* ctx, OB_TRACE_CONTEXT* tra
   if (!write_record(trace, kind, sub_kind, record_stamp(trace, t1), words, count, text ? text : "",
                     text ? length : 0))
     return write_failed(ctx);
-  record_done(trace, t1);
+  trace->origin += read_raw(trace) - t1;
   return kv::SUCCESS;
+}
+
+// Hands the full staged records to the stream and makes room for a
+// Routine record; null when the stream has failed.
+__attribute__((noinline)) uint8_t* stage_routine_after_flush(OB_TRACE_CONTEXT* trace) {
+  return flush_staged(trace) ? stage(trace, 22) : nullptr;
 }
 
 }  // namespace
@@ -410,13 +401,30 @@ int32_t OBAPI trace_write(obThis* ctx, uint32_t kind, uint32_t sub_kind, const u
   TRACE_SESSION* session = trace_session(ctx);
   OB_TRACE_CONTEXT* trace = session ? session->trace : nullptr;
   if (!trace) return kv::FILENOTOPENERROR;
-  // The Routine records of a call, the bulk of a timed trace, in line.
-  if (__builtin_expect(kind != OB_ACT_ROUTINE || count != 3 || trace->timer_kind != OB_TIMER_CLOCK, 0))
+  // The Routine records of a call, the bulk of a timed trace, in line, by
+  // the time-stamp counter: a trace calibrated for it reads the
+  // performance counter through it.
+  if (__builtin_expect(kind != OB_ACT_ROUTINE || count != 3 || !trace->tsc_scale, 0))
     return write_other(ctx, trace, kind, sub_kind, words, count, text, length);
-  const uint64_t t1 = read_raw(trace);
+#if defined(__i386__) || defined(__x86_64__)
+  const uint64_t t1 = __rdtsc();
+  // Taken before the record's bytes are stored, which the compiler must
+  // take to reach the trace's fields too.
+  const uint64_t stamp = trace->counter_base + counter_span(trace, t1 - trace->origin);
   trace->activity_count += 1;
-  if (!write_routine(trace, sub_kind, record_stamp(trace, t1), words)) return write_failed(ctx);
-  record_done(trace, t1);
+  uint8_t* at;
+  if (__builtin_expect(kTraceStageSize - trace->staged >= 22, 1)) {
+    at = trace->records + trace->staged;
+    trace->staged += 22;
+  } else if (!(at = stage_routine_after_flush(trace))) {
+    return write_failed(ctx);
+  }
+  at[0] = OB_ACT_ROUTINE;
+  at[1] = static_cast<uint8_t>(sub_kind);
+  memcpy(at + 2, &stamp, 8);
+  memcpy(at + 10, words, 12);
+  trace->origin += __rdtsc() - t1;
+#endif
   return kv::SUCCESS;
 }
 
