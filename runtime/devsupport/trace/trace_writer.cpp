@@ -382,20 +382,26 @@ __attribute__((noinline)) uint8_t* stage_routine_after_flush(OB_TRACE_CONTEXT* t
 }  // namespace
 
 // UNFINISHED: a call-heavy program traced with the tracing group under the
-// performance counter still runs about 1.9 to 2.1 times as long as
-// untraced (bench/trace_bench.cpp, goal 1.3), and no more of it is the
-// writer's to give. Of a 40 ns call's extra 36 to 43 ns: the virtual
-// machine's traced call road about 8 (the program runs at about 1.2 with
-// a writer that answers at once: the loop keeps the class word of its
-// calls and asks the trace once per record); the four counter readings of
-// the call's two records about 20 (a time-stamp counter reading costs 8.4
-// to 15 ns here, the cheapest clock there is); the file about 4 (staged
-// hand-overs of 256 KB into blocks reserved ahead: it was 8 with 32 KB
-// writes a page at a time); the record's own stores the rest. Fewer
-// readings would change the file's times: a record's two readings bound
-// the tracer time that every later stamp leaves out, and between an exit
-// record and the next entry record the caller runs, so one reading shared
-// by them would count the caller's work as the tracer's.
+// performance counter runs 1.7 to 1.9 times as long as untraced
+// (bench/trace_bench.cpp two_arg_calls, goal 1.3): the goal lies below the
+// floor that the four clock readings of a call's two records set on this
+// machine. The benchmark measures it in the same run: an untraced call
+// takes 43 to 48 ns; one reading back to back costs 9.4 to 10.3 ns by the
+// time-stamp counter, 18.5 to 20 by rdtscp, 24 to 26 by clock_gettime and
+// 29 to 31 by QueryPerformanceCounter (the time-stamp counter, scaled to
+// the performance counter's ticks, is the cheapest clock that keeps their
+// meaning; a coarse clock's grain is milliseconds). With the writer
+// swapped for one that answers at once the program runs 1.13 to 1.29
+// times as long (the virtual machine's traced road: the class word, two
+// calls into the writer), with one that takes only its two readings a
+// record 1.55 to 1.75 times (each reading about 5 ns in the call's flow):
+// that is the floor. The writer stands 0.1 to 0.25 above it, about half of
+// it the file (the page cache takes a page every 186 Routine records), the
+// rest the stamp's conversion and the record's stores. Fewer readings
+// would change the file's times: a record's two readings bound the tracer
+// time that every later stamp leaves out, and between an exit record and
+// the next entry record the caller runs, so one reading shared by them
+// would count the caller's work as the tracer's.
 int32_t OBAPI trace_write(obThis* ctx, uint32_t kind, uint32_t sub_kind, const uint32_t* words, uint32_t count,
                           const char* text, uint32_t length) {
   TRACE_SESSION* session = trace_session(ctx);
