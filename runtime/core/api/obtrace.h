@@ -86,6 +86,13 @@ OBEXPORT int32_t OBAPI ob_trace_event_text(struct obThis* ctx, uint32_t kind, ui
 }
 #endif
 
+/* A Routine record (its three words: class and group, slot, instance)
+ * handed to the installed writer itself; nothing without one. */
+static inline void ob_trace_routine_words(struct obThis* ctx, uint32_t sub_kind, const uint32_t* words) {
+  const OB_TRACE_EVENT_FN writer = ob_trace_sink;
+  if (writer) writer(ctx, OB_ACT_ROUTINE, sub_kind, words, 3, 0, 0);
+}
+
 /* An Object Create or Object Destroy record, when the trace wants the
  * kind: the class and group in the first word, the instance (0 for none). */
 static inline void ob_trace_object(struct obThis* ctx, uint32_t kind, uint32_t sub_kind, uint16_t group_id,
