@@ -391,17 +391,17 @@ __attribute__((noinline)) uint8_t* stage_routine_after_flush(OB_TRACE_CONTEXT* t
 // 29 to 31 by QueryPerformanceCounter (the time-stamp counter, scaled to
 // the performance counter's ticks, is the cheapest clock that keeps their
 // meaning; a coarse clock's grain is milliseconds). With the writer
-// swapped for one that answers at once the program runs 1.13 to 1.29
-// times as long (the virtual machine's traced road: the class word, two
-// calls into the writer), with one that takes only its two readings a
-// record 1.55 to 1.75 times (each reading about 5 ns in the call's flow):
-// that is the floor. The writer stands 0.1 to 0.25 above it, about half of
-// it the file (the page cache takes a page every 186 Routine records), the
-// rest the stamp's conversion and the record's stores. Fewer readings
-// would change the file's times: a record's two readings bound the tracer
-// time that every later stamp leaves out, and between an exit record and
-// the next entry record the caller runs, so one reading shared by them
-// would count the caller's work as the tracer's.
+// swapped for one that answers at once the program runs 1.04 to 1.15
+// times as long (the virtual machine's traced road: the class word, the
+// two records' tests and calls), with one that takes only its two
+// readings a record 1.55 to 1.68 times (each reading about 5 ns in the
+// call's flow): that is the floor. The writer stands 0.15 to 0.27 above
+// it, up to about half of it the file (the page cache takes a page every
+// 186 Routine records), the rest the stamp's conversion and the record's
+// stores. Fewer readings would change the file's times: a record's two
+// readings bound the tracer time that every later stamp leaves out, and
+// between an exit record and the next entry record the caller runs, so one
+// reading shared by them would count the caller's work as the tracer's.
 int32_t OBAPI trace_write(obThis* ctx, uint32_t kind, uint32_t sub_kind, const uint32_t* words, uint32_t count,
                           const char* text, uint32_t length) {
   TRACE_SESSION* session = trace_session(ctx);
