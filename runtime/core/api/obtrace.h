@@ -71,6 +71,11 @@ extern "C" {
 /* Installs the writer (null: none); answers the one installed before. */
 OBEXPORT OB_TRACE_EVENT_FN OBAPI ob_set_trace_event_sink(OB_TRACE_EVENT_FN sink);
 
+/* The writer installed now (null: none), which the virtual machine's call
+ * records are handed to without the step through ob_trace_event_words;
+ * read at each record. The runtime library's own, not exported. */
+extern OB_TRACE_EVENT_FN ob_trace_sink;
+
 /* Writes one record through the writer; OB_TRACE_NONE without one. */
 OBEXPORT int32_t OBAPI ob_trace_event(struct obThis* ctx, int32_t kind, int32_t phase, uint32_t value);
 OBEXPORT int32_t OBAPI ob_trace_event_words(struct obThis* ctx, uint32_t kind, uint32_t phase, const uint32_t* words,
@@ -80,6 +85,13 @@ OBEXPORT int32_t OBAPI ob_trace_event_text(struct obThis* ctx, uint32_t kind, ui
 #ifdef __cplusplus
 }
 #endif
+
+/* A Routine record (its three words: class and group, slot, instance)
+ * handed to the installed writer itself; nothing without one. */
+static inline void ob_trace_routine_words(struct obThis* ctx, uint32_t sub_kind, const uint32_t* words) {
+  const OB_TRACE_EVENT_FN writer = ob_trace_sink;
+  if (writer) writer(ctx, OB_ACT_ROUTINE, sub_kind, words, 3, 0, 0);
+}
 
 /* An Object Create or Object Destroy record, when the trace wants the
  * kind: the class and group in the first word, the instance (0 for none). */

@@ -51,12 +51,10 @@ __attribute__((noinline)) void trace_call_words(obThis* ctx, Level& level, Trace
   level.traced[2] = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(ctx->curr_rtinst));
 }
 
-void trace_call_entry(obThis* ctx, const Level& level) {
-  ob_trace_event_words(ctx, OB_ACT_ROUTINE, OB_ACT_ENTRY, level.traced, 3);
-}
+void trace_call_entry(obThis* ctx, const Level& level) { ob_trace_routine_words(ctx, OB_ACT_ENTRY, level.traced); }
 
 void trace_call_record(obThis* ctx, const Level& level, uint32_t sub_kind) {
-  if (ob_trace_wants(ctx, OB_ACT_ROUTINE)) ob_trace_event_words(ctx, OB_ACT_ROUTINE, sub_kind, level.traced, 3);
+  if (ob_trace_wants(ctx, OB_ACT_ROUTINE)) ob_trace_routine_words(ctx, sub_kind, level.traced);
 }
 
 bool watching(const obThis* ctx) {

@@ -113,22 +113,29 @@ static inline int32_t trace_parse_step(TRACE_PARSER* parser, TraceActivityRecord
   return trace_parse_next(parser, record);
 }
 
-/* UNFINISHED: a walk of 10^6 Routine records in batches takes 2.13 to 2.15
- * times a bare walk of the mapped file that knows every record's size in
- * the whole benchmark's run, 1.92 to 2.2 when the reading runs alone
- * (bench/trace_bench.cpp, goal 2; it was 2.36 to 2.40 and 2.2 to 2.4): the
- * goal is at the edge, not held. What is
- * left is the 44-byte record each one fills (four loads and five stores
- * against the bare walk's two loads); filling only a Routine record's own
- * fields would leave a reused batch's text fields stale.
- *
- * Up to max records into records[0..], as as many calls of the step would
- * hand them out (a bad kind byte among them with its byte as the kind,
- * above OB_ACT_LAST); the count, below max only at the end of the records.
- * The position stays in a register between the records of a batch, and a
- * run of Routine records is bounded once by the records left and the room,
- * which makes it the faster way through a whole file. */
-uint32_t trace_parse_batch(TRACE_PARSER* parser, TraceActivityRecord* records, uint32_t max);
+/* Records a batch walk hands out at a time. */
+#define TRACE_BATCH_SIZE 64
+
+/* The records of a batch walk, kept from one call to the next; a batch
+ * starts zeroed. A Routine record sets only its own fields (kind, sub-kind,
+ * time stamp, words): the fields it leaves (a word count of 3, no value, no
+ * text) stay in its slot from earlier calls, and a slot that has not got
+ * them (a new batch's, or one that took a record of another shape) is set
+ * to them once at the start of a call. The caller reads the records and
+ * never writes them. */
+typedef struct TRACE_BATCH {
+  uint64_t shaped; /* bit i: records[i] holds the fields a Routine record leaves */
+  TraceActivityRecord records[TRACE_BATCH_SIZE];
+} TRACE_BATCH;
+
+/* Up to max (at most TRACE_BATCH_SIZE) records into batch->records[0..],
+ * as as many calls of the step would hand them out (a bad kind byte among
+ * them with its byte as the kind, above OB_ACT_LAST); the count, below max
+ * only at the end of the records. The position stays in a register between
+ * the records of a batch, and a run of Routine records is bounded once by
+ * the records left and the room, which makes it the faster way through a
+ * whole file. */
+uint32_t trace_parse_batch(TRACE_PARSER* parser, TRACE_BATCH* batch, uint32_t max);
 
 /* The group walk over the header's group count: first starts it again;
  * each answers 1 with an entry, 0 at its end or at a cut entry. */

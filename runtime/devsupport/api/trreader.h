@@ -7,18 +7,15 @@
 
 #include "devsupport/api/trparse.h"
 
-// Records the reader takes from the parser at a time.
-constexpr uint32_t kTraceReaderBatch = 64;
-
 typedef struct TRACE_READER {
   char* name;      // the name of the file last opened successfully (own copy), or null
   uint8_t* bytes;  // the file's contents while it is open, else null
   int open;
   TRACE_PARSER parser;  // its header is the header last read; its walk is ahead by the unread batch
-  // The records read from the file and not yet handed out: batch[next] up
-  // to batch[count].
+  // The records read from the file and not yet handed out:
+  // batch.records[next] up to batch.records[count].
   uint32_t count, next;
-  TraceActivityRecord batch[kTraceReaderBatch];
+  TRACE_BATCH batch;
 } TRACE_READER;
 
 extern "C" {

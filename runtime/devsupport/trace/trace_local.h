@@ -27,12 +27,15 @@ struct OB_TRACE_CONTEXT {
   uint32_t activity_count;
   HANDLE process; // pseudo handles; the thread is the one that reads the clock
   HANDLE thread;
-  uint64_t tracer_time; // ticks spent in the writer so far
+  // The reading the time stamps count from: the clock's origin (below)
+  // plus the writer's own time so far, in the units of its readings.
+  uint64_t origin;
   uint64_t reserved;
   // The performance counter read through the processor's time-stamp
-  // counter where it runs at a constant rate: counter ticks at the base
-  // reading, and the counter ticks per time-stamp tick as a 32.32 fraction
-  // (0: read the counter itself).
+  // counter where it runs at a constant rate: the time-stamp counter's and
+  // the performance counter's readings at the calibration, and the counter
+  // ticks per time-stamp tick as a 32.32 fraction (0: the clock is read
+  // itself, and the bases are 0).
   uint64_t tsc_base;
   uint64_t counter_base;
   uint64_t tsc_scale;

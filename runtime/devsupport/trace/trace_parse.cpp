@@ -58,29 +58,34 @@ bool field_is(const char* field, const char* text) {
   return memcmp(field, want, 32) == 0;
 }
 
-// A Routine record of a timed trace into its record: kind and sub-kind, the
-// time stamp with the first two words in one wide store (the file's 16
-// bytes as they lie), the last word beside the count and the empty text
-// fields in another, the text pointer.
+// The fields a Routine record leaves in its slot of a batch.
+inline void routine_shape(TraceActivityRecord* r) {
+  r->word_count = 3;
+  r->value = r->text_length = 0;
+  r->text = nullptr;
+}
+
+// A Routine record of a timed trace into a slot of its shape: the kind and
+// sub-kind, then the time stamp and the three words as the file's 20 bytes
+// lie (the record's fields follow each other without a gap). With SSE2 the
+// slot takes two wide stores: the kind and sub-kind widened to words beside
+// the time stamp, then the file's last 16 bytes over the stamp's high half
+// and the words.
 static_assert(offsetof(TraceActivityRecord, sub_kind) == 4 && offsetof(TraceActivityRecord, time_stamp) == 8 &&
-                  offsetof(TraceActivityRecord, words) == 16 && offsetof(TraceActivityRecord, word_count) == 28 &&
-                  offsetof(TraceActivityRecord, value) == 32 && offsetof(TraceActivityRecord, text_length) == 36 &&
-                  offsetof(TraceActivityRecord, text) == 40,
-              "the activity record's layout the wide stores fill");
+                  offsetof(TraceActivityRecord, words) == 16 && offsetof(TraceActivityRecord, word_count) == 28,
+              "kind, sub-kind, time stamp and words are 28 bytes in a row");
 inline void take_routine(TraceActivityRecord* r, const uint8_t* p) {
-#if defined(__SSE2__)
   auto* out = reinterpret_cast<uint8_t*>(r);
-  uint32_t last;
-  memcpy(&last, p + 18, 4);
+#if defined(__SSE2__)
+  const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i kinds = _mm_unpacklo_epi16(_mm_unpacklo_epi8(head, zero), zero);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi64(kinds, _mm_srli_si128(head, 2)));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 12), _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 6)));
+#else
   r->kind = OB_ACT_ROUTINE;
   r->sub_kind = p[1];
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2)));
-  // The last word beside a constant: no shuffle.
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 24),
-                   _mm_or_si128(_mm_set_epi32(0, 0, 3, 0), _mm_cvtsi32_si128(static_cast<int>(last))));
-  r->text = nullptr;
-#else
-  trace_parse_take_plain(r, p, 3);
+  memcpy(out + offsetof(TraceActivityRecord, time_stamp), p + 2, 20);
 #endif
 }
 
@@ -179,7 +184,14 @@ int32_t trace_parse_next(TRACE_PARSER* parser, TraceActivityRecord* record) {
   return TRACE_PARSE_RECORD;
 }
 
-uint32_t trace_parse_batch(TRACE_PARSER* parser, TraceActivityRecord* records, uint32_t max) {
+uint32_t trace_parse_batch(TRACE_PARSER* parser, TRACE_BATCH* batch, uint32_t max) {
+  if (max > TRACE_BATCH_SIZE) max = TRACE_BATCH_SIZE;
+  TraceActivityRecord* const records = batch->records;
+  // The slots of this call that lack a Routine record's fields get them.
+  const uint64_t room_mask = max == TRACE_BATCH_SIZE ? ~0ull : (1ull << max) - 1;
+  for (uint64_t lack = ~batch->shaped & room_mask; lack; lack &= lack - 1)
+    routine_shape(records + __builtin_ctzll(lack));
+  uint64_t shaped = batch->shaped | room_mask;
   const uint8_t* const data = parser->data;
   const uint32_t end = parser->record_end;
   // The last place a whole Routine record of a timed trace starts at, for
@@ -201,6 +213,8 @@ uint32_t trace_parse_batch(TRACE_PARSER* parser, TraceActivityRecord* records, u
       pos = static_cast<uint32_t>(p - data);
     }
     if (r == full) break;
+    // Any other record sets every field of its slot.
+    shaped &= ~(1ull << (r - records));
     if (pos < end) {
       const uint32_t kind = data[pos];
       const uint32_t size = kind < 16 ? parser->step_size[kind] : 0;
@@ -217,6 +231,7 @@ uint32_t trace_parse_batch(TRACE_PARSER* parser, TraceActivityRecord* records, u
     if (got == TRACE_PARSE_END) break;
     ++r;
   }
+  batch->shaped = shaped;
   parser->position = pos;
   return (uint32_t)(r - records);
 }

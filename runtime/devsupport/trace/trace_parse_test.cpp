@@ -129,21 +129,43 @@ TEST(TraceParse, BatchesHandOutWhatTheStepHandsOut) {
   for (const auto& [what, t] : files) {
     const std::vector<std::string> want = stepped(t);
     ASSERT_FALSE(want.empty()) << what;
-    for (uint32_t size : {1u, 2u, 3u, 7u, 64u, 1000u}) {
-      SCOPED_TRACE(what + ", batches of " + std::to_string(size));
+    // One batch through the whole walk, so that its slots take records of
+    // every shape in turn; the sizes cycle through their list.
+    const std::vector<std::vector<uint32_t>> size_lists = {{1}, {2}, {3}, {7}, {63}, {64}, {64, 3, 17, 1}};
+    for (const std::vector<uint32_t>& sizes : size_lists) {
+      std::string name;
+      for (uint32_t size : sizes) name += " " + std::to_string(size);
+      SCOPED_TRACE(what + ", batches of" + name);
       TRACE_PARSER p;
       trace_parse_init(&p, t.bytes().data(), (uint32_t)t.bytes().size());
-      std::vector<TraceActivityRecord> batch(size);
+      TRACE_BATCH batch = {};
       std::vector<std::string> got;
       uint32_t n;
-      while ((n = trace_parse_batch(&p, batch.data(), size)) != 0) {
-        for (uint32_t i = 0; i < n; ++i) got.push_back(fields_of(batch[i]));
-        ASSERT_LE(got.size(), want.size() + size) << "the walk ends";
+      for (size_t call = 0; (n = trace_parse_batch(&p, &batch, sizes[call % sizes.size()])) != 0; ++call) {
+        for (uint32_t i = 0; i < n; ++i) got.push_back(fields_of(batch.records[i]));
+        ASSERT_LE(got.size(), want.size() + TRACE_BATCH_SIZE) << "the walk ends";
       }
       EXPECT_EQ(got, want);
-      EXPECT_EQ(0u, trace_parse_batch(&p, batch.data(), size)) << "and stays at its end";
+      EXPECT_EQ(0u, trace_parse_batch(&p, &batch, sizes[0])) << "and stays at its end";
     }
   }
+  // A batch whose slots held texts walks another file's calls.
+  TRACE_BATCH batch = {};
+  for (const auto& [what, t] : files) {
+    SCOPED_TRACE("one batch after another file: " + what);
+    const std::vector<std::string> want = stepped(t);
+    TRACE_PARSER p;
+    trace_parse_init(&p, t.bytes().data(), (uint32_t)t.bytes().size());
+    std::vector<std::string> got;
+    for (uint32_t n; (n = trace_parse_batch(&p, &batch, 5)) != 0;)
+      for (uint32_t i = 0; i < n; ++i) got.push_back(fields_of(batch.records[i]));
+    EXPECT_EQ(got, want);
+  }
+  // A size above the batch's room is its room.
+  TRACE_PARSER p;
+  const TraceBytes& calls = files[2].second;
+  trace_parse_init(&p, calls.bytes().data(), (uint32_t)calls.bytes().size());
+  EXPECT_EQ(uint32_t{TRACE_BATCH_SIZE}, trace_parse_batch(&p, &batch, 1000));
 }
 
 TEST(TraceParse, ReadsEveryKindWithItsPayloadAndBothTables) {

@@ -77,11 +77,11 @@ int trace_reader_rewind(TRACE_READER* reader) {
 int trace_reader_next(TRACE_READER* reader, TraceActivityRecord* out) {
   if (!reader->open) return 0;
   if (reader->next == reader->count) {
-    reader->count = trace_parse_batch(&reader->parser, reader->batch, kTraceReaderBatch);
+    reader->count = trace_parse_batch(&reader->parser, &reader->batch, TRACE_BATCH_SIZE);
     reader->next = 0;
     if (!reader->count) return 0;
   }
-  *out = reader->batch[reader->next++];
+  *out = reader->batch.records[reader->next++];
   // A bad kind byte comes as a record of that kind.
   return out->kind >= 1 && out->kind <= OB_ACT_LAST;
 }

@@ -87,26 +87,20 @@ void calibrate_counter(OB_TRACE_CONTEXT* trace) {
   // than the performance counter is not used.
   const uint64_t scale = ((counter1 - counter0) << 32) / (tsc1 - tsc0);
   if (!scale || scale >= (1ull << 32)) return;
-  trace->tsc_base = tsc1;
+  trace->tsc_base = trace->origin = tsc1;
   trace->counter_base = counter1;
   trace->tsc_scale = scale;
 #endif
 }
 
-// The performance counter: through the time-stamp counter where the trace
-// was calibrated for it (the product split so that it cannot overflow).
-inline uint64_t read_counter(const OB_TRACE_CONTEXT* trace) {
-#if defined(__i386__) || defined(__x86_64__)
-  if (trace->tsc_scale) {
-    // The scale is below 2^32 (calibrate_counter): two 32-by-32 products.
-    const uint64_t d = __rdtsc() - trace->tsc_base;
-    const uint32_t scale = static_cast<uint32_t>(trace->tsc_scale);
-    const uint64_t hi = static_cast<uint64_t>(static_cast<uint32_t>(d >> 32)) * scale;
-    const uint64_t lo = (static_cast<uint64_t>(static_cast<uint32_t>(d)) * scale) >> 32;
-    return trace->counter_base + hi + lo;
-  }
-#endif
-  return performance_counter();
+// A span of the time-stamp counter in performance-counter ticks (the
+// scale is below 2^32, calibrate_counter: two 32-by-32 products, which
+// cannot overflow).
+inline uint64_t counter_span(const OB_TRACE_CONTEXT* trace, uint64_t d) {
+  const uint32_t scale = static_cast<uint32_t>(trace->tsc_scale);
+  const uint64_t hi = static_cast<uint64_t>(static_cast<uint32_t>(d >> 32)) * scale;
+  const uint64_t lo = (static_cast<uint64_t>(static_cast<uint32_t>(d)) * scale) >> 32;
+  return hi + lo;
 }
 
 // The process's or the thread's kernel plus user time.
@@ -118,13 +112,35 @@ uint64_t cpu_time(const OB_TRACE_CONTEXT* trace) {
   return ok ? filetime_ticks(kernel) + filetime_ticks(user) : 0;
 }
 
-// The clock by timer kind: the performance counter, the process's or the
-// thread's kernel plus user time, or 0. The counter, the common case of a
-// timed trace, is read in line.
-inline uint64_t read_clock(const OB_TRACE_CONTEXT* trace) {
-  if (trace->timer_kind == OB_TIMER_CLOCK) return read_counter(trace);
+// The clock by timer kind as the writer reads it: the performance counter
+// (its time-stamp counter where the trace was calibrated for it), the
+// process's or the thread's kernel plus user time, or 0. The counter, the
+// common case of a timed trace, is read in line.
+inline uint64_t read_raw(const OB_TRACE_CONTEXT* trace) {
+  if (trace->timer_kind == OB_TIMER_CLOCK) {
+#if defined(__i386__) || defined(__x86_64__)
+    if (trace->tsc_scale) return __rdtsc();
+#endif
+    return performance_counter();
+  }
   if (trace->timer_kind == OB_TIMER_PROCESS || trace->timer_kind == OB_TIMER_THREAD) return cpu_time(trace);
   return 0;
+}
+
+// A span of read_raw's units in the clock's ticks: the same where the
+// clock is read itself.
+inline uint64_t clock_span(const OB_TRACE_CONTEXT* trace, uint64_t raw) {
+  return trace->tsc_scale ? counter_span(trace, raw) : raw;
+}
+
+// The two readings around a record: the first, less the writer's own time
+// before it, is the record's time stamp; the span between them is the
+// writer's own time of this record. The writer's time is kept in the
+// clock's raw units, added to the reading the stamps count from (the
+// origin: the calibration's time-stamp reading, 0 for a clock read
+// itself), so that a record costs one subtraction and one conversion.
+inline uint64_t record_stamp(const OB_TRACE_CONTEXT* trace, uint64_t first) {
+  return trace->counter_base + clock_span(trace, first - trace->origin);
 }
 
 uint64_t ticks_per_second(uint32_t timer_kind) {
@@ -283,7 +299,7 @@ bool write_closing(obThis* ctx, OB_TRACE_CONTEXT* trace) {
   header.library_count = library_count;
   header.group_count = group_count;
   header.group_slots = ctx->group_table_size;
-  header.tracer_time = trace->tracer_time;
+  header.tracer_time = clock_span(trace, trace->origin - trace->tsc_base);
   header.activity_count = trace->activity_count;
   fseek(stream, 0, SEEK_SET);
   put(stream, &header, sizeof header);
@@ -338,18 +354,6 @@ bool write_record(OB_TRACE_CONTEXT* trace, uint32_t kind, uint32_t sub_kind, uin
   return !ferror_unlocked(trace->stream);
 }
 
-// A Routine record, the bulk of a timed trace: its 22 bytes stored
-// directly among the staged records. False when the stream has failed.
-inline bool write_routine(OB_TRACE_CONTEXT* trace, uint32_t sub_kind, uint64_t stamp, const uint32_t* words) {
-  uint8_t* at = stage(trace, 22);
-  if (!at) return false;
-  at[0] = OB_ACT_ROUTINE;
-  at[1] = static_cast<uint8_t>(sub_kind);
-  memcpy(at + 2, &stamp, 8);
-  memcpy(at + 10, words, 12);
-  return true;
-}
-
 // A record that could not be written closes the trace.
 __attribute__((noinline)) int32_t write_failed(obThis* ctx) {
   ob_close_trace(ctx);
@@ -360,44 +364,73 @@ __attribute__((noinline)) int32_t write_failed(obThis* ctx) {
 __attribute__((noinline)) int32_t write_other(obThis* ctx, OB_TRACE_CONTEXT* trace, uint32_t kind,
                                               uint32_t sub_kind, const uint32_t* words, uint32_t count,
                                               const char* text, uint32_t length) {
-  const uint64_t t1 = read_clock(trace);
+  const uint64_t t1 = read_raw(trace);
   trace->activity_count += 1;
-  if (!write_record(trace, kind, sub_kind, t1 - trace->tracer_time, words, count, text ? text : "",
+  if (!write_record(trace, kind, sub_kind, record_stamp(trace, t1), words, count, text ? text : "",
                     text ? length : 0))
     return write_failed(ctx);
-  trace->tracer_time += read_clock(trace) - t1;
+  trace->origin += read_raw(trace) - t1;
   return kv::SUCCESS;
+}
+
+// Hands the full staged records to the stream and makes room for a
+// Routine record; null when the stream has failed.
+__attribute__((noinline)) uint8_t* stage_routine_after_flush(OB_TRACE_CONTEXT* trace) {
+  return flush_staged(trace) ? stage(trace, 22) : nullptr;
 }
 
 }  // namespace
 
 // UNFINISHED: a call-heavy program traced with the tracing group under the
-// performance counter still runs about 1.9 to 2.1 times as long as
-// untraced (bench/trace_bench.cpp, goal 1.3), and no more of it is the
-// writer's to give. Of a 40 ns call's extra 36 to 43 ns: the virtual
-// machine's traced call road about 8 (the program runs at about 1.2 with
-// a writer that answers at once: the loop keeps the class word of its
-// calls and asks the trace once per record); the four counter readings of
-// the call's two records about 20 (a time-stamp counter reading costs 8.4
-// to 15 ns here, the cheapest clock there is); the file about 4 (staged
-// hand-overs of 256 KB into blocks reserved ahead: it was 8 with 32 KB
-// writes a page at a time); the record's own stores the rest. Fewer
-// readings would change the file's times: a record's two readings bound
-// the tracer time that every later stamp leaves out, and between an exit
-// record and the next entry record the caller runs, so one reading shared
-// by them would count the caller's work as the tracer's.
+// performance counter runs 1.7 to 1.9 times as long as untraced
+// (bench/trace_bench.cpp two_arg_calls, goal 1.3): the goal lies below the
+// floor that the four clock readings of a call's two records set on this
+// machine. The benchmark measures it in the same run: an untraced call
+// takes 43 to 48 ns; one reading back to back costs 9.4 to 10.3 ns by the
+// time-stamp counter, 18.5 to 20 by rdtscp, 24 to 26 by clock_gettime and
+// 29 to 31 by QueryPerformanceCounter (the time-stamp counter, scaled to
+// the performance counter's ticks, is the cheapest clock that keeps their
+// meaning; a coarse clock's grain is milliseconds). With the writer
+// swapped for one that answers at once the program runs 1.04 to 1.15
+// times as long (the virtual machine's traced road: the class word, the
+// two records' tests and calls), with one that takes only its two
+// readings a record 1.55 to 1.68 times (each reading about 5 ns in the
+// call's flow): that is the floor. The writer stands 0.15 to 0.27 above
+// it, up to about half of it the file (the page cache takes a page every
+// 186 Routine records), the rest the stamp's conversion and the record's
+// stores. Fewer readings would change the file's times: a record's two
+// readings bound the tracer time that every later stamp leaves out, and
+// between an exit record and the next entry record the caller runs, so one
+// reading shared by them would count the caller's work as the tracer's.
 int32_t OBAPI trace_write(obThis* ctx, uint32_t kind, uint32_t sub_kind, const uint32_t* words, uint32_t count,
                           const char* text, uint32_t length) {
   TRACE_SESSION* session = trace_session(ctx);
   OB_TRACE_CONTEXT* trace = session ? session->trace : nullptr;
   if (!trace) return kv::FILENOTOPENERROR;
-  // The Routine records of a call, the bulk of a timed trace, in line.
-  if (__builtin_expect(kind != OB_ACT_ROUTINE || count != 3 || trace->timer_kind != OB_TIMER_CLOCK, 0))
+  // The Routine records of a call, the bulk of a timed trace, in line, by
+  // the time-stamp counter: a trace calibrated for it reads the
+  // performance counter through it.
+  if (__builtin_expect(kind != OB_ACT_ROUTINE || count != 3 || !trace->tsc_scale, 0))
     return write_other(ctx, trace, kind, sub_kind, words, count, text, length);
-  const uint64_t t1 = read_counter(trace);
+#if defined(__i386__) || defined(__x86_64__)
+  const uint64_t t1 = __rdtsc();
+  // Taken before the record's bytes are stored, which the compiler must
+  // take to reach the trace's fields too.
+  const uint64_t stamp = trace->counter_base + counter_span(trace, t1 - trace->origin);
   trace->activity_count += 1;
-  if (!write_routine(trace, sub_kind, t1 - trace->tracer_time, words)) return write_failed(ctx);
-  trace->tracer_time += read_counter(trace) - t1;
+  uint8_t* at;
+  if (__builtin_expect(kTraceStageSize - trace->staged >= 22, 1)) {
+    at = trace->records + trace->staged;
+    trace->staged += 22;
+  } else if (!(at = stage_routine_after_flush(trace))) {
+    return write_failed(ctx);
+  }
+  at[0] = OB_ACT_ROUTINE;
+  at[1] = static_cast<uint8_t>(sub_kind);
+  memcpy(at + 2, &stamp, 8);
+  memcpy(at + 10, words, 12);
+  trace->origin += __rdtsc() - t1;
+#endif
   return kv::SUCCESS;
 }
 

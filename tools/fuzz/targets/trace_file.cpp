@@ -37,8 +37,8 @@ extern "C" int kv_fuzz_one(const uint8_t* data, size_t size) {
     walk(&p, trace_parse_step);
     // In batches, whose runs of Routine records take a way of their own.
     trace_parse_rewind(&p);
-    TraceActivityRecord batch[5];
-    while (trace_parse_batch(&p, batch, 5) != 0) {
+    static TRACE_BATCH batch;
+    while (trace_parse_batch(&p, &batch, 5) != 0) {
     }
     if (trace_parse_check(&p) == 1) {
       trace_parse_rewind(&p);
