@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "giop.h"
@@ -40,7 +41,8 @@ TEST(Giop, AReplyInFragmentsIsReadAsOneMessage) {
   p.send(first);
   p.send(frag);
   occ::GiopMessage m;
-  ASSERT_EQ(occ::read_message(p.fd[0], {}, m), occ::ReadResult::kOk);
+  occ::ReadAhead ahead;
+  ASSERT_EQ(occ::read_message(p.fd[0], ahead, {}, m), occ::ReadResult::kOk);
   EXPECT_EQ(m.type, occ::kReply);
   EXPECT_EQ(std::vector<uint8_t>(m.bytes.begin() + 12, m.bytes.end()),
             std::vector<uint8_t>(whole.begin() + 12, whole.end()));
@@ -67,10 +69,88 @@ TEST(Giop, AMessageWithoutATimeOutIsWaitedForOnEitherKindOfSocket) {
         occ::write_all(p.fd[1], whole.data() + from, to - from);
     });
     occ::GiopMessage m;
-    EXPECT_EQ(occ::read_message(p.fd[0], {}, m, true), occ::ReadResult::kOk);
+    occ::ReadAhead ahead;
+    EXPECT_EQ(occ::read_message(p.fd[0], ahead, {}, m, true), occ::ReadResult::kOk);
     writer.join();
     EXPECT_EQ(m.bytes, whole);
   }
+}
+
+// Messages as a peer's writes deliver them: in pieces, several in one
+// write, one larger than the read-ahead's room. Each is read whole and in
+// order through the connection's read-ahead, which holds nothing after the
+// last.
+TEST(Giop, MessagesAreReadWholeHoweverTheirBytesArrive) {
+  const std::vector<uint8_t> small = occ::reply_message(1, 0, {1, 2, 3, 4});
+  const std::vector<uint8_t> other = occ::reply_message(2, 1, {9, 8, 7, 6, 5, 4, 3, 2, 1});
+  std::vector<uint8_t> large_body(3 * occ::ReadAhead::kRoom + 5);
+  for (size_t i = 0; i < large_body.size(); ++i) large_body[i] = static_cast<uint8_t>(i * 7);
+  const std::vector<uint8_t> large = occ::reply_message(3, 0, large_body);
+  // A reply in two fragments, as the fragments test builds it.
+  const std::vector<uint8_t> whole = occ::reply_message(5, 0, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+  std::vector<uint8_t> fragmented = header(occ::kReply, 1 | occ::kFlagMoreFragments, 16);
+  fragmented.insert(fragmented.end(), whole.begin() + 12, whole.begin() + 28);
+  const std::vector<uint8_t> frag = header(occ::kFragment, 1, 4 + (whole.size() - 28));
+  fragmented.insert(fragmented.end(), frag.begin(), frag.end());
+  for (uint8_t b : {5, 0, 0, 0}) fragmented.push_back(b);
+  fragmented.insert(fragmented.end(), whole.begin() + 28, whole.end());
+  // Joined: the first part's header and every part's data.
+  std::vector<uint8_t> joined = header(occ::kReply, 1 | occ::kFlagMoreFragments, 16);
+  joined.insert(joined.end(), whole.begin() + 12, whole.end());
+  struct Case {
+    const char* what;
+    std::vector<std::vector<uint8_t>> messages;
+    std::vector<std::vector<uint8_t>> expected;  // empty: the messages as sent
+    size_t piece;                                // bytes a write; 0: all in one
+  };
+  const Case cases[] = {
+      {"one reply a byte at a time", {small}, {}, 1},
+      {"two replies in one write", {small, other}, {}, 0},
+      {"three replies in writes of five bytes, each cutting into the next", {small, other, small}, {}, 5},
+      {"a reply larger than the room, then a small one, in one write", {large, small}, {}, 0},
+      {"a small reply, then a large one, in writes of 1,460 bytes", {small, large, other}, {}, 1460},
+      {"a reply in fragments and a plain one in one write", {fragmented, other}, {joined, other}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Pair p;
+    std::vector<uint8_t> bytes;
+    for (const auto& m : c.messages) bytes.insert(bytes.end(), m.begin(), m.end());
+    std::thread writer([&] {
+      const size_t piece = c.piece ? c.piece : bytes.size();
+      for (size_t at = 0; at < bytes.size(); at += piece)
+        occ::write_all(p.fd[1], bytes.data() + at, std::min(piece, bytes.size() - at));
+    });
+    occ::ReadAhead ahead;
+    const auto& expected = c.expected.empty() ? c.messages : c.expected;
+    for (size_t i = 0; i < expected.size(); ++i) {
+      occ::GiopMessage m;
+      ASSERT_EQ(occ::read_message(p.fd[0], ahead, {}, m, i == 0), occ::ReadResult::kOk) << "message " << i;
+      EXPECT_EQ(m.bytes, expected[i]) << "message " << i;
+    }
+    writer.join();
+    EXPECT_EQ(ahead.held(), 0u);
+  }
+}
+
+// Bytes a receive took beyond a message are the next message's: they are
+// read from the read-ahead when the socket has nothing more to give.
+TEST(Giop, TheNextMessagesBytesAreHeldForTheNextRead) {
+  Pair p;
+  const std::vector<uint8_t> first = occ::reply_message(1, 0, {1, 2, 3, 4});
+  const std::vector<uint8_t> second = occ::reply_message(2, 0, {5, 6, 7, 8, 9});
+  std::vector<uint8_t> both = first;
+  both.insert(both.end(), second.begin(), second.end());
+  p.send(both);
+  shutdown(p.fd[1], SHUT_WR);
+  occ::ReadAhead ahead;
+  occ::GiopMessage m;
+  ASSERT_EQ(occ::read_message(p.fd[0], ahead, {}, m, true), occ::ReadResult::kOk);
+  EXPECT_EQ(m.bytes, first);
+  EXPECT_EQ(ahead.held(), second.size()) << "one receive took both";
+  ASSERT_EQ(occ::read_message(p.fd[0], ahead, {}, m, true), occ::ReadResult::kOk);
+  EXPECT_EQ(m.bytes, second);
+  EXPECT_EQ(occ::read_message(p.fd[0], ahead, {}, m), occ::ReadResult::kClosed);
 }
 
 TEST(Giop, RefusedMessagesAnswerWhy) {
@@ -94,12 +174,14 @@ TEST(Giop, RefusedMessagesAnswerWhy) {
     Pair p;
     p.send(c.bytes);
     occ::GiopMessage m;
-    EXPECT_EQ(occ::read_message(p.fd[0], limits, m), c.expected);
+    occ::ReadAhead ahead;
+    EXPECT_EQ(occ::read_message(p.fd[0], ahead, limits, m), c.expected);
   }
   Pair closed;
   shutdown(closed.fd[1], SHUT_WR);
   occ::GiopMessage m;
-  EXPECT_EQ(occ::read_message(closed.fd[0], limits, m), occ::ReadResult::kClosed);
+  occ::ReadAhead ahead;
+  EXPECT_EQ(occ::read_message(closed.fd[0], ahead, limits, m), occ::ReadResult::kClosed);
 }
 
 TEST(Giop, ARequestHeaderReadsBackAsWritten) {

@@ -23,9 +23,11 @@ struct Connection {
   uint16_t port = 0;
   int fd = -1;
   uint32_t next_id = 1;
+  ReadAhead ahead;  // what the socket gave beyond the last reply
   ~Connection();
   // Connected (again, when the last one closed); false with the status.
   bool ensure(const ReadLimits& limits, int32_t& status);
+  // Closed, with the bytes it held.
   void drop();
 };
 

@@ -198,7 +198,7 @@ bool exchange(ClientStream* s, const std::vector<uint8_t>& body, occ::GiopMessag
     if (s->oneway) return true;
     for (;;) {
       occ::GiopMessage in;
-      const occ::ReadResult r = occ::read_message(c->fd, s->orb->limits, in, true);
+      const occ::ReadResult r = occ::read_message(c->fd, c->ahead, s->orb->limits, in, true);
       if (r != occ::ReadResult::kOk) {
         c->drop();
         status = r == occ::ReadResult::kTooLarge || r == occ::ReadResult::kBadHeader ? kMarshal : kCommFailure;

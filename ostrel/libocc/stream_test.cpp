@@ -16,6 +16,20 @@
 
 namespace {
 
+// A listening socket on a free loopback port.
+int loopback_listener(uint16_t* port) {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  socklen_t len = sizeof a;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+  *port = ntohs(a.sin_port);
+  listen(fd, 4);
+  return fd;
+}
+
 // Answers each request with what the handler writes: the reply's status
 // and body (written as a big-endian peer would when `big`).
 struct Server {
@@ -28,15 +42,7 @@ struct Server {
   Handler handler;
 
   explicit Server(Handler h) : handler(std::move(h)) {
-    listener = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    EXPECT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-    socklen_t len = sizeof a;
-    getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len);
-    port = ntohs(a.sin_port);
-    listen(listener, 4);
+    listener = loopback_listener(&port);
     thread = std::thread([this] { serve(); });
   }
   ~Server() {
@@ -52,9 +58,10 @@ struct Server {
       const int fd = accept(listener, nullptr, nullptr);
       if (fd < 0) return;
       current = fd;
+      occ::ReadAhead ahead;
       for (;;) {
         occ::GiopMessage m;
-        if (occ::read_message(fd, {}, m) != occ::ReadResult::kOk) break;
+        if (occ::read_message(fd, ahead, {}, m) != occ::ReadResult::kOk) break;
         occ::CdrIn in = m.reader();
         occ::RequestHeader h;
         if (m.type != occ::kRequest || !occ::read_request_header(in, h)) break;
@@ -244,6 +251,54 @@ TEST(OccStream, AForwardIsFollowedAndALostServerIsACommunicationFailure) {
   EXPECT_EQ(t->ops->invoke(t), 7);
   EXPECT_EQ(t->ops->read_ulong(t, &v), 7) << "nothing is read after a failure";
   t->ops->release(t);
+}
+
+// A server that answers its client's first request together with the
+// one the client sends next, in one write, and then closes without writing
+// again: the second call finds its reply among the bytes the first call's
+// receive took.
+TEST(OccStream, RepliesReadAheadServeTheNextCallOnTheConnection) {
+  uint16_t port = 0;
+  const int listener = loopback_listener(&port);
+  std::vector<uint32_t> ids;  // the requests' ids as the server read them
+  std::thread serve([&] {
+    const int fd = accept(listener, nullptr, nullptr);
+    if (fd < 0) return;
+    occ::ReadAhead ahead;
+    for (int i = 0; i < 2; ++i) {
+      occ::GiopMessage m;
+      occ::RequestHeader h;
+      if (occ::read_message(fd, ahead, {}, m) != occ::ReadResult::kOk) break;
+      occ::CdrIn in = m.reader();
+      if (!occ::read_request_header(in, h)) break;
+      ids.push_back(h.request_id);
+      if (i == 1) break;
+      occ::CdrOut one, two;
+      one.ulong(1);
+      two.ulong(2);
+      std::vector<uint8_t> both = occ::reply_message(h.request_id, 0, one.bytes());
+      const std::vector<uint8_t> next = occ::reply_message(h.request_id + 1, 0, two.bytes());
+      both.insert(both.end(), next.begin(), next.end());
+      occ::write_all(fd, both.data(), both.size());
+    }
+    close(fd);
+  });
+  Client client("corbaloc:iiop:127.0.0.1:" + std::to_string(port) + "/obj");
+  EXPECT_NE(client.ref, nullptr);
+  for (uint32_t expected : {1u, 2u}) {
+    SCOPED_TRACE(expected);
+    OstStream* s = client.ref ? client.stream("get") : nullptr;
+    if (!s) break;
+    EXPECT_EQ(s->ops->invoke(s), 0);
+    uint32_t v = 0;
+    EXPECT_EQ(s->ops->read_ulong(s, &v), 0);
+    EXPECT_EQ(v, expected);
+    s->ops->release(s);
+  }
+  serve.join();
+  close(listener);
+  ASSERT_EQ(ids.size(), 2u);
+  EXPECT_EQ(ids[1], ids[0] + 1);
 }
 
 TEST(OccStream, StatusRecordsOfTheOrbCalls) {
