@@ -249,23 +249,33 @@ bool write_all(int fd, const uint8_t* data, size_t size) {
 
 std::vector<uint8_t> request_message(uint32_t request_id, bool response_expected, const std::vector<uint8_t>& key,
                                      const std::string& operation, const std::vector<uint8_t>& body) {
-  CdrOut out;
-  // Room for the whole message at once: header, fixed fields, key,
-  // operation, padding and body.
-  out.bytes().reserve(kHeaderSize + 40 + key.size() + operation.size() + body.size());
-  put_header(out.bytes(), kRequest);
-  out.ulong(request_id);
-  out.octet(response_expected ? 3 : 0);
-  out.octet(0);
-  out.octet(0);
-  out.octet(0);
-  out.ushort(0);  // the target by its object key
-  out.octets(key);
-  out.string(operation);
-  out.ulong(0);  // no service contexts
-  append_body(out, body);
-  finish(out.bytes());
-  return std::move(out.bytes());
+  // Laid out at once: every field's place follows from the key's and the
+  // operation's lengths, and the padding between them is zero. After the
+  // header: the id, the response flags and three reserved octets, the
+  // target's disposition (0: by key) and two octets of padding.
+  auto round_up = [](size_t at, size_t n) { return (at + n - 1) & ~(n - 1); };
+  const size_t key_at = kHeaderSize + 12;
+  const size_t operation_at = round_up(key_at + 4 + key.size(), 4);
+  const size_t contexts_at = round_up(operation_at + 4 + operation.size() + 1, 4);
+  const size_t body_at = body.empty() ? contexts_at + 4 : round_up(contexts_at + 4, 8);
+  std::vector<uint8_t> m(body_at + body.size());
+  uint8_t* p = m.data();
+  auto put_ulong = [p](size_t at, size_t v) {
+    const uint32_t word = static_cast<uint32_t>(v);
+    memcpy(p + at, &word, sizeof word);
+  };
+  const uint8_t h[kHeaderSize] = {'G', 'I', 'O', 'P', 1, 2, kFlagLittleEndian, kRequest, 0, 0, 0, 0};
+  memcpy(p, h, kHeaderSize);
+  put_ulong(8, m.size() - kHeaderSize);
+  put_ulong(kHeaderSize, request_id);
+  p[kHeaderSize + 4] = response_expected ? 3 : 0;
+  put_ulong(key_at, key.size());
+  if (!key.empty()) memcpy(p + key_at + 4, key.data(), key.size());
+  put_ulong(operation_at, operation.size() + 1);
+  memcpy(p + operation_at + 4, operation.data(), operation.size());
+  put_ulong(contexts_at, 0);  // no service contexts
+  if (!body.empty()) memcpy(p + body_at, body.data(), body.size());
+  return m;
 }
 
 bool read_reply_header(CdrIn& in, ReplyHeader& out) {

@@ -184,21 +184,47 @@ TEST(Giop, RefusedMessagesAnswerWhy) {
   EXPECT_EQ(occ::read_message(closed.fd[0], ahead, limits, m), occ::ReadResult::kClosed);
 }
 
+// A request is laid out as the CDR writer writes its fields one by one,
+// for keys and operation names of every length modulo four, with a body
+// and without; its header reads back as written.
 TEST(Giop, ARequestHeaderReadsBackAsWritten) {
-  const std::vector<uint8_t> body = {9, 9, 9};
-  const std::vector<uint8_t> m = occ::request_message(77, true, {'k', 'e', 'y'}, "of_get__LS_I", body);
-  std::vector<occ::GiopMessage> split;
-  ASSERT_TRUE(occ::split_messages(m.data(), m.size(), 1u << 20, split));
-  ASSERT_EQ(split.size(), 1u);
-  occ::CdrIn in = split[0].reader();
-  occ::RequestHeader h;
-  ASSERT_TRUE(occ::read_request_header(in, h));
-  EXPECT_EQ(h.request_id, 77u);
-  EXPECT_EQ(h.response_flags, 3);
-  EXPECT_EQ(h.operation, "of_get__LS_I");
-  EXPECT_EQ(std::string(h.key.begin(), h.key.end()), "key");
-  EXPECT_EQ(in.left(), 3u);
-  EXPECT_EQ(in.pos() % 8, 0u) << "the body starts 8-aligned";
+  for (const std::string key : {"", "k", "ke", "key", "keys", "keyed"}) {
+    for (const std::string operation : {"a", "of", "get", "of_get__LS_I"}) {
+      for (const std::vector<uint8_t>& body : {std::vector<uint8_t>{}, std::vector<uint8_t>{9, 9, 9}}) {
+        SCOPED_TRACE("key \"" + key + "\" operation " + operation + (body.empty() ? " no body" : " body"));
+        const std::vector<uint8_t> k(key.begin(), key.end());
+        const std::vector<uint8_t> m = occ::request_message(77, true, k, operation, body);
+        occ::CdrOut ref;
+        for (uint8_t b : std::vector<uint8_t>{'G', 'I', 'O', 'P', 1, 2, 1, 0, 0, 0, 0, 0}) ref.octet(b);
+        ref.ulong(77);
+        for (uint8_t b : {3, 0, 0, 0}) ref.octet(b);
+        ref.ushort(0);
+        ref.octets(k);
+        ref.string(operation);
+        ref.ulong(0);
+        if (!body.empty()) {
+          ref.align(8);
+          for (uint8_t b : body) ref.octet(b);
+        }
+        ref.patch_ulong(8, static_cast<uint32_t>(ref.size() - 12));
+        EXPECT_EQ(m, ref.bytes());
+        std::vector<occ::GiopMessage> split;
+        ASSERT_TRUE(occ::split_messages(m.data(), m.size(), 1u << 20, split));
+        ASSERT_EQ(split.size(), 1u);
+        occ::CdrIn in = split[0].reader();
+        occ::RequestHeader h;
+        ASSERT_TRUE(occ::read_request_header(in, h));
+        EXPECT_EQ(h.request_id, 77u);
+        EXPECT_EQ(h.response_flags, 3);
+        EXPECT_EQ(h.operation, operation);
+        EXPECT_EQ(std::string(h.key.begin(), h.key.end()), key);
+        EXPECT_EQ(in.left(), body.size());
+        if (!body.empty()) {
+          EXPECT_EQ(in.pos() % 8, 0u) << "the body starts 8-aligned";
+        }
+      }
+    }
+  }
 }
 
 }  // namespace
