@@ -176,7 +176,8 @@ ReadResult read_message(int fd, ReadAhead& ahead, const ReadLimits& limits, Giop
     return deadline;
   };
   if (ahead.held() < kHeaderSize && (r = fill(fd, ahead, kHeaderSize, until(), false)) != ReadResult::kOk) return r;
-  GiopMessage m;
+  // The message is built in place: its buffer serves again.
+  GiopMessage& m = out;
   uint32_t size = 0;
   if (!parse_header(ahead.data.data() + ahead.begin, m, size) || m.type == kFragment) return ReadResult::kBadHeader;
   if (size > limits.max_message - kHeaderSize) return ReadResult::kTooLarge;
@@ -202,7 +203,6 @@ ReadResult read_message(int fd, ReadAhead& ahead, const ReadLimits& limits, Giop
     if ((r = take(fd, ahead, m.bytes.data() + at, fsize - skip, until())) != ReadResult::kOk) return r;
     more = (f.flags & kFlagMoreFragments) != 0;
   }
-  out = std::move(m);
   return ReadResult::kOk;
 }
 

@@ -67,6 +67,8 @@ bool parse_header(const uint8_t* h, GiopMessage& m, uint32_t& body_size);
 // bytes taken from the connection's read-ahead first. A peer that has just
 // been sent a request is waited for before its answer is looked for
 // (await_first, when nothing is held): the answer is seldom there at once.
+// The message is built in `out`, whose buffer is reused; after a failure
+// its content means nothing.
 ReadResult read_message(int fd, ReadAhead& ahead, const ReadLimits& limits, GiopMessage& out,
                         bool await_first = false);
 // Parses messages out of bytes at hand (the fuzz target's road): the same

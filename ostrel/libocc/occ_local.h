@@ -3,6 +3,7 @@
 
 #include <stdint.h>
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -69,9 +70,11 @@ struct OstORB {
   std::map<std::string, std::string> init_refs;  // under mu once the ORB is made
   std::string codeset;
   std::mutex mu;
-  // By host and port.
+  // By host and port; a connection, once made, stays.
   std::map<std::pair<std::string, uint16_t>, std::shared_ptr<occ::Connection>> connections;
   std::shared_ptr<occ::Connection> connection(const std::string& host, uint16_t port);
+  // A released request stream kept for the next one, with its buffers.
+  std::atomic<OstStream*> spare_stream{nullptr};
 };
 
 struct OstObjectRef {

@@ -31,6 +31,7 @@ struct ClientStream : occ::ValueStream {
   std::string operation;
   bool oneway = false;
   occ::GiopMessage reply;
+  std::shared_ptr<occ::Connection> connection;  // the target's, once found
 };
 
 ClientStream* self(OstStream* s) { return static_cast<ClientStream*>(s); }
@@ -185,7 +186,10 @@ int32_t s_begin_user_exception(OstStream* os) { return os->status = kBadInvOrder
 // connection fails (a request the server never saw is sent once more on a
 // new connection).
 bool exchange(ClientStream* s, const std::vector<uint8_t>& body, occ::GiopMessage& reply, int32_t& status) {
-  std::shared_ptr<occ::Connection> c = s->orb->connection(s->target.host, s->target.port);
+  // A reused stream keeps the connection of its last target.
+  if (!s->connection || s->connection->port != s->target.port || s->connection->host != s->target.host)
+    s->connection = s->orb->connection(s->target.host, s->target.port);
+  occ::Connection* c = s->connection.get();
   std::lock_guard<std::mutex> lock(c->mu);
   for (int attempt = 0; attempt < 2; ++attempt) {
     if (!c->ensure(s->orb->limits, status)) return false;
@@ -196,8 +200,9 @@ bool exchange(ClientStream* s, const std::vector<uint8_t>& body, occ::GiopMessag
       continue;
     }
     if (s->oneway) return true;
+    // Messages are read into the reply, whose buffer a reused stream keeps.
     for (;;) {
-      occ::GiopMessage in;
+      occ::GiopMessage& in = reply;
       const occ::ReadResult r = occ::read_message(c->fd, c->ahead, s->orb->limits, in, true);
       if (r != occ::ReadResult::kOk) {
         c->drop();
@@ -223,7 +228,6 @@ bool exchange(ClientStream* s, const std::vector<uint8_t>& body, occ::GiopMessag
         return false;
       }
       if (h.request_id != id) continue;
-      reply = std::move(in);
       return true;
     }
   }
@@ -235,7 +239,7 @@ int32_t s_invoke(OstStream* os) {
   ClientStream* s = self(os);
   if (!writable(s)) return s->status ? s->status : (s->status = kBadInvOrder);
   s->can_write = false;
-  const std::vector<uint8_t> body = std::move(s->out.bytes());
+  const std::vector<uint8_t>& body = s->out.bytes();
   for (int forwards = 0;; ++forwards) {
     int32_t status = 0;
     if (!exchange(s, body, s->reply, status)) return s->status = status;
@@ -269,7 +273,12 @@ int32_t s_invoke(OstStream* os) {
   }
 }
 
-void s_release(OstStream* os) { delete self(os); }
+// The ORB keeps one released stream for its next request.
+void s_release(OstStream* os) {
+  ClientStream* s = self(os);
+  OstStream* empty = nullptr;
+  if (!s->orb || !s->orb->spare_stream.compare_exchange_strong(empty, s)) delete s;
+}
 
 }  // namespace
 
@@ -304,10 +313,21 @@ const OstStreamOps occ::kValueOps = {
 
 extern "C" OSTEXPORT OstStream* new_OstStream(OstStatus* st, OstObjectRef* ref, int32_t oneway, const char* operation) {
   if (!ref || ref->ior.nil() || !operation || !*operation) return set_status(st, 15), nullptr;
-  auto* s = new (std::nothrow) ClientStream;
-  if (!s) return set_status(st, kNoMemory), nullptr;
+  // The ORB's released stream, its buffers emptied, or a new one.
+  auto* s = ref->orb ? static_cast<ClientStream*>(ref->orb->spare_stream.exchange(nullptr)) : nullptr;
+  if (s) {
+    s->out.bytes().clear();
+    s->in = occ::CdrIn(nullptr, 0, false);
+    s->can_read = false;
+    s->reply.bytes.clear();
+    s->target.type_id.clear();
+    s->target.components.clear();
+  } else {
+    s = new (std::nothrow) ClientStream;
+    if (!s) return set_status(st, kNoMemory), nullptr;
+    s->out.bytes().reserve(kFirstBodyRoom);
+  }
   s->ops = &occ::kValueOps;
-  s->out.bytes().reserve(kFirstBodyRoom);
   s->can_write = true;
   s->status = 0;
   s->reply_status = 0;

@@ -82,6 +82,28 @@ struct Server {
   }
 };
 
+// The real target of a forward: key "real", the answer 42.
+uint32_t answer_42_as_real(const occ::RequestHeader& h, occ::CdrIn&, occ::CdrOut& out) {
+  EXPECT_EQ(std::string(h.key.begin(), h.key.end()), "real");
+  out.ulong(42);
+  return 0;
+}
+
+// Forwards every request to the server's object "real".
+Server::Handler forward_to(Server& target) {
+  return [&target](const occ::RequestHeader&, occ::CdrIn&, occ::CdrOut& out) -> uint32_t {
+    OstStatus st{};
+    OstObjectRef* r = OstORB_string_to_object(&st, default_OstORB(&st), target.address("real").c_str());
+    char* text = OstORB_object_to_string(&st, nullptr, r);
+    occ::Ior ior;
+    EXPECT_TRUE(occ::parse_ior_text(text, ior));
+    occ::write_ior(out, ior);
+    OstMemory__free(text, 1);
+    delete_OstObjectRef(&st, r);
+    return 3;
+  };
+}
+
 struct Client {
   OstStatus st{};
   OstORB* orb = new_OstORB(&st, nullptr, nullptr);
@@ -220,23 +242,8 @@ TEST(OccStream, ExceptionsLeaveTheBodyAtTheirIdentifier) {
 }
 
 TEST(OccStream, AForwardIsFollowedAndALostServerIsACommunicationFailure) {
-  std::string forward_to;
-  Server target([](const occ::RequestHeader& h, occ::CdrIn&, occ::CdrOut& out) -> uint32_t {
-    EXPECT_EQ(std::string(h.key.begin(), h.key.end()), "real");
-    out.ulong(42);
-    return 0;
-  });
-  Server forwarder([&](const occ::RequestHeader&, occ::CdrIn&, occ::CdrOut& out) -> uint32_t {
-    OstStatus st{};
-    OstObjectRef* r = OstORB_string_to_object(&st, default_OstORB(&st), target.address("real").c_str());
-    char* text = OstORB_object_to_string(&st, nullptr, r);
-    occ::Ior ior;
-    EXPECT_TRUE(occ::parse_ior_text(text, ior));
-    occ::write_ior(out, ior);
-    OstMemory__free(text, 1);
-    delete_OstObjectRef(&st, r);
-    return 3;
-  });
+  Server target(answer_42_as_real);
+  Server forwarder(forward_to(target));
   Client client(forwarder.address());
   OstStream* s = client.stream("get");
   ASSERT_EQ(s->ops->invoke(s), 0);
@@ -299,6 +306,51 @@ TEST(OccStream, RepliesReadAheadServeTheNextCallOnTheConnection) {
   close(listener);
   ASSERT_EQ(ids.size(), 2u);
   EXPECT_EQ(ids[1], ids[0] + 1);
+}
+
+// A released stream serves its ORB's next request: nothing of its last
+// one (the body, the reply, a forwarded target, a failed status) carries
+// over.
+TEST(OccStream, AReusedStreamCarriesNothingOver) {
+  Server target(answer_42_as_real);
+  Server forwarder(forward_to(target));
+  Server echo([](const occ::RequestHeader& h, occ::CdrIn& in, occ::CdrOut& out) -> uint32_t {
+    EXPECT_EQ(h.operation, "echo");
+    EXPECT_EQ(std::string(h.key.begin(), h.key.end()), "obj");
+    uint32_t v = 0;
+    EXPECT_TRUE(in.ulong(v));
+    EXPECT_EQ(in.left(), 0u) << "the body holds this request's value alone";
+    out.ulong(v);
+    return 0;
+  });
+  Client client(forwarder.address());
+  OstObjectRef* echo_ref = OstORB_string_to_object(&client.st, client.orb, echo.address().c_str());
+  ASSERT_NE(echo_ref, nullptr);
+  OstStream* first = client.stream("get");
+  const uint32_t big = 0x01020304;
+  first->ops->write_ulong(first, &big);
+  ASSERT_EQ(first->ops->invoke(first), 0);
+  uint32_t v = 0;
+  EXPECT_EQ(first->ops->read_ulong(first, &v), 0);
+  EXPECT_EQ(v, 42u) << "forwarded to the real target";
+  first->ops->release(first);
+  for (const uint32_t value : {7u, 8u}) {
+    SCOPED_TRACE(value);
+    OstStream* s = new_OstStream(&client.st, echo_ref, 0, "echo");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s, first) << "the released stream serves again";
+    EXPECT_EQ(s->status, 0);
+    EXPECT_EQ(s->ops->read_ulong(s, &v), 3) << "nothing to read before the reply";
+    s->status = 0;
+    EXPECT_EQ(s->ops->write_ulong(s, &value), 0);
+    ASSERT_EQ(s->ops->invoke(s), 0);
+    EXPECT_EQ(s->ops->read_ulong(s, &v), 0);
+    EXPECT_EQ(v, value);
+    // Past the reply's body: the stream ends failed, and is released so.
+    EXPECT_EQ(s->ops->read_ulong(s, &v), 18);
+    s->ops->release(s);
+  }
+  delete_OstObjectRef(&client.st, echo_ref);
 }
 
 TEST(OccStream, StatusRecordsOfTheOrbCalls) {
