@@ -23,6 +23,7 @@
 #include "core/api/obglbsym.h"
 #include "core/api/obinst.h"
 #include "core/api/oboverload.h"
+#include "core/api/obref.h"
 #include "core/api/obsearch.h"
 #include "core/api/obtypedef.h"
 #include "core/api/otrefpak.h"
@@ -522,6 +523,32 @@ TEST_F(OstMarshalingLife, RecyclingWritesTheCountLinesAndWaitsForOtherHolders) {
     ASSERT_NE(found, std::string::npos) << line << "\n" << read.all;
     at = found + 1;
   }
+}
+
+// A held target that ends first clears the marshaller's holder word: the
+// marshaller then leaves it alone (the sanitizer build shows a touch of the
+// freed object). A target its caller keeps gets no holder at all.
+TEST_F(OstMarshalingLife, ATargetThatWentIsNotTouchedAgain) {
+  OST_MARSHALING* m = nullptr;
+  ASSERT_EQ(factory_->MakeMarshaling(&m), 0);
+  auto* kept = static_cast<OstMarshaling*>(m);
+  auto gone = std::make_unique<TestProxy>(nullptr, nullptr);
+  m->SetTarget(gone.get());
+  EXPECT_EQ(kept->target_holder, word(gone.get()));
+  EXPECT_EQ(gone->references, 1);
+  // The holders let go as an instance's destruction lets them go.
+  ob_inst_reflist_release(gone.get());
+  gone.reset();
+  EXPECT_EQ(kept->target_holder, 0u) << "the target's end cleared the holder";
+  TestProxy next(nullptr, nullptr);
+  kept->SetKeptTarget(&next);
+  EXPECT_EQ(kept->target, &next);
+  EXPECT_EQ(kept->target_holder, 0u);
+  EXPECT_EQ(next.references, 0) << "a kept target has no holder registered";
+  m->SetTarget(&next);
+  EXPECT_EQ(next.references, 1);
+  m->Release();
+  EXPECT_EQ(next.references, 0) << "the marshaller's end let go of its holder";
 }
 
 TEST_F(OstMarshalingLife, TheReplyCompanionAnswersForTheMarshaller) {

@@ -95,6 +95,8 @@ class OrbRequest final : public OB_CALL_DATA, public OST_ORB_CALL {
   // spare place, until after this end.
   ~OrbRequest() override {
     m_->FreeReferenceRecords();
+    // A marshaller somebody else still holds outlives the target object.
+    m_->SetKeptTarget(nullptr);
     spare_->give_back(m_);
   }
   int32_t KVAPI QueryInterface(const uint8_t* iid, void** out) override {
@@ -118,7 +120,9 @@ class OrbRequest final : public OB_CALL_DATA, public OST_ORB_CALL {
     const auto found = orb_->by_word.find(number);
     if (found == orb_->by_word.end()) return DKV_E_FAIL;
     target_.set(found->second, reinterpret_cast<OstObjectRef*>(static_cast<uintptr_t>(number)));
-    m_->SetTarget(&target_);
+    // The request's own target object outlives the marshaller's use of it:
+    // the marshaller is given back (and lets go of it) as the request ends.
+    m_->SetKeptTarget(&target_);
     return 0;
   }
   int32_t KVAPI SetRoutineId(uint16_t id, uint32_t reply) override {
