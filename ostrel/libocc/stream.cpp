@@ -182,10 +182,11 @@ int32_t s_read_string(OstStream* os, char** text, uint32_t* length) {
 int32_t s_begin_user_exception(OstStream* os) { return os->status = kBadInvOrder; }
 
 // Sends the request on the target's connection and, unless one-way,
-// reads messages until the reply to it. False with the status when the
+// reads messages into the stream's reply until the reply to it: its header
+// in h, the stream's reader at its body. False with the status when the
 // connection fails (a request the server never saw is sent once more on a
 // new connection).
-bool exchange(ClientStream* s, const std::vector<uint8_t>& body, occ::GiopMessage& reply, int32_t& status) {
+bool exchange(ClientStream* s, const std::vector<uint8_t>& body, occ::ReplyHeader& h, int32_t& status) {
   // A reused stream keeps the connection of its last target.
   if (!s->connection || s->connection->port != s->target.port || s->connection->host != s->target.host)
     s->connection = s->orb->connection(s->target.host, s->target.port);
@@ -202,7 +203,7 @@ bool exchange(ClientStream* s, const std::vector<uint8_t>& body, occ::GiopMessag
     if (s->oneway) return true;
     // Messages are read into the reply, whose buffer a reused stream keeps.
     for (;;) {
-      occ::GiopMessage& in = reply;
+      occ::GiopMessage& in = s->reply;
       const occ::ReadResult r = occ::read_message(c->fd, c->ahead, s->orb->limits, in, true);
       if (r != occ::ReadResult::kOk) {
         c->drop();
@@ -220,9 +221,8 @@ bool exchange(ClientStream* s, const std::vector<uint8_t>& body, occ::GiopMessag
         return false;
       }
       if (in.type != occ::kReply) continue;
-      occ::CdrIn rd = in.reader();
-      occ::ReplyHeader h;
-      if (!occ::read_reply_header(rd, h)) {
+      s->in = in.reader();
+      if (!occ::read_reply_header(s->in, h)) {
         c->drop();
         status = kMarshal;
         return false;
@@ -242,12 +242,10 @@ int32_t s_invoke(OstStream* os) {
   const std::vector<uint8_t>& body = s->out.bytes();
   for (int forwards = 0;; ++forwards) {
     int32_t status = 0;
-    if (!exchange(s, body, s->reply, status)) return s->status = status;
-    if (s->oneway) return s->reply_status = 0, s->status = 0;
-    s->in = s->reply.reader();
-    s->can_read = true;
     occ::ReplyHeader h;
-    occ::read_reply_header(s->in, h);
+    if (!exchange(s, body, h, status)) return s->status = status;
+    if (s->oneway) return s->reply_status = 0, s->status = 0;
+    s->can_read = true;
     s->reply_status = static_cast<int32_t>(h.status);
     switch (h.status) {
       case kNoException:
