@@ -247,8 +247,8 @@ bool write_all(int fd, const uint8_t* data, size_t size) {
   return true;
 }
 
-std::vector<uint8_t> request_message(uint32_t request_id, bool response_expected, const std::vector<uint8_t>& key,
-                                     const std::string& operation, const std::vector<uint8_t>& body) {
+void request_message(uint32_t request_id, bool response_expected, const std::vector<uint8_t>& key,
+                     const std::string& operation, const std::vector<uint8_t>& body, std::vector<uint8_t>& m) {
   // Laid out at once: every field's place follows from the key's and the
   // operation's lengths, and the padding between them is zero. After the
   // header: the id, the response flags and three reserved octets, the
@@ -258,7 +258,7 @@ std::vector<uint8_t> request_message(uint32_t request_id, bool response_expected
   const size_t operation_at = round_up(key_at + 4 + key.size(), 4);
   const size_t contexts_at = round_up(operation_at + 4 + operation.size() + 1, 4);
   const size_t body_at = body.empty() ? contexts_at + 4 : round_up(contexts_at + 4, 8);
-  std::vector<uint8_t> m(body_at + body.size());
+  m.assign(body_at + body.size(), 0);
   uint8_t* p = m.data();
   auto put_ulong = [p](size_t at, size_t v) {
     const uint32_t word = static_cast<uint32_t>(v);
@@ -275,7 +275,6 @@ std::vector<uint8_t> request_message(uint32_t request_id, bool response_expected
   memcpy(p + operation_at + 4, operation.data(), operation.size());
   put_ulong(contexts_at, 0);  // no service contexts
   if (!body.empty()) memcpy(p + body_at, body.data(), body.size());
-  return m;
 }
 
 bool read_reply_header(CdrIn& in, ReplyHeader& out) {

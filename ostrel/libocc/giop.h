@@ -79,11 +79,12 @@ bool split_messages(const uint8_t* data, size_t size, uint32_t max_message, std:
 // All of the bytes onto the socket; false when it fails.
 bool write_all(int fd, const uint8_t* data, size_t size);
 
-// A request message of GIOP 1.2 with an empty service context list: the
-// header, the request header to the target's key, the body (already
-// written from an 8-aligned origin) after its padding.
-std::vector<uint8_t> request_message(uint32_t request_id, bool response_expected, const std::vector<uint8_t>& key,
-                                     const std::string& operation, const std::vector<uint8_t>& body);
+// A request message of GIOP 1.2 with an empty service context list, into
+// m (its buffer reused): the header, the request header to the target's
+// key, the body (already written from an 8-aligned origin) after its
+// padding.
+void request_message(uint32_t request_id, bool response_expected, const std::vector<uint8_t>& key,
+                     const std::string& operation, const std::vector<uint8_t>& body, std::vector<uint8_t>& m);
 
 // The reply header of a GIOP 1.2 reply; the reader is left at the body.
 struct ReplyHeader {

@@ -193,7 +193,9 @@ TEST(Giop, ARequestHeaderReadsBackAsWritten) {
       for (const std::vector<uint8_t>& body : {std::vector<uint8_t>{}, std::vector<uint8_t>{9, 9, 9}}) {
         SCOPED_TRACE("key \"" + key + "\" operation " + operation + (body.empty() ? " no body" : " body"));
         const std::vector<uint8_t> k(key.begin(), key.end());
-        const std::vector<uint8_t> m = occ::request_message(77, true, k, operation, body);
+        // Into a buffer that held a longer message before.
+        std::vector<uint8_t> m(300, 0xEE);
+        occ::request_message(77, true, k, operation, body, m);
         occ::CdrOut ref;
         for (uint8_t b : std::vector<uint8_t>{'G', 'I', 'O', 'P', 1, 2, 1, 0, 0, 0, 0, 0}) ref.octet(b);
         ref.ulong(77);

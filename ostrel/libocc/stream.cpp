@@ -30,6 +30,7 @@ struct ClientStream : occ::ValueStream {
   occ::Ior target;  // its address and key only
   std::string operation;
   bool oneway = false;
+  std::vector<uint8_t> request;  // the request message as sent
   occ::GiopMessage reply;
   std::shared_ptr<occ::Connection> connection;  // the target's, once found
 };
@@ -195,7 +196,8 @@ bool exchange(ClientStream* s, const std::vector<uint8_t>& body, occ::ReplyHeade
   for (int attempt = 0; attempt < 2; ++attempt) {
     if (!c->ensure(s->orb->limits, status)) return false;
     const uint32_t id = c->next_id++;
-    const std::vector<uint8_t> m = occ::request_message(id, !s->oneway, s->target.key, s->operation, body);
+    std::vector<uint8_t>& m = s->request;
+    occ::request_message(id, !s->oneway, s->target.key, s->operation, body, m);
     if (!occ::write_all(c->fd, m.data(), m.size())) {
       c->drop();
       continue;
