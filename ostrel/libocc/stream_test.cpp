@@ -511,6 +511,68 @@ TEST(OccStream, TheProcesssOrbAndItsInitialReferences) {
 // A server stopped before its serving thread has begun to serve (a quick
 // shutdown right after the start) ends that serve at once; the stop is
 // then taken, and a second serve runs until a stop of its own.
+// Requests a client sends together reach the server in one receive: each
+// is served, the later ones before the server waits for its sockets again.
+TEST(OccStream, TheServerAnswersRequestsThatCameInOneWrite) {
+  OstStatus st{};
+  OstORB* orb = new_OstORB(&st, nullptr, nullptr);
+  OstServer* server = new_OstServer(&st, orb, nullptr, 0);
+  ASSERT_NE(server, nullptr);
+  OstObjectRef* ref = OstServer_activate(
+      &st, server, "echo", "IDL:Echo:1.0",
+      [](void*, const char*, OstStream* s) {
+        uint32_t v = 0;
+        s->ops->read_ulong(s, &v);
+        s->ops->end_request(s);
+        v += 100;
+        s->ops->write_ulong(s, &v);
+      },
+      nullptr);
+  ASSERT_NE(ref, nullptr);
+  std::thread serving([server] {
+    OstStatus s{};
+    OstServer_serve(&s, server, 0);
+  });
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  // The client's part: its failures leave the server to be stopped below.
+  [&] {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(OstServer_port(server));
+    ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    std::vector<uint8_t> both, one;
+    for (uint32_t id : {1u, 2u}) {
+      occ::CdrOut body;
+      body.ulong(id);
+      occ::request_message(id, true, {'e', 'c', 'h', 'o'}, "get", body.bytes(), one);
+      both.insert(both.end(), one.begin(), one.end());
+    }
+    ASSERT_TRUE(occ::write_all(fd, both.data(), both.size()));
+    // A reply that never comes fails the read after five seconds.
+    occ::ReadLimits limits;
+    limits.first_byte_ms = 5000;
+    occ::ReadAhead ahead;
+    for (uint32_t id : {1u, 2u}) {
+      SCOPED_TRACE(id);
+      occ::GiopMessage m;
+      ASSERT_EQ(occ::read_message(fd, ahead, limits, m), occ::ReadResult::kOk);
+      occ::CdrIn in = m.reader();
+      occ::ReplyHeader h;
+      ASSERT_TRUE(occ::read_reply_header(in, h));
+      EXPECT_EQ(h.request_id, id);
+      uint32_t v = 0;
+      EXPECT_TRUE(in.ulong(v));
+      EXPECT_EQ(v, id + 100);
+    }
+  }();
+  close(fd);
+  OstServer_stop(server);
+  serving.join();
+  delete_OstObjectRef(&st, ref);
+  delete_OstServer(server);
+}
+
 TEST(OccStream, AStopBeforeTheServeEndsItAndIsTakenOnce) {
   OstStatus st{};
   OstORB* orb = new_OstORB(&st, nullptr, nullptr);
