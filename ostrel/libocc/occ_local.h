@@ -75,6 +75,7 @@ struct OstORB {
   std::shared_ptr<occ::Connection> connection(const std::string& host, uint16_t port);
   // A released request stream kept for the next one, with its buffers.
   std::atomic<OstStream*> spare_stream{nullptr};
+  ~OstORB();  // frees the kept stream
 };
 
 struct OstObjectRef {

@@ -282,6 +282,8 @@ void s_release(OstStream* os) {
 
 }  // namespace
 
+OstORB::~OstORB() { delete self(spare_stream.exchange(nullptr)); }
+
 const OstStreamOps occ::kValueOps = {
     .end_request = s_end_request,
     .read_objref = s_read_objref,
