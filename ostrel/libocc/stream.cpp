@@ -18,6 +18,8 @@ constexpr int kMaxForwards = 5;
 // The body's first room: a call's arguments mostly fit, so the body is
 // not grown piece by piece.
 constexpr size_t kFirstBodyRoom = 256;
+// The largest buffers a released stream keeps for the next request.
+constexpr size_t kKeptRoom = 64 * 1024;
 
 // GIOP reply statuses.
 constexpr uint32_t kNoException = 0;
@@ -273,11 +275,14 @@ int32_t s_invoke(OstStream* os) {
   }
 }
 
-// The ORB keeps one released stream for its next request.
+// The ORB keeps one released stream for its next request, unless a large
+// request or reply grew its buffers.
 void s_release(OstStream* os) {
   ClientStream* s = self(os);
+  const bool small = s->out.bytes().capacity() <= kKeptRoom && s->request.capacity() <= kKeptRoom &&
+                     s->reply.bytes.capacity() <= kKeptRoom;
   OstStream* empty = nullptr;
-  if (!s->orb || !s->orb->spare_stream.compare_exchange_strong(empty, s)) delete s;
+  if (!small || !s->orb || !s->orb->spare_stream.compare_exchange_strong(empty, s)) delete s;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "giop.h"
 #include "ior.h"
+#include "occ_local.h"
 #include "ostocc.h"
 
 namespace {
@@ -350,6 +351,16 @@ TEST(OccStream, AReusedStreamCarriesNothingOver) {
     EXPECT_EQ(s->ops->read_ulong(s, &v), 18);
     s->ops->release(s);
   }
+  // A stream whose buffers grew past 64 KiB is not kept.
+  OstStream* large = new_OstStream(&client.st, echo_ref, 0, "echo");
+  ASSERT_NE(large, nullptr);
+  EXPECT_EQ(client.orb->spare_stream.load(), nullptr) << "the kept stream was taken";
+  const std::vector<uint8_t> blob(70000, 1);
+  const uint8_t* data = blob.data();
+  const uint32_t length = static_cast<uint32_t>(blob.size());
+  EXPECT_EQ(large->ops->write_octets(large, &data, &length), 0);
+  large->ops->release(large);
+  EXPECT_EQ(client.orb->spare_stream.load(), nullptr);
   delete_OstObjectRef(&client.st, echo_ref);
 }
 
