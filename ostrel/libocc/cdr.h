@@ -20,8 +20,11 @@ class CdrOut {
   const std::vector<uint8_t>& bytes() const { return buf_; }
   size_t size() const { return buf_.size(); }
 
+  // Zero octets up to the next multiple of n (a power of two) from the
+  // origin.
   void align(size_t n) {
-    while ((buf_.size() - origin_) % n) buf_.push_back(0);
+    const size_t pad = (origin_ - buf_.size()) & (n - 1);
+    if (pad) buf_.resize(buf_.size() + pad);
   }
   void octet(uint8_t v) { buf_.push_back(v); }
   void ushort(uint16_t v) { put(v); }
@@ -44,10 +47,10 @@ class CdrOut {
   void patch_ulong(size_t at, uint32_t v) { memcpy(&buf_[at], &v, sizeof v); }
 
  private:
+  // The value after its padding, in one growth of the buffer.
   template <typename T>
   void put(T v) {
-    align(sizeof v);
-    const size_t at = buf_.size();
+    const size_t at = buf_.size() + ((origin_ - buf_.size()) & (sizeof v - 1));
     buf_.resize(at + sizeof v);
     memcpy(&buf_[at], &v, sizeof v);
   }

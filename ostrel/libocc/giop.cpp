@@ -114,6 +114,43 @@ bool skip_service_contexts(CdrIn& in) {
 // only after a first part that announced one.
 bool takes_fragments(const GiopMessage& m) { return m.minor >= 1 && (m.flags & kFlagMoreFragments); }
 
+// Receives into the read-ahead until it holds at least `need` bytes
+// (need <= its room), taking whatever more is there.
+ReadResult fill(int fd, ReadAhead& a, size_t need, int64_t deadline, bool await_first) {
+  if (a.held() >= need) return ReadResult::kOk;
+  if (a.data.size() < ReadAhead::kRoom) a.data.resize(ReadAhead::kRoom);
+  // What is held moves to the front, so that the room after it is whole.
+  if (a.begin) {
+    memmove(a.data.data(), a.data.data() + a.begin, a.held());
+    a.end -= a.begin;
+    a.begin = 0;
+  }
+  size_t got = 0;
+  const ReadResult r = read_range(fd, a.data.data() + a.end, need - a.end, a.data.size() - a.end, deadline, &got,
+                                  await_first);
+  a.end += got;
+  return r;
+}
+
+// The next n bytes of the connection into dst: the held ones first, a
+// remainder at least the read-ahead's room straight into place.
+ReadResult take(int fd, ReadAhead& a, uint8_t* dst, size_t n, int64_t deadline) {
+  const size_t held = a.held() < n ? a.held() : n;
+  if (held) memcpy(dst, a.data.data() + a.begin, held);
+  a.begin += held;
+  if (a.begin == a.end) a.clear();
+  if (held == n) return ReadResult::kOk;
+  dst += held;
+  n -= held;
+  if (n >= ReadAhead::kRoom) return read_exact(fd, dst, n, deadline);
+  const ReadResult r = fill(fd, a, n, deadline, false);
+  if (r != ReadResult::kOk) return r;
+  memcpy(dst, a.data.data() + a.begin, n);
+  a.begin += n;
+  if (a.begin == a.end) a.clear();
+  return ReadResult::kOk;
+}
+
 }  // namespace
 
 bool parse_header(const uint8_t* h, GiopMessage& m, uint32_t& body_size) {
@@ -126,34 +163,33 @@ bool parse_header(const uint8_t* h, GiopMessage& m, uint32_t& body_size) {
   return true;
 }
 
-// UNFINISHED: a reply's header and body take two receives where one would
-// do; reading ahead needs a buffer per connection for bytes that begin the
-// next message.
-ReadResult read_message(int fd, const ReadLimits& limits, GiopMessage& out, bool await_first) {
-  uint8_t h[kHeaderSize];
+ReadResult read_message(int fd, ReadAhead& ahead, const ReadLimits& limits, GiopMessage& out, bool await_first) {
   // The first byte may be long in coming; once it is here the message has
   // its time to arrive whole.
-  // The header's first piece: as much of it as is there.
-  size_t first = 0;
-  ReadResult r =
-      read_range(fd, h, 1, kHeaderSize, limits.first_byte_ms > 0 ? now_ms() + limits.first_byte_ms : -1, &first,
-                 await_first);
+  ReadResult r = fill(fd, ahead, 1, limits.first_byte_ms > 0 ? now_ms() + limits.first_byte_ms : -1,
+                      await_first && !ahead.held());
   if (r != ReadResult::kOk) return r;
-  const int64_t deadline = now_ms() + limits.complete_ms;
-  if ((r = read_exact(fd, h + first, kHeaderSize - first, deadline)) != ReadResult::kOk) return r;
-  GiopMessage m;
+  // The clock is read only when a message is not held whole already.
+  int64_t deadline = -1;
+  auto until = [&] {
+    if (deadline < 0) deadline = now_ms() + limits.complete_ms;
+    return deadline;
+  };
+  if (ahead.held() < kHeaderSize && (r = fill(fd, ahead, kHeaderSize, until(), false)) != ReadResult::kOk) return r;
+  // The message is built in place: its buffer serves again.
+  GiopMessage& m = out;
   uint32_t size = 0;
-  if (!parse_header(h, m, size) || m.type == kFragment) return ReadResult::kBadHeader;
+  if (!parse_header(ahead.data.data() + ahead.begin, m, size) || m.type == kFragment) return ReadResult::kBadHeader;
   if (size > limits.max_message - kHeaderSize) return ReadResult::kTooLarge;
-  m.bytes.reserve(kHeaderSize + size);
-  m.bytes.assign(h, h + kHeaderSize);
   m.bytes.resize(kHeaderSize + size);
-  if ((r = read_exact(fd, m.bytes.data() + kHeaderSize, size, deadline)) != ReadResult::kOk) return r;
+  const bool whole = ahead.held() >= kHeaderSize + size;
+  if ((r = take(fd, ahead, m.bytes.data(), kHeaderSize + size, whole ? -1 : until())) != ReadResult::kOk) return r;
   bool more = takes_fragments(m);
+  uint8_t h[kHeaderSize];
   while (more) {
     GiopMessage f;
     uint32_t fsize = 0;
-    if ((r = read_exact(fd, h, kHeaderSize, deadline)) != ReadResult::kOk) return r;
+    if ((r = take(fd, ahead, h, kHeaderSize, until())) != ReadResult::kOk) return r;
     if (!parse_header(h, f, fsize) || f.type != kFragment || f.minor != m.minor || f.big_endian() != m.big_endian())
       return ReadResult::kBadHeader;
     if (fsize > limits.max_message - m.bytes.size()) return ReadResult::kTooLarge;
@@ -161,13 +197,12 @@ ReadResult read_message(int fd, const ReadLimits& limits, GiopMessage& out, bool
     const size_t skip = m.minor >= 2 ? 4 : 0;
     if (fsize < skip) return ReadResult::kBadHeader;
     uint8_t id[4];
-    if (skip && (r = read_exact(fd, id, skip, deadline)) != ReadResult::kOk) return r;
+    if (skip && (r = take(fd, ahead, id, skip, until())) != ReadResult::kOk) return r;
     const size_t at = m.bytes.size();
     m.bytes.resize(at + fsize - skip);
-    if ((r = read_exact(fd, m.bytes.data() + at, fsize - skip, deadline)) != ReadResult::kOk) return r;
+    if ((r = take(fd, ahead, m.bytes.data() + at, fsize - skip, until())) != ReadResult::kOk) return r;
     more = (f.flags & kFlagMoreFragments) != 0;
   }
-  out = std::move(m);
   return ReadResult::kOk;
 }
 
@@ -212,25 +247,34 @@ bool write_all(int fd, const uint8_t* data, size_t size) {
   return true;
 }
 
-std::vector<uint8_t> request_message(uint32_t request_id, bool response_expected, const std::vector<uint8_t>& key,
-                                     const std::string& operation, const std::vector<uint8_t>& body) {
-  CdrOut out;
-  // Room for the whole message at once: header, fixed fields, key,
-  // operation, padding and body.
-  out.bytes().reserve(kHeaderSize + 40 + key.size() + operation.size() + body.size());
-  put_header(out.bytes(), kRequest);
-  out.ulong(request_id);
-  out.octet(response_expected ? 3 : 0);
-  out.octet(0);
-  out.octet(0);
-  out.octet(0);
-  out.ushort(0);  // the target by its object key
-  out.octets(key);
-  out.string(operation);
-  out.ulong(0);  // no service contexts
-  append_body(out, body);
-  finish(out.bytes());
-  return std::move(out.bytes());
+void request_message(uint32_t request_id, bool response_expected, const std::vector<uint8_t>& key,
+                     const std::string& operation, const std::vector<uint8_t>& body, std::vector<uint8_t>& m) {
+  // Laid out at once: every field's place follows from the key's and the
+  // operation's lengths, and the padding between them is zero. After the
+  // header: the id, the response flags and three reserved octets, the
+  // target's disposition (0: by key) and two octets of padding.
+  auto round_up = [](size_t at, size_t n) { return (at + n - 1) & ~(n - 1); };
+  const size_t key_at = kHeaderSize + 12;
+  const size_t operation_at = round_up(key_at + 4 + key.size(), 4);
+  const size_t contexts_at = round_up(operation_at + 4 + operation.size() + 1, 4);
+  const size_t body_at = body.empty() ? contexts_at + 4 : round_up(contexts_at + 4, 8);
+  m.assign(body_at + body.size(), 0);
+  uint8_t* p = m.data();
+  auto put_ulong = [p](size_t at, size_t v) {
+    const uint32_t word = static_cast<uint32_t>(v);
+    memcpy(p + at, &word, sizeof word);
+  };
+  const uint8_t h[kHeaderSize] = {'G', 'I', 'O', 'P', 1, 2, kFlagLittleEndian, kRequest, 0, 0, 0, 0};
+  memcpy(p, h, kHeaderSize);
+  put_ulong(8, m.size() - kHeaderSize);
+  put_ulong(kHeaderSize, request_id);
+  p[kHeaderSize + 4] = response_expected ? 3 : 0;
+  put_ulong(key_at, key.size());
+  if (!key.empty()) memcpy(p + key_at + 4, key.data(), key.size());
+  put_ulong(operation_at, operation.size() + 1);
+  memcpy(p + operation_at + 4, operation.data(), operation.size());
+  put_ulong(contexts_at, 0);  // no service contexts
+  if (!body.empty()) memcpy(p + body_at, body.data(), body.size());
 }
 
 bool read_reply_header(CdrIn& in, ReplyHeader& out) {

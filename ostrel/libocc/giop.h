@@ -47,14 +47,30 @@ struct ReadLimits {
 // Results of message reading.
 enum class ReadResult { kOk, kClosed, kTimedOut, kTooLarge, kBadHeader };
 
+// The bytes a connection's receives took beyond the messages read so far:
+// a receive takes as much as is there, up to the room, so that a message
+// mostly arrives in one, and what begins the next message waits here for
+// the next read. One per connection, emptied when the connection goes.
+struct ReadAhead {
+  static constexpr size_t kRoom = 8192;
+  std::vector<uint8_t> data;  // kRoom bytes once used
+  size_t begin = 0, end = 0;
+  size_t held() const { return end - begin; }
+  void clear() { begin = end = 0; }
+};
+
 // The header's fields from its 12 bytes: "GIOP", version 1.0 to 1.2, the
 // flags, the type and the body's size in the header's byte order.
 bool parse_header(const uint8_t* h, GiopMessage& m, uint32_t& body_size);
 
-// One message from the socket, fragments joined (GIOP 1.1 and 1.2).
-// A peer that has just been sent a request is waited for before its
-// answer is looked for (await_first): the answer is seldom there at once.
-ReadResult read_message(int fd, const ReadLimits& limits, GiopMessage& out, bool await_first = false);
+// One message from the socket, fragments joined (GIOP 1.1 and 1.2), its
+// bytes taken from the connection's read-ahead first. A peer that has just
+// been sent a request is waited for before its answer is looked for
+// (await_first, when nothing is held): the answer is seldom there at once.
+// The message is built in `out`, whose buffer is reused; after a failure
+// its content means nothing.
+ReadResult read_message(int fd, ReadAhead& ahead, const ReadLimits& limits, GiopMessage& out,
+                        bool await_first = false);
 // Parses messages out of bytes at hand (the fuzz target's road): the same
 // checks as read_message; false when the bytes end inside a message or one
 // is refused.
@@ -63,11 +79,12 @@ bool split_messages(const uint8_t* data, size_t size, uint32_t max_message, std:
 // All of the bytes onto the socket; false when it fails.
 bool write_all(int fd, const uint8_t* data, size_t size);
 
-// A request message of GIOP 1.2 with an empty service context list: the
-// header, the request header to the target's key, the body (already
-// written from an 8-aligned origin) after its padding.
-std::vector<uint8_t> request_message(uint32_t request_id, bool response_expected, const std::vector<uint8_t>& key,
-                                     const std::string& operation, const std::vector<uint8_t>& body);
+// A request message of GIOP 1.2 with an empty service context list, into
+// m (its buffer reused): the header, the request header to the target's
+// key, the body (already written from an 8-aligned origin) after its
+// padding.
+void request_message(uint32_t request_id, bool response_expected, const std::vector<uint8_t>& key,
+                     const std::string& operation, const std::vector<uint8_t>& body, std::vector<uint8_t>& m);
 
 // The reply header of a GIOP 1.2 reply; the reader is left at the body.
 struct ReplyHeader {

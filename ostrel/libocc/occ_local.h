@@ -3,6 +3,7 @@
 
 #include <stdint.h>
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -23,9 +24,11 @@ struct Connection {
   uint16_t port = 0;
   int fd = -1;
   uint32_t next_id = 1;
+  ReadAhead ahead;  // what the socket gave beyond the last reply
   ~Connection();
   // Connected (again, when the last one closed); false with the status.
   bool ensure(const ReadLimits& limits, int32_t& status);
+  // Closed, with the bytes it held.
   void drop();
 };
 
@@ -67,9 +70,12 @@ struct OstORB {
   std::map<std::string, std::string> init_refs;  // under mu once the ORB is made
   std::string codeset;
   std::mutex mu;
-  // By host and port.
+  // By host and port; a connection, once made, stays.
   std::map<std::pair<std::string, uint16_t>, std::shared_ptr<occ::Connection>> connections;
   std::shared_ptr<occ::Connection> connection(const std::string& host, uint16_t port);
+  // A released request stream kept for the next one, with its buffers.
+  std::atomic<OstStream*> spare_stream{nullptr};
+  ~OstORB();  // frees the kept stream
 };
 
 struct OstObjectRef {

@@ -171,6 +171,7 @@ Connection::~Connection() { drop(); }
 void Connection::drop() {
   if (fd >= 0) close(fd);
   fd = -1;
+  ahead.clear();
 }
 
 bool Connection::ensure(const ReadLimits& limits, int32_t& status) {

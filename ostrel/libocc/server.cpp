@@ -79,11 +79,11 @@ struct OstServer {
   std::string host;
   uint16_t port = 0;
   std::map<std::vector<uint8_t>, Activation> objects;
-  std::vector<int> clients;
+  std::map<int, occ::ReadAhead> clients;  // by socket
   std::atomic<bool> stop{false};
 
   // One request of a client: false when its connection is to close.
-  bool serve_one(int fd);
+  bool serve_one(int fd, occ::ReadAhead& ahead);
   void reply(int fd, uint32_t id, uint32_t status, const std::vector<uint8_t>& body) {
     const std::vector<uint8_t> m = occ::reply_message(id, status, body);
     occ::write_all(fd, m.data(), m.size());
@@ -97,9 +97,9 @@ struct OstServer {
   }
 };
 
-bool OstServer::serve_one(int fd) {
+bool OstServer::serve_one(int fd, occ::ReadAhead& ahead) {
   occ::GiopMessage m;
-  if (occ::read_message(fd, orb->limits, m) != occ::ReadResult::kOk) return false;
+  if (occ::read_message(fd, ahead, orb->limits, m) != occ::ReadResult::kOk) return false;
   if (m.type == occ::kCloseConnection) return false;
   if (m.type == occ::kLocateRequest) {
     // Whether an object has the key: 1 here, 0 unknown.
@@ -213,7 +213,7 @@ OSTEXPORT int32_t OstServer_serve(OstStatus* st, OstServer* server, int32_t time
   while (!server->stop) {
     std::vector<pollfd> fds;
     fds.push_back({server->listener, POLLIN, 0});
-    for (int c : server->clients) fds.push_back({c, POLLIN, 0});
+    for (const auto& c : server->clients) fds.push_back({c.first, POLLIN, 0});
     int wait = 200;
     if (timeout_ms > 0) {
       const int64_t left = idle_since + timeout_ms - now_ms();
@@ -228,15 +228,21 @@ OSTEXPORT int32_t OstServer_serve(OstStatus* st, OstServer* server, int32_t time
       if (c >= 0) {
         const int one = 1;
         setsockopt(c, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-        server->clients.push_back(c);
+        server->clients[c].clear();
       }
     }
     for (size_t i = 1; i < fds.size(); ++i) {
       if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
       idle_since = now_ms();
-      if (!server->serve_one(fds[i].fd)) {
+      // Requests that came with the one read are served before the
+      // socket is polled again: their bytes are no longer the socket's.
+      occ::ReadAhead& ahead = server->clients[fds[i].fd];
+      bool open = true;
+      do open = server->serve_one(fds[i].fd, ahead);
+      while (open && ahead.held());
+      if (!open) {
         close(fds[i].fd);
-        std::erase(server->clients, fds[i].fd);
+        server->clients.erase(fds[i].fd);
       }
     }
   }
@@ -254,7 +260,7 @@ OSTEXPORT void OstServer_stop(OstServer* server) {
 
 OSTEXPORT void delete_OstServer(OstServer* server) {
   if (!server) return;
-  for (int c : server->clients) close(c);
+  for (const auto& c : server->clients) close(c.first);
   close(server->listener);
   delete server;
 }

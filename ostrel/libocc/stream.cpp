@@ -18,6 +18,8 @@ constexpr int kMaxForwards = 5;
 // The body's first room: a call's arguments mostly fit, so the body is
 // not grown piece by piece.
 constexpr size_t kFirstBodyRoom = 256;
+// The largest buffers a released stream keeps for the next request.
+constexpr size_t kKeptRoom = 64 * 1024;
 
 // GIOP reply statuses.
 constexpr uint32_t kNoException = 0;
@@ -30,7 +32,9 @@ struct ClientStream : occ::ValueStream {
   occ::Ior target;  // its address and key only
   std::string operation;
   bool oneway = false;
+  std::vector<uint8_t> request;  // the request message as sent
   occ::GiopMessage reply;
+  std::shared_ptr<occ::Connection> connection;  // the target's, once found
 };
 
 ClientStream* self(OstStream* s) { return static_cast<ClientStream*>(s); }
@@ -181,24 +185,30 @@ int32_t s_read_string(OstStream* os, char** text, uint32_t* length) {
 int32_t s_begin_user_exception(OstStream* os) { return os->status = kBadInvOrder; }
 
 // Sends the request on the target's connection and, unless one-way,
-// reads messages until the reply to it. False with the status when the
+// reads messages into the stream's reply until the reply to it: its header
+// in h, the stream's reader at its body. False with the status when the
 // connection fails (a request the server never saw is sent once more on a
 // new connection).
-bool exchange(ClientStream* s, const std::vector<uint8_t>& body, occ::GiopMessage& reply, int32_t& status) {
-  std::shared_ptr<occ::Connection> c = s->orb->connection(s->target.host, s->target.port);
+bool exchange(ClientStream* s, const std::vector<uint8_t>& body, occ::ReplyHeader& h, int32_t& status) {
+  // A reused stream keeps the connection of its last target.
+  if (!s->connection || s->connection->port != s->target.port || s->connection->host != s->target.host)
+    s->connection = s->orb->connection(s->target.host, s->target.port);
+  occ::Connection* c = s->connection.get();
   std::lock_guard<std::mutex> lock(c->mu);
   for (int attempt = 0; attempt < 2; ++attempt) {
     if (!c->ensure(s->orb->limits, status)) return false;
     const uint32_t id = c->next_id++;
-    const std::vector<uint8_t> m = occ::request_message(id, !s->oneway, s->target.key, s->operation, body);
+    std::vector<uint8_t>& m = s->request;
+    occ::request_message(id, !s->oneway, s->target.key, s->operation, body, m);
     if (!occ::write_all(c->fd, m.data(), m.size())) {
       c->drop();
       continue;
     }
     if (s->oneway) return true;
+    // Messages are read into the reply, whose buffer a reused stream keeps.
     for (;;) {
-      occ::GiopMessage in;
-      const occ::ReadResult r = occ::read_message(c->fd, s->orb->limits, in, true);
+      occ::GiopMessage& in = s->reply;
+      const occ::ReadResult r = occ::read_message(c->fd, c->ahead, s->orb->limits, in, true);
       if (r != occ::ReadResult::kOk) {
         c->drop();
         status = r == occ::ReadResult::kTooLarge || r == occ::ReadResult::kBadHeader ? kMarshal : kCommFailure;
@@ -215,15 +225,13 @@ bool exchange(ClientStream* s, const std::vector<uint8_t>& body, occ::GiopMessag
         return false;
       }
       if (in.type != occ::kReply) continue;
-      occ::CdrIn rd = in.reader();
-      occ::ReplyHeader h;
-      if (!occ::read_reply_header(rd, h)) {
+      s->in = in.reader();
+      if (!occ::read_reply_header(s->in, h)) {
         c->drop();
         status = kMarshal;
         return false;
       }
       if (h.request_id != id) continue;
-      reply = std::move(in);
       return true;
     }
   }
@@ -235,15 +243,13 @@ int32_t s_invoke(OstStream* os) {
   ClientStream* s = self(os);
   if (!writable(s)) return s->status ? s->status : (s->status = kBadInvOrder);
   s->can_write = false;
-  const std::vector<uint8_t> body = std::move(s->out.bytes());
+  const std::vector<uint8_t>& body = s->out.bytes();
   for (int forwards = 0;; ++forwards) {
     int32_t status = 0;
-    if (!exchange(s, body, s->reply, status)) return s->status = status;
-    if (s->oneway) return s->reply_status = 0, s->status = 0;
-    s->in = s->reply.reader();
-    s->can_read = true;
     occ::ReplyHeader h;
-    occ::read_reply_header(s->in, h);
+    if (!exchange(s, body, h, status)) return s->status = status;
+    if (s->oneway) return s->reply_status = 0, s->status = 0;
+    s->can_read = true;
     s->reply_status = static_cast<int32_t>(h.status);
     switch (h.status) {
       case kNoException:
@@ -269,9 +275,19 @@ int32_t s_invoke(OstStream* os) {
   }
 }
 
-void s_release(OstStream* os) { delete self(os); }
+// The ORB keeps one released stream for its next request, unless a large
+// request or reply grew its buffers.
+void s_release(OstStream* os) {
+  ClientStream* s = self(os);
+  const bool small = s->out.bytes().capacity() <= kKeptRoom && s->request.capacity() <= kKeptRoom &&
+                     s->reply.bytes.capacity() <= kKeptRoom;
+  OstStream* empty = nullptr;
+  if (!small || !s->orb || !s->orb->spare_stream.compare_exchange_strong(empty, s)) delete s;
+}
 
 }  // namespace
+
+OstORB::~OstORB() { delete self(spare_stream.exchange(nullptr)); }
 
 const OstStreamOps occ::kValueOps = {
     .end_request = s_end_request,
@@ -304,10 +320,21 @@ const OstStreamOps occ::kValueOps = {
 
 extern "C" OSTEXPORT OstStream* new_OstStream(OstStatus* st, OstObjectRef* ref, int32_t oneway, const char* operation) {
   if (!ref || ref->ior.nil() || !operation || !*operation) return set_status(st, 15), nullptr;
-  auto* s = new (std::nothrow) ClientStream;
-  if (!s) return set_status(st, kNoMemory), nullptr;
+  // The ORB's released stream, its buffers emptied, or a new one.
+  auto* s = ref->orb ? static_cast<ClientStream*>(ref->orb->spare_stream.exchange(nullptr)) : nullptr;
+  if (s) {
+    s->out.bytes().clear();
+    s->in = occ::CdrIn(nullptr, 0, false);
+    s->can_read = false;
+    s->reply.bytes.clear();
+    s->target.type_id.clear();
+    s->target.components.clear();
+  } else {
+    s = new (std::nothrow) ClientStream;
+    if (!s) return set_status(st, kNoMemory), nullptr;
+    s->out.bytes().reserve(kFirstBodyRoom);
+  }
   s->ops = &occ::kValueOps;
-  s->out.bytes().reserve(kFirstBodyRoom);
   s->can_write = true;
   s->status = 0;
   s->reply_status = 0;

@@ -12,9 +12,24 @@
 
 #include "giop.h"
 #include "ior.h"
+#include "occ_local.h"
 #include "ostocc.h"
 
 namespace {
+
+// A listening socket on a free loopback port.
+int loopback_listener(uint16_t* port) {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  socklen_t len = sizeof a;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+  *port = ntohs(a.sin_port);
+  listen(fd, 4);
+  return fd;
+}
 
 // Answers each request with what the handler writes: the reply's status
 // and body (written as a big-endian peer would when `big`).
@@ -28,15 +43,7 @@ struct Server {
   Handler handler;
 
   explicit Server(Handler h) : handler(std::move(h)) {
-    listener = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    EXPECT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-    socklen_t len = sizeof a;
-    getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len);
-    port = ntohs(a.sin_port);
-    listen(listener, 4);
+    listener = loopback_listener(&port);
     thread = std::thread([this] { serve(); });
   }
   ~Server() {
@@ -52,9 +59,10 @@ struct Server {
       const int fd = accept(listener, nullptr, nullptr);
       if (fd < 0) return;
       current = fd;
+      occ::ReadAhead ahead;
       for (;;) {
         occ::GiopMessage m;
-        if (occ::read_message(fd, {}, m) != occ::ReadResult::kOk) break;
+        if (occ::read_message(fd, ahead, {}, m) != occ::ReadResult::kOk) break;
         occ::CdrIn in = m.reader();
         occ::RequestHeader h;
         if (m.type != occ::kRequest || !occ::read_request_header(in, h)) break;
@@ -74,6 +82,28 @@ struct Server {
     return "corbaloc:iiop:127.0.0.1:" + std::to_string(port) + "/" + key;
   }
 };
+
+// The real target of a forward: key "real", the answer 42.
+uint32_t answer_42_as_real(const occ::RequestHeader& h, occ::CdrIn&, occ::CdrOut& out) {
+  EXPECT_EQ(std::string(h.key.begin(), h.key.end()), "real");
+  out.ulong(42);
+  return 0;
+}
+
+// Forwards every request to the server's object "real".
+Server::Handler forward_to(Server& target) {
+  return [&target](const occ::RequestHeader&, occ::CdrIn&, occ::CdrOut& out) -> uint32_t {
+    OstStatus st{};
+    OstObjectRef* r = OstORB_string_to_object(&st, default_OstORB(&st), target.address("real").c_str());
+    char* text = OstORB_object_to_string(&st, nullptr, r);
+    occ::Ior ior;
+    EXPECT_TRUE(occ::parse_ior_text(text, ior));
+    occ::write_ior(out, ior);
+    OstMemory__free(text, 1);
+    delete_OstObjectRef(&st, r);
+    return 3;
+  };
+}
 
 struct Client {
   OstStatus st{};
@@ -213,23 +243,8 @@ TEST(OccStream, ExceptionsLeaveTheBodyAtTheirIdentifier) {
 }
 
 TEST(OccStream, AForwardIsFollowedAndALostServerIsACommunicationFailure) {
-  std::string forward_to;
-  Server target([](const occ::RequestHeader& h, occ::CdrIn&, occ::CdrOut& out) -> uint32_t {
-    EXPECT_EQ(std::string(h.key.begin(), h.key.end()), "real");
-    out.ulong(42);
-    return 0;
-  });
-  Server forwarder([&](const occ::RequestHeader&, occ::CdrIn&, occ::CdrOut& out) -> uint32_t {
-    OstStatus st{};
-    OstObjectRef* r = OstORB_string_to_object(&st, default_OstORB(&st), target.address("real").c_str());
-    char* text = OstORB_object_to_string(&st, nullptr, r);
-    occ::Ior ior;
-    EXPECT_TRUE(occ::parse_ior_text(text, ior));
-    occ::write_ior(out, ior);
-    OstMemory__free(text, 1);
-    delete_OstObjectRef(&st, r);
-    return 3;
-  });
+  Server target(answer_42_as_real);
+  Server forwarder(forward_to(target));
   Client client(forwarder.address());
   OstStream* s = client.stream("get");
   ASSERT_EQ(s->ops->invoke(s), 0);
@@ -244,6 +259,109 @@ TEST(OccStream, AForwardIsFollowedAndALostServerIsACommunicationFailure) {
   EXPECT_EQ(t->ops->invoke(t), 7);
   EXPECT_EQ(t->ops->read_ulong(t, &v), 7) << "nothing is read after a failure";
   t->ops->release(t);
+}
+
+// A server that answers its client's first request together with the
+// one the client sends next, in one write, and then closes without writing
+// again: the second call finds its reply among the bytes the first call's
+// receive took.
+TEST(OccStream, RepliesReadAheadServeTheNextCallOnTheConnection) {
+  uint16_t port = 0;
+  const int listener = loopback_listener(&port);
+  std::vector<uint32_t> ids;  // the requests' ids as the server read them
+  std::thread serve([&] {
+    const int fd = accept(listener, nullptr, nullptr);
+    if (fd < 0) return;
+    occ::ReadAhead ahead;
+    for (int i = 0; i < 2; ++i) {
+      occ::GiopMessage m;
+      occ::RequestHeader h;
+      if (occ::read_message(fd, ahead, {}, m) != occ::ReadResult::kOk) break;
+      occ::CdrIn in = m.reader();
+      if (!occ::read_request_header(in, h)) break;
+      ids.push_back(h.request_id);
+      if (i == 1) break;
+      occ::CdrOut one, two;
+      one.ulong(1);
+      two.ulong(2);
+      std::vector<uint8_t> both = occ::reply_message(h.request_id, 0, one.bytes());
+      const std::vector<uint8_t> next = occ::reply_message(h.request_id + 1, 0, two.bytes());
+      both.insert(both.end(), next.begin(), next.end());
+      occ::write_all(fd, both.data(), both.size());
+    }
+    close(fd);
+  });
+  Client client("corbaloc:iiop:127.0.0.1:" + std::to_string(port) + "/obj");
+  EXPECT_NE(client.ref, nullptr);
+  for (uint32_t expected : {1u, 2u}) {
+    SCOPED_TRACE(expected);
+    OstStream* s = client.ref ? client.stream("get") : nullptr;
+    if (!s) break;
+    EXPECT_EQ(s->ops->invoke(s), 0);
+    uint32_t v = 0;
+    EXPECT_EQ(s->ops->read_ulong(s, &v), 0);
+    EXPECT_EQ(v, expected);
+    s->ops->release(s);
+  }
+  serve.join();
+  close(listener);
+  ASSERT_EQ(ids.size(), 2u);
+  EXPECT_EQ(ids[1], ids[0] + 1);
+}
+
+// A released stream serves its ORB's next request: nothing of its last
+// one (the body, the reply, a forwarded target, a failed status) carries
+// over.
+TEST(OccStream, AReusedStreamCarriesNothingOver) {
+  Server target(answer_42_as_real);
+  Server forwarder(forward_to(target));
+  Server echo([](const occ::RequestHeader& h, occ::CdrIn& in, occ::CdrOut& out) -> uint32_t {
+    EXPECT_EQ(h.operation, "echo");
+    EXPECT_EQ(std::string(h.key.begin(), h.key.end()), "obj");
+    uint32_t v = 0;
+    EXPECT_TRUE(in.ulong(v));
+    EXPECT_EQ(in.left(), 0u) << "the body holds this request's value alone";
+    out.ulong(v);
+    return 0;
+  });
+  Client client(forwarder.address());
+  OstObjectRef* echo_ref = OstORB_string_to_object(&client.st, client.orb, echo.address().c_str());
+  ASSERT_NE(echo_ref, nullptr);
+  OstStream* first = client.stream("get");
+  const uint32_t big = 0x01020304;
+  first->ops->write_ulong(first, &big);
+  ASSERT_EQ(first->ops->invoke(first), 0);
+  uint32_t v = 0;
+  EXPECT_EQ(first->ops->read_ulong(first, &v), 0);
+  EXPECT_EQ(v, 42u) << "forwarded to the real target";
+  first->ops->release(first);
+  for (const uint32_t value : {7u, 8u}) {
+    SCOPED_TRACE(value);
+    OstStream* s = new_OstStream(&client.st, echo_ref, 0, "echo");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s, first) << "the released stream serves again";
+    EXPECT_EQ(s->status, 0);
+    EXPECT_EQ(s->ops->read_ulong(s, &v), 3) << "nothing to read before the reply";
+    s->status = 0;
+    EXPECT_EQ(s->ops->write_ulong(s, &value), 0);
+    ASSERT_EQ(s->ops->invoke(s), 0);
+    EXPECT_EQ(s->ops->read_ulong(s, &v), 0);
+    EXPECT_EQ(v, value);
+    // Past the reply's body: the stream ends failed, and is released so.
+    EXPECT_EQ(s->ops->read_ulong(s, &v), 18);
+    s->ops->release(s);
+  }
+  // A stream whose buffers grew past 64 KiB is not kept.
+  OstStream* large = new_OstStream(&client.st, echo_ref, 0, "echo");
+  ASSERT_NE(large, nullptr);
+  EXPECT_EQ(client.orb->spare_stream.load(), nullptr) << "the kept stream was taken";
+  const std::vector<uint8_t> blob(70000, 1);
+  const uint8_t* data = blob.data();
+  const uint32_t length = static_cast<uint32_t>(blob.size());
+  EXPECT_EQ(large->ops->write_octets(large, &data, &length), 0);
+  large->ops->release(large);
+  EXPECT_EQ(client.orb->spare_stream.load(), nullptr);
+  delete_OstObjectRef(&client.st, echo_ref);
 }
 
 TEST(OccStream, StatusRecordsOfTheOrbCalls) {
@@ -404,6 +522,68 @@ TEST(OccStream, TheProcesssOrbAndItsInitialReferences) {
 // A server stopped before its serving thread has begun to serve (a quick
 // shutdown right after the start) ends that serve at once; the stop is
 // then taken, and a second serve runs until a stop of its own.
+// Requests a client sends together reach the server in one receive: each
+// is served, the later ones before the server waits for its sockets again.
+TEST(OccStream, TheServerAnswersRequestsThatCameInOneWrite) {
+  OstStatus st{};
+  OstORB* orb = new_OstORB(&st, nullptr, nullptr);
+  OstServer* server = new_OstServer(&st, orb, nullptr, 0);
+  ASSERT_NE(server, nullptr);
+  OstObjectRef* ref = OstServer_activate(
+      &st, server, "echo", "IDL:Echo:1.0",
+      [](void*, const char*, OstStream* s) {
+        uint32_t v = 0;
+        s->ops->read_ulong(s, &v);
+        s->ops->end_request(s);
+        v += 100;
+        s->ops->write_ulong(s, &v);
+      },
+      nullptr);
+  ASSERT_NE(ref, nullptr);
+  std::thread serving([server] {
+    OstStatus s{};
+    OstServer_serve(&s, server, 0);
+  });
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  // The client's part: its failures leave the server to be stopped below.
+  [&] {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(OstServer_port(server));
+    ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    std::vector<uint8_t> both, one;
+    for (uint32_t id : {1u, 2u}) {
+      occ::CdrOut body;
+      body.ulong(id);
+      occ::request_message(id, true, {'e', 'c', 'h', 'o'}, "get", body.bytes(), one);
+      both.insert(both.end(), one.begin(), one.end());
+    }
+    ASSERT_TRUE(occ::write_all(fd, both.data(), both.size()));
+    // A reply that never comes fails the read after five seconds.
+    occ::ReadLimits limits;
+    limits.first_byte_ms = 5000;
+    occ::ReadAhead ahead;
+    for (uint32_t id : {1u, 2u}) {
+      SCOPED_TRACE(id);
+      occ::GiopMessage m;
+      ASSERT_EQ(occ::read_message(fd, ahead, limits, m), occ::ReadResult::kOk);
+      occ::CdrIn in = m.reader();
+      occ::ReplyHeader h;
+      ASSERT_TRUE(occ::read_reply_header(in, h));
+      EXPECT_EQ(h.request_id, id);
+      uint32_t v = 0;
+      EXPECT_TRUE(in.ulong(v));
+      EXPECT_EQ(v, id + 100);
+    }
+  }();
+  close(fd);
+  OstServer_stop(server);
+  serving.join();
+  delete_OstObjectRef(&st, ref);
+  delete_OstServer(server);
+}
+
 TEST(OccStream, AStopBeforeTheServeEndsItAndIsTakenOnce) {
   OstStatus st{};
   OstORB* orb = new_OstORB(&st, nullptr, nullptr);

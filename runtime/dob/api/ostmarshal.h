@@ -199,6 +199,7 @@ typedef struct OST_SESSION_STATE {
   uint32_t flags;
   OST_MARSHALING* marshaller;  // the server-side marshaller of the call, not counted
   OT_DATA_NODE* return_item;   // the method's return item, or null
+  struct OstRoutineCache* routines;  // the routines the session's proxies call, made on first use
 } OST_SESSION_STATE;
 // The session's block (never null for a session made by this runtime).
 OST_SESSION_STATE* ost_session_state(struct obThis* ctx);

@@ -9,6 +9,8 @@
 
 #include <stdint.h>
 
+#include <unordered_map>
+
 #include "core/api/oblocalsession.h"
 #include "dob/api/dkvconnect.h"
 #include "kvscriptevent.h"
@@ -130,6 +132,7 @@ class OST_ORB_SESSION final : public OB_SESSION {
   OstObjectRef** server_session;        // the cell; its reference owned
   OB_CALL_FACTORY* request_factory = nullptr; // counted
   OB_SLIST proxies{};                   // the registered proxies, not counted
+  std::unordered_map<uint32_t, OB_OBJECT*> by_word;  // the same by their object words (references)
   uint32_t closing = 0;
 };
 

@@ -130,7 +130,7 @@ OstMarshaling::~OstMarshaling() {
     ost_free_record(&v, v.records[i]);
   }
   free(v.records);
-  if (target) ob_inst_reflist_remove(target, &target_holder);
+  drop_target();
   if (v.context_object) v.context_object->release();
   if (completion != INVALID_HANDLE_VALUE && completion) CloseHandle(completion);
   free(routine_name);
@@ -144,13 +144,24 @@ void OstMarshaling::free_argument_words() {
 }
 
 void OstMarshaling::SetTarget(OB_OBJECT* object) {
-  if (target) ob_inst_reflist_remove(target, &target_holder);
+  drop_target();
   target = object;
-  target_holder = 0;
   if (target) {
     target_holder = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(target));
     ob_inst_reflist_add(target, &target_holder, 0);
   }
+}
+
+void OstMarshaling::SetKeptTarget(OB_OBJECT* object) {
+  drop_target();
+  target = object;
+}
+
+void OstMarshaling::drop_target() {
+  // A held target that went has cleared the holder word itself.
+  if (target && target_holder) ob_inst_reflist_remove(target, &target_holder);
+  target = nullptr;
+  target_holder = 0;
 }
 
 void OstMarshaling::SetRoutine(uint16_t id, int32_t expected) {

@@ -26,6 +26,10 @@ class OstMarshaling final : public OST_MARSHALING {
   bool Recycle();
   // The trace line of a new marshaller, for a recycled one taken up again.
   void Reissue();
+  // The call's target as SetTarget sets it, for a caller that keeps the
+  // target alive until the marshaller ends or is recycled: no holder is
+  // registered with it.
+  void SetKeptTarget(OB_OBJECT* target);
 
   int32_t KVAPI QueryInterface(const void* iid, void** out) override;
   uint32_t KVAPI AddRef() override;
@@ -69,8 +73,8 @@ class OstMarshaling final : public OST_MARSHALING {
   char* operation_name = nullptr;  // general heap
   char* return_class = nullptr;    // as-class name of the return value, general heap
   OstReplySink* sink_ = nullptr;
-  OB_OBJECT* target = nullptr;     // held by the holder word below
-  uint32_t target_holder = 0;
+  OB_OBJECT* target = nullptr;     // held by the holder word below, or kept by the caller
+  uint32_t target_holder = 0;      // 0: not held (kept, or gone)
   uint16_t routine_id = 0xFFFF;
   char* routine_name = nullptr;    // general heap
   int32_t reply_expected = 1;
@@ -114,6 +118,8 @@ class OstMarshaling final : public OST_MARSHALING {
   // on the client (a failure when it has none).
   int32_t connection_kind(int32_t* kind);
   int32_t make_stream(const char* operation, int32_t oneway);
+  // Lets go of the target (its holder word, when one is registered).
+  void drop_target();
   // Reads a plain reply: the return value, the by-reference values put
   // back through their packets and, in null-flag mode, the trailer.
   int32_t read_reply_values();

@@ -20,8 +20,11 @@
 #include "core/api/obarray.h"
 #include "core/api/obconpool.h"
 #include "core/api/obfield.h"
+#include "core/api/obglbsym.h"
 #include "core/api/obinst.h"
 #include "core/api/oboverload.h"
+#include "core/api/obref.h"
+#include "core/api/obsearch.h"
 #include "core/api/obtypedef.h"
 #include "core/api/otrefpak.h"
 #include "core/api/rterror.h"
@@ -161,15 +164,16 @@ class OstMarshalingCalls : public ::testing::Test {
   uint16_t slot(const char* routine) { return osttest::remote_slot(ctx(), assembly_, routine); }
 
   // A call of the routine in the slot with the arguments: built, sent,
-  // finished, by a new marshaller or the one given. The marshaller, or null
-  // when a step failed (the failing result in *result).
+  // finished, by a new marshaller or the one given, to the fixture's proxy
+  // or the target given. The marshaller, or null when a step failed (the
+  // failing result in *result).
   OST_MARSHALING* call(uint16_t routine, std::vector<OT_DATA_NODE>& args, int32_t* result,
-                       OST_MARSHALING* m = nullptr) {
+                       OST_MARSHALING* m = nullptr, OB_OBJECT* target = nullptr) {
     if (!m) {
       EXPECT_EQ(factory_->MakeMarshaling(&m), 0);
     }
     m->SetRequestKind(OST_REQUEST_INVOKE);
-    m->SetTarget(proxy_.get());
+    m->SetTarget(target ? target : proxy_.get());
     m->SetRoutine(routine, 1);
     m->SetArguments(static_cast<uint16_t>(args.size()), args.data());
     *result = m->BuildRequest();
@@ -521,6 +525,32 @@ TEST_F(OstMarshalingLife, RecyclingWritesTheCountLinesAndWaitsForOtherHolders) {
   }
 }
 
+// A held target that ends first clears the marshaller's holder word: the
+// marshaller then leaves it alone (the sanitizer build shows a touch of the
+// freed object). A target its caller keeps gets no holder at all.
+TEST_F(OstMarshalingLife, ATargetThatWentIsNotTouchedAgain) {
+  OST_MARSHALING* m = nullptr;
+  ASSERT_EQ(factory_->MakeMarshaling(&m), 0);
+  auto* kept = static_cast<OstMarshaling*>(m);
+  auto gone = std::make_unique<TestProxy>(nullptr, nullptr);
+  m->SetTarget(gone.get());
+  EXPECT_EQ(kept->target_holder, word(gone.get()));
+  EXPECT_EQ(gone->references, 1);
+  // The holders let go as an instance's destruction lets them go.
+  ob_inst_reflist_release(gone.get());
+  gone.reset();
+  EXPECT_EQ(kept->target_holder, 0u) << "the target's end cleared the holder";
+  TestProxy next(nullptr, nullptr);
+  kept->SetKeptTarget(&next);
+  EXPECT_EQ(kept->target, &next);
+  EXPECT_EQ(kept->target_holder, 0u);
+  EXPECT_EQ(next.references, 0) << "a kept target has no holder registered";
+  m->SetTarget(&next);
+  EXPECT_EQ(next.references, 1);
+  m->Release();
+  EXPECT_EQ(next.references, 0) << "the marshaller's end let go of its holder";
+}
+
 TEST_F(OstMarshalingLife, TheReplyCompanionAnswersForTheMarshaller) {
   OST_MARSHALING* m = nullptr;
   ASSERT_EQ(factory_->MakeMarshaling(&m), 0);
@@ -762,3 +792,63 @@ TEST_F(OstMarshalingCalls, PropertiesAreSetAndGotUnderTheFieldsName) {
 }
 
 }  // namespace
+
+// A proxy's routine is looked up once while the session's groups stay as
+// they are: a class whose library left the library list and came back
+// changed is called by the routine its slot holds now.
+TEST_F(OstMarshalingCalls, AClassWhoseLibraryCameBackChangedIsCalledByItsNewRoutine) {
+  obThis* c = ctx();
+  const std::string library = scratch_.file("changing.kvl");
+  recorder_.plans["of_first__LL"] = {"l", "l1"};
+  recorder_.plans["of_second__LL"] = {"l", "l2"};
+  // Builds u_changing with the one function into the library and lists
+  // it; the slot of the function.
+  auto list_with = [&](const char* routine) -> uint16_t {
+    std::string error;
+    const obtest::Assembly a = pasm_assemble(c,
+                                             "group \"" + library + "\" \"u_changing.udo\"\n" +
+                                                 "class u_changing : nonvisualobject\n  function long " + routine +
+                                                 "(long al_n)\n    push_const_long 0\n    return 1, 0\n  end\n"
+                                                 "endclass\n",
+                                             &error);
+    EXPECT_TRUE(a.ok) << error;
+    if (!a.ok) return 0xFFFF;
+    const OB_CLASS_HNDL cls = OB_HNDL(a.group_id, a.classes.at("u_changing"));
+    EXPECT_NE(ob_add_glbsym_class(c, a.group, "u_changing", OB_GLB_DECL, 0, a.group_id, a.classes.at("u_changing"),
+                                  OB_SYS_USEROBJECT),
+              OB_NO_INDEX);
+    EXPECT_EQ(pasm_write_library(c, a.group_id), 0);
+    const char* libraries[] = {library.c_str()};
+    EXPECT_EQ(ob_set_liblist(c, libraries, 1), 1);
+    return ob_get_vtable_id_from_proto_id(c, cls, a.routines.at(std::string("u_changing.") + routine).proto);
+  };
+  // Two calls of the slot through a proxy of the listed class: the
+  // operations the server saw and the answers.
+  auto call_twice = [&](uint16_t slot) {
+    int enumeration = 0;
+    OB_OBJECT* local = ob_create_obinst(c, ob_get_class_from_name(c, "u_changing", &enumeration));
+    EXPECT_NE(local, nullptr);
+    std::string seen;
+    if (!local) return seen;
+    TestProxy proxy(ob_inst_runtime_class(local), ref_);
+    for (int i = 0; i < 2; i++) {
+      std::vector<OT_DATA_NODE> args = {{static_cast<uint32_t>(i), 0x1D00, OT_LONG}};
+      int32_t result = 1;
+      OST_MARSHALING* m = call(slot, args, &result, nullptr, &proxy);
+      OT_DATA_NODE ret{};
+      m->GetReturnValue(&ret);
+      seen += recorder_.operation + "=" + std::to_string(result ? -1 : static_cast<int32_t>(ret.value)) + " ";
+      m->Release();
+    }
+    ob_destroy_obinst(c, local);
+    return seen;
+  };
+  const uint16_t first = list_with("of_first");
+  EXPECT_EQ(call_twice(first), "of_first__LL=1 of_first__LL=1 ");
+  // The library leaves the list, its class changes, it comes back.
+  const char* none[] = {""};
+  ASSERT_EQ(ob_set_liblist(c, none, 1), 1);
+  const uint16_t second = list_with("of_second");
+  ASSERT_EQ(second, first) << "the changed class's function is in the same slot";
+  EXPECT_EQ(call_twice(second), "of_second__LL=2 of_second__LL=2 ");
+}

@@ -8,11 +8,9 @@
 #include <string>
 
 #include "core/api/obclass.h"
-#include "core/api/obconpool.h"
 #include "core/api/obfield.h"
 #include "core/api/obgroup.h"
 #include "core/api/obinst.h"
-#include "core/api/oboverload.h"
 #include "core/api/obproto.h"
 #include "core/api/obtypedef.h"
 #include "core/api/otrefpak.h"
@@ -21,39 +19,7 @@
 #include "kvstg.h"
 #include "ost_marshaling.h"
 #include "ost_opnames.h"
-
-namespace {
-
-const char* pool_text(const OB_CONPOOL* pool, uint32_t offset) {
-  return pool && offset != OB_CONST_FAIL ? ob_const_text(pool, offset) : nullptr;
-}
-
-// The prototype of the routine in the slot of the target's class, with the
-// group it lives in.
-struct Routine {
-  OB_GROUP* group = nullptr;
-  uint16_t class_id = OB_NO_CLASS;
-  const OB_PROTOTYPE* proto = nullptr;
-  const OB_PARAM_DESC* params = nullptr;
-};
-
-// UNFINISHED: the prototype (and below the operation name built from it) is
-// looked up on every call, about a twentieth of a proxy call's work; a cache
-// per class and slot needs to learn when the class's library leaves the
-// library list, which the runtime class does not tell.
-bool find_routine(obThis* ctx, OB_OBJECT* target, uint16_t slot, Routine* out) {
-  OB_RUNTIME_CLASS* rc = target ? ob_inst_runtime_class(target) : nullptr;
-  if (!rc) return false;
-  out->group = rc->group;
-  out->class_id = rc->class_id;
-  OB_PROTO_ENTRY* entry = ob_get_prototype(ctx, &out->group, &out->class_id, slot);
-  if (!entry || !entry->record || !out->group) return false;
-  out->proto = entry->record;
-  out->params = ob_proto_params(out->group, entry->record);
-  return true;
-}
-
-}  // namespace
+#include "ost_routines.h"
 
 bool OstMarshaling::interface_id(const OT_DATA_NODE* argument, std::string* id) {
   // The interface name, by value or by reference.
@@ -113,39 +79,39 @@ int32_t OstMarshaling::BuildRequest() {
 
 int32_t OstMarshaling::build_invoke() {
   obThis* ctx = v.ctx;
-  Routine r;
   if (routine_id == 0xFFFF) {
     // A routine given by name has no prototype to send by.
     rt_error(ctx, RT_ERR_INVOKE_NAME);
     return OST_E_FAIL;
   }
-  if (!find_routine(ctx, target, routine_id, &r)) return OST_E_FAIL;
-  return_group = r.group->group_id;
-  const OB_CONPOOL* names = r.group->type_table ? r.group->type_table->proto_names : nullptr;
-  const OB_CONPOOL* texts = r.group->type_table ? r.group->type_table->proto_args : nullptr;
-  const std::string operation = ost_operation_name(pool_text(names, r.proto->name), pool_text(names, r.proto->alias),
-                                                   pool_text(texts, r.proto->signature));
-  if (const uint16_t ret = r.proto->ret_type) {
+  OstRoutine own;
+  const OstRoutine* r = ost_find_routine(ctx, target, routine_id, &own);
+  if (!r) return OST_E_FAIL;
+  return_group = r->group->group_id;
+  if (const uint16_t ret = r->proto->ret_type) {
     return_present = 1;
     return_item = OT_DATA_NODE{0, 0, ret};
     if (ost_is_class_type(ret)) {
       return_is_class = 1;
       return_item.flags = 0x0C00;
-      if (obIsClassAutoinstantiate(ctx, OB_HNDL(r.group->group_id, ret))) return_item.flags |= OT_FLAG_AUTOINST;
+      if (r->return_autoinst) return_item.flags |= OT_FLAG_AUTOINST;
     }
   }
+  if (r->local == OstLocalOperation::kNarrow) return answer_narrow();
+  if (r->local == OstLocalOperation::kIsA) return answer_is_a();
+  if (make_stream(r->operation.c_str(), reply_expected ? 0 : 1)) return OST_E_FAIL;
+  if (r->null_flags) v.null_flag_mode = 1;
+  // What the arguments' writing needs of the routine, taken before it: a
+  // value written may reach code that looks routines up again.
+  uint32_t out_only[sizeof r->out_only / sizeof r->out_only[0]];
+  memcpy(out_only, r->out_only, sizeof out_only);
+  const uint32_t params = OB_PROTO_PARMS(r->proto->flags);
   // By-reference arguments whose names end in "__out" are not sent.
-  const uint32_t params = OB_PROTO_PARMS(r.proto->flags);
-  auto out_only = [&](uint16_t i) {
-    if ((args[i].flags & OT_FLAG_REFMASK) != OT_FLAG_BYREF || !r.params || i >= params) return false;
-    return ost_is_out_only_name(pool_text(names, r.params[i].name));
+  auto is_out_only = [&](uint16_t i) {
+    return (args[i].flags & OT_FLAG_REFMASK) == OT_FLAG_BYREF && i < params && (out_only[i / 32] >> (i % 32) & 1u);
   };
-  if (operation == "_narrow__LRCkorvobject__CXS") return answer_narrow();
-  if (operation == "_is_a__BXS") return answer_is_a();
-  if (make_stream(operation.c_str(), reply_expected ? 0 : 1)) return OST_E_FAIL;
-  if (ost_takes_null_flags(operation.c_str())) v.null_flag_mode = 1;
   int32_t result = 0;
-  for (uint16_t i = 0; i < arg_count && result == 0; i++) result = ost_write_value(&v, &args[i], nullptr, out_only(i));
+  for (uint16_t i = 0; i < arg_count && result == 0; i++) result = ost_write_value(&v, &args[i], nullptr, is_out_only(i));
   if (result == 0 && v.null_flag_mode) result = ost_write_argument_trailer(&v, args, arg_count, arg_null_flags);
   return result;
 }

@@ -1,12 +1,17 @@
-// The application server's part of a hosted session: the call its
-// component method is answering, and the switch of that call's return
-// value to result sets.
+// The application server's part of a session: the call its component
+// method is answering, the switch of that call's return value to result
+// sets, and the routines its proxies call.
 #include "core/api/obext.h"
 #include "ost_marshaling.h"
+#include "ost_routines.h"
 
 namespace {
 
-const OB_EXT_KIND kSessionKind = {sizeof(OST_SESSION_STATE), nullptr, nullptr};
+void KVAPI release_state(obThis*, void* block) {
+  ost_free_routine_cache(static_cast<OST_SESSION_STATE*>(block)->routines);
+}
+
+const OB_EXT_KIND kSessionKind = {sizeof(OST_SESSION_STATE), nullptr, release_state};
 const OB_EXT_FIXED_KIND g_kind(OB_EXT_OST_SESSION, &kSessionKind);
 
 }  // namespace

@@ -95,6 +95,8 @@ class OrbRequest final : public OB_CALL_DATA, public OST_ORB_CALL {
   // spare place, until after this end.
   ~OrbRequest() override {
     m_->FreeReferenceRecords();
+    // A marshaller somebody else still holds outlives the target object.
+    m_->SetKeptTarget(nullptr);
     spare_->give_back(m_);
   }
   int32_t KVAPI QueryInterface(const uint8_t* iid, void** out) override {
@@ -115,16 +117,13 @@ class OrbRequest final : public OB_CALL_DATA, public OST_ORB_CALL {
   // registered with the session that holds it.
   int32_t KVAPI SetTarget(uint32_t number) override {
     target_number = number;
-    for (OB_SLIST_NODE* n = orb_->proxies.head; n; n = n->next) {
-      uint32_t word = 0;
-      auto* proxy = static_cast<OB_OBJECT*>(n->item);
-      if (proxy && ob_remote_object_word(proxy, &word) == 0 && word == number) {
-        target_.set(proxy, reinterpret_cast<OstObjectRef*>(static_cast<uintptr_t>(number)));
-        m_->SetTarget(&target_);
-        return 0;
-      }
-    }
-    return DKV_E_FAIL;
+    const auto found = orb_->by_word.find(number);
+    if (found == orb_->by_word.end()) return DKV_E_FAIL;
+    target_.set(found->second, reinterpret_cast<OstObjectRef*>(static_cast<uintptr_t>(number)));
+    // The request's own target object outlives the marshaller's use of it:
+    // the marshaller is given back (and lets go of it) as the request ends.
+    m_->SetKeptTarget(&target_);
+    return 0;
   }
   int32_t KVAPI SetRoutineId(uint16_t id, uint32_t reply) override {
     reply_wanted = reply;

@@ -101,8 +101,17 @@ int32_t KVAPI OST_ORB_SESSION::DestroyObjects() { return 0; }
 int32_t KVAPI OST_ORB_SESSION::Reserved14() { return 0; }
 
 int32_t KVAPI OST_ORB_SESSION::RegisterObject(OB_OBJECT* proxy) {
+  // A proxy's calls name it by its word, which it has from its making on.
+  uint32_t word = 0;
+  if (ob_remote_object_word(proxy, &word) != 0) return DKV_E_FAIL;
   auto* node = static_cast<OB_SLIST_NODE*>(malloc(sizeof(OB_SLIST_NODE)));
   if (!node) return DKV_E_FAIL;
+  try {
+    by_word[word] = proxy;
+  } catch (const std::bad_alloc&) {
+    free(node);
+    return DKV_E_FAIL;
+  }
   *node = {nullptr, proxies.tail, proxy};
   (proxies.tail ? proxies.tail->next : proxies.head) = node;
   proxies.tail = node;
@@ -120,8 +129,10 @@ int32_t KVAPI OST_ORB_SESSION::UnregisterObject(OB_OBJECT* proxy) {
     --proxies.count;
     free(n);
     uint32_t word = 0;
-    if (ob_remote_object_word(proxy, &word) == 0)
+    if (ob_remote_object_word(proxy, &word) == 0) {
+      by_word.erase(word);
       ostsm_delete_ref(reinterpret_cast<OstObjectRef*>(static_cast<uintptr_t>(word)));
+    }
     break;
   }
   return 0;
@@ -144,6 +155,7 @@ int32_t KVAPI OST_ORB_SESSION::DestroyProxies() {
     // so its object reference goes here.
     uint32_t word = 0;
     const bool counted = ob_remote_object_word(proxy, &word) == 0;
+    if (counted) by_word.erase(word);
     proxy->destroy(1, 1);
     if (counted) ostsm_delete_ref(reinterpret_cast<OstObjectRef*>(static_cast<uintptr_t>(word)));
   }

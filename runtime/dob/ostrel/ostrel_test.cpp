@@ -818,7 +818,13 @@ TEST_F(OstrelTest, AComponentOfTheSessionManagerAnswersItsProxysCalls) {
   }
   ctx()->stop = 0;
   destroy(first);
+  // The other proxy's calls still reach its own instance once the first
+  // has left the session.
+  EXPECT_EQ(second->invoke_static(nullptr, slots_["serial"], 0, nullptr, &result), 0);
+  EXPECT_EQ(static_cast<int32_t>(result.value), serials[1]);
+  EXPECT_EQ(connection_->orb->by_word.size(), 1u);
   destroy(second);
+  EXPECT_TRUE(connection_->orb->by_word.empty());
   ob_release_request_queue(ctx());
 }
 
