@@ -96,9 +96,8 @@ void KvOleDispatcher_UnbindAll(KVOLECONTROL* control) {
 namespace {
 
 // Frees the client object, its server object released first.
-void destroy(KvOleDispatcher* d) {
+void free_client(KvOleDispatcher* d) {
   d->state = KVOLE_DISPATCHER_DESTROYING;
-  if (d->owner != nullptr && d->owner->automation != d) unbind(d);
   KvOleDispatcher_Disconnect(d);
   KVOLE_FreeNames(d);
   KVOLE_FreeHanded(d);
@@ -110,10 +109,13 @@ void destroy(KvOleDispatcher* d) {
 
 void KvOleDispatcher_Release(KvOleDispatcher* d) {
   if (d == nullptr || --d->refs > 0) return;
-  destroy(d);
+  if (d->owner != nullptr && d->owner->automation != d) unbind(d);
+  free_client(d);
 }
 
-void KvOleDispatcher_EndAll(KVROIAPPLICATION* app) { KVOLE_LiveClientsEnd(app, destroy); }
+// The controls go with the pool too: their lists of bound clients are left
+// as they are.
+void KvOleDispatcher_EndAll(KVROIAPPLICATION* app) { KVOLE_LiveClientsEnd(app, free_client); }
 
 int32_t KvOleDispatcher_AttachDispatch(KvOleDispatcher* d, IDispatch* dispatch) {
   if (dispatch == d->dispatch) return 0;
