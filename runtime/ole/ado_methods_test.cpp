@@ -14,6 +14,7 @@
 #include "core/api/otrefpak.h"
 #include "core/api/rtvmstate.h"
 #include "core/types/class_test_support.h"
+#include "kvsysslots.h"
 #include "kvtestado.h"
 #include "libloaderapi.h"
 #include "ole/ado_local.h"
@@ -123,9 +124,14 @@ class AdoMethods : public ClassTest {
     return {static_cast<uint32_t>(reinterpret_cast<uintptr_t>(packet)),
             static_cast<uint16_t>((variable->flags & ~OT_FLAG_NULL) | OT_PASS_REFPAK), variable->type};
   }
-  // The record set an OLE object's client object holds, or null.
+  // The record set an OLE object's client object holds, or null. The
+  // handlers run in the runtime library's copy, whose thread OLE state
+  // notes the client object: the field is read as it stands.
   IDispatch* held(OB_OBJECT* ole) {
-    KvOleDispatcher* d = KVOLE_ObInstDispatcher(ctx_, ole);
+    const OT_DATA_NODE* field = ob_get_field_data(ctx_, ole, KV_SYSFIELD_OMOBJECT___DISPATCHER);
+    const auto* d = field != nullptr && !(field->flags & OT_FLAG_NULL)
+                        ? reinterpret_cast<const KvOleDispatcher*>(static_cast<uintptr_t>(field->value))
+                        : nullptr;
     return d ? d->dispatch : nullptr;
   }
 

@@ -8,6 +8,7 @@
 #include "ole/api/kvolecall.h"
 #include "ole/api/kvolecontrol.h"
 #include "ole/api/kvroiapp.h"
+#include "ole/kvoleclients_local.h"
 #include "core/api/obfield.h"
 #include "kvsysslots.h"
 
@@ -21,6 +22,10 @@ int32_t KvOleCreateDispatcher(obThis* session, OB_OBJECT* object, KvOleDispatche
   if (app == nullptr) return KVROI_E_NO_TASK;
   auto* d = static_cast<KvOleDispatcher*>(kvstg_alc(app->pool, sizeof(KvOleDispatcher), app->sub));
   if (d == nullptr) return -6096;
+  if (KVOLE_LiveClientAdd(app, d) != 0) {
+    kvstg_fee(app->pool, d);
+    return -6096;
+  }
   memset(d, 0, sizeof *d);
   d->pool = app->pool;
   d->sub = app->sub;
@@ -88,15 +93,29 @@ void KvOleDispatcher_UnbindAll(KVOLECONTROL* control) {
   while (KvOleDispatcher* d = control->bound_clients) unbind(d);
 }
 
-void KvOleDispatcher_Release(KvOleDispatcher* d) {
-  if (d == nullptr || --d->refs > 0) return;
+namespace {
+
+// Frees the client object, its server object released first.
+void free_client(KvOleDispatcher* d) {
   d->state = KVOLE_DISPATCHER_DESTROYING;
-  if (d->owner != nullptr && d->owner->automation != d) unbind(d);
   KvOleDispatcher_Disconnect(d);
   KVOLE_FreeNames(d);
   KVOLE_FreeHanded(d);
+  KVOLE_LiveClientRemove(KVROI_ThreadTableFind(), d);
   kvstg_fee(d->pool, d);
 }
+
+}  // namespace
+
+void KvOleDispatcher_Release(KvOleDispatcher* d) {
+  if (d == nullptr || --d->refs > 0) return;
+  if (d->owner != nullptr && d->owner->automation != d) unbind(d);
+  free_client(d);
+}
+
+// The controls go with the pool too: their lists of bound clients are left
+// as they are.
+void KvOleDispatcher_EndAll(KVROIAPPLICATION* app) { KVOLE_LiveClientsEnd(app, free_client); }
 
 int32_t KvOleDispatcher_AttachDispatch(KvOleDispatcher* d, IDispatch* dispatch) {
   if (dispatch == d->dispatch) return 0;
@@ -121,5 +140,9 @@ KvOleDispatcher* KVOLE_ObInstDispatcher(obThis* rt, OB_OBJECT* inst) {
   if (inst == nullptr || ob_get_no_fields(rt, inst) <= KV_SYSFIELD_OMOBJECT___DISPATCHER) return nullptr;
   const OT_DATA_NODE* field = ob_get_field_data(rt, inst, KV_SYSFIELD_OMOBJECT___DISPATCHER);
   if (field == nullptr || (field->flags & OT_FLAG_NULL) || field->type != OT_OBJHANDLE) return nullptr;
-  return reinterpret_cast<KvOleDispatcher*>(static_cast<uintptr_t>(field->value));
+  // The thread's OLE state may have ended since, freeing the client object
+  // with its pool; a client object made afterwards in the same place
+  // belongs to another instance.
+  auto* d = reinterpret_cast<KvOleDispatcher*>(static_cast<uintptr_t>(field->value));
+  return KVOLE_LiveClientHeld(KVROI_ThreadTableFind(), d) && d->object == inst ? d : nullptr;
 }

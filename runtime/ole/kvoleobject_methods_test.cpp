@@ -6,6 +6,7 @@
 #include "ole/api/kvoledispatcher.h"
 #include "ole/api/kvolevariant.h"
 #include "ole/api/kvroiapp.h"
+#include "ole/api/kvroimodule.h"
 #include "core/api/obinst.h"
 #include "core/api/obref.h"
 #include "core/api/otarglist.h"
@@ -306,6 +307,38 @@ TEST_F(OleObjectMethodsTest, EveryMethodOnATemporaryDestroysItAfterwards) {
     EXPECT_EQ(nullptr, KVROI_GetOleState());
     inst_ = nullptr;
   }
+}
+
+// An object that outlives the thread's OLE state (the window layer's end
+// gives back the last hold while a script's object is still connected):
+// the state's end lets go of the object's server and of its client object,
+// the object's methods then find none, and its later end neither touches
+// the ended state's memory nor gives back a hold of a state made since.
+TEST_F(OleObjectMethodsTest, AnObjectOutlivingTheOleStateIsLetGoOfAtItsEnd) {
+  ASSERT_NO_FATAL_FAILURE(register_test_auto());
+  int16_t code = 99;
+  ASSERT_EQ(1, call(KVROI_New_Object, {KVTESTAUTO_PROGID}, &code));
+  ASSERT_EQ(0, code);
+  ASSERT_EQ(1, test_auto_live_objects());
+  // The object's own hold given back by another user of the state.
+  ASSERT_EQ(0, KVROI_Term());
+  ASSERT_EQ(nullptr, KVROI_GetOleState());
+  EXPECT_EQ(0, test_auto_live_objects());
+  EXPECT_EQ(nullptr, KVOLE_ObInstDispatcher(ctx_, inst_));
+  const OT_DATA_NODE get{static_cast<uint32_t>(reinterpret_cast<uintptr_t>(ob_dup_string(ctx_, "Value"))), 0x0D00,
+                         OT_STRING};
+  EXPECT_EQ(0, call_with(KVROI_Get_Property, {get}, &code));
+  // A new state, with a client object of its own, stands through the old
+  // object's end.
+  ASSERT_EQ(0, KVROI_Init());
+  KvOleDispatcher* other = nullptr;
+  ASSERT_EQ(0, KvOleCreateDispatcher(ctx_, nullptr, &other));
+  EXPECT_EQ(1, call(KVROI_Destroy_Object, {}, &code));
+  EXPECT_NE(nullptr, KVROI_GetOleState());
+  EXPECT_EQ(1, other->refs);
+  KvOleDispatcher_Release(other);
+  EXPECT_EQ(0, KVROI_Term());
+  EXPECT_EQ(nullptr, KVROI_GetOleState());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <ole2.h>
 
 #include "ole/api/kvoledatasource.h"
+#include "ole/api/kvoledispatcher.h"
 #include "ole/api/kvroiapp.h"
 #include "ole/api/kvolecontrol.h"
 #include "ole/api/kvolecontainer.h"
@@ -46,6 +47,10 @@ void destroy_app(KVROIAPPLICATION* app) {
   app->destroying = 1;
   KVOLECONTROL_ReleaseLiveControls(app);
   KVROIAPPLICATION_DestroyDocWindows(app);
+  // Client objects that instances still hold go before the pool they live
+  // in: their server objects are released while OLE stands, and the
+  // instances' later ends find nothing to give back.
+  KvOleDispatcher_EndAll(app);
   // The clipboard keeps the rendered offer before OLE ends for the thread.
   if (app->clipboard != nullptr) {
     KvOleDataSource_Destroy(app->clipboard);

@@ -16,6 +16,7 @@
 
 struct obThis;
 struct KVOLECONTROL;
+struct KVROIAPPLICATION;
 
 KV_BEGIN_C
 
@@ -82,7 +83,11 @@ int32_t KvOleDispatcher_Reconnect(KvOleDispatcher* dispatcher);
 void KvOleDispatcher_TakeOverBinding(KvOleDispatcher* dispatcher, const KvOleDispatcher* from);
 void KvOleDispatcher_UnbindAll(struct KVOLECONTROL* control);
 
-/* The client object in an instance's field 1, or null. */
+/* The OLE state's end: every client object of the thread still alive is
+ * disconnected and freed, whoever holds it; an instance that still names one
+ * finds none afterwards. */
+void KvOleDispatcher_EndAll(struct KVROIAPPLICATION* app);
+/* The client object in an instance's field 1 while it is alive, or null. */
 KvOleDispatcher* KVOLE_ObInstDispatcher(struct obThis* rt, OB_OBJECT* inst);
 /* Destroys the instance a method of the OLE object ran on, with its client
  * object, when nothing references it any more (an object an expression

@@ -108,6 +108,7 @@ typedef struct KVROIAPPLICATION {
   KVROI_RUNTIME_SLOT runtimes[2];
   struct KvOleDataSource* clipboard; /* the thread's clipboard data source */
   struct KVOLECONTROL* live_controls; /* the thread's controls not yet deleted */
+  struct KvOleLiveClients* live_clients; /* the thread's client objects not yet freed, or null */
 } KVROIAPPLICATION;
 
 /* Result codes of the module. */

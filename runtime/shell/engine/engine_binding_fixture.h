@@ -22,7 +22,15 @@
 #include "shell/api/fnrzbind.h"
 #include "shell/windows/window_layer_fixture.h"
 
-class EngineBinding : public WindowLayerTest {
+// The stand-in, and the search path that names its folder, outlive the
+// session: the objects that the session's end destroys still reach the
+// engine's exports through it, not through the engine built beside the
+// runtime, which would bring a second copy of the runtime into the program.
+struct EngineStandInHolder {
+  enginetest::StandIn standin_;
+};
+
+class EngineBinding : protected EngineStandInHolder, public WindowLayerTest {
  protected:
   void SetUp() override {
     WindowLayerTest::SetUp();
@@ -36,8 +44,6 @@ class EngineBinding : public WindowLayerTest {
     for (HWND w : windows_)
       if (IsWindow(w)) DestroyWindow(w);
     FN_RZUnbindEngine();
-    unsetenv("KVPATH");
-    kvplat_reset_settings();
     WindowLayerTest::TearDown();
   }
   void search(const char* dir) { standin_.use(dir); }
@@ -70,7 +76,6 @@ class EngineBinding : public WindowLayerTest {
     return FN_CtlActivate(C, rec, nullptr);
   }
   std::vector<HWND> windows_;
-  enginetest::StandIn standin_;
 };
 
 // Calls of the Create method on the objects of such sessions, with the
