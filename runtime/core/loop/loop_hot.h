@@ -12,8 +12,9 @@
 // the handler instead, which reports the errors. A few forms also carry out
 // the instruction after them when the two make a common pair (a long
 // comparison and its conditional jump, a local's address and its increment,
-// a long or double constant and the operation on it), leaving what the two
-// handlers would leave.
+// a long or double constant and the operation on it), or the instructions
+// of a common test (two locals, or a local and a long constant, compared
+// for a conditional jump), leaving what the handlers would leave.
 //
 // The forms work on the loop's copies of the stack top and the instruction
 // pointer (the loop writes them back before it calls any handler). While a
@@ -415,31 +416,52 @@ KV_FORM bool push_local_dot(obThis* ctx, const OT_DATA_NODE* item, Regs& r) {
   return true;
 }
 
+// Whether a conditional jump lies `words` words past the instruction
+// (if_true: it is JUMPTRUE).
+KV_FORM bool conditional_at(const Regs& r, uint32_t words, bool& if_true) {
+  const uint16_t conditional = next_opcode(r, words);
+  if_true = conditional == SM_JUMPTRUE;
+  return if_true || conditional == SM_JUMPFALSE;
+}
+// The conditional jump at jump_at decided by the truth of its boolean,
+// which nothing pushed (JUMPFALSE jumps on a false or NULL boolean,
+// JUMPTRUE on a true one): the loop goes on as after that jump, whose
+// address is the answer.
+KV_FORM const uint16_t* decided_jump(const uint16_t* jump_at, bool truth, bool if_true, Regs& r) {
+  r.ip = jump_at + 2;
+  if (truth == if_true) jump(jump_at, r);
+  return jump_at;
+}
+
 // The local item pushed. Followed by the push of a member record and a
 // dot, the field at once (push_local_dot). Followed by the push of another
-// local, both are pushed at once; when a long comparison of the two and a conditional jump
-// follow as well, the jump is decided from the locals (a NULL one makes the
-// relation false and NULL) and nothing is pushed, as the comparison pops
-// both and the jump the boolean: the conditional jump's address then, and
-// the loop goes on as after that jump. nullptr otherwise.
+// local, both are pushed at once; when a long comparison of the two and a
+// conditional jump follow as well, the jump is decided from the locals (a
+// NULL one makes the relation false and NULL) and nothing is pushed, as the
+// comparison pops both and the jump the boolean. Followed by the push of a
+// long constant, a long comparison and a conditional jump (the test of
+// "if k < 2", or of a counting loop to a constant bound), the jump is
+// decided from the local and the constant in the same way. The conditional
+// jump's address when a jump was decided, and the loop goes on as after
+// that jump; nullptr otherwise.
 KV_FORM const uint16_t* push_locals(obThis* ctx, const Scope& scope, const OT_DATA_NODE* item, Regs& r) {
   const uint16_t next = next_opcode(r, 2);
   const OT_DATA_NODE* second = next == SM_PUSH_LOCAL_VAR ? local_item(scope, r.ip + 2) : nullptr;
+  bool if_true = false, holds = false;
   if (!second) {
-    if (next != SM_PUSH_CONST_REF || !push_local_dot(ctx, item, r)) push_item(scope, item, r);
+    if (next == SM_PUSH_CONST_LONG) {
+      if (conditional_at(r, 6, if_true) &&
+          long_relation(r.ip[5], static_cast<int32_t>(item->value), static_cast<int32_t>(word32(r.ip + 2)), holds))
+        return decided_jump(r.ip + 6, holds && (item->flags & OT_FLAG_NULL) == 0, if_true, r);
+    } else if (next == SM_PUSH_CONST_REF && push_local_dot(ctx, item, r)) {
+      return nullptr;
+    }
+    push_item(scope, item, r);
     return nullptr;
   }
-  const uint16_t conditional = next_opcode(r, 5);
-  const bool if_true = conditional == SM_JUMPTRUE;
-  bool holds = false;
-  if ((if_true || conditional == SM_JUMPFALSE) &&
-      long_relation(r.ip[4], static_cast<int32_t>(item->value), static_cast<int32_t>(second->value), holds)) {
-    const bool truth = holds && ((item->flags | second->flags) & OT_FLAG_NULL) == 0;
-    const uint16_t* jump_at = r.ip + 5;
-    r.ip = jump_at + 2;
-    if (truth == if_true) jump(jump_at, r);
-    return jump_at;
-  }
+  if (conditional_at(r, 5, if_true) &&
+      long_relation(r.ip[4], static_cast<int32_t>(item->value), static_cast<int32_t>(second->value), holds))
+    return decided_jump(r.ip + 5, holds && ((item->flags | second->flags) & OT_FLAG_NULL) == 0, if_true, r);
   push_item(scope, item, r);
   push_item(scope, second, r);
   r.ip += 2;
