@@ -14,7 +14,8 @@
 // comparison and its conditional jump, a local's address and its increment,
 // a long or double constant and the operation on it), or the instructions
 // of a common test (two locals, or a local and a long constant, compared
-// for a conditional jump), leaving what the handlers would leave.
+// for a conditional jump) and of a local and a long constant in one long
+// operation, leaving what the handlers would leave.
 //
 // The forms work on the loop's copies of the stack top and the instruction
 // pointer (the loop writes them back before it calls any handler). While a
@@ -433,6 +434,34 @@ KV_FORM const uint16_t* decided_jump(const uint16_t* jump_at, bool truth, bool i
   return jump_at;
 }
 
+// The local item followed by the push of a long constant and long
+// addition, subtraction, multiplication or remainder: the result pushed at
+// once, as the three would leave it (a NULL local makes it NULL), past the
+// constant's push (the loop steps past the local's and the operation). A
+// zero divisor and the remainder of a NULL local are left to the forms one
+// by one: false, nothing done.
+KV_FORM bool local_op_constant(const Scope& scope, const OT_DATA_NODE* item, Regs& r) {
+  const uint32_t a = item->value, b = word32(r.ip + 2);
+  uint32_t value;
+  switch (next_opcode(r, 5)) {
+    case SM_ADD_LONG: value = a + b; break;
+    case SM_SUB_LONG: value = a - b; break;
+    case SM_MULT_LONG: value = a * b; break;
+    case SM_MOD_LONG:
+      if (b == 0 || (item->flags & OT_FLAG_NULL)) return false;
+      // The lowest long divided by -1 overflows; its remainder is 0.
+      value = b == 0xFFFFFFFFu ? 0u : static_cast<uint32_t>(static_cast<int32_t>(a) % static_cast<int32_t>(b));
+      break;
+    default: return false;
+  }
+  OT_STACK_NODE* node = r.top++;
+  node->item.value = value;
+  set_flags_type(node, RT_FLAGS_WORD32 | (item->flags & OT_FLAG_NULL), OT_LONG);
+  node->group = scope.group;
+  r.ip += 4;
+  return true;
+}
+
 // The local item pushed. Followed by the push of a member record and a
 // dot, the field at once (push_local_dot). Followed by the push of another
 // local, both are pushed at once; when a long comparison of the two and a
@@ -453,6 +482,7 @@ KV_FORM const uint16_t* push_locals(obThis* ctx, const Scope& scope, const OT_DA
       if (conditional_at(r, 6, if_true) &&
           long_relation(r.ip[5], static_cast<int32_t>(item->value), static_cast<int32_t>(word32(r.ip + 2)), holds))
         return decided_jump(r.ip + 6, holds && (item->flags & OT_FLAG_NULL) == 0, if_true, r);
+      if (local_op_constant(scope, item, r)) return nullptr;
     } else if (next == SM_PUSH_CONST_REF && push_local_dot(ctx, item, r)) {
       return nullptr;
     }
