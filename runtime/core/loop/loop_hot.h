@@ -649,9 +649,31 @@ KV_FORM bool return_top(obThis* ctx, const uint16_t* instruction, Regs& r) {
 }
 
 // POP_N_TIMES: the W1 topmost nodes go and the call-result node takes
-// their place.
+// their place. A long result followed by its store into an item or by long
+// addition is stored or added at once, as the two would leave it, and is
+// not pushed (past the second instruction's words, which the loop does not
+// step past).
 KV_FORM void pop_n_times(const uint16_t* instruction, Regs& r, const OT_STACK_NODE* result) {
   r.top -= instruction[1];
+  if (result->item.type == OT_LONG) {
+    const uint16_t next = next_opcode(r, 2);
+    OT_STACK_NODE* below = r.top - 1;
+    if (next == SM_ASSIGN_LONG) {
+      if (OT_DATA_NODE* item = item_target(r.ip + 2, below)) {
+        item->value = result->item.value;
+        set_item_flags(item, (item->flags & ~OT_FLAG_NULL) | (result->item.flags & OT_FLAG_NULL));
+        r.top = below;
+        r.ip += 2;
+        return;
+      }
+    } else if (next == SM_ADD_LONG) {
+      const bool null = either_null(below, result);
+      below->item.value += result->item.value;
+      set_flags_type(below, RT_FLAGS_WORD32 | (null ? OT_FLAG_NULL : 0u), OT_LONG);
+      r.ip += 1;
+      return;
+    }
+  }
   rt_copy_call_result(r.top++, result);
 }
 
