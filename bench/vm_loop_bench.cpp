@@ -26,6 +26,16 @@
 //                                   default 5 rounds
 //   vm_loop_bench --only <n> [name] one program (default the long loop) once
 //                                   with n iterations, no peers (for callgrind)
+//
+// UNFINISHED: the calls (two_arg_calls 2.55x Lua, 1.11x CPython; fib(27)
+// 2.50x, 1.11x) and other_double_field (2.55x) and event_dispatch (2.14x)
+// are not yet within 2x of Lua and below CPython. A call in the loop is
+// ~460 instructions spread thin (route and its checks ~50, the frame
+// arena's take and give-back ~44, frame and routine-instance words ~35,
+// binding two arguments ~40, the locals' scan at the close ~21, the lazy
+// records ~25, the level's close and result ~60, the nested run's entry and
+// exit ~75); what is left needs a call record on a stack of its own whose
+// locals are the pushed arguments' nodes, not further cuts of these steps.
 #include <math.h>
 #include <sched.h>
 #include <stdio.h>

@@ -157,6 +157,75 @@ class u_calc : nonvisualobject
     add_double
     return 1, 0
   end
+  function long of_diff(long al_a, long al_b)
+    push_local_var al_a
+    push_local_var al_b
+    sub_long
+    return 1, 0
+  end
+  function long of_null_long()
+    push_null 2
+    return 1, 0
+  end
+  function long of_stored(long al_n)
+    local long ll_i, ll_s, ll_t
+    push_local_var_lv ll_i
+    push_const_long 1
+    assign_long 0
+  top:
+    push_local_var ll_i
+    push_local_var al_n
+    le_long
+    jumpfalse done
+    push_local_var_lv ll_s
+    push_local_var ll_i
+    push_local_var ll_s
+    eventcall u_calc.of_diff, 2, 0, 0
+    pop_n_times 2
+    assign_long 0
+    push_local_var_lv ll_t
+    push_local_var ll_t
+    push_local_var ll_i
+    push_const_long 1
+    eventcall u_calc.of_diff, 2, 0, 0
+    pop_n_times 2
+    add_long
+    assign_long 0
+    push_local_var_lv ll_i
+    incr_long 0, 0
+    jump top
+  done:
+    push_local_var ll_t
+    push_const_long 1000
+    mult_long
+    push_local_var ll_s
+    add_long
+    return 1, 0
+  end
+  function long of_outer_stored(long al_n)
+    push_const_long 1000
+    push_local_var al_n
+    eventcall u_calc.of_stored, 1, 0, 0
+    pop_n_times 1
+    add_long
+    return 1, 0
+  end
+  function long of_null_assigned()
+    local long ll_s
+    push_local_var_lv ll_s
+    eventcall u_calc.of_null_long, 0, 0, 0
+    pop_n_times 0
+    assign_long 0
+    push_local_var ll_s
+    return 1, 0
+  end
+  function long of_null_added()
+    push_const_long 5
+    eventcall u_calc.of_null_long, 0, 0, 0
+    pop_n_times 0
+    add_long
+    return 1, 0
+  end
 endclass
 )";
 
@@ -287,6 +356,51 @@ TEST_F(LoopExecTest, RecursiveCallsGiveTheirValueAtEveryDepth) {
       EXPECT_EQ(+ctx_->call_depth, 0u) << n;
       EXPECT_EQ(ob_call_stack_count(ctx_), 0u) << n;
       EXPECT_EQ(+ctx_->expr_top, +ctx_->expr_base) << n;
+    }
+  }
+  sh_dbg_off(trace);
+}
+
+// A long call result stored into a local or added to the value below it
+// at once, as the two instructions after the call leave it: the same
+// values, NULL results and an empty stack in the loop and the whole way (a
+// trace on), on the first call and the later ones; a caller of a routine
+// whose stores are such finds its own nodes where it left them.
+TEST_F(LoopExecTest, ALongCallResultIsStoredAndAddedAsTheWholeWay) {
+  const struct {
+    const char* routine;
+    int32_t n;  // the argument, -1 for none
+    int32_t value;
+    bool null;
+  } cases[] = {
+      {"of_stored", 1, 1, false},           {"of_stored", 5, 10003, false},         {"of_stored", 40, 780020, false},
+      {"of_outer_stored", 5, 11003, false}, {"of_outer_stored", 40, 781020, false}, {"of_null_assigned", -1, 0, true},
+      {"of_null_added", -1, 5, true},
+  };
+  auto* trace = ctx_->trace;
+  for (bool traced : {false, true}) {
+    if (traced) {
+      sh_dbg_outfile(trace, (std::string(getenv("KVROOT")) + "/results.trace").c_str());
+      sh_dbg_set(trace, 97);
+      sh_dbg_on(trace);
+    }
+    for (const auto& c : cases) {
+      std::vector<OT_DATA_NODE> args;
+      if (c.n >= 0) args.push_back(longv(c.n));
+      const uint32_t slot = slot_of(c.routine, args);
+      ASSERT_NE(slot, RT_NO_ROUTINE) << c.routine;
+      for (int run = 0; run < 2; ++run) {
+        ASSERT_EQ(rtRoutineExec(ctx_, handle_, nullptr, RT_MODE_CLASS, 1, args.data(),
+                                static_cast<uint32_t>(args.size()), slot, RT_KIND_FUNCTION, 1),
+                  RT_EXEC_RAN)
+            << c.routine << " " << c.n << (traced ? " traced" : "");
+        const OT_STACK_NODE* ret = rtReturnValGet(ctx_);
+        ASSERT_NE(ret, nullptr);
+        EXPECT_EQ(ret->item.type, OT_LONG) << c.routine;
+        EXPECT_EQ((ret->item.flags & OT_FLAG_NULL) != 0, c.null) << c.routine << " " << c.n;
+        EXPECT_EQ(static_cast<int32_t>(ret->item.value), c.value) << c.routine << " " << c.n;
+        EXPECT_EQ(+ctx_->expr_top, +ctx_->expr_base) << c.routine << " " << c.n;
+      }
     }
   }
   sh_dbg_off(trace);

@@ -274,8 +274,9 @@ inline bool stack_frame(obThis* ctx, OB_ROUTINE_FRAME* frame, const CallerState&
 // that nothing traces and no debug state is on (the loop's calls), so the
 // push is not traced and records no line of the caller. Lazy: a lazy call
 // of the loop, whose frame is made but not stacked (ob_loop_call_make_real
-// stacks it).
-template <bool kUnwatched = false, bool kLazy = false>
+// stacks it). In the loop: a call of the loop's own, made from the block
+// the loop runs.
+template <bool kUnwatched = false, bool kLazy = false, bool kInLoop = false>
 OB_ROUTINE_FRAME* push_frame(obThis* ctx, OB_GROUP* group, OB_ROUTINE* routine, KVSTG_SUBPOOL* sub,
                              const FrameCallee& callee, uint32_t arg_count, uint32_t bound, const CallerState& caller,
                              FrameLocals* locals) {
@@ -301,7 +302,7 @@ OB_ROUTINE_FRAME* push_frame(obThis* ctx, OB_GROUP* group, OB_ROUTINE* routine, 
   frame->arg_count = arg_count;
   frame->caller = OB_HNDL(ctx->run_group, ctx->run_class);
   frame->caller_pc = ctx->pc;
-  frame->caller_code = ctx->code_block ? ctx->code_block : inst->code;
+  frame->caller_code = kInLoop || ctx->code_block ? ctx->code_block : inst->code;
   // The caller's line, and its line caches. Finding the current line
   // searches the line table, so a call outside debugging does not pay for
   // it.
@@ -416,20 +417,20 @@ namespace {
 // made in the caller's state: the frame it pushed, null when it failed. The
 // routine, its group and its class definition's record are there (a kept
 // route's are; open_routine tests them first for the other calls).
-// Unwatched and lazy: as push_frame's. Given: the arguments are there
-// whenever the call has any (a kept route's call: the loop's lie on the
-// expression stack, one from outside has them tested first); else a call
-// without them fails. A lazy call whose routine has fewer locals than
+// Unwatched, lazy and in the loop: as push_frame's. Given: the arguments
+// are there whenever the call has any (a kept route's call: the loop's lie
+// on the expression stack, one from outside has them tested first); else a
+// call without them fails. A lazy call whose routine has fewer locals than
 // arguments fails before its frame is made: its binding would fail, and
 // the release of what it bound needs the records it skipped.
-template <bool kUnwatched = false, bool kGiven = false, bool kLazy = false>
+template <bool kUnwatched = false, bool kGiven = false, bool kLazy = false, bool kInLoop = false>
 OB_ROUTINE_FRAME* open_found_routine(obThis* ctx, OB_GROUP* group, OB_ROUTINE* routine, const FrameCallee& callee,
                                      const CallArgs& args, uint32_t arg_count, const CallerState& caller) {
   const bool given = kGiven || args.first;
   if (kLazy && record_locals(routine).count < arg_count) return nullptr;
   FrameLocals locals;
-  OB_ROUTINE_FRAME* frame = push_frame<kUnwatched, kLazy>(ctx, group, routine, group->subpool, callee, arg_count,
-                                                          given ? arg_count : 0, caller, &locals);
+  OB_ROUTINE_FRAME* frame = push_frame<kUnwatched, kLazy, kInLoop>(ctx, group, routine, group->subpool, callee,
+                                                                   arg_count, given ? arg_count : 0, caller, &locals);
   if (!frame) return nullptr;
   if (arg_count && (!given || !bind_args<kLazy>(ctx, locals, args, arg_count))) {
     // The locals bound so far are released with the frame, as after a call
@@ -635,8 +636,9 @@ int32_t open_found(obThis* ctx, const ScriptOpen& open, OB_LOOP_CALL* run, uint3
   if (!kInLoop) run->arg_count = open.arg_count;
   OB_ROUTINE* script = open.script;
   if (!kTested && !script) script = symbol_routine(ctx, open.def, open.symbol);
-  run->frame = kTested ? open_found_routine<kUnwatched, true, kLazy>(ctx, open.group, script, *open.callee,
-                                                                         open.args, open.arg_count, caller)
+  run->frame = kTested ? open_found_routine<kUnwatched, true, kLazy, kInLoop>(ctx, open.group, script,
+                                                                                  *open.callee, open.args,
+                                                                                  open.arg_count, caller)
                        : open_routine(ctx, open.group, open.def, script, open.symbol, open.args, open.arg_count,
                                       open.event ? OB_STYLE_EVENT : OB_STYLE_FUNCTION, caller);
   if (!run->frame) {

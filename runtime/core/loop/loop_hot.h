@@ -12,8 +12,10 @@
 // the handler instead, which reports the errors. A few forms also carry out
 // the instruction after them when the two make a common pair (a long
 // comparison and its conditional jump, a local's address and its increment,
-// a long or double constant and the operation on it), leaving what the two
-// handlers would leave.
+// a long or double constant and the operation on it), or the instructions
+// of a common test (two locals, or a local and a long constant, compared
+// for a conditional jump) and of a local and a long constant in one long
+// operation, leaving what the handlers would leave.
 //
 // The forms work on the loop's copies of the stack top and the instruction
 // pointer (the loop writes them back before it calls any handler). While a
@@ -415,31 +417,81 @@ KV_FORM bool push_local_dot(obThis* ctx, const OT_DATA_NODE* item, Regs& r) {
   return true;
 }
 
+// Whether a conditional jump lies `words` words past the instruction
+// (if_true: it is JUMPTRUE).
+KV_FORM bool conditional_at(const Regs& r, uint32_t words, bool& if_true) {
+  const uint16_t conditional = next_opcode(r, words);
+  if_true = conditional == SM_JUMPTRUE;
+  return if_true || conditional == SM_JUMPFALSE;
+}
+// The conditional jump at jump_at decided by the truth of its boolean,
+// which nothing pushed (JUMPFALSE jumps on a false or NULL boolean,
+// JUMPTRUE on a true one): the loop goes on as after that jump, whose
+// address is the answer.
+KV_FORM const uint16_t* decided_jump(const uint16_t* jump_at, bool truth, bool if_true, Regs& r) {
+  r.ip = jump_at + 2;
+  if (truth == if_true) jump(jump_at, r);
+  return jump_at;
+}
+
+// The local item followed by the push of a long constant and long
+// addition, subtraction, multiplication or remainder: the result pushed at
+// once, as the three would leave it (a NULL local makes it NULL), past the
+// constant's push (the loop steps past the local's and the operation). A
+// zero divisor and the remainder of a NULL local are left to the forms one
+// by one: false, nothing done.
+KV_FORM bool local_op_constant(const Scope& scope, const OT_DATA_NODE* item, Regs& r) {
+  const uint32_t a = item->value, b = word32(r.ip + 2);
+  uint32_t value;
+  switch (next_opcode(r, 5)) {
+    case SM_ADD_LONG: value = a + b; break;
+    case SM_SUB_LONG: value = a - b; break;
+    case SM_MULT_LONG: value = a * b; break;
+    case SM_MOD_LONG:
+      if (b == 0 || (item->flags & OT_FLAG_NULL)) return false;
+      // The lowest long divided by -1 overflows; its remainder is 0.
+      value = b == 0xFFFFFFFFu ? 0u : static_cast<uint32_t>(static_cast<int32_t>(a) % static_cast<int32_t>(b));
+      break;
+    default: return false;
+  }
+  OT_STACK_NODE* node = r.top++;
+  node->item.value = value;
+  set_flags_type(node, RT_FLAGS_WORD32 | (item->flags & OT_FLAG_NULL), OT_LONG);
+  node->group = scope.group;
+  r.ip += 4;
+  return true;
+}
+
 // The local item pushed. Followed by the push of a member record and a
 // dot, the field at once (push_local_dot). Followed by the push of another
-// local, both are pushed at once; when a long comparison of the two and a conditional jump
-// follow as well, the jump is decided from the locals (a NULL one makes the
-// relation false and NULL) and nothing is pushed, as the comparison pops
-// both and the jump the boolean: the conditional jump's address then, and
-// the loop goes on as after that jump. nullptr otherwise.
+// local, both are pushed at once; when a long comparison of the two and a
+// conditional jump follow as well, the jump is decided from the locals (a
+// NULL one makes the relation false and NULL) and nothing is pushed, as the
+// comparison pops both and the jump the boolean. Followed by the push of a
+// long constant, a long comparison and a conditional jump (the test of
+// "if k < 2", or of a counting loop to a constant bound), the jump is
+// decided from the local and the constant in the same way. The conditional
+// jump's address when a jump was decided, and the loop goes on as after
+// that jump; nullptr otherwise.
 KV_FORM const uint16_t* push_locals(obThis* ctx, const Scope& scope, const OT_DATA_NODE* item, Regs& r) {
   const uint16_t next = next_opcode(r, 2);
   const OT_DATA_NODE* second = next == SM_PUSH_LOCAL_VAR ? local_item(scope, r.ip + 2) : nullptr;
+  bool if_true = false, holds = false;
   if (!second) {
-    if (next != SM_PUSH_CONST_REF || !push_local_dot(ctx, item, r)) push_item(scope, item, r);
+    if (next == SM_PUSH_CONST_LONG) {
+      if (conditional_at(r, 6, if_true) &&
+          long_relation(r.ip[5], static_cast<int32_t>(item->value), static_cast<int32_t>(word32(r.ip + 2)), holds))
+        return decided_jump(r.ip + 6, holds && (item->flags & OT_FLAG_NULL) == 0, if_true, r);
+      if (local_op_constant(scope, item, r)) return nullptr;
+    } else if (next == SM_PUSH_CONST_REF && push_local_dot(ctx, item, r)) {
+      return nullptr;
+    }
+    push_item(scope, item, r);
     return nullptr;
   }
-  const uint16_t conditional = next_opcode(r, 5);
-  const bool if_true = conditional == SM_JUMPTRUE;
-  bool holds = false;
-  if ((if_true || conditional == SM_JUMPFALSE) &&
-      long_relation(r.ip[4], static_cast<int32_t>(item->value), static_cast<int32_t>(second->value), holds)) {
-    const bool truth = holds && ((item->flags | second->flags) & OT_FLAG_NULL) == 0;
-    const uint16_t* jump_at = r.ip + 5;
-    r.ip = jump_at + 2;
-    if (truth == if_true) jump(jump_at, r);
-    return jump_at;
-  }
+  if (conditional_at(r, 5, if_true) &&
+      long_relation(r.ip[4], static_cast<int32_t>(item->value), static_cast<int32_t>(second->value), holds))
+    return decided_jump(r.ip + 5, holds && ((item->flags | second->flags) & OT_FLAG_NULL) == 0, if_true, r);
   push_item(scope, item, r);
   push_item(scope, second, r);
   r.ip += 2;
@@ -597,9 +649,31 @@ KV_FORM bool return_top(obThis* ctx, const uint16_t* instruction, Regs& r) {
 }
 
 // POP_N_TIMES: the W1 topmost nodes go and the call-result node takes
-// their place.
+// their place. A long result followed by its store into an item or by long
+// addition is stored or added at once, as the two would leave it, and is
+// not pushed (past the second instruction's words, which the loop does not
+// step past).
 KV_FORM void pop_n_times(const uint16_t* instruction, Regs& r, const OT_STACK_NODE* result) {
   r.top -= instruction[1];
+  if (result->item.type == OT_LONG) {
+    const uint16_t next = next_opcode(r, 2);
+    OT_STACK_NODE* below = r.top - 1;
+    if (next == SM_ASSIGN_LONG) {
+      if (OT_DATA_NODE* item = item_target(r.ip + 2, below)) {
+        item->value = result->item.value;
+        set_item_flags(item, (item->flags & ~OT_FLAG_NULL) | (result->item.flags & OT_FLAG_NULL));
+        r.top = below;
+        r.ip += 2;
+        return;
+      }
+    } else if (next == SM_ADD_LONG) {
+      const bool null = either_null(below, result);
+      below->item.value += result->item.value;
+      set_flags_type(below, RT_FLAGS_WORD32 | (null ? OT_FLAG_NULL : 0u), OT_LONG);
+      r.ip += 1;
+      return;
+    }
+  }
   rt_copy_call_result(r.top++, result);
 }
 

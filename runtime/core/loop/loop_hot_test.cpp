@@ -85,6 +85,8 @@ struct HotCase {
   // The current group has a constant pool of its own, whose double differs
   // from the routine's.
   bool group_pool = false;
+  // The running group, which a push of a local writes into its node.
+  uint16_t run_group = 0;
 };
 
 const OT_DATA_NODE kNullLong = {5, RT_FLAGS_WORD32 | OT_FLAG_NULL, OT_LONG};
@@ -267,6 +269,49 @@ const HotCase kCases[] = {
      {SM_PUSH_LOCAL_VAR, 0, SM_LE_LONG, SM_JUMP, 0}},
     {"second local beyond the table then compared then jumpfalse", SM_PUSH_LOCAL_VAR, {1}, {}, false,
      {SM_PUSH_LOCAL_VAR, 9, SM_LE_LONG, SM_JUMPFALSE, 0}},
+    // A local compared with a long constant for a conditional jump,
+    // without pushing either.
+    {"a local then a constant then lt then jumpfalse jumps", SM_PUSH_LOCAL_VAR, {1}, {}, false,
+     {SM_PUSH_CONST_LONG, 2, 0, SM_LT_LONG, SM_JUMPFALSE, 0}},
+    {"a local then a constant then lt then jumpfalse goes on", SM_PUSH_LOCAL_VAR, {0}, {}, false,
+     {SM_PUSH_CONST_LONG, 2, 0, SM_LT_LONG, SM_JUMPFALSE, 0}},
+    {"a NULL local then a constant then lt then jumpfalse jumps", SM_PUSH_LOCAL_VAR, {2}, {}, false,
+     {SM_PUSH_CONST_LONG, 9, 0, SM_LT_LONG, SM_JUMPFALSE, 0}},
+    {"a NULL local then its own value then eq then jumptrue goes on", SM_PUSH_LOCAL_VAR, {2}, {}, false,
+     {SM_PUSH_CONST_LONG, 5, 0, SM_EQ_LONG, SM_JUMPTRUE, 0}},
+    {"a local then a negative constant then gt is signed then jumptrue jumps", SM_PUSH_LOCAL_VAR, {0}, {}, false,
+     {SM_PUSH_CONST_LONG, 0xFFFE, 0xFFFF, SM_GT_LONG, SM_JUMPTRUE, 0}},
+    {"a local then the highest constant then ge then jumptrue goes on", SM_PUSH_LOCAL_VAR, {1}, {}, false,
+     {SM_PUSH_CONST_LONG, 0xFFFF, 0x7FFF, SM_GE_LONG, SM_JUMPTRUE, 0}},
+    {"a local then its value then le then jumpfalse goes on", SM_PUSH_LOCAL_VAR, {1}, {}, false,
+     {SM_PUSH_CONST_LONG, 41, 0, SM_LE_LONG, SM_JUMPFALSE, 0}},
+    {"a local then its value then ne then jumpfalse jumps", SM_PUSH_LOCAL_VAR, {1}, {}, false,
+     {SM_PUSH_CONST_LONG, 41, 0, SM_NE_LONG, SM_JUMPFALSE, 0}},
+    {"a local then a constant then lt stored", SM_PUSH_LOCAL_VAR, {1}, {}, false,
+     {SM_PUSH_CONST_LONG, 2, 0, SM_LT_LONG}},
+    // A local and a long constant in one long operation, the result pushed
+    // at once.
+    {"a local then a constant then sub", SM_PUSH_LOCAL_VAR, {1}, {}, false, {SM_PUSH_CONST_LONG, 2, 0, SM_SUB_LONG}},
+    {"a local of a running group then a constant then sub", SM_PUSH_LOCAL_VAR, {1}, {}, false,
+     {SM_PUSH_CONST_LONG, 2, 0, SM_SUB_LONG}, false, 3},
+    {"a local then a constant then add wraps", SM_PUSH_LOCAL_VAR, {1}, {}, false,
+     {SM_PUSH_CONST_LONG, 0xFFFF, 0x7FFF, SM_ADD_LONG}},
+    {"a local then a negative constant then mult", SM_PUSH_LOCAL_VAR, {1}, {}, false,
+     {SM_PUSH_CONST_LONG, 0xFFFD, 0xFFFF, SM_MULT_LONG}},
+    {"a NULL local then a constant then add", SM_PUSH_LOCAL_VAR, {2}, {}, false,
+     {SM_PUSH_CONST_LONG, 1, 0, SM_ADD_LONG}},
+    {"a negative local then a constant then mod", SM_PUSH_LOCAL_VAR, {0}, {}, false,
+     {SM_PUSH_CONST_LONG, 7, 0, SM_MOD_LONG}},
+    {"a local then a constant then mod", SM_PUSH_LOCAL_VAR, {1}, {}, false, {SM_PUSH_CONST_LONG, 7, 0, SM_MOD_LONG}},
+    {"a local then -1 then mod", SM_PUSH_LOCAL_VAR, {1}, {}, false,
+     {SM_PUSH_CONST_LONG, 0xFFFF, 0xFFFF, SM_MOD_LONG}},
+    {"a local then 0 then mod", SM_PUSH_LOCAL_VAR, {1}, {}, false, {SM_PUSH_CONST_LONG, 0, 0, SM_MOD_LONG}},
+    {"a NULL local then a constant then mod", SM_PUSH_LOCAL_VAR, {2}, {}, false,
+     {SM_PUSH_CONST_LONG, 7, 0, SM_MOD_LONG}},
+    {"a local then a constant then compared then jump", SM_PUSH_LOCAL_VAR, {1}, {}, false,
+     {SM_PUSH_CONST_LONG, 2, 0, SM_LT_LONG, SM_JUMP, 0}},
+    {"a double local then a constant then lt then jumpfalse", SM_PUSH_LOCAL_VAR, {3}, {}, false,
+     {SM_PUSH_CONST_LONG, 2, 0, SM_LT_LONG, SM_JUMPFALSE, 0}},
     // A subscript and the element read or addressed in one step, or one by
     // one where the step would need memory, code or an error.
     {"subscript then index", SM_CALC_UNBOUNDED_ARRAY_BOUND, {}, {array_of_longs(false), lng(2)}, false, {SM_INDEX}},
@@ -361,6 +406,8 @@ class FastAgainstDebug : public looptest::HandlerTest {
     if (c.group_pool) ctx_->current_group = &with_pool;
     g_double = 6.5;
     if (c.no_routine) ctx_->current_routine = nullptr;
+    const uint16_t run_group = ctx_->run_group;
+    ctx_->run_group = c.run_group;
     Code code;
     const auto emit = [&code](uint16_t opcode, const std::vector<uint16_t>& w) { return code.op(opcode, w); };
     const auto jumps = [](uint16_t opcode) {
@@ -427,6 +474,7 @@ class FastAgainstDebug : public looptest::HandlerTest {
     if (array) ob_narray_free(ctx_, array);
     ctx_->current_routine = routine;
     ctx_->current_group = group;
+    ctx_->run_group = run_group;
     return out;
   }
 };

@@ -164,7 +164,7 @@ __attribute__((noinline)) int32_t take_own_result(obThis* ctx, OT_STACK_NODE* re
 int32_t take_result(obThis* ctx, loopcall::Levels& levels, OT_STACK_NODE* result) {
   auto* slot = ctx->last_return_slot;
   RT_VM_STATE* state = rt_vm_state(ctx);
-  if (!slot || !state->return_set || slot->item.type == OT_REAL) {
+  if (__builtin_expect(!slot || !state->return_set || slot->item.type == OT_REAL, 0)) {
     if (slot && slot->item.type == OT_REAL && levels.lazy) make_real(ctx, levels);
     return slot == result ? take_own_result(ctx, result) : ot_take_call_result(ctx, result);
   }
@@ -183,8 +183,8 @@ int32_t take_result(obThis* ctx, loopcall::Levels& levels, OT_STACK_NODE* result
 // when it closed lazily under the group generation of its opening: the
 // caller's routine is current again and its tables stayed where they were.
 inline bool close_call(obThis* ctx, loopcall::Levels& levels, loopcall::Level& level) {
-  if (level.call.lazy) {
-    if (const int closed = ob_loop_call_close_lazy(ctx, &level.call)) {
+  if (__builtin_expect(level.call.lazy, 1)) {
+    if (const int closed = ob_loop_call_close_lazy(ctx, &level.call); __builtin_expect(closed != 0, 1)) {
       levels.lazy--;
       return closed == 1;
     }
@@ -201,12 +201,12 @@ inline bool close_call(obThis* ctx, loopcall::Levels& levels, loopcall::Level& l
 // given, is close_call's answer.
 int32_t finish_level(obThis* ctx, loopcall::Levels& levels, loopcall::Level& level, int32_t answer,
                      bool* kept = nullptr) {
-  if (answer < 0 && levels.lazy) make_real(ctx, levels);
+  if (__builtin_expect(answer < 0, 0) && levels.lazy) make_real(ctx, levels);
   const bool lazily = close_call(ctx, levels, level);
   if (kept) *kept = lazily;
   levels.count--;
-  int32_t ok = answer >= 0 ? 1 : ot_settle_invoke(ctx, answer);
-  if (ok == 1) ok = take_result(ctx, levels, level.call.result);
+  int32_t ok = __builtin_expect(answer >= 0, 1) ? 1 : ot_settle_invoke(ctx, answer);
+  if (__builtin_expect(ok == 1, 1)) ok = take_result(ctx, levels, level.call.result);
   return ok;
 }
 
@@ -224,7 +224,7 @@ int32_t close_level(obThis* ctx, loopcall::Levels& levels, loopcall::Level& leve
   loopcall::trace_call(ctx, level, OB_ACT_EXIT);
   const OB_ROUTINE_FRAME* frame = level.call.frame;
   const loopcall::CallerState caller =
-      ran || level.call.lazy || ob_call_stack_newest(ctx) == frame
+      __builtin_expect(ran != 0, 1) || level.call.lazy || ob_call_stack_newest(ctx) == frame
           ? loopcall::frame_caller(frame, level.depth)
           : loopcall::CallerState{ctx->pc, loopcall::running_group_class(ctx), ctx->code_block, level.depth};
   return finish_level(ctx, levels, level, loopcall::leave_block(ctx, caller, ran), kept);
@@ -241,7 +241,7 @@ enum class Opened {
 // the caller's block: stopped by the answer, an error or another thread's
 // halt request, or going on, in the caller's scope as it was or not.
 inline Opened ended(const obThis* ctx, int32_t answer, bool in_scope) {
-  if (!answer || must_stop(ctx)) return Opened::kStopped;
+  if (__builtin_expect(!answer || must_stop(ctx), 0)) return Opened::kStopped;
   return in_scope ? Opened::kEndedInScope : Opened::kEnded;
 }
 
@@ -261,7 +261,7 @@ __attribute__((noinline, flatten)) Opened call_in_loop(obThis* ctx, const uint16
                                                        OT_STACK_NODE* caller_result) {
   using namespace loopcall;
   // With a trace on, the call takes the whole way, which writes its lines.
-  if (levels.count == kLevels || call_watched(ctx) || must_stop(ctx)) return Opened::kByHandler;
+  if (__builtin_expect(levels.count == kLevels || call_watched(ctx) || must_stop(ctx), 0)) return Opened::kByHandler;
   const OB_ROUTINE* caller = ctx->current_routine;
   const uint32_t generation = obgroup::generation_now();
   // The level's address, computed once: the compiler would otherwise work
@@ -280,7 +280,7 @@ __attribute__((noinline, flatten)) Opened call_in_loop(obThis* ctx, const uint16
     trace_call_words(ctx, level, levels.traced_class, instruction[1], instruction[3], generation);
   const OB_PCODE_BLK* block =
       ob_loop_call_open(ctx, instruction[3], slot_and_count, &level.call, levels.lazy, generation);
-  if (!block) {
+  if (__builtin_expect(!block, 0)) {
     if (!levels.lazy) return Opened::kByHandler;
     make_real(ctx, levels);
     block = ob_loop_call_open(ctx, instruction[3], slot_and_count, &level.call, 0, generation);
@@ -297,7 +297,7 @@ __attribute__((noinline, flatten)) Opened call_in_loop(obThis* ctx, const uint16
   run_in_frame(ctx, *level.call.frame);
   // What rt_run_pcode_block does when the error flag is set on entry, or
   // the stack cannot grow: the block does not run.
-  if (ctx->stop && !ctx->halted) {
+  if (__builtin_expect(ctx->stop != 0, 0) && !ctx->halted) {
     restore_caller(ctx, frame_caller(level.call.frame, level.depth));
     trace_call(ctx, level, OB_ACT_EXIT);
     return ended(ctx, finish_level(ctx, levels, level, RT_LOOP_ERROR_PENDING), false);
