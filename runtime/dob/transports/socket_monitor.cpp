@@ -3,10 +3,12 @@
 // in that watcher's ready set), or with the thread reading its message,
 // which gives it back to a watcher's list or the pending list.
 //
-// A watcher's lists and counts are changed under the monitor's lock by
-// whichever thread holds its watching role, by the accept threads placing
-// new sockets and by readers giving sockets back. Only the role's holder
-// waits on the watcher's ready set and only it ends the watcher.
+// Several threads may wait on one watcher's ready set; each report goes to
+// one of them, which reads that socket's message while the others watch
+// on, and then waits again. A watcher's lists and counts are changed under
+// the monitor's lock by its waiting threads, by the accept threads placing
+// new sockets and by readers giving sockets back. Only a waiting thread
+// ends the watcher: the last one out when it stops or has been idle.
 #include "socket_monitor.h"
 
 #include <new>
@@ -44,9 +46,9 @@ class DKV_SOCKET_WATCHER {
   volatile LONG unheard_ = 0;
   SocketList own_;
   KVPLAT_READYSET* ready_;
-  // Threads waiting on the ready set, and a successor submitted to the
-  // pool that will (under the lock). A thread that takes a reported socket
-  // counts out and back in when it is done with it.
+  // Threads waiting on the ready set, a successor submitted to the pool
+  // counted with them (under the lock). A thread that takes a reported
+  // socket counts itself out, and in again when it comes back.
   int32_t waiters_ = 1;
 
  private:
@@ -117,7 +119,7 @@ SocketList::~SocketList() {
 }
 
 SocketList::Node* SocketList::MakeNode(SOCKET socket, DKV_WINSOCK_CONNECTION* connection, bool fresh) {
-  Node* n = new (std::nothrow) Node{socket, connection, nullptr, fresh ? 1 : 0};
+  Node* n = new (std::nothrow) Node{socket, connection, nullptr, nullptr, fresh ? 1 : 0};
   if (n) connection->AddRef();
   return n;
 }
@@ -129,33 +131,23 @@ void SocketList::FreeNode(Node* node) {
 
 SocketList::Node* SocketList::TakeFirst() {
   Node* n = head_;
-  if (n) {
-    head_ = n->next;
-    n->next = nullptr;
-  }
+  if (n) Unlink(n);
   return n;
 }
 
 int SocketList::AppendNode(Node* node) {
-  Node** at = &head_;
-  int position = 1;
-  while (*at) {
-    at = &(*at)->next;
-    ++position;
-  }
   node->next = nullptr;
-  *at = node;
-  return position;
+  node->prev = tail_;
+  (tail_ ? tail_->next : head_) = node;
+  tail_ = node;
+  return ++length_;
 }
 
-bool SocketList::Unlink(Node* node) {
-  for (Node** at = &head_; *at; at = &(*at)->next) {
-    if (*at != node) continue;
-    *at = node->next;
-    node->next = nullptr;
-    return true;
-  }
-  return false;
+void SocketList::Unlink(Node* node) {
+  (node->prev ? node->prev->next : head_) = node->next;
+  (node->next ? node->next->prev : tail_) = node->prev;
+  node->next = node->prev = nullptr;
+  --length_;
 }
 
 DKV_SOCKET_MONITOR::DKV_SOCKET_MONITOR() : noWatchers_(TRUE, TRUE), pool_(10, 50, 100) {}
@@ -181,6 +173,10 @@ int DKV_SOCKET_MONITOR::AddSocket(SOCKET socket, DKV_WINSOCK_CONNECTION* connect
 void DKV_SOCKET_MONITOR::ReadOne(DKV_WINSOCK_CONNECTION* connection, DKV_SOCKET_WATCHER* origin) {
   if (!connection->PooledReceive()) return;
   LockGuard guard(&lock_);
+  GiveBack(connection, origin);
+}
+
+void DKV_SOCKET_MONITOR::GiveBack(DKV_WINSOCK_CONNECTION* connection, DKV_SOCKET_WATCHER* origin) {
   // A stopping monitor watches nothing more: the reader's reference goes.
   if (!stop_) Place(connection->Socket(), connection, false, origin);
 }
@@ -304,12 +300,40 @@ void DKV_SOCKET_WATCHER::Watch() {
 }
 
 bool DKV_SOCKET_MONITOR::ReadAndRejoin(SocketList::Node* node, DKV_SOCKET_WATCHER* origin) {
-  ReadOne(node->connection, origin);
-  SocketList::FreeNode(node);
-  LockGuard guard(&lock_);
-  if (!Alive(origin)) return false;
-  ++origin->waiters_;
-  return true;
+  const bool again = node->connection->PooledReceive();
+  bool back = false;
+  bool relisted = false;
+  {
+    // One hold of the lock lets the thread in again and gives the socket
+    // back: into the watcher it came from when that has room, in its own
+    // node.
+    LockGuard guard(&lock_);
+    back = Alive(origin);
+    if (back) ++origin->waiters_;
+    if (again && !stop_ && back && origin->socketCount_ < kWatcherSockets) {
+      node->fresh = 0;
+      origin->own_.AppendNode(node);
+      Count(origin, 1);
+      relisted = true;
+    } else if (again) {
+      GiveBack(node->connection, origin);
+    }
+  }
+  if (!relisted) {
+    SocketList::FreeNode(node);
+    return back;
+  }
+  // Armed outside the lock: as one of its waiters this thread keeps the
+  // watcher from ending, and nothing else takes a listed node that has sent
+  // its first frame.
+  if (kvplat_readyset_arm(origin->ready_, node->socket, node) != 0) {
+    LockGuard guard(&lock_);
+    origin->own_.Unlink(node);
+    Count(origin, -1);
+    pending_.AppendNode(node);
+    InterlockedIncrement(&pendingCount_);
+  }
+  return back;
 }
 
 void DKV_SOCKET_WATCHER::TakePending() {

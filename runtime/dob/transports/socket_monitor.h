@@ -3,12 +3,13 @@
 // whose threads read one message from each readable connection and give
 // the socket back.
 //
-// A watcher's watching is a role that one thread holds at a time (leader
-// and followers). The thread that sees one of its sockets ready hands the
-// role to a pool thread and reads that socket's message itself, so the
-// socket is never handed over between threads; it then arms the socket
-// again in the watcher's ready set, which reports it to the thread now
-// watching without waking that thread.
+// A watcher's sockets are watched by the threads waiting on its ready set
+// (leader and followers). The thread that is reported a socket reads that
+// socket's message itself, so the socket is never handed over between
+// threads, while the others watch on; the last waiting thread first hands
+// its place to a pool thread. The reader then arms the socket again in the
+// watcher's ready set, which reports it to a waiting thread without waking
+// any, and waits again itself.
 #ifndef KV_DOB_TRANSPORTS_SOCKET_MONITOR_H
 #define KV_DOB_TRANSPORTS_SOCKET_MONITOR_H
 
@@ -21,13 +22,15 @@ class DKV_WINSOCK_CONNECTION;
 class DKV_SOCKET_WATCHER;
 class ReadWorkItem;
 
-// A singly linked list of {socket, counted connection}.
+// A list of {socket, counted connection}, linked both ways so that a node
+// is appended and unlinked without a walk.
 class SocketList {
  public:
   struct Node {
     SOCKET socket;
     DKV_WINSOCK_CONNECTION* connection;
     Node* next;
+    Node* prev;
     // An accepted socket that has sent nothing yet, whose first frame is
     // due within the time-out.
     int32_t fresh;
@@ -42,14 +45,15 @@ class SocketList {
   Node* TakeFirst();
   // Links the node at the end; its 1-based position.
   int AppendNode(Node* node);
-  // Unlinks the node (its reference moves to the caller); false when the
-  // list does not hold it.
-  bool Unlink(Node* node);
+  // Unlinks a node the list holds (its reference moves to the caller).
+  void Unlink(Node* node);
   bool Empty() const { return head_ == nullptr; }
   Node* Head() const { return head_; }
 
  private:
   Node* head_ = nullptr;
+  Node* tail_ = nullptr;
+  int32_t length_ = 0;
 };
 
 class DKV_SOCKET_MONITOR {
@@ -83,6 +87,9 @@ class DKV_SOCKET_MONITOR {
   // ReadOne for the node a waiter of the watcher was reported, freed after;
   // then the thread waits on the watcher again: false when it has ended.
   bool ReadAndRejoin(SocketList::Node* node, DKV_SOCKET_WATCHER* origin);
+  // Under the lock: the read connection's socket back to be watched,
+  // unless the monitor stops.
+  void GiveBack(DKV_WINSOCK_CONNECTION* connection, DKV_SOCKET_WATCHER* origin);
   // Under the lock: the socket into a watcher with room (the one it came
   // from first), armed there, or into the pending list.
   int Place(SOCKET socket, DKV_WINSOCK_CONNECTION* connection, bool fresh, DKV_SOCKET_WATCHER* origin);
