@@ -211,6 +211,7 @@ int DKV_SOCKET_MONITOR::Place(SOCKET socket, DKV_WINSOCK_CONNECTION* connection,
   // The socket stays registered, disarmed, in the set it was reported
   // from; another watcher's set takes it only once that one has let go.
   if (originAlive && target != origin) kvplat_readyset_remove(origin->ready_, socket);
+  KVPLAT_READYSET* refused = nullptr;
   if (target) {
     const int position = target->own_.AppendNode(n);
     // Armed once the node is listed: its report may come at once.
@@ -220,13 +221,21 @@ int DKV_SOCKET_MONITOR::Place(SOCKET socket, DKV_WINSOCK_CONNECTION* connection,
       return position;
     }
     target->own_.Unlink(n);
+    refused = target->ready_;
   }
   // No watcher has room (or its set could not take the socket): a watcher
   // with room, or a new one, takes it from the pending list.
-  const int position = pending_.AppendNode(n);
-  InterlockedIncrement(&pendingCount_);
+  const int position = ToPending(n, refused);
   EnsureWatcher();
   return position;
+}
+
+int DKV_SOCKET_MONITOR::ToPending(SocketList::Node* node, KVPLAT_READYSET* from) {
+  // A set that could not arm the socket lets go of it, so that it is
+  // registered only where it is armed next.
+  if (from) kvplat_readyset_remove(from, node->socket);
+  InterlockedIncrement(&pendingCount_);
+  return pending_.AppendNode(node);
 }
 
 int DKV_SOCKET_MONITOR::EnsureWatcher() {
@@ -330,8 +339,7 @@ bool DKV_SOCKET_MONITOR::ReadAndRejoin(SocketList::Node* node, DKV_SOCKET_WATCHE
     LockGuard guard(&lock_);
     origin->own_.Unlink(node);
     Count(origin, -1);
-    pending_.AppendNode(node);
-    InterlockedIncrement(&pendingCount_);
+    ToPending(node, origin->ready_);
   }
   return back;
 }
@@ -345,8 +353,7 @@ void DKV_SOCKET_WATCHER::TakePending() {
     if (kvplat_readyset_arm(ready_, n->socket, n) != 0) {
       // Left pending for a later round.
       own_.Unlink(n);
-      m->pending_.AppendNode(n);
-      InterlockedIncrement(&m->pendingCount_);
+      m->ToPending(n, ready_);
       break;
     }
     m->Count(this, 1);
@@ -448,8 +455,7 @@ void DKV_SOCKET_WATCHER::Offer(SocketList::Node* n) {
     if (n->fresh) InterlockedIncrement(&unheard_);
   } else {
     own_.Unlink(n);
-    m->pending_.AppendNode(n);
-    InterlockedIncrement(&m->pendingCount_);
+    m->ToPending(n, ready_);
   }
 }
 

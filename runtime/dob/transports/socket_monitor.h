@@ -19,6 +19,7 @@
 #include "threadpool.h"
 
 class DKV_WINSOCK_CONNECTION;
+struct KVPLAT_READYSET;
 class DKV_SOCKET_WATCHER;
 class ReadWorkItem;
 
@@ -93,6 +94,9 @@ class DKV_SOCKET_MONITOR {
   // Under the lock: the socket into a watcher with room (the one it came
   // from first), armed there, or into the pending list.
   int Place(SOCKET socket, DKV_WINSOCK_CONNECTION* connection, bool fresh, DKV_SOCKET_WATCHER* origin);
+  // Under the lock: the node at the end of the pending list, taken out of
+  // the set that could not arm it first (when given); its position.
+  int ToPending(SocketList::Node* node, KVPLAT_READYSET* from);
   // Under the lock: whether the watcher is still running.
   bool Alive(DKV_SOCKET_WATCHER* watcher) const;
   // Under the lock: changes the watcher's socket count, keeping the count
