@@ -23,9 +23,11 @@ KVPLAT_API int kvplat_readyset_arm(KVPLAT_READYSET* set, SOCKET s, void* key);
  * hold it. A report of it cannot be waiting afterwards. */
 KVPLAT_API int kvplat_readyset_remove(KVPLAT_READYSET* set, SOCKET s);
 /* Waits up to the time-out (milliseconds of real time; INFINITE waits
- * without limit) for armed sockets to be reported, and takes up to max of
- * those reported by then: their number, with their keys in keys[], 0 when
- * the time ran out or the set was interrupted, SOCKET_ERROR on failure. */
+ * without limit) for armed sockets to be reported, and takes up to max (at
+ * most 64) of those reported by then: their number, with their keys in
+ * keys[]; 0 when the time ran out or the set was interrupted, SOCKET_ERROR
+ * on failure. Several threads may wait on one set at once: each report
+ * goes to one of them. */
 KVPLAT_API int kvplat_readyset_wait(KVPLAT_READYSET* set, DWORD milliseconds, void** keys, int max);
 /* Ends the set's wait under way and every later one at once (answering
  * 0): a set is interrupted when its waiter is to stop. */

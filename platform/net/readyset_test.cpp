@@ -107,6 +107,22 @@ TEST_F(ReadySet, ASocketArmedDuringAWaitIsReportedToIt) {
   EXPECT_EQ(0, ws_recv(a_[1], &c, 1, 0));
 }
 
+// Two threads waiting on one set share its reports: each report goes to
+// one of them only.
+TEST_F(ReadySet, EachReportGoesToOneOfTheWaitingThreads) {
+  ASSERT_EQ(0, kvplat_readyset_arm(set_, a_[1], &keyA_));
+  ASSERT_EQ(0, kvplat_readyset_arm(set_, b_[1], &keyB_));
+  void* got[2] = {};
+  std::thread first([&] { got[0] = Next(5000); });
+  std::thread second([&] { got[1] = Next(5000); });
+  EXPECT_EQ(1, ws_send(a_[0], "x", 1, 0));
+  EXPECT_EQ(1, ws_send(b_[0], "y", 1, 0));
+  first.join();
+  second.join();
+  EXPECT_TRUE((got[0] == &keyA_ && got[1] == &keyB_) || (got[0] == &keyB_ && got[1] == &keyA_));
+  EXPECT_EQ(nullptr, Next(20));
+}
+
 TEST_F(ReadySet, AnInterruptEndsTheWaitUnderWayAndEveryLaterOne) {
   ASSERT_EQ(0, kvplat_readyset_arm(set_, a_[1], &keyA_));
   std::thread stopper([&] { kvplat_readyset_interrupt(set_); });
