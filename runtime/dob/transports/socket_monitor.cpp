@@ -197,6 +197,9 @@ void DKV_SOCKET_MONITOR::Count(DKV_SOCKET_WATCHER* watcher, int delta) {
   }
   const bool hasRoom = watcher->socketCount_ < kWatcherSockets;
   accepting_ += static_cast<int32_t>(hasRoom) - static_cast<int32_t>(hadRoom);
+  // Sockets placed straight into a watcher may fill it before it has taken
+  // the pending ones: those then need a new watcher.
+  if (hadRoom && !hasRoom) EnsureWatcher();
 }
 
 int DKV_SOCKET_MONITOR::Place(SOCKET socket, DKV_WINSOCK_CONNECTION* connection, bool fresh,

@@ -81,6 +81,8 @@ class DKV_SOCKET_MONITOR {
  private:
   friend class DKV_SOCKET_WATCHER;
   friend class ReadWorkItem;
+  // The tests hold the lock to order the watchers' steps.
+  friend struct SocketMonitorTestAccess;
   // Reads one message of the connection whose socket came from the
   // watcher (on the calling thread) and gives the socket back to be
   // watched unless the connection is finished.

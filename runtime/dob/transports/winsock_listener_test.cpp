@@ -456,3 +456,58 @@ TEST_F(PooledListener, ThePoolShrinksBackAfterABurst) {
 }
 
 }  // namespace
+
+struct SocketMonitorTestAccess {
+  static SyncLock* Lock(DKV_SOCKET_MONITOR* m) { return &m->lock_; }
+};
+
+namespace {
+
+// Sockets handed to the watch manager faster than its first watcher's
+// thread starts: that watcher fills up with the later ones before it takes
+// the first from the pending list, which a second watcher then takes.
+TEST(SocketMonitor, SocketsAddedFasterThanAWatcherStartsAreAllWatched) {
+  WSADATA data;
+  ASSERT_EQ(0, WSAStartup(MAKEWORD(1, 1), &data));
+  Owner owner;
+  TransportOptions options;
+  transport_read_options(&owner, true, &options);
+  SOCKET l = ws_socket(AF_INET, SOCK_STREAM, 0);
+  SOCKADDR_IN a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = ws_htonl(INADDR_LOOPBACK);
+  int length = sizeof a;
+  ASSERT_EQ(0, ws_bind(l, reinterpret_cast<SOCKADDR*>(&a), sizeof a));
+  ASSERT_EQ(0, ws_listen(l, 128));
+  ws_getsockname(l, reinterpret_cast<SOCKADDR*>(&a), &length);
+  constexpr int kSockets = 65;
+  std::vector<SOCKET> peers;
+  std::vector<DKV_WINSOCK_CONNECTION*> accepted;
+  for (int i = 0; i < kSockets; ++i) {
+    SOCKET s = ws_socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_EQ(0, ws_connect(s, reinterpret_cast<SOCKADDR*>(&a), sizeof a)) << i;
+    peers.push_back(s);
+    accepted.push_back(new DKV_WINSOCK_CONNECTION(ws_accept(l, nullptr, nullptr), &owner, nullptr, options));
+    accepted.back()->AddRef();
+  }
+  {
+    DKV_SOCKET_MONITOR monitor;
+    {
+      // The first watcher's thread cannot take its pending socket before
+      // all are added.
+      LockGuard hold(SocketMonitorTestAccess::Lock(&monitor));
+      for (DKV_WINSOCK_CONNECTION* c : accepted) monitor.AddSocket(c->Socket(), c);
+    }
+    int counts[4] = {};
+    EXPECT_TRUE(Eventually([&] {
+      return monitor.WatchedSockets(counts, 4) == 2 && counts[0] + counts[1] == kSockets;
+    }));
+    for (SOCKET s : peers) closesocket(s);
+    EXPECT_TRUE(Eventually([&] { return monitor.Watchers() == 0; }));
+  }
+  for (DKV_WINSOCK_CONNECTION* c : accepted) c->Release();
+  closesocket(l);
+  WSACleanup();
+}
+
+}  // namespace
