@@ -5,6 +5,8 @@
 #include <atomic>
 #include <thread>
 
+#include "loopback_listener.h"
+
 namespace {
 
 class ReadySet : public ::testing::Test {
@@ -15,14 +17,9 @@ class ReadySet : public ::testing::Test {
     set_ = kvplat_readyset_create();
     ASSERT_NE(nullptr, set_);
     for (SOCKET* pair : {a_, b_}) {
-      SOCKET l = ws_socket(AF_INET, SOCK_STREAM, 0);
-      SOCKADDR_IN at{};
-      at.sin_family = AF_INET;
-      at.sin_addr.s_addr = ws_htonl(INADDR_LOOPBACK);
-      int n = sizeof at;
-      ASSERT_EQ(0, ws_bind(l, reinterpret_cast<SOCKADDR*>(&at), sizeof at));
-      ASSERT_EQ(0, ws_listen(l, 1));
-      ws_getsockname(l, reinterpret_cast<SOCKADDR*>(&at), &n);
+      SOCKADDR_IN at;
+      SOCKET l = kvtest::loopback_listener(&at, 1);
+      ASSERT_NE(INVALID_SOCKET, l);
       pair[0] = ws_socket(AF_INET, SOCK_STREAM, 0);
       ASSERT_EQ(0, ws_connect(pair[0], reinterpret_cast<SOCKADDR*>(&at), sizeof at));
       pair[1] = ws_accept(l, nullptr, nullptr);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "frame_peer.h"
+#include "loopback_listener.h"
 #include "transport_test_support.h"
 #include "winsock_connection.h"
 
@@ -472,14 +473,9 @@ TEST(SocketMonitor, SocketsAddedFasterThanAWatcherStartsAreAllWatched) {
   Owner owner;
   TransportOptions options;
   transport_read_options(&owner, true, &options);
-  SOCKET l = ws_socket(AF_INET, SOCK_STREAM, 0);
-  SOCKADDR_IN a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = ws_htonl(INADDR_LOOPBACK);
-  int length = sizeof a;
-  ASSERT_EQ(0, ws_bind(l, reinterpret_cast<SOCKADDR*>(&a), sizeof a));
-  ASSERT_EQ(0, ws_listen(l, 128));
-  ws_getsockname(l, reinterpret_cast<SOCKADDR*>(&a), &length);
+  SOCKADDR_IN a;
+  SOCKET l = kvtest::loopback_listener(&a, 128);
+  ASSERT_NE(INVALID_SOCKET, l);
   constexpr int kSockets = 65;
   std::vector<SOCKET> peers;
   std::vector<DKV_WINSOCK_CONNECTION*> accepted;
