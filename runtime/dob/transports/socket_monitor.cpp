@@ -1,9 +1,19 @@
 // The watch manager and its watchers. A socket of a pooling listener is
-// always in exactly one place: the pending list, one watcher's list, or a
-// read work item being run, whose run puts it back in the pending list.
+// always in exactly one place: the pending list, one watcher's list (armed
+// in that watcher's ready set), or with the thread reading its message,
+// which gives it back to a watcher's list or the pending list.
+//
+// Several threads may wait on one watcher's ready set; each report goes to
+// one of them, which reads that socket's message while the others watch
+// on, and then waits again. A watcher's lists and counts are changed under
+// the monitor's lock by its waiting threads, by the accept threads placing
+// new sockets and by readers giving sockets back. Only a waiting thread
+// ends the watcher: the last one out when it stops or has been idle.
 #include "socket_monitor.h"
 
 #include <new>
+
+#include <kvplat_readyset.h>
 
 #include "winsock_connection.h"
 
@@ -11,174 +21,245 @@ namespace {
 
 constexpr int kWatcherSockets = WS_FD_SETSIZE;
 constexpr int kIdleRounds = 20;
-constexpr long kSelectMicroseconds = 500;
-// A watcher that also selects on the wake socket learns of pending sockets
-// at once: its select is only a slice for the first-frame and stop checks.
-constexpr long kWakeSelectMicroseconds = 20000;
-
-// A non-blocking datagram socket on the loopback address, connected to
-// itself; INVALID_SOCKET when any step fails.
-SOCKET make_wake_socket() {
-  SOCKET s = ws_socket(AF_INET, SOCK_DGRAM, 0);
-  if (s == INVALID_SOCKET) return s;
-  SOCKADDR_IN a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = ws_htonl(INADDR_LOOPBACK);
-  int length = sizeof a;
-  u_long on = 1;
-  if (ws_bind(s, reinterpret_cast<SOCKADDR*>(&a), sizeof a) != 0 ||
-      ws_getsockname(s, reinterpret_cast<SOCKADDR*>(&a), &length) != 0 ||
-      ws_connect(s, reinterpret_cast<SOCKADDR*>(&a), sizeof a) != 0 || ioctlsocket(s, FIONBIO, &on) != 0) {
-    closesocket(s);
-    return INVALID_SOCKET;
-  }
-  return s;
-}
-// A watcher without sockets waits this long for a pending one per round.
+// A watcher's wait is a slice for its first-frame checks and its stop; a
+// socket that becomes readable, or is given to it, ends the wait at once.
+constexpr DWORD kSliceMs = 20;
+// A watcher without sockets counts its idle rounds in these.
 constexpr DWORD kEmptyWaitMs = 1;
-
-// One message of a readable connection, on a pool worker.
-class ReadWorkItem final : public Runnable {
- public:
-  explicit ReadWorkItem(DKV_WINSOCK_CONNECTION* c) : connection_(c) { connection_->AddRef(); }
-  ~ReadWorkItem() override { connection_->Release(); }
-  DWORD Run() override {
-    connection_->PooledReceive();
-    return 0;
-  }
-
- private:
-  DKV_WINSOCK_CONNECTION* connection_;
-};
 
 }  // namespace
 
 class DKV_SOCKET_WATCHER {
  public:
-  explicit DKV_SOCKET_WATCHER(DKV_SOCKET_MONITOR* monitor) : monitor_(monitor), pool_(&monitor->pool_) {}
-  ~DKV_SOCKET_WATCHER() = default;
-  static DWORD WINAPI Thread(LPVOID self);
-  void Poll();
+  explicit DKV_SOCKET_WATCHER(DKV_SOCKET_MONITOR* monitor)
+      : ready_(kvplat_readyset_create()), monitor_(monitor), pool_(&monitor->pool_) {}
+  ~DKV_SOCKET_WATCHER() { kvplat_readyset_close(ready_); }
+  // Watches as one of the watcher's waiting threads until this thread
+  // leaves it or the watcher has ended (and is freed). The calling thread
+  // is counted in waiters_.
+  void Watch();
+  DKV_SOCKET_MONITOR* Monitor() const { return monitor_; }
+
   volatile long socketCount_ = 0;
+  // Sockets of the list that have sent nothing yet (under the lock, read
+  // without it as a hint).
+  volatile LONG unheard_ = 0;
+  SocketList own_;
+  KVPLAT_READYSET* ready_;
+  // Threads waiting on the ready set, a successor submitted to the pool
+  // counted with them (under the lock). A thread that takes a reported
+  // socket counts itself out, and in again when it comes back.
+  int32_t waiters_ = 1;
 
  private:
+  // One round; false once this thread has left the watcher.
+  bool Round();
+  // Under the lock: moves pending sockets into this watcher while it has
+  // room.
+  void TakePending();
+  // The node, taken out of the list, is read on a pool thread; when the
+  // pool does not take it, it is watched again.
+  void Offer(SocketList::Node* node);
+  // Accepted sockets whose first frame is overdue are read: their receive
+  // step ends them. Only a sole waiter takes them (a report of them may be
+  // on its way to another waiter); false when this thread leaves so that
+  // one remains.
+  bool ServeOverdue();
+  // Under the lock: the round without a report. False when this thread
+  // leaves; the watcher is ended (*ended) by the last one out when it stops
+  // or has been idle.
+  bool Quiet(bool* ended);
+
+  // Rounds of the sole waiter with no socket and no report (under the lock).
   int32_t idleRounds_ = 0;
-  SocketList own_;
-  ws_fd_set readSet_{};
-  int32_t running_ = 1;
+  // When sockets were last looked at for an overdue first frame.
+  DWORD lastScan_ = 0;
   DKV_SOCKET_MONITOR* monitor_;
   WorkPool* pool_;
 };
 
-SocketList::~SocketList() {
-  while (Node* n = TakeFirst()) {
-    n->connection->Release();
-    delete n;
+namespace {
+
+// The watching role of a watcher, on a pool thread.
+class WatchJob final : public Runnable {
+ public:
+  explicit WatchJob(DKV_SOCKET_WATCHER* watcher) : watcher_(watcher) {}
+  DWORD Run() override {
+    watcher_->Watch();
+    return 0;
   }
+
+ private:
+  DKV_SOCKET_WATCHER* watcher_;
+};
+
+}  // namespace
+
+// One message of a readable connection, on a pool thread.
+class ReadWorkItem final : public Runnable {
+ public:
+  ReadWorkItem(DKV_SOCKET_MONITOR* monitor, DKV_WINSOCK_CONNECTION* c, DKV_SOCKET_WATCHER* origin)
+      : monitor_(monitor), connection_(c), origin_(origin) {
+    connection_->AddRef();
+  }
+  ~ReadWorkItem() override { connection_->Release(); }
+  DWORD Run() override {
+    monitor_->ReadOne(connection_, origin_);
+    return 0;
+  }
+
+ private:
+  DKV_SOCKET_MONITOR* monitor_;
+  DKV_WINSOCK_CONNECTION* connection_;
+  DKV_SOCKET_WATCHER* origin_;
+};
+
+SocketList::~SocketList() {
+  while (Node* n = TakeFirst()) FreeNode(n);
 }
 
-int SocketList::Append(SOCKET socket, DKV_WINSOCK_CONNECTION* connection) {
-  Node* n = new (std::nothrow) Node{socket, connection, nullptr};
-  if (!n) return 0;
-  connection->AddRef();
-  Node** at = &head_;
-  int position = 1;
-  while (*at) {
-    at = &(*at)->next;
-    ++position;
-  }
-  *at = n;
-  return position;
+SocketList::Node* SocketList::MakeNode(SOCKET socket, DKV_WINSOCK_CONNECTION* connection, bool fresh) {
+  Node* n = new (std::nothrow) Node{socket, connection, nullptr, nullptr, fresh ? 1 : 0};
+  if (n) connection->AddRef();
+  return n;
+}
+
+void SocketList::FreeNode(Node* node) {
+  node->connection->Release();
+  delete node;
 }
 
 SocketList::Node* SocketList::TakeFirst() {
   Node* n = head_;
-  if (n) {
-    head_ = n->next;
-    n->next = nullptr;
-  }
+  if (n) Unlink(n);
   return n;
 }
 
-void SocketList::AppendNode(Node* node) {
-  Node** at = &head_;
-  while (*at) at = &(*at)->next;
+int SocketList::AppendNode(Node* node) {
   node->next = nullptr;
-  *at = node;
+  node->prev = tail_;
+  (tail_ ? tail_->next : head_) = node;
+  tail_ = node;
+  return ++length_;
 }
 
-int SocketList::Remove(SOCKET socket) {
-  int position = 1;
-  for (Node** at = &head_; *at; at = &(*at)->next, ++position) {
-    if ((*at)->socket != socket) continue;
-    Node* n = *at;
-    *at = n->next;
-    n->connection->Release();
-    delete n;
-    return position;
-  }
-  return 0;
+void SocketList::Unlink(Node* node) {
+  (node->prev ? node->prev->next : head_) = node->next;
+  (node->next ? node->next->prev : tail_) = node->prev;
+  node->next = node->prev = nullptr;
+  --length_;
 }
 
-DKV_SOCKET_MONITOR::DKV_SOCKET_MONITOR()
-    : pendingEvent_(FALSE, FALSE), wake_{make_wake_socket()}, noWatchers_(TRUE, TRUE), pool_(10, 50, 100) {}
+DKV_SOCKET_MONITOR::DKV_SOCKET_MONITOR() : noWatchers_(TRUE, TRUE), pool_(10, 50, 100) {}
 
 DKV_SOCKET_MONITOR::~DKV_SOCKET_MONITOR() {
-  stop_ = 1;
-  pendingEvent_.Set();
-  Wake();
+  {
+    LockGuard guard(&lock_);
+    stop_ = 1;
+    for (int i = 0; i < watcherCount_; ++i) kvplat_readyset_interrupt(watchers_[i]->ready_);
+  }
   WaitForSingleObject(noWatchers_.GetHandle(), INFINITE);
   // The last watcher may still be leaving the lock.
   { LockGuard guard(&lock_); }
-  // The pool's destructor joins its workers; the pending list and its
+  // The pool's destructor joins its threads; the pending list and its
   // connections go after it.
 }
 
 int DKV_SOCKET_MONITOR::AddSocket(SOCKET socket, DKV_WINSOCK_CONNECTION* connection) {
-  int position = 0;
-  {
-    LockGuard guard(&lock_);
-    position = pending_.Append(socket, connection);
-    EnsureWatcher();
+  LockGuard guard(&lock_);
+  return Place(socket, connection, true, nullptr);
+}
+
+void DKV_SOCKET_MONITOR::ReadOne(DKV_WINSOCK_CONNECTION* connection, DKV_SOCKET_WATCHER* origin) {
+  if (!connection->PooledReceive()) return;
+  LockGuard guard(&lock_);
+  GiveBack(connection, origin);
+}
+
+void DKV_SOCKET_MONITOR::GiveBack(DKV_WINSOCK_CONNECTION* connection, DKV_SOCKET_WATCHER* origin) {
+  // A stopping monitor watches nothing more: the reader's reference goes.
+  if (!stop_) Place(connection->Socket(), connection, false, origin);
+}
+
+bool DKV_SOCKET_MONITOR::Alive(DKV_SOCKET_WATCHER* watcher) const {
+  for (int i = 0; i < watcherCount_; ++i) {
+    if (watchers_[i] == watcher) return true;
   }
-  // The watchers are told outside the lock, which they need to take the
-  // socket.
-  pendingEvent_.Set();
-  Wake();
+  return false;
+}
+
+void DKV_SOCKET_MONITOR::Count(DKV_SOCKET_WATCHER* watcher, int delta) {
+  const bool hadRoom = watcher->socketCount_ < kWatcherSockets;
+  if (delta > 0) {
+    InterlockedIncrement(&watcher->socketCount_);
+  } else {
+    InterlockedDecrement(&watcher->socketCount_);
+  }
+  const bool hasRoom = watcher->socketCount_ < kWatcherSockets;
+  accepting_ += static_cast<int32_t>(hasRoom) - static_cast<int32_t>(hadRoom);
+  // Sockets placed straight into a watcher may fill it before it has taken
+  // the pending ones: those then need a new watcher.
+  if (hadRoom && !hasRoom) EnsureWatcher();
+}
+
+int DKV_SOCKET_MONITOR::Place(SOCKET socket, DKV_WINSOCK_CONNECTION* connection, bool fresh,
+                              DKV_SOCKET_WATCHER* origin) {
+  SocketList::Node* n = SocketList::MakeNode(socket, connection, fresh);
+  if (!n) return 0;
+  const bool originAlive = origin && Alive(origin);
+  DKV_SOCKET_WATCHER* target = originAlive && origin->socketCount_ < kWatcherSockets ? origin : nullptr;
+  for (int i = 0; !target && i < watcherCount_; ++i) {
+    if (watchers_[i]->socketCount_ < kWatcherSockets) target = watchers_[i];
+  }
+  // The socket stays registered, disarmed, in the set it was reported
+  // from; another watcher's set takes it only once that one has let go.
+  if (originAlive && target != origin) kvplat_readyset_remove(origin->ready_, socket);
+  KVPLAT_READYSET* refused = nullptr;
+  if (target) {
+    const int position = target->own_.AppendNode(n);
+    // Armed once the node is listed: its report may come at once.
+    if (kvplat_readyset_arm(target->ready_, socket, n) == 0) {
+      Count(target, 1);
+      if (fresh) InterlockedIncrement(&target->unheard_);
+      return position;
+    }
+    target->own_.Unlink(n);
+    refused = target->ready_;
+  }
+  // No watcher has room (or its set could not take the socket): a watcher
+  // with room, or a new one, takes it from the pending list.
+  const int position = ToPending(n, refused);
+  EnsureWatcher();
   return position;
 }
 
-void DKV_SOCKET_MONITOR::Wake() {
-  if (wake_.socket == INVALID_SOCKET || InterlockedExchange(&wakeSent_, 1) != 0) return;
-  // A datagram that could not go leaves the watchers to their select's
-  // slice; the next pending socket tries again.
-  if (ws_send(wake_.socket, "w", 1, 0) != 1) InterlockedExchange(&wakeSent_, 0);
-}
-
-void DKV_SOCKET_MONITOR::ClearWake() {
-  // The datagram is taken before the flag is cleared: cleared first, a
-  // datagram sent in between would be taken here with the flag left set,
-  // and no later pending socket would send one again. A socket whose wake
-  // found the flag still set was queued before this watcher's next round,
-  // which takes it; one sent after the flag is cleared ends the next select.
-  char datagram[16];
-  ws_recv(wake_.socket, datagram, sizeof datagram, 0);
-  InterlockedExchange(&wakeSent_, 0);
+int DKV_SOCKET_MONITOR::ToPending(SocketList::Node* node, KVPLAT_READYSET* from) {
+  // A set that could not arm the socket lets go of it, so that it is
+  // registered only where it is armed next.
+  if (from) kvplat_readyset_remove(from, node->socket);
+  InterlockedIncrement(&pendingCount_);
+  return pending_.AppendNode(node);
 }
 
 int DKV_SOCKET_MONITOR::EnsureWatcher() {
   LockGuard guard(&lock_);
   if (accepting_ == 0 && !pending_.Empty() && !stop_ && watcherCount_ < kMaxWatchers) {
     auto* w = new (std::nothrow) DKV_SOCKET_WATCHER(this);
+    if (w && !w->ready_) {
+      delete w;
+      w = nullptr;
+    }
     if (w) {
       ++accepting_;
+      ++threads_;
       watchers_[watcherCount_++] = w;
       noWatchers_.Reset();
-      HANDLE h = CreateThread(nullptr, 0, DKV_SOCKET_WATCHER::Thread, w, 0, nullptr);
+      HANDLE h = CreateThread(nullptr, 0, WatcherThread, w, 0, nullptr);
       if (h) {
         CloseHandle(h);
       } else {
         --accepting_;
+        --threads_;
         WatcherEnded(w);
         delete w;
       }
@@ -188,14 +269,19 @@ int DKV_SOCKET_MONITOR::EnsureWatcher() {
 }
 
 void DKV_SOCKET_MONITOR::WatcherEnded(DKV_SOCKET_WATCHER* watcher) {
-  LockGuard guard(&lock_);
   for (int i = 0; i < watcherCount_; ++i) {
     if (watchers_[i] != watcher) continue;
     watchers_[i] = watchers_[--watcherCount_];
     watchers_[watcherCount_] = nullptr;
     break;
   }
-  if (watcherCount_ == 0) noWatchers_.Set();
+  if (watcherCount_ == 0 && threads_ == 0) noWatchers_.Set();
+}
+
+void DKV_SOCKET_MONITOR::ThreadEnded() {
+  LockGuard guard(&lock_);
+  --threads_;
+  if (watcherCount_ == 0 && threads_ == 0) noWatchers_.Set();
 }
 
 int DKV_SOCKET_MONITOR::Watchers() {
@@ -210,80 +296,204 @@ int DKV_SOCKET_MONITOR::WatchedSockets(int* counts, int max) {
   return n;
 }
 
-DWORD WINAPI DKV_SOCKET_WATCHER::Thread(LPVOID self) {
-  auto* w = static_cast<DKV_SOCKET_WATCHER*>(self);
-  while (w->running_) w->Poll();
-  DKV_SOCKET_MONITOR* m = w->monitor_;
-  {
-    LockGuard guard(&m->lock_);
-    while (SocketList::Node* n = w->own_.TakeFirst()) {
-      n->connection->Release();
-      delete n;
-    }
-    --m->accepting_;
-    m->WatcherEnded(w);
-    // A socket that arrived while this watcher was ending finds another.
-    m->EnsureWatcher();
-  }
-  delete w;
+DWORD WINAPI DKV_SOCKET_MONITOR::WatcherThread(LPVOID watcher) {
+  auto* w = static_cast<DKV_SOCKET_WATCHER*>(watcher);
+  // The monitor outlives every thread it counts; the watcher may not
+  // outlive the role.
+  DKV_SOCKET_MONITOR* m = w->Monitor();
+  w->Watch();
+  m->ThreadEnded();
   return 0;
 }
 
-void DKV_SOCKET_WATCHER::Poll() {
-  DKV_SOCKET_MONITOR* m = monitor_;
-  if (socketCount_ < kWatcherSockets) {
-    LockGuard guard(&m->lock_);
-    --m->accepting_;
-    while (socketCount_ < kWatcherSockets && !m->pending_.Empty()) {
-      own_.AppendNode(m->pending_.TakeFirst());
-      InterlockedIncrement(&socketCount_);
+void DKV_SOCKET_WATCHER::Watch() {
+  while (Round()) {
+  }
+}
+
+bool DKV_SOCKET_MONITOR::ReadAndRejoin(SocketList::Node* node, DKV_SOCKET_WATCHER* origin) {
+  const bool again = node->connection->PooledReceive();
+  bool back = false;
+  bool relisted = false;
+  {
+    // One hold of the lock lets the thread in again and gives the socket
+    // back: into the watcher it came from when that has room, in its own
+    // node.
+    LockGuard guard(&lock_);
+    back = Alive(origin);
+    if (back) ++origin->waiters_;
+    if (again && !stop_ && back && origin->socketCount_ < kWatcherSockets) {
+      node->fresh = 0;
+      origin->own_.AppendNode(node);
+      Count(origin, 1);
+      relisted = true;
+    } else if (again) {
+      GiveBack(node->connection, origin);
     }
-    if (socketCount_ < kWatcherSockets) ++m->accepting_;
-    m->EnsureWatcher();
   }
-  WS_FD_ZERO(&readSet_);
-  for (SocketList::Node* n = own_.Head(); n && readSet_.fd_count < WS_FD_SETSIZE; n = n->next) {
-    readSet_.fd_array[readSet_.fd_count++] = n->socket;
+  if (!relisted) {
+    SocketList::FreeNode(node);
+    return back;
   }
-  // Only a watcher with room takes pending sockets, and only it has a free
-  // place in its set for the wake socket.
-  const bool wakeable = m->wake_.socket != INVALID_SOCKET && readSet_.fd_count < WS_FD_SETSIZE;
-  if (wakeable) readSet_.fd_array[readSet_.fd_count++] = m->wake_.socket;
-  bool found = false;
-  if (socketCount_ > 0) {
-    ws_timeval wait{0, wakeable ? kWakeSelectMicroseconds : kSelectMicroseconds};
-    if (ws_select(0, &readSet_, nullptr, nullptr, &wait) <= 0) WS_FD_ZERO(&readSet_);
-    if (wakeable && WS_FD_ISSET(m->wake_.socket, &readSet_)) m->ClearWake();
+  // Armed outside the lock: as one of its waiters this thread keeps the
+  // watcher from ending, and nothing else takes a listed node that has sent
+  // its first frame.
+  if (kvplat_readyset_arm(origin->ready_, node->socket, node) != 0) {
+    LockGuard guard(&lock_);
+    origin->own_.Unlink(node);
+    Count(origin, -1);
+    ToPending(node, origin->ready_);
+  }
+  return back;
+}
+
+void DKV_SOCKET_WATCHER::TakePending() {
+  DKV_SOCKET_MONITOR* m = monitor_;
+  while (socketCount_ < kWatcherSockets && !m->pending_.Empty()) {
+    SocketList::Node* n = m->pending_.TakeFirst();
+    InterlockedDecrement(&m->pendingCount_);
+    own_.AppendNode(n);
+    if (kvplat_readyset_arm(ready_, n->socket, n) != 0) {
+      // Left pending for a later round.
+      own_.Unlink(n);
+      m->ToPending(n, ready_);
+      break;
+    }
+    m->Count(this, 1);
+    if (n->fresh) InterlockedIncrement(&unheard_);
+  }
+  m->EnsureWatcher();
+}
+
+bool DKV_SOCKET_WATCHER::Round() {
+  DKV_SOCKET_MONITOR* m = monitor_;
+  if (socketCount_ < kWatcherSockets && m->pendingCount_ > 0) {
+    LockGuard guard(&m->lock_);
+    TakePending();
+  }
+  if (unheard_ > 0 && !m->stop_ && !ServeOverdue()) return false;
+  void* key = nullptr;
+  const int r = kvplat_readyset_wait(ready_, socketCount_ > 0 ? kSliceMs : kEmptyWaitMs, &key, 1);
+  if (r == 1 && !m->stop_) {
+    // The report makes this thread the socket's only reader; the other
+    // waiters watch on. The last waiter hands its place to a pool thread
+    // first, so that the watcher is never left unwatched while a message
+    // is read.
+    auto* n = static_cast<SocketList::Node*>(key);
+    bool alone = false;
+    {
+      LockGuard guard(&m->lock_);
+      own_.Unlink(n);
+      m->Count(this, -1);
+      if (n->fresh) InterlockedDecrement(&unheard_);
+      idleRounds_ = 0;
+      alone = waiters_ == 1;
+      // Alone, this thread's place passes to the successor.
+      if (!alone) --waiters_;
+    }
+    if (alone) {
+      auto* job = new (std::nothrow) WatchJob(this);
+      if (!job || !pool_->Submit(job)) {
+        delete job;
+        // Every pool thread is busy: the message is read all the same, and
+        // the watcher is watched again when a reader comes back.
+        LockGuard guard(&m->lock_);
+        --waiters_;
+      }
+    }
+    // From here on the watcher may end: only the monitor, which knows
+    // whether it still runs, lets this thread back in.
+    return m->ReadAndRejoin(n, this);
+  }
+  bool ended = false;
+  bool stay = false;
+  {
+    LockGuard guard(&m->lock_);
+    stay = Quiet(&ended);
+  }
+  if (ended) delete this;
+  return stay;
+}
+
+bool DKV_SOCKET_WATCHER::Quiet(bool* ended) {
+  DKV_SOCKET_MONITOR* m = monitor_;
+  if (!m->stop_) {
+    // A waiter beside others goes back to the pool: one wait suffices for
+    // a quiet watcher, and a busy one gets a thread back when a reader of
+    // its sockets returns or its last waiter hands its place on.
+    if (waiters_ > 1) {
+      --waiters_;
+      return false;
+    }
+    idleRounds_ = socketCount_ == 0 ? idleRounds_ + 1 : 0;
+    if (idleRounds_ < kIdleRounds) return true;
+  }
+  // Stopping, or idle: the last waiter out ends the watcher; a reader
+  // coming back later finds it gone.
+  if (--waiters_ > 0) return false;
+  while (SocketList::Node* n = own_.TakeFirst()) SocketList::FreeNode(n);
+  if (socketCount_ < kWatcherSockets) --m->accepting_;
+  socketCount_ = 0;
+  m->WatcherEnded(this);
+  // A socket that arrived while this watcher was ending finds another.
+  m->EnsureWatcher();
+  *ended = true;
+  return false;
+}
+
+void DKV_SOCKET_WATCHER::Offer(SocketList::Node* n) {
+  DKV_SOCKET_MONITOR* m = monitor_;
+  auto* item = new (std::nothrow) ReadWorkItem(m, n->connection, this);
+  if (item && pool_->Submit(item)) {
+    SocketList::FreeNode(n);
+    return;
+  }
+  delete item;
+  // The pool takes nothing now: the socket is watched again and offered on
+  // a later round.
+  LockGuard guard(&m->lock_);
+  own_.AppendNode(n);
+  if (kvplat_readyset_arm(ready_, n->socket, n) == 0) {
+    m->Count(this, 1);
+    if (n->fresh) InterlockedIncrement(&unheard_);
+  } else {
+    own_.Unlink(n);
+    m->ToPending(n, ready_);
+  }
+}
+
+bool DKV_SOCKET_WATCHER::ServeOverdue() {
+  DKV_SOCKET_MONITOR* m = monitor_;
+  SocketList overdue;
+  {
+    LockGuard guard(&m->lock_);
+    const DWORD tick = GetTickCount();
+    if (tick - lastScan_ < kSliceMs) return true;
+    lastScan_ = tick;
     const uint32_t now = smi_now();
+    bool found = false;
+    for (SocketList::Node* n = own_.Head(); n && !found; n = n->next) {
+      found = n->fresh && n->connection->FirstFrameOverdue(now);
+    }
+    if (!found) return true;
+    if (waiters_ > 1) {
+      --waiters_;
+      return false;
+    }
     SocketList::Node* n = own_.Head();
     while (n) {
       SocketList::Node* next = n->next;
-      // A connection whose first frame is overdue is read too: its receive
-      // step ends it.
-      if (WS_FD_ISSET(n->socket, &readSet_) || n->connection->FirstFrameOverdue(now)) {
-        found = true;
-        auto* item = new (std::nothrow) ReadWorkItem(n->connection);
-        if (item && pool_->Submit(item)) {
-          const bool wasFull = socketCount_ == kWatcherSockets;
-          own_.Remove(n->socket);
-          if (wasFull) {
-            LockGuard guard(&m->lock_);
-            ++m->accepting_;
-          }
-          InterlockedDecrement(&socketCount_);
-        } else {
-          delete item;
-        }
+      if (n->fresh && n->connection->FirstFrameOverdue(now)) {
+        // Out of the set first, so that no report of it can come.
+        kvplat_readyset_remove(ready_, n->socket);
+        own_.Unlink(n);
+        m->Count(this, -1);
+        InterlockedDecrement(&unheard_);
+        overdue.AppendNode(n);
       }
       n = next;
     }
-  } else {
-    WaitForSingleObject(m->pendingEvent_.GetHandle(), kEmptyWaitMs);
   }
-  if (socketCount_ == 0 && !found) {
-    ++idleRounds_;
-  } else {
-    idleRounds_ = 0;
-  }
-  if (idleRounds_ >= kIdleRounds || m->stop_) running_ = 0;
+  while (SocketList::Node* n = overdue.TakeFirst()) Offer(n);
+  return true;
 }

@@ -1,7 +1,15 @@
 // The socket watch manager of a pooling Winsock listener: sockets waiting
-// for a watcher, the watchers (each selects on up to 64 sockets) and the
-// pool whose workers read one message from each readable connection and
-// give the socket back.
+// for a watcher, the watchers (each watches up to 64 sockets) and the pool
+// whose threads read one message from each readable connection and give
+// the socket back.
+//
+// A watcher's sockets are watched by the threads waiting on its ready set
+// (leader and followers). The thread that is reported a socket reads that
+// socket's message itself, so the socket is never handed over between
+// threads, while the others watch on; the last waiting thread first hands
+// its place to a pool thread. The reader then arms the socket again in the
+// watcher's ready set, which reports it to a waiting thread without waking
+// any, and waits again itself.
 #ifndef KV_DOB_TRANSPORTS_SOCKET_MONITOR_H
 #define KV_DOB_TRANSPORTS_SOCKET_MONITOR_H
 
@@ -11,30 +19,42 @@
 #include "threadpool.h"
 
 class DKV_WINSOCK_CONNECTION;
+struct KVPLAT_READYSET;
 class DKV_SOCKET_WATCHER;
+class ReadWorkItem;
 
-// A singly linked list of {socket, counted connection}.
+// A list of {socket, counted connection}, linked both ways so that a node
+// is appended and unlinked without a walk.
 class SocketList {
  public:
   struct Node {
     SOCKET socket;
     DKV_WINSOCK_CONNECTION* connection;
     Node* next;
+    Node* prev;
+    // An accepted socket that has sent nothing yet, whose first frame is
+    // due within the time-out.
+    int32_t fresh;
   };
   ~SocketList();
-  // The new node's 1-based position; 0 when no memory. Takes a reference.
-  int Append(SOCKET socket, DKV_WINSOCK_CONNECTION* connection);
+  // A new node holding a reference to the connection, not linked; null
+  // when no memory.
+  static Node* MakeNode(SOCKET socket, DKV_WINSOCK_CONNECTION* connection, bool fresh);
+  // Frees an unlinked node, releasing its connection.
+  static void FreeNode(Node* node);
   // Unlinks the first node (its reference moves to the caller's node).
   Node* TakeFirst();
-  void AppendNode(Node* node);
-  // Unlinks and frees the node of the socket, releasing its connection;
-  // its former 1-based position, or 0.
-  int Remove(SOCKET socket);
+  // Links the node at the end; its 1-based position.
+  int AppendNode(Node* node);
+  // Unlinks a node the list holds (its reference moves to the caller).
+  void Unlink(Node* node);
   bool Empty() const { return head_ == nullptr; }
   Node* Head() const { return head_; }
 
  private:
   Node* head_ = nullptr;
+  Node* tail_ = nullptr;
+  int32_t length_ = 0;
 };
 
 class DKV_SOCKET_MONITOR {
@@ -44,7 +64,9 @@ class DKV_SOCKET_MONITOR {
   DKV_SOCKET_MONITOR(const DKV_SOCKET_MONITOR&) = delete;
   DKV_SOCKET_MONITOR& operator=(const DKV_SOCKET_MONITOR&) = delete;
 
-  // Queues the socket for a watcher; the position in the pending list.
+  // Brings an accepted socket under watch: into a watcher with room, or
+  // the pending list when none has room (a new watcher takes it). The
+  // position in the list it joined.
   int AddSocket(SOCKET socket, DKV_WINSOCK_CONNECTION* connection);
   // Starts a watcher when none has room and sockets are pending; the
   // number of watchers with room.
@@ -53,41 +75,55 @@ class DKV_SOCKET_MONITOR {
   // Watchers now running, and the sockets each holds (for the tests).
   int Watchers();
   int WatchedSockets(int* counts, int max);
+  // Threads of the monitor's pool (for the tests).
+  int PoolThreads() { return pool_.CurrentWorkers(); }
 
  private:
   friend class DKV_SOCKET_WATCHER;
+  friend class ReadWorkItem;
+  // The tests hold the lock to order the watchers' steps.
+  friend struct SocketMonitorTestAccess;
+  // Reads one message of the connection whose socket came from the
+  // watcher (on the calling thread) and gives the socket back to be
+  // watched unless the connection is finished.
+  void ReadOne(DKV_WINSOCK_CONNECTION* connection, DKV_SOCKET_WATCHER* origin);
+  // ReadOne for the node a waiter of the watcher was reported, freed after;
+  // then the thread waits on the watcher again: false when it has ended.
+  bool ReadAndRejoin(SocketList::Node* node, DKV_SOCKET_WATCHER* origin);
+  // Under the lock: the read connection's socket back to be watched,
+  // unless the monitor stops.
+  void GiveBack(DKV_WINSOCK_CONNECTION* connection, DKV_SOCKET_WATCHER* origin);
+  // Under the lock: the socket into a watcher with room (the one it came
+  // from first), armed there, or into the pending list.
+  int Place(SOCKET socket, DKV_WINSOCK_CONNECTION* connection, bool fresh, DKV_SOCKET_WATCHER* origin);
+  // Under the lock: the node at the end of the pending list, taken out of
+  // the set that could not arm it first (when given); its position.
+  int ToPending(SocketList::Node* node, KVPLAT_READYSET* from);
+  // Under the lock: whether the watcher is still running.
+  bool Alive(DKV_SOCKET_WATCHER* watcher) const;
+  // Under the lock: changes the watcher's socket count, keeping the count
+  // of watchers with room.
+  void Count(DKV_SOCKET_WATCHER* watcher, int delta);
   void WatcherEnded(DKV_SOCKET_WATCHER* watcher);
+  // A thread of the monitor's own (not the pool's) has ended.
+  void ThreadEnded();
+  static DWORD WINAPI WatcherThread(LPVOID watcher);
 
   SocketList pending_;
+  // The pending list's length, read without the lock as a hint.
+  volatile LONG pendingCount_ = 0;
   SyncLock lock_;
   int32_t accepting_ = 0;
   volatile int32_t stop_ = 0;
-  // Set on every new pending socket: an empty watcher waits for it.
-  SyncEvent pendingEvent_;
-  // A loopback datagram socket connected to itself: a watcher with room
-  // selects on it beside its sockets, so a new pending socket (a datagram
-  // sent to it) ends the select at once. INVALID_SOCKET when it could not
-  // be made: the watchers then find pending sockets by the select's slice.
-  // Closed when the monitor's last member goes, after the pool's workers,
-  // who may still hand sockets back, have been joined.
-  struct OwnedSocket {
-    SOCKET socket = INVALID_SOCKET;
-    ~OwnedSocket() {
-      if (socket != INVALID_SOCKET) closesocket(socket);
-    }
-  };
-  OwnedSocket wake_;
-  // 1 while a wake datagram is on its way, so that one suffices.
-  volatile LONG wakeSent_ = 0;
-  void Wake();
-  // Takes the wake datagram; a later pending socket sends a new one.
-  void ClearWake();
-  // Set when the last watcher has ended.
+  // Set when the last watcher and the last thread of the monitor's own
+  // have ended.
   SyncEvent noWatchers_;
   static constexpr int32_t kMaxWatchers = 1024;
   DKV_SOCKET_WATCHER* watchers_[kMaxWatchers] = {};
   int32_t watcherCount_ = 0;
-  // Last, so that it goes first: its workers may still hand sockets back.
+  // Threads started for new watchers that have not ended yet.
+  int32_t threads_ = 0;
+  // Last, so that it goes first: its threads may still give sockets back.
   ThreadPool pool_;
 };
 

@@ -222,6 +222,11 @@ class Sink : public SMI_RECEIVE_SINK {
     return smi_new_message(initialSize);
   }
   int32_t MessageReceived(SMIMSG* m) override {
+    if (gate && Bytes(m, true).rfind("hold", 0) == 0) {
+      // A request that blocks the thread reading it until the gate opens.
+      ++*held;
+      WaitForSingleObject(gate, INFINITE);
+    }
     if (keep) {
       std::lock_guard<std::mutex> g(mutex_);
       messages_.push_back(Bytes(m, true));
@@ -240,6 +245,10 @@ class Sink : public SMI_RECEIVE_SINK {
   SMI_TRANSPORT* echo = nullptr;
   // Whether the bytes of each message are kept.
   bool keep = true;
+  // When set, a message whose body begins with "hold" waits for this event
+  // first, counted in *held.
+  HANDLE gate = nullptr;
+  std::atomic<int>* held = nullptr;
 
  private:
   std::mutex mutex_;
@@ -267,8 +276,16 @@ class Acceptor : public SMI_ACCEPT_SINK {
     sinks_.push_back(std::make_unique<Sink>());
     sinks_.back()->echo = t;
     sinks_.back()->keep = keepMessages;
+    sinks_.back()->gate = gate;
+    sinks_.back()->held = &held;
     t->SetReceiveSink(sinks_.back().get());
     return 1;
+  }
+  int Lost() {
+    std::lock_guard<std::mutex> g(mutex_);
+    int n = 0;
+    for (auto& s : sinks_) n += s->lost;
+    return n;
   }
   int Received() {
     std::lock_guard<std::mutex> g(mutex_);
@@ -279,6 +296,9 @@ class Acceptor : public SMI_ACCEPT_SINK {
   std::atomic<int> offered{0};
   bool refuse = false;
   bool keepMessages = true;
+  // Given to every sink (see Sink::gate); the requests held so far.
+  HANDLE gate = nullptr;
+  std::atomic<int> held{0};
 
  private:
   std::mutex mutex_;

@@ -12,7 +12,6 @@
 
 #include <new>
 
-#include "socket_monitor.h"
 #include "winsock_texts.h"
 
 namespace {
@@ -71,8 +70,8 @@ DKV_WINSOCK_CONNECTION::DKV_WINSOCK_CONNECTION(SMI_OBJECT* context) : WinsockObj
 }
 
 DKV_WINSOCK_CONNECTION::DKV_WINSOCK_CONNECTION(SOCKET socket, SMI_OBJECT* context, const SMI_CONNECT_INFO* params,
-                                               const TransportOptions& options, DKV_SOCKET_MONITOR* monitor)
-    : WinsockObject(context, 9988), socket_(socket), options_(options), monitor_(monitor), params_(params) {
+                                               const TransportOptions& options)
+    : WinsockObject(context, 9988), socket_(socket), options_(options), params_(params) {
   context_->AddRef();
   firstFramePending_ = true;
   acceptedAt_ = smi_now();
@@ -582,7 +581,7 @@ DWORD WINAPI DKV_WINSOCK_CONNECTION::ReaderThread(LPVOID self) {
   return 0;
 }
 
-void DKV_WINSOCK_CONNECTION::PooledReceive() {
+bool DKV_WINSOCK_CONNECTION::PooledReceive() {
   readerThread_ = GetCurrentThreadId();
   int32_t r = 0;
   int32_t result = 0;
@@ -598,12 +597,10 @@ void DKV_WINSOCK_CONNECTION::PooledReceive() {
     }
   } while (r == 0 && result != SMI_S_STOP_READING && HasAhead());
   readerThread_ = static_cast<DWORD>(-1);
-  if (r == 0 && result != SMI_S_STOP_READING) {
-    monitor_->AddSocket(socket_, this);
-  } else if (r != 255 && socket_ != INVALID_SOCKET) {
-    // No one reads this socket any more.
-    Report(9962, kSiteReader);
-  }
+  if (r == 0 && result != SMI_S_STOP_READING) return true;
+  // No one reads this socket any more.
+  if (r != 255 && socket_ != INVALID_SOCKET) Report(9962, kSiteReader);
+  return false;
 }
 
 bool DKV_WINSOCK_CONNECTION::FirstFrameOverdue(uint32_t now) {

@@ -14,16 +14,15 @@
 #include "winsock_frames.h"
 #include "winsock_object.h"
 
-class DKV_SOCKET_MONITOR;
-
 class DKV_WINSOCK_CONNECTION final : public WinsockObject<SMI_TRANSPORT> {
  public:
   // A client connection: no socket until Connect.
   explicit DKV_WINSOCK_CONNECTION(SMI_OBJECT* context);
-  // An accepted connection: its socket, the listener's context, parameters,
-  // options and watch manager; the socket options are applied at once.
+  // An accepted connection: its socket, the listener's context, parameters
+  // and options; the socket options are applied at once. In pooled mode the
+  // listener's watch manager brings it its messages (PooledReceive).
   DKV_WINSOCK_CONNECTION(SOCKET socket, SMI_OBJECT* context, const SMI_CONNECT_INFO* params,
-                         const TransportOptions& options, DKV_SOCKET_MONITOR* monitor);
+                         const TransportOptions& options);
 
   void DeletingDestructor(uint32_t flags) override;
   int32_t Connect(const SMI_CONNECT_INFO* info) override;
@@ -35,9 +34,9 @@ class DKV_WINSOCK_CONNECTION final : public WinsockObject<SMI_TRANSPORT> {
 
   // Brings an accepted connection into service: its own reader thread.
   bool StartReader();
-  // One message on a pool worker; the socket goes back to the watch
-  // manager unless the connection is finished.
-  void PooledReceive();
+  // One message on a thread of the watch manager; whether the socket is
+  // to be watched again (false once the connection is finished).
+  bool PooledReceive();
   SOCKET Socket() const { return socket_; }
   // Whether an accepted connection's first frame is overdue (its time-out
   // counts from the acceptance).
@@ -88,7 +87,6 @@ class DKV_WINSOCK_CONNECTION final : public WinsockObject<SMI_TRANSPORT> {
   SOCKADDR_IN peer_{};
   SMI_RECEIVE_SINK* sink_ = nullptr;
   TransportOptions options_{};
-  DKV_SOCKET_MONITOR* monitor_ = nullptr;
   const SMI_CONNECT_INFO* params_ = nullptr;
   int32_t closed_ = 0;
   SyncLock lock_;

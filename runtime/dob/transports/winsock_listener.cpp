@@ -156,7 +156,7 @@ void DKV_WINSOCK_LISTENER::AcceptLoop() {
       if (!stop_) ReportWsa(9957, WSAGetLastError(), kSiteAccept);
       return;
     }
-    auto* c = new (std::nothrow) DKV_WINSOCK_CONNECTION(s, context_, params_, options_, &monitor_);
+    auto* c = new (std::nothrow) DKV_WINSOCK_CONNECTION(s, context_, params_, options_);
     if (!c) {
       closesocket(s);
       ReportWsa(9961, WSAGetLastError(), kSiteRefused);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "frame_peer.h"
+#include "loopback_listener.h"
 #include "transport_test_support.h"
 #include "winsock_connection.h"
 
@@ -319,6 +320,190 @@ TEST_F(WinsockListener, AnAcceptedConnectionMustSendItsFirstFrameInTime) {
     closesocket(s);
     listener_->StopListening();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A raw client of the listener's frames; its receives give up after 30 s.
+class FrameClient {
+ public:
+  explicit FrameClient(const std::string& port) : s_(ConnectRaw("127.0.0.1", port)) {
+    const int wait_ms = 30000;
+    if (s_ != INVALID_SOCKET)
+      ws_setsockopt(s_, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&wait_ms), sizeof wait_ms);
+  }
+  ~FrameClient() { Close(); }
+  bool Connected() const { return s_ != INVALID_SOCKET; }
+  // Bodies are made 32 bytes long, a message's routing header at least:
+  // the echo gives back a message of that length.
+  bool Send(std::string body) {
+    body.resize(32, ' ');
+    std::string frame(16, '\0');
+    winsock_encode_header({kWinsockProtocol, static_cast<uint32_t>(body.size()), 0, 0},
+                          reinterpret_cast<uint8_t*>(&frame[0]));
+    frame += body;
+    return ws_send(s_, frame.data(), static_cast<int>(frame.size()), 0) == static_cast<int>(frame.size());
+  }
+  // The body of the next frame, or "" when none came.
+  std::string Receive() {
+    uint8_t header[16];
+    if (!ReceiveAll(header, sizeof header)) return "";
+    std::string body(winsock_decode_header(header).length, '\0');
+    if (!ReceiveAll(reinterpret_cast<uint8_t*>(&body[0]), body.size())) return "";
+    return body.erase(body.find_last_not_of(' ') + 1);
+  }
+  std::string Echo(const std::string& body) { return Send(body) ? Receive() : ""; }
+  void Close() {
+    if (s_ != INVALID_SOCKET) closesocket(s_);
+    s_ = INVALID_SOCKET;
+  }
+
+ private:
+  bool ReceiveAll(uint8_t* p, size_t n) {
+    size_t got = 0;
+    while (got < n) {
+      const int r = ws_recv(s_, reinterpret_cast<char*>(p) + got, static_cast<int>(n - got), 0);
+      if (r <= 0) return false;
+      got += static_cast<size_t>(r);
+    }
+    return true;
+  }
+  SOCKET s_;
+};
+
+// A pooling listener whose sinks hold the requests that begin with "hold"
+// until the gate opens.
+class PooledListener : public WinsockListener {
+ protected:
+  void SetUp() override {
+    WinsockListener::SetUp();
+    acceptor_->gate = gate_.GetHandle();
+    owner_.Set("ThreadPooling", "1");
+    Listen(FreePort());
+  }
+  void TearDown() override {
+    gate_.Set();
+    WinsockListener::TearDown();
+  }
+  SyncEvent gate_{TRUE, FALSE};
+};
+
+// Requests that block the threads reading them, more than the pool starts
+// with, leave the other sockets of their watcher served; once they go on,
+// each gets its own echo.
+TEST_F(PooledListener, BlockedRequestsDoNotStopTheOtherSocketsBeingServed) {
+  constexpr int kHeld = 12;
+  std::vector<std::unique_ptr<FrameClient>> holders;
+  for (int i = 0; i < kHeld; ++i) {
+    holders.push_back(std::make_unique<FrameClient>(port_));
+    ASSERT_TRUE(holders.back()->Connected());
+    ASSERT_TRUE(holders.back()->Send("hold " + std::to_string(i)));
+  }
+  ASSERT_TRUE(Eventually([&] { return acceptor_->held == kHeld; }));
+  FrameClient free(port_);
+  for (int i = 0; i < 50; ++i) ASSERT_EQ("free " + std::to_string(i), free.Echo("free " + std::to_string(i)));
+  // Every socket shares the one watcher.
+  EXPECT_EQ(1, listener_->Monitor()->Watchers());
+  gate_.Set();
+  for (int i = 0; i < kHeld; ++i) EXPECT_EQ("hold " + std::to_string(i), holders[i]->Receive()) << i;
+  for (int i = 0; i < kHeld; ++i) EXPECT_EQ("again", holders[i]->Echo("again")) << i;
+  EXPECT_TRUE(owner_.Reports().empty());
+}
+
+// A client that leaves while the server reads its request: the reply meets
+// a closed peer, the connection is lost once and never watched again, and
+// the listener serves on.
+TEST_F(PooledListener, AClientClosedWhileItsRequestIsReadIsLostOnce) {
+  FrameClient stays(port_);
+  ASSERT_EQ("before", stays.Echo("before"));
+  {
+    FrameClient leaves(port_);
+    ASSERT_TRUE(leaves.Send("hold and leave"));
+    ASSERT_TRUE(Eventually([&] { return acceptor_->held == 1; }));
+    leaves.Close();
+  }
+  gate_.Set();
+  ASSERT_TRUE(Eventually([&] { return acceptor_->Lost() == 1; }));
+  int counts[4] = {};
+  EXPECT_TRUE(Eventually([&] { return listener_->Monitor()->WatchedSockets(counts, 4) == 1 && counts[0] == 1; }));
+  EXPECT_EQ("after", stays.Echo("after"));
+  EXPECT_EQ(1, acceptor_->Lost());
+}
+
+// After a burst that needed more threads than the pool starts with, the
+// pool's extra threads leave one idle time-out later (the platform's
+// clock is moved on) and the watcher still serves.
+TEST_F(PooledListener, ThePoolShrinksBackAfterABurst) {
+  transporttest::VirtualClock clock;
+  DKV_SOCKET_MONITOR* monitor = listener_->Monitor();
+  constexpr int kHeld = 30;
+  std::vector<std::unique_ptr<FrameClient>> holders;
+  for (int i = 0; i < kHeld; ++i) {
+    holders.push_back(std::make_unique<FrameClient>(port_));
+    ASSERT_TRUE(holders.back()->Send("hold"));
+  }
+  ASSERT_TRUE(Eventually([&] { return acceptor_->held == kHeld; }));
+  // Each held request holds a thread.
+  EXPECT_GT(monitor->PoolThreads(), 20);
+  gate_.Set();
+  for (auto& h : holders) ASSERT_EQ("hold", h->Receive());
+  EXPECT_TRUE(Eventually([&] {
+    kvplat_clock_advance(100);
+    return monitor->PoolThreads() == 10;
+  }));
+  EXPECT_EQ("still", holders[7]->Echo("still"));
+}
+
+}  // namespace
+
+struct SocketMonitorTestAccess {
+  static SyncLock* Lock(DKV_SOCKET_MONITOR* m) { return &m->lock_; }
+};
+
+namespace {
+
+// Sockets handed to the watch manager faster than its first watcher's
+// thread starts: that watcher fills up with the later ones before it takes
+// the first from the pending list, which a second watcher then takes.
+TEST(SocketMonitor, SocketsAddedFasterThanAWatcherStartsAreAllWatched) {
+  WSADATA data;
+  ASSERT_EQ(0, WSAStartup(MAKEWORD(1, 1), &data));
+  Owner owner;
+  TransportOptions options;
+  transport_read_options(&owner, true, &options);
+  SOCKADDR_IN a;
+  SOCKET l = kvtest::loopback_listener(&a, 128);
+  ASSERT_NE(INVALID_SOCKET, l);
+  constexpr int kSockets = 65;
+  std::vector<SOCKET> peers;
+  std::vector<DKV_WINSOCK_CONNECTION*> accepted;
+  for (int i = 0; i < kSockets; ++i) {
+    SOCKET s = ws_socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_EQ(0, ws_connect(s, reinterpret_cast<SOCKADDR*>(&a), sizeof a)) << i;
+    peers.push_back(s);
+    accepted.push_back(new DKV_WINSOCK_CONNECTION(ws_accept(l, nullptr, nullptr), &owner, nullptr, options));
+    accepted.back()->AddRef();
+  }
+  {
+    DKV_SOCKET_MONITOR monitor;
+    {
+      // The first watcher's thread cannot take its pending socket before
+      // all are added.
+      LockGuard hold(SocketMonitorTestAccess::Lock(&monitor));
+      for (DKV_WINSOCK_CONNECTION* c : accepted) monitor.AddSocket(c->Socket(), c);
+    }
+    int counts[4] = {};
+    EXPECT_TRUE(Eventually([&] {
+      return monitor.WatchedSockets(counts, 4) == 2 && counts[0] + counts[1] == kSockets;
+    }));
+    for (SOCKET s : peers) closesocket(s);
+    EXPECT_TRUE(Eventually([&] { return monitor.Watchers() == 0; }));
+  }
+  for (DKV_WINSOCK_CONNECTION* c : accepted) c->Release();
+  closesocket(l);
+  WSACleanup();
 }
 
 }  // namespace

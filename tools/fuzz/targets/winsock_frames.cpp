@@ -54,7 +54,7 @@ extern "C" int kv_fuzz_one(const uint8_t* data, size_t size) {
   TransportOptions options;
   transport_read_options(&owner, true, &options);
   const long before = owner.references();
-  auto* c = new DKV_WINSOCK_CONNECTION(accepted, &owner, nullptr, options, nullptr);
+  auto* c = new DKV_WINSOCK_CONNECTION(accepted, &owner, nullptr, options);
   c->AddRef();
   c->SetReceiveSink(&sink);
   c->StartReader();

@@ -1,0 +1,36 @@
+/* A ready set: sockets each armed for one report that it can be read (or
+ * that its peer closed or it failed). Several threads may arm and remove
+ * sockets while one thread waits on the set; an armed socket is reported
+ * to that waiting thread at once when it becomes readable, and arming a
+ * socket never wakes the waiter. A report disarms its socket until it is
+ * armed again, so one thread at a time owns a reported socket. */
+#ifndef KVPLAT_READYSET_H
+#define KVPLAT_READYSET_H
+#include "synchapi.h"
+#include "winsock.h"
+
+typedef struct KVPLAT_READYSET KVPLAT_READYSET;
+
+/* A new empty set, or NULL (the Windows Sockets error is set). */
+KVPLAT_API KVPLAT_READYSET* kvplat_readyset_create(void);
+/* Frees the set; its sockets stay open. */
+KVPLAT_API void kvplat_readyset_close(KVPLAT_READYSET* set);
+/* Arms the socket with the key its report answers (added when the set does
+ * not hold it, re-armed with the new key when it does). 0, or
+ * SOCKET_ERROR. */
+KVPLAT_API int kvplat_readyset_arm(KVPLAT_READYSET* set, SOCKET s, void* key);
+/* Takes the socket out of the set; 0, or SOCKET_ERROR when the set did not
+ * hold it. A report of it cannot be waiting afterwards. */
+KVPLAT_API int kvplat_readyset_remove(KVPLAT_READYSET* set, SOCKET s);
+/* Waits up to the time-out (milliseconds of real time; INFINITE waits
+ * without limit) for armed sockets to be reported, and takes up to max (at
+ * most 64) of those reported by then: their number, with their keys in
+ * keys[]; 0 when the time ran out or the set was interrupted, SOCKET_ERROR
+ * on failure. Several threads may wait on one set at once: each report
+ * goes to one of them. */
+KVPLAT_API int kvplat_readyset_wait(KVPLAT_READYSET* set, DWORD milliseconds, void** keys, int max);
+/* Ends the set's wait under way and every later one at once (answering
+ * 0): a set is interrupted when its waiter is to stop. */
+KVPLAT_API void kvplat_readyset_interrupt(KVPLAT_READYSET* set);
+
+#endif

@@ -1,0 +1,133 @@
+#include "kvplat_readyset.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "loopback_listener.h"
+
+namespace {
+
+class ReadySet : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WSADATA data;
+    ASSERT_EQ(0, WSAStartup(MAKEWORD(1, 1), &data));
+    set_ = kvplat_readyset_create();
+    ASSERT_NE(nullptr, set_);
+    for (SOCKET* pair : {a_, b_}) {
+      SOCKADDR_IN at;
+      SOCKET l = kvtest::loopback_listener(&at, 1);
+      ASSERT_NE(INVALID_SOCKET, l);
+      pair[0] = ws_socket(AF_INET, SOCK_STREAM, 0);
+      ASSERT_EQ(0, ws_connect(pair[0], reinterpret_cast<SOCKADDR*>(&at), sizeof at));
+      pair[1] = ws_accept(l, nullptr, nullptr);
+      closesocket(l);
+    }
+  }
+  void TearDown() override {
+    kvplat_readyset_close(set_);
+    for (SOCKET s : {a_[0], a_[1], b_[0], b_[1]}) {
+      if (s != INVALID_SOCKET) closesocket(s);
+    }
+    WSACleanup();
+  }
+  // The key of the next report within the time-out, or null.
+  void* Next(DWORD ms) {
+    void* key = nullptr;
+    return kvplat_readyset_wait(set_, ms, &key, 1) == 1 ? key : nullptr;
+  }
+
+  KVPLAT_READYSET* set_ = nullptr;
+  // Two connected pairs: [0] the client end, [1] the accepted end.
+  SOCKET a_[2] = {INVALID_SOCKET, INVALID_SOCKET};
+  SOCKET b_[2] = {INVALID_SOCKET, INVALID_SOCKET};
+  int keyA_ = 1, keyB_ = 2;
+};
+
+// A readable socket is reported once; armed again while its bytes are
+// still unread it is reported again, with the key of that arming.
+TEST_F(ReadySet, AReportDisarmsUntilTheSocketIsArmedAgain) {
+  ASSERT_EQ(0, kvplat_readyset_arm(set_, a_[1], &keyA_));
+  ASSERT_EQ(0, kvplat_readyset_arm(set_, b_[1], &keyB_));
+  EXPECT_EQ(nullptr, Next(0));
+  ASSERT_EQ(1, ws_send(a_[0], "x", 1, 0));
+  EXPECT_EQ(&keyA_, Next(5000));
+  EXPECT_EQ(nullptr, Next(20));
+  ASSERT_EQ(0, kvplat_readyset_arm(set_, a_[1], &keyB_));
+  EXPECT_EQ(&keyB_, Next(5000));
+  // A removed socket is never reported, and removing it twice fails.
+  ASSERT_EQ(0, kvplat_readyset_remove(set_, b_[1]));
+  ASSERT_EQ(1, ws_send(b_[0], "y", 1, 0));
+  EXPECT_EQ(nullptr, Next(20));
+  EXPECT_EQ(SOCKET_ERROR, kvplat_readyset_remove(set_, b_[1]));
+  EXPECT_EQ(SOCKET_ERROR, kvplat_readyset_arm(set_, INVALID_SOCKET, &keyA_));
+}
+
+// One wait takes every report up to its room, each once; the rest wait
+// for the next.
+TEST_F(ReadySet, AWaitTakesTheReportsItHasRoomFor) {
+  ASSERT_EQ(0, kvplat_readyset_arm(set_, a_[1], &keyA_));
+  ASSERT_EQ(0, kvplat_readyset_arm(set_, b_[1], &keyB_));
+  ASSERT_EQ(1, ws_send(a_[0], "x", 1, 0));
+  ASSERT_EQ(1, ws_send(b_[0], "y", 1, 0));
+  void* keys[4] = {};
+  int got = 0;
+  // Both bytes may not have arrived by the first wait.
+  for (int round = 0; got < 2 && round < 100; ++round) got += kvplat_readyset_wait(set_, 5000, keys + got, 4 - got);
+  ASSERT_EQ(2, got);
+  EXPECT_TRUE((keys[0] == &keyA_ && keys[1] == &keyB_) || (keys[0] == &keyB_ && keys[1] == &keyA_));
+  EXPECT_EQ(0, kvplat_readyset_wait(set_, 20, keys, 4));
+  ASSERT_EQ(0, kvplat_readyset_arm(set_, a_[1], &keyA_));
+  ASSERT_EQ(0, kvplat_readyset_arm(set_, b_[1], &keyB_));
+  EXPECT_EQ(1, kvplat_readyset_wait(set_, 5000, keys, 1));
+  EXPECT_EQ(1, kvplat_readyset_wait(set_, 5000, keys + 1, 1));
+  EXPECT_NE(keys[0], keys[1]);
+  EXPECT_EQ(SOCKET_ERROR, kvplat_readyset_wait(set_, 0, keys, 0));
+}
+
+// A socket armed by another thread while the waiter already waits is
+// reported to that wait once it becomes readable; a peer's close is a
+// report too.
+TEST_F(ReadySet, ASocketArmedDuringAWaitIsReportedToIt) {
+  std::atomic<int> armed{0};
+  std::thread other([&] {
+    armed = kvplat_readyset_arm(set_, a_[1], &keyA_) == 0 ? 1 : -1;
+    closesocket(a_[0]);
+    a_[0] = INVALID_SOCKET;
+  });
+  EXPECT_EQ(&keyA_, Next(INFINITE));
+  other.join();
+  EXPECT_EQ(1, armed.load());
+  char c;
+  EXPECT_EQ(0, ws_recv(a_[1], &c, 1, 0));
+}
+
+// Two threads waiting on one set share its reports: each report goes to
+// one of them only.
+TEST_F(ReadySet, EachReportGoesToOneOfTheWaitingThreads) {
+  ASSERT_EQ(0, kvplat_readyset_arm(set_, a_[1], &keyA_));
+  ASSERT_EQ(0, kvplat_readyset_arm(set_, b_[1], &keyB_));
+  void* got[2] = {};
+  std::thread first([&] { got[0] = Next(5000); });
+  std::thread second([&] { got[1] = Next(5000); });
+  EXPECT_EQ(1, ws_send(a_[0], "x", 1, 0));
+  EXPECT_EQ(1, ws_send(b_[0], "y", 1, 0));
+  first.join();
+  second.join();
+  EXPECT_TRUE((got[0] == &keyA_ && got[1] == &keyB_) || (got[0] == &keyB_ && got[1] == &keyA_));
+  EXPECT_EQ(nullptr, Next(20));
+}
+
+TEST_F(ReadySet, AnInterruptEndsTheWaitUnderWayAndEveryLaterOne) {
+  ASSERT_EQ(0, kvplat_readyset_arm(set_, a_[1], &keyA_));
+  std::thread stopper([&] { kvplat_readyset_interrupt(set_); });
+  void* key = &keyB_;
+  EXPECT_EQ(0, kvplat_readyset_wait(set_, INFINITE, &key, 1));
+  stopper.join();
+  EXPECT_EQ(&keyB_, key);
+  EXPECT_EQ(0, kvplat_readyset_wait(set_, INFINITE, &key, 1));
+}
+
+}  // namespace
