@@ -181,9 +181,10 @@ int32_t KVAPI RequestQueue::NextRequest(int mode, OB_REQUEST** out) {
   if (mode == OB_QUEUE_NESTED) order = kNestedOnly, count = 1;
   Hold hold(this);
   *out = nullptr;
+  const uint32_t filled = filled_.load(std::memory_order_relaxed);
   for (size_t i = 0; i < count; ++i) {
+    if (!(filled & 1u << order[i])) continue;
     *out = take_locked(order[i]);
-    if (!*out) continue;
     OB_SESSION_TRACE(session_, kTrace[order[i]], this, *out);
     break;
   }

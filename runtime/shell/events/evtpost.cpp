@@ -236,7 +236,7 @@ int32_t FN_TrigResolve(FN_TRIGREC* rec) {
   if (object && rec->name) {
     // The look-up takes a name in any case: it lowers the name itself, on
     // the stack, so no lowered copy is made here.
-    token = ob_get_event_token_id(C, ob_get_obinst_class_hndl(C, object), rec->name, &slot);
+    token = ob_get_event_token_id(C, ob_inst_class_hndl(object), rec->name, &slot);
     // The name is the call's argument: a record queued past the call keeps
     // none of it.
     rec->name = nullptr;
