@@ -5,10 +5,12 @@
 #include "core/api/obsession.h"
 #include "queue_impl.h"
 
-uint32_t OB_REQUEST_QUEUE::AddRef() { return static_cast<uint32_t>(InterlockedIncrement(&refs_)); }
+// Held around every request filed (AddRequest): the processor's own
+// interlocked step, in line.
+uint32_t OB_REQUEST_QUEUE::AddRef() { return static_cast<uint32_t>(__atomic_add_fetch(&refs_, 1, __ATOMIC_ACQ_REL)); }
 
 uint32_t OB_REQUEST_QUEUE::Release() {
-  LONG left = InterlockedDecrement(&refs_);
+  LONG left = __atomic_sub_fetch(&refs_, 1, __ATOMIC_ACQ_REL);
   if (left == 0) delete this;
   return static_cast<uint32_t>(left);
 }

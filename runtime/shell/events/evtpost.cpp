@@ -322,12 +322,12 @@ void fn_trig_free(FN_TRIGREC* rec) {
 }
 
 int32_t fn_trig_post(FN_TRIGREC* rec) {
-  TriggerRequest* request = TriggerRequest::of(rec);
-  request->AddRef();
-  const int32_t queued = ob_add_request(rec->ctx, request);
-  // A refused request is thrown away with its record by the release.
-  request->Release();
-  return queued >= 0 ? 1 : 0;
+  // A local asynchronous request that the queue files holds the queue's
+  // reference from then on; one it refuses took none, and goes here with
+  // its record.
+  if (ob_add_request(rec->ctx, TriggerRequest::of(rec)) >= 0) return 1;
+  TriggerRequest::discard(rec);
+  return 0;
 }
 
 int32_t OBAPI FN_TrigRun(FN_TRIGREC* rec) {

@@ -282,6 +282,21 @@ TEST_F(PostedEvents, APostedRecordRunsOnlyFromItsRequestAndLetsGoOfItsObject) {
   pump();
   EXPECT_EQ(take_log(), seq({kClicked, kRightDown, kRightDown, kClicked, kClicked, kRightDown, kClicked}));
   EXPECT_EQ(ob_inst_holder_count(button_object_), holders);
+
+  // A closed queue refuses the post, which answers false and lets go of
+  // the object (the sanitizer build sees the request's block leak if it
+  // stayed); the session then gets a queue of its own again.
+  OB_REQUEST_QUEUE* closed = C->request_queue;
+  closed->AddRef();
+  ob_release_request_queue(C);
+  C->request_queue = closed;
+  EXPECT_EQ(invoke(button_object_, kPostByName, {text("clicked")}), 0);
+  EXPECT_EQ(ob_inst_holder_count(button_object_), holders);
+  C->request_queue = nullptr;
+  closed->Release();
+  ASSERT_EQ(ob_create_request_queue(C), 0);
+  pump();
+  EXPECT_EQ(take_log(), 0u);
 }
 
 // The trigger message runs a record of the window's session once; an
