@@ -129,7 +129,8 @@ HWND event_window_of(const FN_CTLDATA* rec) {
 }
 
 // The tab's pages in order, each sent a copy of the record (a posted one
-// when posting), which is freed after; answers the last page's result (FN_EVT_NOT_FIRED without pages).
+// when posting), which is freed after; answers the last page's result
+// (FN_EVT_NOT_FIRED without pages).
 template <typename Send>
 int32_t each_page(obThis* C, FN_TRIGREC* rec, bool posted, Send send) {
   int32_t result = -1;
