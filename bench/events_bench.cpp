@@ -4,11 +4,14 @@
 // its event routine), against the same commands sent to a bare window
 // procedure that calls a Lua 5.4 function through lua_pcall.
 // UNFINISHED: the goal is at most 1.5 times the peer per click; it runs at
-// about 1.7 (1661 machine instructions a click against the peer's 890). What
-// is left is spread: the host call's opening and closing in
-// ob_invoke_kept_route (~390), the clicked script's run (~470), the firing
-// with the message object's fields (~260) and the command road of the
-// window procedure (~280); no single cost large enough was found to cut.
+// about 1.7 (1664 machine instructions a click against the peer's 890). The
+// roads of a click are straight-line code without a large step left: the
+// host call's opening, lazy run and closing in ob_invoke_kept_route (~390),
+// the clicked script's run in the loop (~470 with its field store), the
+// firing with the message object's four fields (~260), the command road of
+// the window procedure and its two window-record look-ups (~280). What is
+// left needs a cheaper opening and closing of a call (its frame, its
+// running-instance entry, its group), which the loop's calls share.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <string.h>

@@ -311,6 +311,12 @@ OBEXPORT uint32_t OBAPI ob_get_obinst_system_class(struct obThis* ctx, OB_OBJECT
 /* The instance's class handle (class id OB_NO_CLASS when none) and its
  * class name (null when none). */
 OBEXPORT OB_CLASS_HNDL OBAPI ob_get_obinst_class_hndl(struct obThis* ctx, OB_OBJECT* inst);
+/* The same, a local instance's read in place. */
+inline OB_CLASS_HNDL ob_inst_class_hndl(OB_OBJECT* inst) {
+  const OB_RUNTIME_CLASS* rc = ob_inst_runtime_class(inst);
+  return rc && rc->class_id != OB_NO_CLASS && rc->group ? OB_HNDL(rc->group->group_id, rc->class_id)
+                                                        : OB_HNDL(0, OB_NO_CLASS);
+}
 OBEXPORT const char* OBAPI ob_get_obinst_class_name(struct obThis* ctx, OB_OBJECT* inst);
 OBEXPORT int OBAPI ob_is_rtinst_autoinstantiate(struct obThis* ctx, OB_OBJECT* inst);
 /* 1 for the same instance, or two structures equal value by value. */

@@ -151,3 +151,43 @@ TEST_F(PrepareArg, TypeCheckRejectsWhatCannotBeConverted) {
 }
 
 }  // namespace
+
+namespace {
+
+// The group, type and array shape of an argument by its form: a plain
+// value of a plain type has no group, whatever its passing form; a value
+// typed by a system enumeration has the system group; a reference packet
+// answers for its target, which a plain look at the packet's own item
+// would miss.
+TEST_F(PrepareArg, ValueClassByForm) {
+  constexpr uint16_t kSystemEnum = (OB_KIND_SYSTEM << 14) | 0x56;
+  OT_DATA_NODE long_var{7, 0x0500, OT_LONG}, enum_var{3, 0x0500, kSystemEnum};
+  OT_REFPAK to_long{}, to_enum{};
+  to_long.kind = to_enum.kind = OT_REFPAK_VARIABLE;
+  to_long.group_id = to_enum.group_id = 0xFFFF;
+  to_long.item = &long_var;
+  to_enum.item = &enum_var;
+  const uint16_t refpak_flags = (uint16_t)(0x0500 | REFPAK << 6), shared_flags = (uint16_t)(0x0D00 | SHARED << 6);
+  const struct Case {
+    const char* what;
+    OT_DATA_NODE value;
+    uint16_t group, type;
+  } cases[] = {
+      {"plain long", {5, 0x0500, OT_LONG}, OB_NO_GROUP, OT_LONG},
+      {"shared text", {0, shared_flags, OT_STRING}, OB_NO_GROUP, OT_STRING},
+      {"system enumeration", {2, 0x0500, kSystemEnum}, ctx_->system_group_id, kSystemEnum},
+      {"packet to a long", {(uint32_t)(uintptr_t)&to_long, refpak_flags, OT_LONG}, OB_NO_GROUP, OT_LONG},
+      {"packet to an enumeration", {(uint32_t)(uintptr_t)&to_enum, refpak_flags, OT_LONG}, ctx_->system_group_id,
+       kSystemEnum},
+  };
+  for (const Case& c : cases) {
+    uint16_t group = 0, type = 0;
+    int array = -1;
+    ob_get_value_class(ctx_, &c.value, 9, &group, &type, &array);
+    EXPECT_EQ(group, c.group) << c.what;
+    EXPECT_EQ(type, c.type) << c.what;
+    EXPECT_EQ(array, 0) << c.what;
+  }
+}
+
+}  // namespace

@@ -21,6 +21,11 @@ inline void set_passing_form(OT_DATA_NODE* arg, uint32_t form) {
 }
 inline bool is_class_type(uint16_t type) { return OB_CLASS_KIND(type) != OB_KIND_TYPE; }
 inline uint16_t group_id_of(const OB_GROUP* g) { return g ? g->group_id : (uint16_t)OB_NO_GROUP; }
+// A value of a plain type, passed as it is (no reference packet, no array):
+// ob_get_value_class gives it no group and its own type.
+inline bool is_plain_value(const OT_DATA_NODE* value) {
+  return passing_form(value) != 2 && !(value->flags & OT_FLAG_ARRAY) && !is_class_type(value->type);
+}
 
 // The item a reference packet leads to, or null when it is missing.
 OT_DATA_NODE* refpak_target(obThis* ctx, const OT_REFPAK* packet);

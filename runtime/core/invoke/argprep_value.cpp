@@ -70,6 +70,10 @@ OBEXPORT void OBAPI ob_get_value_class(obThis* ctx, const OT_DATA_NODE* value, u
   uint16_t group = group_id;
   *array = (value->flags & OT_FLAG_ARRAY) != 0;
   *type = value->type;
+  if (is_plain_value(value)) {
+    *out_group = OB_NO_GROUP;
+    return;
+  }
   if (passing_form(value) == 2) {
     const OT_REFPAK* packet = (const OT_REFPAK*)(uintptr_t)value->value;
     const OT_DATA_NODE* target = refpak_target(ctx, packet);

@@ -2,6 +2,7 @@
 // through the p-code worker or, in a machine-code session, straight through
 // the runtime class's native table.
 #include "core/types/overload_local.h"
+#include "argprep_local.h"
 #include "call_route.h"
 #include "invoke_dispatch.h"
 #include "core/api/obargprep.h"
@@ -81,7 +82,11 @@ bool take_route(InvokeCall& call, const CallRoute& route, const OT_DATA_NODE* ar
     for (uint16_t i = 0; i < count; ++i) {
       uint16_t type;
       int is_array;
-      ob_get_value_class(call.ctx, &buffers->args[i], impl_group, &buffers->groups[i], &type, &is_array);
+      // A plain value's group is told in place.
+      if (argprep::is_plain_value(&buffers->args[i]))
+        buffers->groups[i] = OB_NO_GROUP;
+      else
+        ob_get_value_class(call.ctx, &buffers->args[i], impl_group, &buffers->groups[i], &type, &is_array);
     }
   }
   call.group_ids = buffers->groups;

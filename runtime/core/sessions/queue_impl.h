@@ -1,6 +1,7 @@
 // The request queue's record, shared by the files of this folder.
 #pragma once
 
+#include <atomic>
 #include <deque>
 #include <vector>
 
@@ -64,12 +65,23 @@ class RequestQueue : public OB_REQUEST_QUEUE {
   void arm_locked() { work_signalled_ = 0; }
   // The mode's pending test; the caller holds the lock.
   bool pending_locked(int mode) const;
+  // Files the request at the end of the list and hands out the list's first
+  // one (null when empty); the caller holds the lock. Both keep the lists'
+  // filled bits.
+  void file_locked(List list, OB_REQUEST* request);
+  OB_REQUEST* take_locked(List list);
   int wait_nested();
   int wait_with_messages();
   void destroy_notify_window();
 
   obThis* session_;
   std::deque<OB_REQUEST*> lists_[kListCount];
+  // Bit k set while list k holds a request: written under the lock by the
+  // steps that change the lists, read without it by HasPending, which the
+  // dispatch loop asks after every request it serves. A reader sees the
+  // lists as the last writer left them; any change after that may follow
+  // its answer, as it could follow an answer given under the lock.
+  std::atomic<uint32_t> filled_{0};
   KVIID chain_;
   int shutdown_requested_ = 0;
   int closed_ = 0;

@@ -5,10 +5,12 @@
 #include "core/api/obsession.h"
 #include "queue_impl.h"
 
-uint32_t OB_REQUEST_QUEUE::AddRef() { return static_cast<uint32_t>(InterlockedIncrement(&refs_)); }
+// Held around every request filed (AddRequest): the processor's own
+// interlocked step, in line.
+uint32_t OB_REQUEST_QUEUE::AddRef() { return static_cast<uint32_t>(__atomic_add_fetch(&refs_, 1, __ATOMIC_ACQ_REL)); }
 
 uint32_t OB_REQUEST_QUEUE::Release() {
-  LONG left = InterlockedDecrement(&refs_);
+  LONG left = __atomic_sub_fetch(&refs_, 1, __ATOMIC_ACQ_REL);
   if (left == 0) delete this;
   return static_cast<uint32_t>(left);
 }
@@ -55,24 +57,44 @@ void KVAPI RequestQueue::GetCallChainId(KVIID* out) {
   *out = chain_;
 }
 
-bool RequestQueue::pending_locked(int mode) const {
+namespace {
+
+// The filled bits a mode's pending test looks at.
+uint32_t filled_mask(int mode) {
+  constexpr uint32_t kNestedBit = 1u << RequestQueue::kNested, kLocalBit = 1u << RequestQueue::kLocal;
   switch (mode) {
-    case OB_QUEUE_ALL:
-      for (const auto& list : lists_)
-        if (!list.empty()) return true;
-      return false;
-    case OB_QUEUE_LOCAL:
-      return !lists_[kLocal].empty() || !lists_[kNested].empty();
-    case OB_QUEUE_NESTED:
-      return !lists_[kNested].empty();
-    default:
-      return false;
+    case OB_QUEUE_ALL: return (1u << RequestQueue::kListCount) - 1;
+    case OB_QUEUE_LOCAL: return kLocalBit | kNestedBit;
+    case OB_QUEUE_NESTED: return kNestedBit;
+    default: return 0;
   }
 }
 
+}  // namespace
+
+bool RequestQueue::pending_locked(int mode) const {
+  return (filled_.load(std::memory_order_relaxed) & filled_mask(mode)) != 0;
+}
+
+void RequestQueue::file_locked(List list, OB_REQUEST* request) {
+  lists_[list].push_back(request);
+  filled_.store(filled_.load(std::memory_order_relaxed) | 1u << list, std::memory_order_release);
+}
+
+OB_REQUEST* RequestQueue::take_locked(List list) {
+  std::deque<OB_REQUEST*>& requests = lists_[list];
+  if (requests.empty()) return nullptr;
+  OB_REQUEST* request = requests.front();
+  requests.pop_front();
+  if (requests.empty())
+    filled_.store(filled_.load(std::memory_order_relaxed) & ~(1u << list), std::memory_order_release);
+  return request;
+}
+
 int KVAPI RequestQueue::HasPending(int mode) {
-  Hold hold(this);
-  return pending_locked(mode);
+  // No lock: the bits are the lists' state as the last change under the
+  // lock left it.
+  return (filled_.load(std::memory_order_acquire) & filled_mask(mode)) != 0;
 }
 
 int KVAPI RequestQueue::IsBusy() {
@@ -121,24 +143,24 @@ int32_t KVAPI RequestQueue::AddRequest(OB_REQUEST* request) {
       request->GetCallChainId(&id);
       if (ob_equal_call_chain_id(&id, &chain_)) {
         request->AddRef();
-        lists_[kNested].push_back(request);
+        file_locked(kNested, request);
         OB_SESSION_TRACE(session_, "Queue(%08X) Add NESTED Request: (%08X)\n", this, request);
       } else {
         if (ob_is_session_thread(session_)) {
           run_now = request;
         } else {
           request->AddRef();
-          lists_[kSync].push_back(request);
+          file_locked(kSync, request);
         }
         OB_SESSION_TRACE(session_, "Queue(%08X) Add SYNC Request: (%08X)\n", this, request);
       }
     } else if (request->IsLocal()) {
       request->AddRef();
-      lists_[kLocal].push_back(request);
+      file_locked(kLocal, request);
       OB_SESSION_TRACE(session_, "Queue(%08X) Add Local ASYNC Request: (%08X)\n", this, request);
     } else {
       request->AddRef();
-      lists_[kRemote].push_back(request);
+      file_locked(kRemote, request);
       OB_SESSION_TRACE(session_, "Queue(%08X) Add Remote ASYNC Request: (%08X)\n", this, request);
     }
     // The work is signalled in the same hold of the lock that files it.
@@ -161,11 +183,10 @@ int32_t KVAPI RequestQueue::NextRequest(int mode, OB_REQUEST** out) {
   if (mode == OB_QUEUE_NESTED) order = kNestedOnly, count = 1;
   Hold hold(this);
   *out = nullptr;
+  const uint32_t filled = filled_.load(std::memory_order_relaxed);
   for (size_t i = 0; i < count; ++i) {
-    std::deque<OB_REQUEST*>& list = lists_[order[i]];
-    if (list.empty()) continue;
-    *out = list.front();
-    list.pop_front();
+    if (!(filled & 1u << order[i])) continue;
+    *out = take_locked(order[i]);
     OB_SESSION_TRACE(session_, kTrace[order[i]], this, *out);
     break;
   }

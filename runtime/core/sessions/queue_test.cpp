@@ -286,6 +286,44 @@ TEST_F(QueueTest, EveryRequestFromAnotherThreadEndsAWait) {
   EXPECT_EQ(served.load(), kRequests);
 }
 
+// A session that serves only while HasPending says so (it asks without
+// the queue's lock) sees every request that other threads file, each
+// thread's in the order it filed them.
+TEST_F(QueueTest, RequestsFiledByOtherThreadsAllArriveInOrderToAPollingSession) {
+  constexpr int kThreads = 3, kEach = 2000;
+  be_foreign();
+  std::vector<std::unique_ptr<Held>> requests;
+  for (int i = 0; i < kThreads * kEach; ++i) requests.push_back(std::make_unique<Held>(&log_, i, reqtest::kLocal));
+  std::vector<std::thread> filers;
+  for (int t = 0; t < kThreads; ++t)
+    filers.emplace_back([&, t] {
+      for (int i = 0; i < kEach; ++i) EXPECT_EQ(queue()->AddRequest(requests[t * kEach + i]->get()), 0);
+    });
+  int served = 0;
+  const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (served < kThreads * kEach && std::chrono::steady_clock::now() < bound) {
+    if (!queue()->HasPending(OB_QUEUE_LOCAL)) {
+      std::this_thread::yield();
+      continue;
+    }
+    OB_REQUEST* request = nullptr;
+    ASSERT_EQ(queue()->NextRequest(OB_QUEUE_LOCAL, &request), 0);
+    ASSERT_NE(request, nullptr) << "pending, yet nothing handed out";
+    request->Execute(ctx());
+    request->Release();
+    ++served;
+  }
+  for (std::thread& f : filers) f.join();
+  EXPECT_EQ(served, kThreads * kEach) << "a filed request was never seen pending";
+  EXPECT_EQ(queue()->HasPending(OB_QUEUE_ALL), 0);
+  std::vector<int> last(kThreads, -1);
+  for (int tag : log_.executed_now()) {
+    const int t = tag / kEach;
+    EXPECT_GT(tag, last[t]) << "thread " << t << " out of order";
+    last[t] = tag;
+  }
+}
+
 TEST_F(QueueTest, OutsideMessageLoopIsReachedThroughTheNotifyWindow) {
   ob_set_external_message_loop(ctx(), 1);
   ctx()->session_thread = static_cast<int32_t>(GetCurrentThreadId());

@@ -15,10 +15,12 @@ int32_t KVAPI OB_REQUEST::QueryInterface(const void*, void** out) {
   return OB_E_NOINTERFACE;
 }
 
-uint32_t KVAPI OB_REQUEST::AddRef() { return static_cast<uint32_t>(InterlockedIncrement(&refs_)); }
+// The count is taken and given back at every request a session files and
+// serves: the processor's own interlocked step, in line.
+uint32_t KVAPI OB_REQUEST::AddRef() { return static_cast<uint32_t>(__atomic_add_fetch(&refs_, 1, __ATOMIC_ACQ_REL)); }
 
 uint32_t KVAPI OB_REQUEST::Release() {
-  if (InterlockedDecrement(&refs_) == 0) delete this;
+  if (__atomic_sub_fetch(&refs_, 1, __ATOMIC_ACQ_REL) == 0) delete this;
   return 0;
 }
 

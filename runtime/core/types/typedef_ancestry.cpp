@@ -121,11 +121,7 @@ OBEXPORT uint16_t OBAPI ob_get_ancestor_system_class(obThis* ctx, OB_GROUP** gro
   return OB_NO_CLASS;
 }
 
-OBEXPORT OB_CLASS_HNDL OBAPI ob_get_obinst_class_hndl(obThis* ctx, OB_OBJECT* inst) {
-  OB_GROUP* group = nullptr;
-  const uint16_t id = inst ? ob_get_obinst_class_id(ctx, inst, &group) : (uint16_t)OB_NO_CLASS;
-  return id != OB_NO_CLASS && group ? OB_HNDL(group->group_id, id) : OB_HNDL(0, OB_NO_CLASS);
-}
+OBEXPORT OB_CLASS_HNDL OBAPI ob_get_obinst_class_hndl(obThis*, OB_OBJECT* inst) { return ob_inst_class_hndl(inst); }
 
 OBEXPORT const char* OBAPI ob_get_obinst_class_name(obThis* ctx, OB_OBJECT* inst) {
   const OB_CLASS_HNDL cls = ob_get_obinst_class_hndl(ctx, inst);

@@ -47,52 +47,96 @@ char* copy_text(obThis* C, const char* text) { return text ? kvstg_strdup(ob_poo
 int32_t run_taken(FN_TRIGREC* rec);
 void free_taken(FN_TRIGREC* rec);
 
-// A queued trigger record: run when the queue serves it, freed when it is
-// thrown away. The record may have been run by a runtime message first;
-// then the request finds it no longer live and does nothing.
-class TriggerRequest : public FnLocalRequest {
+// Blocks of posted events this thread let go of, for the next ones it
+// posts: an event is mostly posted and run on the session's thread, and
+// each would otherwise take a block of the heap and give it back. Posts
+// come in bursts (a script posts to every row, then returns): the thread
+// keeps as many blocks as a burst of up to 1024 took (about 64 KB), and
+// they go back to the heap when the thread ends.
+template <size_t kSize>
+class KeptBlocks {
  public:
-  explicit TriggerRequest(FN_TRIGREC* rec) : rec_(rec), ctx_(rec->ctx) {}
+  ~KeptBlocks() {
+    while (count_) ::operator delete(kept_[--count_]);
+  }
+  void* take() { return count_ ? kept_[--count_] : ::operator new(kSize); }
+  void give(void* block) {
+    if (count_ < kKept)
+      kept_[count_++] = block;
+    else
+      ::operator delete(block);
+  }
+
+ private:
+  static constexpr unsigned kKept = 1024;
+  void* kept_[kKept];
+  unsigned count_ = 0;
+};
+
+// A posted event: its trigger record and the request that runs it, in one
+// block. The record is no live record: no runtime message names it, so the
+// request alone runs it, once, or lets go of what it holds when it is
+// thrown away.
+class TriggerRequest final : public FnLocalRequest {
+ public:
+  static void* operator new(size_t);
+  static void operator delete(void* block);
+
+  TriggerRequest(obThis* C, OB_OBJECT* object) {
+    fn_trig_init(&rec_, C, object, FN_TRIG_POSTED);
+    rec_.request = this;
+  }
+  FN_TRIGREC* record() { return &rec_; }
+  // The request of a posted record.
+  static TriggerRequest* of(FN_TRIGREC* rec) { return static_cast<TriggerRequest*>(rec->request); }
+  // Throws away a posted record that was never queued, with its request.
+  static void discard(FN_TRIGREC* rec) { delete of(rec); }
+
   int32_t KVAPI Execute(obThis*) override {
-    // The request lets go of the record before it runs: the run frees it,
-    // and an end of the request inside the run has nothing to free.
-    FN_TRIGREC* rec = rec_;
-    rec_ = nullptr;
-    if (rec && fn_live_take(ctx_, rec)) run_taken(rec);
+    // The request lets go of the record's run before it runs: an end of the
+    // request inside the run has nothing left to let go of.
+    if (!(rec_.flags & FN_TRIG_DONE)) {
+      rec_.flags |= FN_TRIG_DONE;
+      run_taken(&rec_);
+    }
     return 0;
   }
   int32_t KVAPI Abort(obThis*) override { return drop(); }
   int32_t KVAPI Cancel(obThis*) override { return drop(); }
   void KVAPI MarkObjects(obThis* session) override {
-    if (rec_ && rec_->object) ob_mark_rtinst_used(session, object_of(rec_->object));
+    if (!(rec_.flags & FN_TRIG_DONE) && rec_.object) ob_mark_rtinst_used(session, object_of(rec_.object));
   }
 
  private:
   ~TriggerRequest() override { drop(); }
-  // The record is freed while it is live: a runtime message may have run
-  // it first.
   int32_t drop() {
-    if (rec_ && fn_live_take(ctx_, rec_)) free_taken(rec_);
-    rec_ = nullptr;
+    if (!(rec_.flags & FN_TRIG_DONE)) {
+      rec_.flags |= FN_TRIG_DONE;
+      free_taken(&rec_);
+    }
     return 0;
   }
-  FN_TRIGREC* rec_;
-  obThis* ctx_;
+  FN_TRIGREC rec_;
 };
+
+thread_local KeptBlocks<sizeof(TriggerRequest)> kept_requests;
+void* TriggerRequest::operator new(size_t) { return kept_requests.take(); }
+void TriggerRequest::operator delete(void* block) { kept_requests.give(block); }
 
 // The window whose event runs: a window's own, a control's owner window.
 HWND event_window_of(const FN_CTLDATA* rec) {
   return rec->class_id == FN_CLASS_WINDOW ? rec->window : rec->owner_window;
 }
 
-// The tab's pages in order, each sent a copy of the record, which is freed
-// after; answers the last page's result (FN_EVT_NOT_FIRED without pages).
+// The tab's pages in order, each sent a copy of the record (a posted one
+// when posting), which is freed after; answers the last page's result
+// (FN_EVT_NOT_FIRED without pages).
 template <typename Send>
-int32_t each_page(obThis* C, FN_TRIGREC* rec, Send send) {
+int32_t each_page(obThis* C, FN_TRIGREC* rec, bool posted, Send send) {
   int32_t result = -1;
   const FN_CTLDATA* tab = FN_CtlFromObj(C, object_of(rec->object));
   for (const FN_CTLDATA* page = tab ? tab->first_child : nullptr; page; page = page->next_sibling) {
-    FN_TRIGREC* copy = page->object ? fn_trig_copy(rec, page->object) : nullptr;
+    FN_TRIGREC* copy = page->object ? fn_trig_copy(rec, page->object, posted) : nullptr;
     if (copy && FN_TrigResolve(copy)) result = send(copy, result);
   }
   fn_trig_free(rec);
@@ -109,27 +153,35 @@ void set_integer(obThis* C, int16_t value) {
   ot_set_return_val(C, &item);
 }
 
-// The call's record; without one the call answers null of that type.
-FN_TRIGREC* record_or_null(obThis* C, uint32_t nargs, uint16_t type) {
-  FN_TRIGREC* rec = FN_TrigRequestCreate(C, nargs);
+// The call's record (a posted one, for the queue); without one the call
+// answers null of that type.
+FN_TRIGREC* record_or_null(obThis* C, uint32_t nargs, uint16_t type, bool posted) {
+  FN_TRIGREC* rec = FN_TrigRequestCreate(C, nargs, posted);
   if (!rec) ot_set_return_null(C, type);
   return rec;
 }
 
 }  // namespace
 
+void fn_trig_init(FN_TRIGREC* rec, obThis* C, OB_OBJECT* object, uint32_t flags) {
+  memset(rec, 0, sizeof *rec);
+  rec->ctx = C;
+  rec->flags = flags;
+  rec->object = (uint32_t)(uintptr_t)object;
+  ob_insert_instance_ref(C, object, &rec->object);
+}
+
 FN_TRIGREC* fn_trig_new(obThis* C, OB_OBJECT* object) {
   auto* rec = (FN_TRIGREC*)kvstg_alc(ob_pool(C), sizeof(FN_TRIGREC), nullptr);
   if (!rec) return nullptr;
-  memset(rec, 0, sizeof *rec);
-  rec->ctx = C;
-  rec->object = (uint32_t)(uintptr_t)object;
-  ob_insert_instance_ref(C, object, &rec->object);
+  fn_trig_init(rec, C, object, 0);
   fn_live_add(C, rec);
   return rec;
 }
 
-FN_TRIGREC* FN_TrigRequestCreate(obThis* C, uint32_t nargs) {
+FN_TRIGREC* fn_trig_new_posted(obThis* C, OB_OBJECT* object) { return (new TriggerRequest(C, object))->record(); }
+
+FN_TRIGREC* FN_TrigRequestCreate(obThis* C, uint32_t nargs, bool posted) {
   OB_OBJECT* object = current_object(C);
   const OT_DATA_NODE* event = ot_get_next_evaled_arg(C);
   if (!object || !event || (event->flags & OT_FLAG_NULL)) return nullptr;
@@ -151,12 +203,12 @@ FN_TRIGREC* FN_TrigRequestCreate(obThis* C, uint32_t nargs) {
       lng = second->value;
     }
   }
-  FN_TRIGREC* rec = fn_trig_new(C, object);
+  FN_TRIGREC* rec = posted ? fn_trig_new_posted(C, object) : fn_trig_new(C, object);
   if (!rec) return nullptr;
   rec->trigevent = value;
   rec->name = name;
   if (nargs >= 2) {
-    rec->flags = FN_TRIG_PARAMS | (text ? (uint32_t)FN_TRIG_TEXT_PARAM : 0u);
+    rec->flags |= FN_TRIG_PARAMS | (text ? (uint32_t)FN_TRIG_TEXT_PARAM : 0u);
     rec->word_param = word;
     rec->long_param = text ? (uint32_t)(uintptr_t)copy_text(C, text) : lng;
   }
@@ -185,7 +237,7 @@ int32_t FN_TrigResolve(FN_TRIGREC* rec) {
   if (object && rec->name) {
     // The look-up takes a name in any case: it lowers the name itself, on
     // the stack, so no lowered copy is made here.
-    token = ob_get_event_token_id(C, ob_get_obinst_class_hndl(C, object), rec->name, &slot);
+    token = ob_get_event_token_id(C, ob_inst_class_hndl(object), rec->name, &slot);
     // The name is the call's argument: a record queued past the call keeps
     // none of it.
     rec->name = nullptr;
@@ -206,13 +258,13 @@ int32_t FN_TrigResolve(FN_TRIGREC* rec) {
   return 1;
 }
 
-FN_TRIGREC* fn_trig_copy(const FN_TRIGREC* rec, OB_OBJECT* object) {
+FN_TRIGREC* fn_trig_copy(const FN_TRIGREC* rec, OB_OBJECT* object, bool posted) {
   obThis* C = rec->ctx;
-  FN_TRIGREC* copy = fn_trig_new(C, object);
+  FN_TRIGREC* copy = posted ? fn_trig_new_posted(C, object) : fn_trig_new(C, object);
   if (!copy) return nullptr;
   copy->trigevent = rec->trigevent;
   copy->name = rec->name;
-  copy->flags = rec->flags;
+  copy->flags |= rec->flags & (FN_TRIG_PARAMS | FN_TRIG_TEXT_PARAM);
   copy->word_param = rec->word_param;
   copy->long_param =
       rec->flags & FN_TRIG_TEXT_PARAM ? (uint32_t)(uintptr_t)copy_text(C, (const char*)(uintptr_t)rec->long_param)
@@ -222,12 +274,13 @@ FN_TRIGREC* fn_trig_copy(const FN_TRIGREC* rec, OB_OBJECT* object) {
 
 namespace {
 
-// Frees a record that is out of the live table.
+// Frees a record that is out of the live table; a posted record lets go of
+// what it holds, its block is its request's.
 void free_taken(FN_TRIGREC* rec) {
   obThis* C = rec->ctx;
   if (rec->object) ob_clear_instance_ref(C, &rec->object);
   if ((rec->flags & FN_TRIG_TEXT_PARAM) && rec->long_param) kvstg_fee(ob_pool(C), (void*)(uintptr_t)rec->long_param);
-  kvstg_fee(ob_pool(C), rec);
+  if (!(rec->flags & FN_TRIG_POSTED)) kvstg_fee(ob_pool(C), rec);
 }
 
 // Runs a record taken out of the live table, then frees it. Out of the
@@ -260,17 +313,22 @@ int32_t run_taken(FN_TRIGREC* rec) {
 
 void fn_trig_free(FN_TRIGREC* rec) {
   if (!rec) return;
+  if (rec->flags & FN_TRIG_POSTED) {
+    // The request goes with what its record holds.
+    TriggerRequest::discard(rec);
+    return;
+  }
   fn_live_take(rec->ctx, rec);
   free_taken(rec);
 }
 
 int32_t fn_trig_post(FN_TRIGREC* rec) {
-  TriggerRequest* request = new TriggerRequest(rec);
-  request->AddRef();
-  const int32_t queued = ob_add_request(rec->ctx, request);
-  // A refused request is thrown away with its record by the release.
-  request->Release();
-  return queued >= 0 ? 1 : 0;
+  // A local asynchronous request that the queue files holds the queue's
+  // reference from then on; one it refuses took none, and goes here with
+  // its record.
+  if (ob_add_request(rec->ctx, TriggerRequest::of(rec)) >= 0) return 1;
+  TriggerRequest::discard(rec);
+  return 0;
 }
 
 int32_t OBAPI FN_TrigRun(FN_TRIGREC* rec) {
@@ -281,7 +339,7 @@ int32_t OBAPI FN_TrigRun(FN_TRIGREC* rec) {
 int32_t OBAPI fnHandleTriggerEventMsg(FN_TRIGREC* rec) { return FN_TrigRun(rec); }
 
 int32_t OBAPI fnPostEvent(obThis* C, uint32_t nargs) {
-  FN_TRIGREC* rec = record_or_null(C, nargs, OT_BOOLEAN);
+  FN_TRIGREC* rec = record_or_null(C, nargs, OT_BOOLEAN, true);
   if (!rec) return 1;
   set_boolean(C, FN_TrigResolve(rec) && fn_trig_post(rec));
   return 1;
@@ -289,25 +347,25 @@ int32_t OBAPI fnPostEvent(obThis* C, uint32_t nargs) {
 
 int32_t OBAPI fnTriggerEvent(obThis* C, uint32_t nargs) {
   if (trigger_refused(C)) return 1;
-  FN_TRIGREC* rec = record_or_null(C, nargs, OT_INTEGER);
+  FN_TRIGREC* rec = record_or_null(C, nargs, OT_INTEGER, false);
   if (!rec) return 1;
   set_integer(C, FN_TrigResolve(rec) && FN_TrigRun(rec) == FN_EVT_RAN ? 1 : -1);
   return 1;
 }
 
 int32_t OBAPI fnTCTabPostEvent(obThis* C, uint32_t nargs) {
-  FN_TRIGREC* rec = record_or_null(C, nargs, OT_BOOLEAN);
+  FN_TRIGREC* rec = record_or_null(C, nargs, OT_BOOLEAN, false);
   if (!rec) return 1;
-  const int32_t last = each_page(C, rec, [](FN_TRIGREC* page, int32_t) { return fn_trig_post(page); });
+  const int32_t last = each_page(C, rec, true, [](FN_TRIGREC* page, int32_t) { return fn_trig_post(page); });
   set_boolean(C, last == 1);
   return 1;
 }
 
 int32_t OBAPI fnTCTabTriggerEvent(obThis* C, uint32_t nargs) {
   if (trigger_refused(C)) return 1;
-  FN_TRIGREC* rec = record_or_null(C, nargs, OT_INTEGER);
+  FN_TRIGREC* rec = record_or_null(C, nargs, OT_INTEGER, false);
   if (!rec) return 1;
-  const int32_t any = each_page(C, rec, [](FN_TRIGREC* page, int32_t so_far) {
+  const int32_t any = each_page(C, rec, false, [](FN_TRIGREC* page, int32_t so_far) {
     return FN_TrigRun(page) == FN_EVT_RAN || so_far == 1 ? 1 : -1;
   });
   set_integer(C, any == 1 ? 1 : -1);

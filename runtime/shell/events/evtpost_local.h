@@ -12,8 +12,12 @@
 
 struct OB_OBJECT;
 
-// Flags of a trigger record.
-enum : uint32_t { FN_TRIG_PARAMS = 1, FN_TRIG_TEXT_PARAM = 2 };
+class OB_REQUEST;
+
+// Flags of a trigger record. Posted: the record lies in the block of the
+// request that runs it (a posted event's), and is no live record. Done: the
+// posted record has run or let go of what it holds.
+enum : uint32_t { FN_TRIG_PARAMS = 1, FN_TRIG_TEXT_PARAM = 2, FN_TRIG_POSTED = 4, FN_TRIG_DONE = 8 };
 
 // One triggered or posted event, in the session's pool; freed by whoever
 // runs or drops it.
@@ -28,6 +32,7 @@ struct FN_TRIGREC {
   uint32_t flags;
   uint32_t word_param;
   uint32_t long_param; // or the address of the copied text (FN_TRIG_TEXT_PARAM)
+  OB_REQUEST* request; // a posted record's request, whose block holds it
 };
 
 #pragma pack(push, 1)
@@ -55,20 +60,28 @@ void fn_live_add(obThis* C, const void* address);
 int32_t fn_live_holds(obThis* C, const void* address);
 int32_t fn_live_take(obThis* C, const void* address);
 
+// The record's words for the object, held by its counted reference, with
+// nothing named.
+void fn_trig_init(FN_TRIGREC* rec, obThis* C, struct OB_OBJECT* object, uint32_t flags);
 // A new record aimed at the object, in the live table, with nothing named.
 FN_TRIGREC* fn_trig_new(obThis* C, struct OB_OBJECT* object);
-// The record of the current call (FN_TrigRequestCreate), null when the
-// object or an argument is null.
-FN_TRIGREC* FN_TrigRequestCreate(obThis* C, uint32_t nargs);
+// A new posted record aimed at the object, in the block of its request,
+// with nothing named: fn_trig_post queues it, fn_trig_free throws it away
+// with its request.
+FN_TRIGREC* fn_trig_new_posted(obThis* C, struct OB_OBJECT* object);
+// The record of the current call (FN_TrigRequestCreate), a posted one for
+// a post; null when the object or an argument is null.
+FN_TRIGREC* FN_TrigRequestCreate(obThis* C, uint32_t nargs, bool posted);
 // The record's routine found; 0 (and the record freed) when the object's
 // class has no such event.
 int32_t FN_TrigResolve(FN_TRIGREC* rec);
-// A copy of the record aimed at another object; null when none can be made.
-FN_TRIGREC* fn_trig_copy(const FN_TRIGREC* rec, struct OB_OBJECT* object);
+// A copy of the record aimed at another object, a posted one for a post;
+// null when none can be made.
+FN_TRIGREC* fn_trig_copy(const FN_TRIGREC* rec, struct OB_OBJECT* object, bool posted);
 // Releases the record: its object's reference, its texts, itself.
 void fn_trig_free(FN_TRIGREC* rec);
-// Queues the record as a request of its session; 1, or 0 with the record
-// freed when the queue refused it.
+// Queues the posted record's request in its session's queue; 1, or 0 with
+// the record freed when the queue refused it.
 int32_t fn_trig_post(FN_TRIGREC* rec);
 // Runs the record (it is freed): FN_EVT_RAN, FN_EVT_NO_SCRIPT, or
 // FN_EVT_NOT_FIRED (no record, events suppressed, the object gone). A live

@@ -247,6 +247,58 @@ TEST_F(PostedEvents, AnEventPostedToAnObjectThatDiedRunsNothing) {
   EXPECT_EQ(take_log(), 0u);
 }
 
+// A posted event's record runs from its request alone: no trigger message
+// names it (one that does runs nothing, and the post still runs once), it
+// holds its object while it waits and lets go of it when it runs, when its
+// request is cancelled and when it is thrown away unqueued. Posts in a row
+// run in their order, each from a block an earlier post gave back.
+TEST_F(PostedEvents, APostedRecordRunsOnlyFromItsRequestAndLetsGoOfItsObject) {
+  const int32_t holders = ob_inst_holder_count(button_object_);
+  FN_TRIGREC* rec = fn_trig_new_posted(C, button_object_);
+  rec->trigevent = trigevent_code("clicked");
+  ASSERT_TRUE(FN_TrigResolve(rec));
+  EXPECT_EQ(fn_live_holds(C, rec), 0);
+  EXPECT_EQ(ob_inst_holder_count(button_object_), holders + 1);
+  PostMessageA(window_, 0x805, 0, (LPARAM)rec);
+  ASSERT_EQ(fn_trig_post(rec), 1);
+  pump();
+  EXPECT_EQ(take_log(), seq({kClicked}));
+  EXPECT_EQ(ob_inst_holder_count(button_object_), holders);
+
+  FN_TRIGREC* unqueued = fn_trig_new_posted(C, button_object_);
+  EXPECT_EQ(ob_inst_holder_count(button_object_), holders + 1);
+  fn_trig_free(unqueued);
+  EXPECT_EQ(ob_inst_holder_count(button_object_), holders);
+
+  EXPECT_EQ(invoke(button_object_, kPostByNameWithLongs, {text("clicked"), number(1), number(2)}), 1);
+  EXPECT_EQ(ob_inst_holder_count(button_object_), holders + 1);
+  C->request_queue->CancelAll();
+  EXPECT_EQ(ob_inst_holder_count(button_object_), holders);
+  pump();
+  EXPECT_EQ(take_log(), 0u);
+
+  const char* const names[] = {"clicked", "rbuttondown", "rbuttondown", "clicked", "clicked", "rbuttondown", "clicked"};
+  for (const char* name : names) ASSERT_EQ(invoke(button_object_, kPostByName, {text(name)}), 1) << name;
+  pump();
+  EXPECT_EQ(take_log(), seq({kClicked, kRightDown, kRightDown, kClicked, kClicked, kRightDown, kClicked}));
+  EXPECT_EQ(ob_inst_holder_count(button_object_), holders);
+
+  // A closed queue refuses the post, which answers false and lets go of
+  // the object (the sanitizer build sees the request's block leak if it
+  // stayed); the session then gets a queue of its own again.
+  OB_REQUEST_QUEUE* closed = C->request_queue;
+  closed->AddRef();
+  ob_release_request_queue(C);
+  C->request_queue = closed;
+  EXPECT_EQ(invoke(button_object_, kPostByName, {text("clicked")}), 0);
+  EXPECT_EQ(ob_inst_holder_count(button_object_), holders);
+  C->request_queue = nullptr;
+  closed->Release();
+  ASSERT_EQ(ob_create_request_queue(C), 0);
+  pump();
+  EXPECT_EQ(take_log(), 0u);
+}
+
 // The trigger message runs a record of the window's session once; an
 // address the session did not make, or a record already run, is ignored.
 TEST_F(PostedEvents, TheTriggerMessageRunsOnlyLiveRecords) {
