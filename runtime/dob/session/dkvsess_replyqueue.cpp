@@ -2,10 +2,23 @@
 // thread as a request of that session's own queue, so the thread serves
 // the other requests that arrive while it waits.
 #include "core/api/oblocalsession.h"
+#include "core/api/obreqqueue.h"
+#include "core/api/obsession.h"
+#include "core/api/obthis.h"
 #include "dob/api/dkvqueued.h"
 #include "dob/api/dkvsess.h"
 
 namespace {
+
+class ReaderHook final : public OB_WAIT_HOOK {
+ public:
+  explicit ReaderHook(SMI_WAIT_READER* reader) : reader_(reader) {}
+  DWORD KVAPI Wait(DWORD ms) override { return reader_->WaitAndRead(ms); }
+  void KVAPI Wake() override { reader_->Wake(); }
+
+ private:
+  SMI_WAIT_READER* reader_;
+};
 
 class SessionReplyQueue final : public SMI_REPLY_QUEUE {
  public:
@@ -50,6 +63,21 @@ class SessionReplyQueue final : public SMI_REPLY_QUEUE {
     queued->GetMessage(reply);
     queued->Release();
     return 0;
+  }
+
+  // The session thread's nested waits read the link through the reader for
+  // as long as this wait lasts; work filed for the session from other
+  // threads wakes the reader, so the queue's other requests are served as
+  // soon as they come.
+  int32_t WaitReplyReading(uint32_t sequenceNumber, SMIMSG** reply, SMI_WAIT_READER* reader) override {
+    obThis* ctx = session_->session;
+    OB_REQUEST_QUEUE* queue = ctx && ob_is_session_thread(ctx) ? ctx->request_queue : nullptr;
+    if (!queue) return WaitReply(sequenceNumber, reply);
+    ReaderHook hook(reader);
+    OB_WAIT_HOOK* outer = queue->SetWaitHook(&hook);
+    const int32_t r = WaitReply(sequenceNumber, reply);
+    queue->SetWaitHook(outer);
+    return r;
   }
 
   int32_t CancelAll() override { return session_->AbortReplyWaits(); }

@@ -5,6 +5,7 @@
 
 #include <new>
 
+#include "wake_socket.h"
 #include "winsock_connection.h"
 
 namespace {
@@ -16,24 +17,6 @@ constexpr long kSelectMicroseconds = 500;
 // at once: its select is only a slice for the first-frame and stop checks.
 constexpr long kWakeSelectMicroseconds = 20000;
 
-// A non-blocking datagram socket on the loopback address, connected to
-// itself; INVALID_SOCKET when any step fails.
-SOCKET make_wake_socket() {
-  SOCKET s = ws_socket(AF_INET, SOCK_DGRAM, 0);
-  if (s == INVALID_SOCKET) return s;
-  SOCKADDR_IN a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = ws_htonl(INADDR_LOOPBACK);
-  int length = sizeof a;
-  u_long on = 1;
-  if (ws_bind(s, reinterpret_cast<SOCKADDR*>(&a), sizeof a) != 0 ||
-      ws_getsockname(s, reinterpret_cast<SOCKADDR*>(&a), &length) != 0 ||
-      ws_connect(s, reinterpret_cast<SOCKADDR*>(&a), sizeof a) != 0 || ioctlsocket(s, FIONBIO, &on) != 0) {
-    closesocket(s);
-    return INVALID_SOCKET;
-  }
-  return s;
-}
 // A watcher without sockets waits this long for a pending one per round.
 constexpr DWORD kEmptyWaitMs = 1;
 
@@ -121,7 +104,7 @@ int SocketList::Remove(SOCKET socket) {
 }
 
 DKV_SOCKET_MONITOR::DKV_SOCKET_MONITOR()
-    : pendingEvent_(FALSE, FALSE), wake_{make_wake_socket()}, noWatchers_(TRUE, TRUE), pool_(10, 50, 100) {}
+    : pendingEvent_(FALSE, FALSE), wake_{transport_wake_socket()}, noWatchers_(TRUE, TRUE), pool_(10, 50, 100) {}
 
 DKV_SOCKET_MONITOR::~DKV_SOCKET_MONITOR() {
   stop_ = 1;
