@@ -334,6 +334,9 @@ struct SMI_CONNECTION : SMI_OBJECT {
   virtual void ConnectionLost() = 0;
   virtual int32_t DeliverReply(SMIMSG* message, int32_t serviceFlag, int32_t more) = 0;
   virtual int32_t CheckIdle(int32_t timeoutMs, int32_t* remaining) = 0;
+  // A wait during which the calling thread reads this connection's link
+  // (SMI_TRANSPORT::BeginWaitRead), or null.
+  virtual SMI_WAIT_READER* BeginWaitRead() { return nullptr; }
 };
 
 // Walks a listener's connections; adds no references.

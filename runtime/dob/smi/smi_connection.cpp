@@ -84,16 +84,21 @@ class Connection final : public SmiObject<SMI_CONNECTION> {
   int32_t WaitForReply(uint32_t number, SMIMSG** reply) override {
     trace_->Trace(SMI_TRACE_SMICALLS, 26312, this, number);
     // A transport that can lets this thread read the link while it waits.
+    SMI_WAIT_READER* reader = BeginWaitRead();
+    const int32_t r = reader ? replies_->WaitReplyReading(number, reply, reader) : replies_->WaitReply(number, reply);
+    if (reader) reader->Finish();
+    trace_->Trace(SMI_TRACE_SMICALLS, 26313, this, *reply, number, status_of(r), r);
+    return r;
+  }
+
+  SMI_WAIT_READER* BeginWaitRead() override {
     Lock();
     SMI_TRANSPORT* t = transport_;
     if (t) t->AddRef();
     Unlock();
     SMI_WAIT_READER* reader = t ? t->BeginWaitRead() : nullptr;
-    const int32_t r = reader ? replies_->WaitReplyReading(number, reply, reader) : replies_->WaitReply(number, reply);
-    if (reader) reader->Finish();
     if (t) t->Release();
-    trace_->Trace(SMI_TRACE_SMICALLS, 26313, this, *reply, number, status_of(r), r);
-    return r;
+    return reader;
   }
 
   int32_t SetReplyQueue(SMI_REPLY_QUEUE* queue) override {
