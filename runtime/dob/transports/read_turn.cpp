@@ -113,7 +113,10 @@ bool ReadTurn::TakeForReader(SOCKET s, bool waitForBytes) {
 ReadTurn::Outcome ReadTurn::TakeForCaller(SOCKET s, ReadTurnWaiter* w, DWORD ms) {
   const DWORD start = GetTickCount();
   LockGuard guard(&lock_);
-  ++callers_;
+  if (w->joined_)
+    w->joined_ = false;
+  else
+    ++callers_;
   w->next_ = waiters_;
   waiters_ = w;
   Outcome out;
@@ -181,6 +184,20 @@ void ReadTurn::Leave(bool pending) {
   // The frame just read may be what a waiting caller waits for.
   for (ReadTurnWaiter* w = waiters_; w; w = w->next_) WakeLocked(w);
   if (callers_ == 0) ReleaseReaderLocked();
+}
+
+void ReadTurn::Join(ReadTurnWaiter* w) {
+  LockGuard guard(&lock_);
+  if (w->joined_) return;
+  w->joined_ = true;
+  ++callers_;
+}
+
+void ReadTurn::Part(ReadTurnWaiter* w) {
+  LockGuard guard(&lock_);
+  if (!w->joined_) return;
+  w->joined_ = false;
+  if (--callers_ == 0) ReleaseReaderLocked();
 }
 
 void ReadTurn::Wake(ReadTurnWaiter* w) {

@@ -32,6 +32,8 @@ class ReadTurnWaiter {
   bool woken_ = false;
   bool selecting_ = false;
   bool sent_ = false;
+  // Counted among the callers since Join, until its first TakeForCaller.
+  bool joined_ = false;
   ReadTurnWaiter* next_ = nullptr;
 };
 
@@ -59,6 +61,11 @@ class ReadTurn {
   // Gives the turn back; pending: bytes of a next frame were read ahead, so
   // the next holder reads without waiting for the socket.
   void Leave(bool pending);
+  // A caller that is about to wait (its request not sent yet): the reader
+  // thread stands back from now on, not only from its first TakeForCaller.
+  // Part ends that when the caller never came to wait.
+  void Join(ReadTurnWaiter* waiter);
+  void Part(ReadTurnWaiter* waiter);
   // Ends the caller's current or next TakeForCaller with kWoken; any thread.
   void Wake(ReadTurnWaiter* waiter);
   // Nobody reads any more (the link is lost or its frames unreadable): the

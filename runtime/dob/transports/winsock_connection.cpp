@@ -575,12 +575,19 @@ bool DKV_WINSOCK_CONNECTION::StartReader() {
   return true;
 }
 
-bool DKV_WINSOCK_CONNECTION::ReadTurnFrame(SMIMSG** out) {
-  *out = nullptr;
-  const int32_t r = socket_ != INVALID_SOCKET ? ReceiveStep(out) : -1;
+uint32_t DKV_WINSOCK_CONNECTION::ReadTurnFrames(SMIMSG** out, uint32_t max) {
+  uint32_t n = 0;
+  int32_t r = socket_ != INVALID_SOCKET ? 0 : -1;
+  // Frames that came with this one are read too: no select would show
+  // them to the reader thread once the turn is given back.
+  do {
+    SMIMSG* m = nullptr;
+    if (r == 0) r = ReceiveStep(&m);
+    if (r == 0) out[n++] = m;
+  } while (r == 0 && n < max && HasAhead());
   if (r != 0) turn_.End();
   turn_.Leave(r == 0 && HasAhead());
-  return r == 0;
+  return n;
 }
 
 // A caller's wait that reads the connection: what it reads goes to the
@@ -589,7 +596,10 @@ bool DKV_WINSOCK_CONNECTION::ReadTurnFrame(SMIMSG** out) {
 // never holds the turn.
 class DKV_WINSOCK_CONNECTION::WaitReader final : public SMI_WAIT_READER {
  public:
-  explicit WaitReader(DKV_WINSOCK_CONNECTION* c) : c_(c) { c_->AddRef(); }
+  explicit WaitReader(DKV_WINSOCK_CONNECTION* c) : c_(c) {
+    c_->AddRef();
+    c_->turn_.Join(&waiter_);
+  }
 
   DWORD WaitAndRead(DWORD ms) override {
     const SOCKET s = c_->EnterSend();
@@ -599,10 +609,11 @@ class DKV_WINSOCK_CONNECTION::WaitReader final : public SMI_WAIT_READER {
     if (o == ReadTurn::kTimedOut) return WAIT_TIMEOUT;
     if (o == ReadTurn::kEnded) return WAIT_FAILED;
     if (o == ReadTurn::kRead) {
-      SMIMSG* m = nullptr;
-      if (c_->ReadTurnFrame(&m) && m) {
-        c_->sink_->MessageReceived(m);
-        m->Release();
+      SMIMSG* frames[kAheadSize / kWinsockHeaderSize + 1];
+      const uint32_t n = c_->ReadTurnFrames(frames, sizeof frames / sizeof frames[0]);
+      for (uint32_t i = 0; i < n; ++i) {
+        c_->sink_->MessageReceived(frames[i]);
+        frames[i]->Release();
       }
     }
     return WAIT_OBJECT_0;
@@ -611,6 +622,7 @@ class DKV_WINSOCK_CONNECTION::WaitReader final : public SMI_WAIT_READER {
   void Wake() override { c_->turn_.Wake(&waiter_); }
 
   void Finish() override {
+    c_->turn_.Part(&waiter_);
     c_->Release();
     delete this;
   }

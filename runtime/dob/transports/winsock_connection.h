@@ -79,10 +79,11 @@ class DKV_WINSOCK_CONNECTION final : public WinsockObject<SMI_TRANSPORT> {
   int32_t ReceiveStep(SMIMSG** out);
   void CloseSock(bool notify);
   void MarkClosed();
-  // One frame read with the turn held; false when reading has ended (the
-  // turn is given back in both cases). The message, when one came, is
-  // for the caller to hand to the sink.
-  bool ReadTurnFrame(SMIMSG** out);
+  // The frames a caller reads with the turn held: one, and those that
+  // came with it (at most max); the turn is given back, and reading ends
+  // when a receive failed. Each message is for the caller to hand to the
+  // sink.
+  uint32_t ReadTurnFrames(SMIMSG** out, uint32_t max);
   static DWORD WINAPI ReaderThread(LPVOID self);
   class WaitReader;
 
