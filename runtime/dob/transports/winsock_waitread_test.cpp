@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dob/api/smi.h"
+#include "../smi/smi_test_service.h"
 #include "transport_test_support.h"
 
 namespace {
@@ -68,84 +69,13 @@ struct Served {
   }
 };
 
-// The server's side, by the request's body:
-//   "cb N"    calls the client back ("back N") and then answers "done N";
-//   "call me" (not waited for) is answered with the request "late";
-//   "outer"   is kept unanswered; "inner" answers the kept outer request
-//             ("outer done") first and then itself ("inner done");
-//   "vanish"  ends the link with the control frame;
-//   else      is echoed.
-// The client's side records each request and answers it.
-class Instance final : public SmiRefCounted<SMI_SERVICE_INSTANCE> {
- public:
-  Instance(SMI_CONNECTION* c, Served* served) : connection_(c), served_(served) {}
-  void DeletingDestructor(uint32_t flags) override {
-    if (flags & 1) delete this;
-  }
-  int32_t HandleRequest(SMIMSG* request) override {
-    uint32_t number = 0;
-    request->GetSequenceNumber(&number);
-    const std::string body = BodyOf(request);
-    SMI_LISTENER* listener = nullptr;
-    connection_->GetListener(&listener);
-    if (!listener) {
-      {
-        std::lock_guard<std::mutex> g(served_->lock);
-        served_->requests.emplace_back(body, GetCurrentThreadId());
-      }
-      SendReply(connection_, number, "served " + body);
-      return 0;
-    }
-    listener->Release();
-    if (body.rfind("cb ", 0) == 0) {
-      SendRequest(connection_, 900000 + number, "back " + body.substr(3));
-      SendReply(connection_, number, "done " + body.substr(3));
-    } else if (body == "call me") {
-      SendRequest(connection_, 900000 + number, "late");
-    } else if (body == "outer") {
-      outer_ = number;
-    } else if (body == "inner") {
-      SendReply(connection_, outer_, "outer done");
-      SendReply(connection_, number, "inner done");
-    } else if (body == "vanish") {
-      connection_->Disconnect();
-    } else {
-      SendReply(connection_, number, body);
-    }
-    return 0;
-  }
-  void ConnectionLost(int32_t) override {}
-  void ForceDisconnect(const char*) override {}
-  int32_t MayTimeOut(int32_t) override { return 1; }
-  void SetTrace(SMI_TRACE*) override {}
-
- private:
-  SMI_CONNECTION* connection_;
-  Served* served_;
-  uint32_t outer_ = 0;
-};
-
-class Service final : public SmiRefCounted<SMI_SERVICE> {
- public:
-  explicit Service(Served* served) : served_(served) {}
-  void DeletingDestructor(uint32_t flags) override {
-    if (flags & 1) delete this;
-  }
-  int32_t CreateInstance(SMI_CONNECTION* c, SMI_SERVICE_INSTANCE** out) override {
-    *out = new Instance(c, served_);
-    return 0;
-  }
-
- private:
-  Served* served_;
-};
-
 class WinsockWaitRead : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
     WSADATA data;
     ASSERT_EQ(0, WSAStartup(MAKEWORD(1, 1), &data));
-    auto* service = new Service(&served_);
+    handler_ = [this](SMI_CONNECTION* c, SMIMSG* request) { Handle(c, request); };
+    auto* service = new smitest::HandlerService(&handler_);
     Manager()->SetService(kService, service);
     service->Release();
     ASSERT_EQ(0, transporttest::LoopbackListener(Manager(), &port_, &listener_));
@@ -186,6 +116,48 @@ class WinsockWaitRead : public ::testing::TestWithParam<const char*> {
     return body;
   }
 
+  // The server's side, by the request's body:
+  //   "cb N"    calls the client back ("back N") and then answers "done N";
+  //   "call me" (not waited for) is answered with the request "late";
+  //   "outer"   is kept unanswered; "inner" answers the kept outer request
+  //             ("outer done") first and then itself ("inner done");
+  //   "vanish"  ends the link with the control frame;
+  //   else      is echoed.
+  // The client's side records each request and answers it.
+  void Handle(SMI_CONNECTION* c, SMIMSG* request) {
+    uint32_t number = 0;
+    request->GetSequenceNumber(&number);
+    const std::string body = BodyOf(request);
+    SMI_LISTENER* listener = nullptr;
+    c->GetListener(&listener);
+    if (!listener) {
+      {
+        std::lock_guard<std::mutex> g(served_.lock);
+        served_.requests.emplace_back(body, GetCurrentThreadId());
+      }
+      SendReply(c, number, "served " + body);
+      return;
+    }
+    listener->Release();
+    if (body.rfind("cb ", 0) == 0) {
+      SendRequest(c, 900000 + number, "back " + body.substr(3));
+      SendReply(c, number, "done " + body.substr(3));
+    } else if (body == "call me") {
+      SendRequest(c, 900000 + number, "late");
+    } else if (body == "outer") {
+      outer_ = number;
+    } else if (body == "inner") {
+      SendReply(c, outer_, "outer done");
+      SendReply(c, number, "inner done");
+    } else if (body == "vanish") {
+      c->Disconnect();
+    } else {
+      SendReply(c, number, body);
+    }
+  }
+
+  smitest::RequestHandler handler_;
+  uint32_t outer_ = 0;
   Served served_;
   SMI_LISTENER* listener_ = nullptr;
   SMI_CONNECTION* client_ = nullptr;
