@@ -637,6 +637,11 @@ SMI_WAIT_READER* DKV_WINSOCK_CONNECTION::BeginWaitRead() {
   return new (std::nothrow) WaitReader(this);
 }
 
+// UNFINISHED: on an accepted connection the reader thread still hands each
+// request to the session thread (a wake of another thread); the session
+// thread, when idle, should read its own connection's next request. Its
+// idle wait (the dispatch loop's, which also waits for window messages)
+// has no hook yet that can wait for a socket and its messages at once.
 DWORD WINAPI DKV_WINSOCK_CONNECTION::ReaderThread(LPVOID self) {
   auto* c = static_cast<DKV_WINSOCK_CONNECTION*>(self);
   c->readerThread_ = GetCurrentThreadId();
