@@ -38,7 +38,7 @@ enum : int { kSocketReady = 1, kWakeReady = 2 };
 // time passed, kSocketReady when the select failed (the receive tells what
 // went wrong).
 int select_ready(SOCKET s, SOCKET wake, DWORD ms) {
-  ws_fd_set set;
+  ws_fd_set set{};
   WS_FD_ZERO(&set);
   if (s != INVALID_SOCKET) WS_FD_SET(s, &set);
   if (wake != INVALID_SOCKET) WS_FD_SET(wake, &set);
@@ -113,10 +113,7 @@ bool ReadTurn::TakeForReader(SOCKET s, bool waitForBytes) {
 ReadTurn::Outcome ReadTurn::TakeForCaller(SOCKET s, ReadTurnWaiter* w, DWORD ms) {
   const DWORD start = GetTickCount();
   LockGuard guard(&lock_);
-  if (w->joined_)
-    w->joined_ = false;
-  else
-    ++callers_;
+  ++callers_;
   w->next_ = waiters_;
   waiters_ = w;
   Outcome out;
@@ -184,20 +181,6 @@ void ReadTurn::Leave(bool pending) {
   // The frame just read may be what a waiting caller waits for.
   for (ReadTurnWaiter* w = waiters_; w; w = w->next_) WakeLocked(w);
   if (callers_ == 0) ReleaseReaderLocked();
-}
-
-void ReadTurn::Join(ReadTurnWaiter* w) {
-  LockGuard guard(&lock_);
-  if (w->joined_) return;
-  w->joined_ = true;
-  ++callers_;
-}
-
-void ReadTurn::Part(ReadTurnWaiter* w) {
-  LockGuard guard(&lock_);
-  if (!w->joined_) return;
-  w->joined_ = false;
-  if (--callers_ == 0) ReleaseReaderLocked();
 }
 
 void ReadTurn::Wake(ReadTurnWaiter* w) {

@@ -5,7 +5,9 @@
 // that the reply reaches its caller without a hand-over between threads.
 // A caller's wait also ends when it is woken (work of its own came from
 // another thread) or when the turn comes free after another thread read a
-// frame (which may have been its reply).
+// frame (which may have been its reply). A caller counts only while it is
+// in TakeForCaller or holds the turn: one that is away serving work (a call
+// back) leaves the link to the reader thread meanwhile.
 #ifndef KV_DOB_TRANSPORTS_READ_TURN_H
 #define KV_DOB_TRANSPORTS_READ_TURN_H
 
@@ -32,8 +34,6 @@ class ReadTurnWaiter {
   bool woken_ = false;
   bool selecting_ = false;
   bool sent_ = false;
-  // Counted among the callers since Join, until its first TakeForCaller.
-  bool joined_ = false;
   ReadTurnWaiter* next_ = nullptr;
 };
 
@@ -61,11 +61,6 @@ class ReadTurn {
   // Gives the turn back; pending: bytes of a next frame were read ahead, so
   // the next holder reads without waiting for the socket.
   void Leave(bool pending);
-  // A caller that is about to wait (its request not sent yet): the reader
-  // thread stands back from now on, not only from its first TakeForCaller.
-  // Part ends that when the caller never came to wait.
-  void Join(ReadTurnWaiter* waiter);
-  void Part(ReadTurnWaiter* waiter);
   // Ends the caller's current or next TakeForCaller with kWoken; any thread.
   void Wake(ReadTurnWaiter* waiter);
   // Nobody reads any more (the link is lost or its frames unreadable): the

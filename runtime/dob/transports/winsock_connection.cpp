@@ -596,10 +596,7 @@ uint32_t DKV_WINSOCK_CONNECTION::ReadTurnFrames(SMIMSG** out, uint32_t max) {
 // never holds the turn.
 class DKV_WINSOCK_CONNECTION::WaitReader final : public SMI_WAIT_READER {
  public:
-  explicit WaitReader(DKV_WINSOCK_CONNECTION* c) : c_(c) {
-    c_->AddRef();
-    c_->turn_.Join(&waiter_);
-  }
+  explicit WaitReader(DKV_WINSOCK_CONNECTION* c) : c_(c) { c_->AddRef(); }
 
   DWORD WaitAndRead(DWORD ms) override {
     const SOCKET s = c_->EnterSend();
@@ -622,7 +619,6 @@ class DKV_WINSOCK_CONNECTION::WaitReader final : public SMI_WAIT_READER {
   void Wake() override { c_->turn_.Wake(&waiter_); }
 
   void Finish() override {
-    c_->turn_.Part(&waiter_);
     c_->Release();
     delete this;
   }
