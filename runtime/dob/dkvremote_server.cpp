@@ -8,6 +8,7 @@
 #include <new>
 
 #include "core/api/obremotecreate.h"
+#include "core/api/obsession.h"
 #include "dob/api/dkvconn.h"
 
 namespace {
@@ -98,11 +99,14 @@ int32_t KVAPI DKV_REMOTE_SERVER::CreateObject(const char* class_name, OB_OBJECT*
   return owner_->CreateInstance(class_name, nullptr, out, 0);
 }
 
-// A synchronous call's caller waits for its reply next, until CompleteCall:
-// the wait reads the connection from before the request goes out. A
-// request handed over again (sent again) is the same call.
+// A synchronous call's caller (the session's thread, which alone touches
+// the list) waits for its reply next, until CompleteCall: the wait reads
+// the connection from before the request goes out. A request handed over
+// again (sent again) is the same call.
 int32_t KVAPI DKV_REMOTE_SERVER::AddRequest(OB_REQUEST* request) {
-  if (owner_ && request && request->IsSynchronous() && !(waiting_ && waiting_->request == request)) {
+  OB_LOCAL_SESSION* local = owner_ ? owner_->LocalSession() : nullptr;
+  if (local && local->session && ob_is_session_thread(local->session) && request && request->IsSynchronous() &&
+      !(waiting_ && waiting_->request == request)) {
     auto* call = new (std::nothrow) WaitingCall{request, GetCurrentThreadId(), nullptr, waiting_};
     if (call) {
       call->reading = dkvsess_begin_reading_wait(owner_->LocalSession(), owner_->Connection());
