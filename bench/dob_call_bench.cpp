@@ -236,10 +236,13 @@ constexpr int kRounds = 100;
 // through four thread hand-overs a call (caller -> server reader -> session
 // thread -> client reader -> caller), each a wake-up on another processor,
 // where gRPC's call makes two. The waiting caller now reads its own reply
-// (ReadTurn, three hand-overs): about 1.0x and 1.3-1.4x in quiet runs. The
+// (ReadTurn, three hand-overs): 1.1-1.2x and 1.3-1.5x at load 9-13. The
 // fourth hand-over is the server's: its session thread should read its own
 // connection's next request when idle (see winsock_connection.cpp's reader
 // thread); the pooled listener's watcher-to-worker hand-over is the pool's.
+// The client's parked reader thread is still woken twice a call off the
+// call's path (let go after the wait, then by the next reply's bytes):
+// about 8% more processor time a call at one session, 20% at 64.
 
 // The gRPC peer's rounds: its clients are a process of their own, which
 // runs a round for each line it reads and answers the round's time.
