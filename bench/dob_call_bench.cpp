@@ -231,16 +231,18 @@ void BM_TcpEcho(benchmark::State& state) { rounds<EchoClient>(state, g_echo_port
 
 constexpr int kRounds = 100;
 
-// UNFINISHED: at one client session the proxy call takes 1.5x (reader
-// thread per connection) and 1.9x (pooled) the time of the gRPC call; at
-// 64 sessions it takes 0.26x and 0.38x. The cost at one session is not the
-// marshalling (about 27 us of user time a call in both processes) but the
-// four thread hand-overs a call makes (caller -> server reader -> session
+// UNFINISHED: at one client session the proxy call took 1.5x (reader
+// thread per connection) and 1.9x (pooled) the time of the gRPC call,
+// through four thread hand-overs a call (caller -> server reader -> session
 // thread -> client reader -> caller), each a wake-up on another processor,
-// where gRPC's call makes two; pinned to one processor the proxy call is
-// 0.95x gRPC. Fewer hand-overs need the transports and the session thread
-// to change (the reply read by the waiting caller, the request read by the
-// session's own thread).
+// where gRPC's call makes two. The waiting caller now reads its own reply
+// (ReadTurn, three hand-overs): 1.1-1.2x and 1.3-1.5x at load 9-13. The
+// fourth hand-over is the server's: its session thread should read its own
+// connection's next request when idle (see winsock_connection.cpp's reader
+// thread); the pooled listener's watcher-to-worker hand-over is the pool's.
+// The client's parked reader thread is still woken twice a call off the
+// call's path (let go after the wait, then by the next reply's bytes):
+// about 8% more processor time a call at one session, 20% at 64.
 
 // The gRPC peer's rounds: its clients are a process of their own, which
 // runs a round for each line it reads and answers the round's time.

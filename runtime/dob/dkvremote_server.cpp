@@ -8,6 +8,7 @@
 #include <new>
 
 #include "core/api/obremotecreate.h"
+#include "core/api/obsession.h"
 #include "dob/api/dkvconn.h"
 
 namespace {
@@ -52,6 +53,11 @@ DKV_REMOTE_SERVER* DKV_REMOTE_SERVER::Create(DKV_ConnectionBase* owner, uint32_t
 }
 
 DKV_REMOTE_SERVER::~DKV_REMOTE_SERVER() {
+  while (WaitingCall* call = waiting_) {
+    waiting_ = call->next;
+    if (call->reading) dkvsess_end_reading_wait(call->reading);
+    delete call;
+  }
   if (calls_) calls_->Release();
   if (factory_) factory_->Release();
   for (OB_SLIST_NODE* n = proxies_.head; n;) {
@@ -93,11 +99,31 @@ int32_t KVAPI DKV_REMOTE_SERVER::CreateObject(const char* class_name, OB_OBJECT*
   return owner_->CreateInstance(class_name, nullptr, out, 0);
 }
 
+// A synchronous call's caller (the session's thread, which alone touches
+// the list) waits for its reply next, until CompleteCall: the wait reads
+// the connection from before the request goes out. A request handed over
+// again (sent again) is the same call.
 int32_t KVAPI DKV_REMOTE_SERVER::AddRequest(OB_REQUEST* request) {
+  OB_LOCAL_SESSION* local = owner_ ? owner_->LocalSession() : nullptr;
+  if (local && local->session && ob_is_session_thread(local->session) && request && request->IsSynchronous() &&
+      !(waiting_ && waiting_->request == request)) {
+    auto* call = new (std::nothrow) WaitingCall{request, GetCurrentThreadId(), nullptr, waiting_};
+    if (call) {
+      call->reading = dkvsess_begin_reading_wait(owner_->LocalSession(), owner_->Connection());
+      waiting_ = call;
+    }
+  }
   return owner_ ? owner_->PostMessage(request) : DKV_E_FAIL;
 }
 
-int32_t KVAPI DKV_REMOTE_SERVER::CompleteCall() { return owner_ ? owner_->EndCall() : 0; }
+int32_t KVAPI DKV_REMOTE_SERVER::CompleteCall() {
+  if (WaitingCall* call = waiting_; call && call->thread == GetCurrentThreadId()) {
+    waiting_ = call->next;
+    if (call->reading) dkvsess_end_reading_wait(call->reading);
+    delete call;
+  }
+  return owner_ ? owner_->EndCall() : 0;
+}
 
 int32_t KVAPI DKV_REMOTE_SERVER::RegisterObject(OB_OBJECT* proxy) {
   auto* node = static_cast<OB_SLIST_NODE*>(malloc(sizeof(OB_SLIST_NODE)));

@@ -101,6 +101,19 @@ class OB_REPLY : public OB_REQUEST {
   void KVAPI MarkObjects(struct obThis* session) override;
 };
 
+/* A wait of the session thread for nested work that does more than sleep:
+ * a caller that reads its connection itself while it waits for a reply. */
+class OB_WAIT_HOOK {
+ public:
+  /* Waits for at most ms (INFINITE: no limit) until woken or until work may
+   * have come: WAIT_OBJECT_0; WAIT_TIMEOUT; WAIT_FAILED when the hook can no
+   * longer wait (the queue then waits for its event). */
+  virtual DWORD KVAPI Wait(DWORD ms) = 0;
+  /* Work was filed for the session (called under the queue's lock, from
+   * any thread): ends the current or the next Wait. */
+  virtual void KVAPI Wake() = 0;
+};
+
 /* The queue of one session. Reference-counted: the session holds one
  * reference (taken at creation, given back by ob_release_request_queue);
  * a wait record that names the queue of the peer it waits for holds
@@ -158,6 +171,9 @@ class OB_REQUEST_QUEUE {
   /* Pops the top wait record unanswered (a wait that ended without its
    * reply), releasing a reply that came too late. */
   virtual void KVAPI DropReplyWait() = 0;
+  /* The hook the session thread's nested waits use in place of sleeping on
+   * the work event (null: none); the previous hook. */
+  virtual OB_WAIT_HOOK* KVAPI SetWaitHook(OB_WAIT_HOOK* hook) = 0;
 
   uint32_t AddRef();
   uint32_t Release();

@@ -4,8 +4,12 @@
 // collection after a request.
 #include <gtest/gtest.h>
 
+#include <kvplat_handles.h>
 #include <processthreadsapi.h>
+#include <synchapi.h>
 
+#include <atomic>
+#include <functional>
 #include <thread>
 
 #include "test_requests.h"
@@ -296,6 +300,70 @@ TEST_F(DispatchTest, CollectsAfterARequestAtCallDepthZeroOnly) {
   ob_set_runtime(ctx(), 0);
   ctx()->runtime_flag = 0;
   ob_set_gc_tick_source(previous);
+}
+
+// A wait hook: Wait blocks on its own event, which Wake sets, unless the
+// test gives it something else to do.
+class FakeWaitHook : public OB_WAIT_HOOK {
+ public:
+  FakeWaitHook() : woken_(CreateEventA(nullptr, FALSE, FALSE, nullptr)) {}
+  ~FakeWaitHook() { CloseHandle(woken_); }
+  DWORD KVAPI Wait(DWORD ms) override {
+    ++waits;
+    return on_wait ? on_wait() : WaitForSingleObject(woken_, ms);
+  }
+  void KVAPI Wake() override {
+    ++wakes;
+    SetEvent(woken_);
+  }
+  std::atomic<int> waits{0}, wakes{0};
+  std::function<DWORD()> on_wait;
+
+ private:
+  HANDLE woken_;
+};
+
+// The session thread's nested wait sleeps in the hook: work filed from
+// another thread wakes it; work the hook itself files (a caller reading its
+// own reply) ends it; a hook that can no longer wait leaves it to the
+// queue's event.
+TEST_F(DispatchTest, ANestedWaitWaitsThroughItsHook) {
+  enum Kind { kWokenByOtherThread, kFiledByTheHook, kHookGivesUp };
+  for (Kind kind : {kWokenByOtherThread, kFiledByTheHook, kHookGivesUp}) {
+    const uint32_t sequence = 50 + kind;
+    ASSERT_EQ(ob_expect_reply(ctx(), sequence), 0);
+    FakeWaitHook hook;
+    std::thread other;
+    if (kind == kFiledByTheHook) {
+      hook.on_wait = [&] {
+        OB_REPLY* reply = reqtest::new_reply(&log_, sequence);
+        queue()->AddRequest(reply);
+        reply->Release();
+        return static_cast<DWORD>(WAIT_OBJECT_0);
+      };
+    } else {
+      if (kind == kHookGivesUp) hook.on_wait = [] { return static_cast<DWORD>(WAIT_FAILED); };
+      ctx()->session_thread = static_cast<int32_t>(GetCurrentThreadId());
+      other = std::thread([&] {
+        while (hook.waits.load() == 0) std::this_thread::yield();
+        OB_REPLY* reply = reqtest::new_reply(&log_, sequence);
+        EXPECT_EQ(queue()->AddRequest(reply), 0);
+        reply->Release();
+      });
+    }
+    EXPECT_EQ(queue()->SetWaitHook(&hook), nullptr);
+    OB_REQUEST* reply = nullptr;
+    EXPECT_EQ(ob_wait_for_reply(ctx(), &reply), 0) << kind;
+    EXPECT_EQ(queue()->SetWaitHook(nullptr), &hook);
+    if (other.joinable()) other.join();
+    ASSERT_NE(reply, nullptr) << kind;
+    EXPECT_EQ(reply->GetSequenceNumber(), sequence);
+    reply->Release();
+    EXPECT_GE(hook.waits.load(), 1) << kind;
+    if (kind == kWokenByOtherThread) {
+      EXPECT_GE(hook.wakes.load(), 1) << "filed work wakes the hook";
+    }
+  }
 }
 
 }  // namespace

@@ -54,6 +54,7 @@ class RequestQueue : public OB_REQUEST_QUEUE {
   void KVAPI OnNotify() override;
   void KVAPI SetExternalMessageLoop(int flag) override;
   void KVAPI DropReplyWait() override;
+  OB_WAIT_HOOK* KVAPI SetWaitHook(OB_WAIT_HOOK* hook) override;
 
  private:
   // Sets the work event and, outside a dispatch loop, posts the notify
@@ -95,6 +96,8 @@ class RequestQueue : public OB_REQUEST_QUEUE {
   int work_signalled_ = 0;
   std::vector<ReplyWait> waits_;
   int in_dispatch_loop_ = 0;
+  // The session thread's nested waits wait through this hook (under lock_).
+  OB_WAIT_HOOK* wait_hook_ = nullptr;
   HWND notify_window_ = nullptr;
   int notify_posted_ = 0;
   mutable CRITICAL_SECTION lock_;

@@ -81,6 +81,7 @@ void RequestQueue::signal_locked() {
     SetEvent(work_event_);
     work_signalled_ = 1;
   }
+  if (wait_hook_) wait_hook_->Wake();
   if (in_dispatch_loop_) return;
   if (!notify_posted_ && notify_window_) {
     PostMessageA(notify_window_, queue_notify_message(), 0, 0);

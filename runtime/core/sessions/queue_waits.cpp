@@ -19,6 +19,7 @@ int RequestQueue::wait_nested() {
     // same thread.
     if (ReplyReady()) return 1;
     OB_REQUEST_QUEUE* peer = nullptr;
+    OB_WAIT_HOOK* hook = nullptr;
     {
       // What came since the look above is seen here, in the hold that arms
       // the event for what comes after.
@@ -27,8 +28,12 @@ int RequestQueue::wait_nested() {
       if (pending_locked(OB_QUEUE_NESTED)) return 1;
       arm_locked();
       if (!waits_.empty()) peer = waits_.back().peer;
+      hook = wait_hook_;
     }
-    DWORD result = WaitForSingleObject(work_event_, peer ? kPeerPollMs : INFINITE);
+    const DWORD limit = peer ? kPeerPollMs : INFINITE;
+    // The hook is set and cleared by this thread alone, around its wait.
+    DWORD result = hook ? hook->Wait(limit) : WAIT_FAILED;
+    if (result == WAIT_FAILED) result = WaitForSingleObject(work_event_, limit);
     if (result == WAIT_OBJECT_0) return 1;
     if (result == WAIT_TIMEOUT) continue;
     OB_SESSION_TRACE(session_, "WaitForSingleObject WAIT_FAILED - GetLastError() returned: %d, %s", (int)GetLastError(), "");
@@ -109,6 +114,13 @@ void KVAPI RequestQueue::DropReplyWait() {
   }
   if (top.reply) top.reply->Release();
   if (top.peer) top.peer->Release();
+}
+
+OB_WAIT_HOOK* KVAPI RequestQueue::SetWaitHook(OB_WAIT_HOOK* hook) {
+  Hold hold(this);
+  OB_WAIT_HOOK* previous = wait_hook_;
+  wait_hook_ = hook;
+  return previous;
 }
 
 void KVAPI RequestQueue::FailAllWaits() {

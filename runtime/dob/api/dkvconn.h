@@ -91,6 +91,16 @@ class DKV_REMOTE_SERVER final : public OB_SESSION {
   OB_CALL_FACTORY* calls_ = nullptr;           // counted
   OB_SLIST proxies_{nullptr, nullptr, 0};
   int32_t closing_ = 0;
+  // The synchronous calls now waiting, the innermost first: each reads the
+  // connection while it waits (dkvsess_begin_reading_wait) until its
+  // CompleteCall.
+  struct WaitingCall {
+    OB_REQUEST* request;  // not counted: only compared
+    DWORD thread;
+    DKV_READING_WAIT* reading;
+    WaitingCall* next;
+  };
+  WaitingCall* waiting_ = nullptr;
 };
 
 // The common part of both connection classes. After the twenty-three

@@ -90,6 +90,14 @@ int32_t dkvsess_send_forced_disconnect(SMI_CONNECTION* connection);
 #define DKV_E_WAIT_ENDED ((int32_t)0x80042136)  // the wait ended without its reply
 class OB_LOCAL_SESSION;
 SMI_REPLY_QUEUE* dkvsess_new_reply_queue(OB_LOCAL_SESSION* session);
+// From here to the end the session thread's waits for nested work read the
+// connection's link themselves (the reply of a call, the peer's calls back)
+// where its transport allows; null (nothing to end) when it does not or
+// the caller is not the session's thread. Begun and ended on that thread,
+// the inner before the outer.
+struct DKV_READING_WAIT;
+DKV_READING_WAIT* dkvsess_begin_reading_wait(OB_LOCAL_SESSION* session, SMI_CONNECTION* connection);
+void dkvsess_end_reading_wait(DKV_READING_WAIT* wait);
 // The requests the session service posts to its session's queue (the
 // peer's requests of codes 2 to 9, the connect event, the abort of a lost
 // client) are the service's own (dkvsess_service_local.h).

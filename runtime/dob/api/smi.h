@@ -204,6 +204,22 @@ struct SMI_DRIVER_OBJECT {
   virtual void DeletingDestructor(uint32_t flags) = 0;
 };
 
+// A caller's wait for a reply during which it reads the link itself: the
+// frames it reads go to the link's receive sink as the link's reader would
+// hand them, so the reply arrives without a hand-over between threads.
+struct SMI_WAIT_READER {
+  // Waits for at most ms (INFINITE: no limit) until a frame came in (read
+  // and handed to the sink before the answer), another thread read one, or
+  // Wake was called: WAIT_OBJECT_0; WAIT_TIMEOUT when the time passed;
+  // WAIT_FAILED once nobody reads the link any more (the caller waits for
+  // its reply as it would without reading).
+  virtual DWORD WaitAndRead(DWORD ms) = 0;
+  // Ends the current or the next WaitAndRead; any thread.
+  virtual void Wake() = 0;
+  // Ends the wait; the object goes.
+  virtual void Finish() = 0;
+};
+
 // One live link, as a driver gives it.
 struct SMI_TRANSPORT : SMI_DRIVER_OBJECT {
   virtual int32_t Connect(const SMI_CONNECT_INFO* info) = 0;
@@ -212,6 +228,9 @@ struct SMI_TRANSPORT : SMI_DRIVER_OBJECT {
   virtual int32_t SetReceiveSink(SMI_RECEIVE_SINK* sink) = 0;
   virtual int32_t Disconnect() = 0;
   virtual int32_t WaitForDisconnect() = 0;
+  // A wait during which the calling thread reads the link, or null when
+  // this link is read only by its own reader.
+  virtual SMI_WAIT_READER* BeginWaitRead() { return nullptr; }
 };
 
 // One acceptor of incoming links.
@@ -277,6 +296,10 @@ struct SMI_REPLY_QUEUE : SMI_COUNTED {
   virtual int32_t PostReply(uint32_t sequenceNumber, int32_t more, SMIMSG* reply) = 0;
   virtual int32_t WaitReply(uint32_t sequenceNumber, SMIMSG** reply) = 0;
   virtual int32_t CancelAll() = 0;
+  // WaitReply while the waiting thread reads the link through reader.
+  virtual int32_t WaitReplyReading(uint32_t sequenceNumber, SMIMSG** reply, SMI_WAIT_READER*) {
+    return WaitReply(sequenceNumber, reply);
+  }
 };
 
 // One end of a message link: slots 21 to 42 the connection interface, 43
@@ -311,6 +334,9 @@ struct SMI_CONNECTION : SMI_OBJECT {
   virtual void ConnectionLost() = 0;
   virtual int32_t DeliverReply(SMIMSG* message, int32_t serviceFlag, int32_t more) = 0;
   virtual int32_t CheckIdle(int32_t timeoutMs, int32_t* remaining) = 0;
+  // A wait during which the calling thread reads this connection's link
+  // (SMI_TRANSPORT::BeginWaitRead), or null.
+  virtual SMI_WAIT_READER* BeginWaitRead() { return nullptr; }
 };
 
 // Walks a listener's connections; adds no references.

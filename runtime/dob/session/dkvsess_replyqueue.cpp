@@ -1,11 +1,48 @@
 // The session reply queue: a received reply travels to the waiting session
 // thread as a request of that session's own queue, so the thread serves
 // the other requests that arrive while it waits.
+#include <new>
+
 #include "core/api/oblocalsession.h"
+#include "core/api/obreqqueue.h"
+#include "core/api/obsession.h"
+#include "core/api/obthis.h"
 #include "dob/api/dkvqueued.h"
 #include "dob/api/dkvsess.h"
 
 namespace {
+
+// A reading wait: the session thread's nested waits wait through the
+// reader for as long as it is installed; work filed for the session from
+// other threads wakes the reader, so the queue's other requests are served
+// as soon as they come.
+class ReadingWait final : public OB_WAIT_HOOK {
+ public:
+  ReadingWait(OB_REQUEST_QUEUE* queue, SMI_WAIT_READER* reader, bool owned)
+      : queue_(queue), reader_(reader), owned_(owned) {
+    outer_ = queue_->SetWaitHook(this);
+  }
+  ~ReadingWait() {
+    queue_->SetWaitHook(outer_);
+    if (owned_) reader_->Finish();
+  }
+  ReadingWait(const ReadingWait&) = delete;
+  ReadingWait& operator=(const ReadingWait&) = delete;
+  DWORD KVAPI Wait(DWORD ms) override { return reader_->WaitAndRead(ms); }
+  void KVAPI Wake() override { reader_->Wake(); }
+
+ private:
+  OB_REQUEST_QUEUE* queue_;
+  SMI_WAIT_READER* reader_;
+  bool owned_;
+  OB_WAIT_HOOK* outer_;
+};
+
+// The queue of the session when the caller is its thread, else null.
+OB_REQUEST_QUEUE* own_queue(OB_LOCAL_SESSION* session) {
+  obThis* ctx = session ? session->session : nullptr;
+  return ctx && ob_is_session_thread(ctx) ? ctx->request_queue : nullptr;
+}
 
 class SessionReplyQueue final : public SMI_REPLY_QUEUE {
  public:
@@ -52,6 +89,15 @@ class SessionReplyQueue final : public SMI_REPLY_QUEUE {
     return 0;
   }
 
+  // The session thread's nested waits read the link for as long as this
+  // wait lasts.
+  int32_t WaitReplyReading(uint32_t sequenceNumber, SMIMSG** reply, SMI_WAIT_READER* reader) override {
+    OB_REQUEST_QUEUE* queue = own_queue(session_);
+    if (!queue) return WaitReply(sequenceNumber, reply);
+    ReadingWait reading(queue, reader, false);
+    return WaitReply(sequenceNumber, reply);
+  }
+
   int32_t CancelAll() override { return session_->AbortReplyWaits(); }
 
  private:
@@ -62,3 +108,14 @@ class SessionReplyQueue final : public SMI_REPLY_QUEUE {
 }  // namespace
 
 SMI_REPLY_QUEUE* dkvsess_new_reply_queue(OB_LOCAL_SESSION* session) { return new SessionReplyQueue(session); }
+
+DKV_READING_WAIT* dkvsess_begin_reading_wait(OB_LOCAL_SESSION* session, SMI_CONNECTION* connection) {
+  OB_REQUEST_QUEUE* queue = connection ? own_queue(session) : nullptr;
+  SMI_WAIT_READER* reader = queue ? connection->BeginWaitRead() : nullptr;
+  if (!reader) return nullptr;
+  auto* wait = new (std::nothrow) ReadingWait(queue, reader, true);
+  if (!wait) reader->Finish();
+  return reinterpret_cast<DKV_READING_WAIT*>(wait);
+}
+
+void dkvsess_end_reading_wait(DKV_READING_WAIT* wait) { delete reinterpret_cast<ReadingWait*>(wait); }

@@ -83,9 +83,22 @@ class Connection final : public SmiObject<SMI_CONNECTION> {
 
   int32_t WaitForReply(uint32_t number, SMIMSG** reply) override {
     trace_->Trace(SMI_TRACE_SMICALLS, 26312, this, number);
-    const int32_t r = replies_->WaitReply(number, reply);
+    // A transport that can lets this thread read the link while it waits.
+    SMI_WAIT_READER* reader = BeginWaitRead();
+    const int32_t r = reader ? replies_->WaitReplyReading(number, reply, reader) : replies_->WaitReply(number, reply);
+    if (reader) reader->Finish();
     trace_->Trace(SMI_TRACE_SMICALLS, 26313, this, *reply, number, status_of(r), r);
     return r;
+  }
+
+  SMI_WAIT_READER* BeginWaitRead() override {
+    Lock();
+    SMI_TRANSPORT* t = transport_;
+    if (t) t->AddRef();
+    Unlock();
+    SMI_WAIT_READER* reader = t ? t->BeginWaitRead() : nullptr;
+    if (t) t->Release();
+    return reader;
   }
 
   int32_t SetReplyQueue(SMI_REPLY_QUEUE* queue) override {

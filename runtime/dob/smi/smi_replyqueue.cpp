@@ -64,14 +64,42 @@ class ReplyQueue final : public SmiRefCounted<SMI_REPLY_QUEUE> {
       result = 0;
       break;
     }
+    WakeReaders();
     LeaveCriticalSection(&lock_);
     SetEvent(event_);
     reply->Release();
     return result;
   }
 
-  int32_t WaitReply(uint32_t s, SMIMSG** out) override {
+  int32_t WaitReply(uint32_t s, SMIMSG** out) override { return WaitReplyReading(s, out, nullptr); }
+
+  // A waiter that reads the link itself is woken, when a reply or a cancel
+  // comes from another thread, through its reader; it waits for the event
+  // once the link can no longer be read.
+  int32_t WaitReplyReading(uint32_t s, SMIMSG** out, SMI_WAIT_READER* reader) override {
     *out = nullptr;
+    ActiveReader active{reader, nullptr};
+    if (reader) {
+      EnterCriticalSection(&lock_);
+      active.next = readers_;
+      readers_ = &active;
+      LeaveCriticalSection(&lock_);
+    }
+    const int32_t r = AwaitLevel(s, out, reader);
+    if (reader) {
+      EnterCriticalSection(&lock_);
+      for (ActiveReader** p = &readers_; *p; p = &(*p)->next) {
+        if (*p == &active) {
+          *p = active.next;
+          break;
+        }
+      }
+      LeaveCriticalSection(&lock_);
+    }
+    return r;
+  }
+
+  int32_t AwaitLevel(uint32_t s, SMIMSG** out, SMI_WAIT_READER* reader) {
     for (;;) {
       EnterCriticalSection(&lock_);
       Level* l = top_ > 0 ? At(top_ - 1) : nullptr;
@@ -91,7 +119,8 @@ class ReplyQueue final : public SmiRefCounted<SMI_REPLY_QUEUE> {
         return result;
       }
       LeaveCriticalSection(&lock_);
-      WaitForSingleObject(event_, INFINITE);
+      if (reader && reader->WaitAndRead(INFINITE) == WAIT_FAILED) reader = nullptr;
+      if (!reader) WaitForSingleObject(event_, INFINITE);
     }
   }
 
@@ -104,6 +133,7 @@ class ReplyQueue final : public SmiRefCounted<SMI_REPLY_QUEUE> {
       else
         l->cancelled = 1;
     }
+    WakeReaders();
     LeaveCriticalSection(&lock_);
     SetEvent(event_);
     return 0;
@@ -111,6 +141,18 @@ class ReplyQueue final : public SmiRefCounted<SMI_REPLY_QUEUE> {
 
  private:
   Level* At(int32_t i) { return static_cast<Level*>(dynvec16_at(&levels_, i)); }
+
+  // Under lock_.
+  void WakeReaders() {
+    for (ActiveReader* a = readers_; a; a = a->next) a->reader->Wake();
+  }
+
+  // The waits now reading their links, on their waiters' stacks.
+  struct ActiveReader {
+    SMI_WAIT_READER* reader;
+    ActiveReader* next;
+  };
+  ActiveReader* readers_ = nullptr;
 
   dynvec levels_ = {};
   int32_t top_ = 0;

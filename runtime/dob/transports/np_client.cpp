@@ -54,6 +54,12 @@ DWORD WINAPI Client::ThreadMain(void* self) {
   return 0;
 }
 
+// UNFINISHED: a caller waiting for its reply does not read the pipe itself
+// as a Winsock caller does (ReadTurn): an overlapped read of a pipe
+// completes through the platform's pipe thread, which sets the read event,
+// so a waiting caller would still be woken by another thread. It needs a
+// platform wait that ends when a pipe handle is readable or a wake socket
+// is, then the caller's turn as in winsock_connection.cpp.
 void Client::Run() {
   readerThread_ = GetCurrentThreadId();
   Open(kOpenAttempts);

@@ -216,6 +216,7 @@ int32_t DKV_WINSOCK_CONNECTION::Connect(const SMI_CONNECT_INFO* info) {
   if (r) return r;
   TraceLine(SMI_TRACE_SMICALLS, 9989);
   closed_ = 0;
+  turn_.Restart();
   if (!options_.threadPooling) StartReader();
   return 0;
 }
@@ -503,6 +504,8 @@ void DKV_WINSOCK_CONNECTION::CloseSock(bool notify) {
     socket_ = INVALID_SOCKET;
   }
   if (s != INVALID_SOCKET) {
+    // Nobody takes the read turn again.
+    turn_.End();
     ws_shutdown(s, SD_SEND);
     // What still arrives is read and dropped until the peer closes; a peer
     // that never does is given the time-out, not the thread.
@@ -510,6 +513,9 @@ void DKV_WINSOCK_CONNECTION::CloseSock(bool notify) {
     char piece[kDrainPiece];
     while (wait_readable(s, deadline) && ws_recv(s, piece, sizeof piece, 0) > 0) {
     }
+    // A thread still selecting on the socket (the reader thread standing
+    // back for a caller) wakes now and lets go of its hold.
+    ws_shutdown(s, SD_BOTH);
     bool closeNow = false;
     {
       LockGuard guard(&lock_);
@@ -557,6 +563,7 @@ int32_t DKV_WINSOCK_CONNECTION::WaitForDisconnect() {
 bool DKV_WINSOCK_CONNECTION::StartReader() {
   // The thread's reference is taken before it starts, so the connection
   // cannot go away before the thread has run.
+  ownReader_ = true;
   AddRef();
   HANDLE h = CreateThread(nullptr, 0, ReaderThread, this, 0, nullptr);
   if (!h) {
@@ -567,13 +574,91 @@ bool DKV_WINSOCK_CONNECTION::StartReader() {
   return true;
 }
 
+uint32_t DKV_WINSOCK_CONNECTION::ReadTurnFrames(SMIMSG** out, uint32_t max) {
+  uint32_t n = 0;
+  int32_t r = socket_ != INVALID_SOCKET ? 0 : -1;
+  // Frames that came with this one are read too: no select would show
+  // them to the reader thread once the turn is given back.
+  do {
+    SMIMSG* m = nullptr;
+    if (r == 0) r = ReceiveStep(&m);
+    if (r == 0) out[n++] = m;
+  } while (r == 0 && n < max && HasAhead());
+  if (r != 0) turn_.End();
+  turn_.Leave(r == 0 && HasAhead());
+  return n;
+}
+
+// A caller's wait that reads the connection: what it reads goes to the
+// sink on the caller's thread once the turn is given back, so that the
+// work a frame brings (a callback request and the nested waits it makes)
+// never holds the turn.
+class DKV_WINSOCK_CONNECTION::WaitReader final : public SMI_WAIT_READER {
+ public:
+  explicit WaitReader(DKV_WINSOCK_CONNECTION* c) : c_(c) { c_->AddRef(); }
+
+  DWORD WaitAndRead(DWORD ms) override {
+    const SOCKET s = c_->EnterSend();
+    if (s == INVALID_SOCKET) return WAIT_FAILED;
+    const ReadTurn::Outcome o = c_->turn_.TakeForCaller(s, &waiter_, ms);
+    c_->LeaveSend();
+    if (o == ReadTurn::kTimedOut) return WAIT_TIMEOUT;
+    if (o == ReadTurn::kEnded) return WAIT_FAILED;
+    if (o == ReadTurn::kRead) {
+      SMIMSG* frames[kAheadSize / kWinsockHeaderSize + 1];
+      const uint32_t n = c_->ReadTurnFrames(frames, sizeof frames / sizeof frames[0]);
+      for (uint32_t i = 0; i < n; ++i) {
+        c_->sink_->MessageReceived(frames[i]);
+        frames[i]->Release();
+      }
+    }
+    return WAIT_OBJECT_0;
+  }
+
+  void Wake() override { c_->turn_.Wake(&waiter_); }
+
+  void Finish() override {
+    c_->Release();
+    delete this;
+  }
+
+ private:
+  DKV_WINSOCK_CONNECTION* c_;
+  ReadTurnWaiter waiter_;
+};
+
+SMI_WAIT_READER* DKV_WINSOCK_CONNECTION::BeginWaitRead() {
+  if (!ownReader_ || !sink_) return nullptr;
+  return new (std::nothrow) WaitReader(this);
+}
+
+// UNFINISHED: on an accepted connection the reader thread still hands each
+// request to the session thread (a wake of another thread); the session
+// thread, when idle, should read its own connection's next request. Its
+// idle wait (the dispatch loop's, which also waits for window messages)
+// has no hook yet that can wait for a socket and its messages at once.
 DWORD WINAPI DKV_WINSOCK_CONNECTION::ReaderThread(LPVOID self) {
   auto* c = static_cast<DKV_WINSOCK_CONNECTION*>(self);
   c->readerThread_ = GetCurrentThreadId();
-  SMIMSG* m = nullptr;
-  while (c->ReceiveStep(&m) == 0) {
-    c->sink_->MessageReceived(m);
-    m->Release();
+  for (;;) {
+    const SOCKET s = c->EnterSend();
+    // An accepted connection's first frame is waited for with its own
+    // time-out.
+    const bool turn = s != INVALID_SOCKET && c->turn_.TakeForReader(s, !c->firstFramePending_);
+    if (s != INVALID_SOCKET) c->LeaveSend();
+    if (!turn) break;
+    // The frame is handed on with the turn held: a caller that waits for
+    // the turn finds what this frame brought it when it looks again.
+    SMIMSG* m = nullptr;
+    const int32_t r = c->ReceiveStep(&m);
+    if (r == 0) {
+      c->sink_->MessageReceived(m);
+      m->Release();
+    } else {
+      c->turn_.End();
+    }
+    c->turn_.Leave(r == 0 && c->HasAhead());
+    if (r != 0) break;
   }
   if (c->socket_ != INVALID_SOCKET) c->Report(9962, kSiteReader);
   c->readerThread_ = static_cast<DWORD>(-1);

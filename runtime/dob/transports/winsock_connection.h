@@ -9,6 +9,7 @@
 #include <winsock.h>
 
 #include "dob/api/smi.h"
+#include "read_turn.h"
 #include "syncobjects.h"
 #include "transport_options.h"
 #include "winsock_frames.h"
@@ -31,6 +32,9 @@ class DKV_WINSOCK_CONNECTION final : public WinsockObject<SMI_TRANSPORT> {
   int32_t SetReceiveSink(SMI_RECEIVE_SINK* sink) override;
   int32_t Disconnect() override;
   int32_t WaitForDisconnect() override;
+  // A connection with a reader thread of its own lets a waiting caller
+  // read its frames (ReadTurn).
+  SMI_WAIT_READER* BeginWaitRead() override;
 
   // Brings an accepted connection into service: its own reader thread.
   bool StartReader();
@@ -46,9 +50,9 @@ class DKV_WINSOCK_CONNECTION final : public WinsockObject<SMI_TRANSPORT> {
   ~DKV_WINSOCK_CONNECTION();
   int32_t ApplySocketOptions();
   int32_t ResolvePeer(const SMI_CONNECT_INFO* info);
-  // A send's hold on the socket: the socket, or INVALID_SOCKET once the
-  // connection is closing; every EnterSend that got a socket is paired with
-  // a LeaveSend.
+  // A send's (or a select's) hold on the socket: the socket, or
+  // INVALID_SOCKET once the connection is closing; every EnterSend that got
+  // a socket is paired with a LeaveSend.
   SOCKET EnterSend();
   void LeaveSend();
   int32_t SendBytes(SOCKET s, const char* p, uint32_t n, int32_t site);
@@ -74,7 +78,13 @@ class DKV_WINSOCK_CONNECTION final : public WinsockObject<SMI_TRANSPORT> {
   int32_t ReceiveStep(SMIMSG** out);
   void CloseSock(bool notify);
   void MarkClosed();
+  // The frames a caller reads with the turn held: one, and those that
+  // came with it (at most max); the turn is given back, and reading ends
+  // when a receive failed. Each message is for the caller to hand to the
+  // sink.
+  uint32_t ReadTurnFrames(SMIMSG** out, uint32_t max);
   static DWORD WINAPI ReaderThread(LPVOID self);
+  class WaitReader;
 
   // The socket sends and receives use; INVALID_SOCKET from the start of a
   // close on (written under lock_, read by the receiving thread alone or
@@ -92,6 +102,9 @@ class DKV_WINSOCK_CONNECTION final : public WinsockObject<SMI_TRANSPORT> {
   SyncLock lock_;
   HANDLE disconnectWait_ = nullptr;
   volatile DWORD readerThread_ = static_cast<DWORD>(-1);
+  // Who receives the next frame: the reader thread or a waiting caller.
+  ReadTurn turn_;
+  bool ownReader_ = false;
   WinsockHeader incoming_{};
   int32_t disconnectSent_ = 0;
   // An accepted connection's first frame must begin before this tick.

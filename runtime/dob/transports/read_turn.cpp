@@ -1,0 +1,207 @@
+// The read role of a connection. A caller that waits selects on the socket
+// and on a wake socket of its thread (a datagram socket connected to
+// itself): a wake from another thread is one datagram, sent only while the
+// caller is in its select. The reader thread parks on an event while
+// callers wait; the last caller out lets it go.
+#include "read_turn.h"
+
+#include "wake_socket.h"
+
+namespace {
+
+// Without a wake socket a caller looks for wakes this often.
+constexpr DWORD kSliceMs = 20;
+
+// One wake socket per thread, made on its first wait and closed with the
+// thread.
+struct ThreadWake {
+  SOCKET socket = INVALID_SOCKET;
+  bool made = false;
+  ~ThreadWake() {
+    if (socket != INVALID_SOCKET) closesocket(socket);
+  }
+};
+thread_local ThreadWake t_wake;
+
+SOCKET thread_wake_socket() {
+  if (!t_wake.made) {
+    t_wake.made = true;
+    t_wake.socket = transport_wake_socket();
+  }
+  return t_wake.socket;
+}
+
+enum : int { kSocketReady = 1, kWakeReady = 2 };
+
+// Selects for reading on the socket (unless INVALID_SOCKET) and the wake
+// socket (unless INVALID_SOCKET) for at most ms; the ready bits, 0 when the
+// time passed, kSocketReady when the select failed (the receive tells what
+// went wrong).
+int select_ready(SOCKET s, SOCKET wake, DWORD ms) {
+  ws_fd_set set{};
+  WS_FD_ZERO(&set);
+  if (s != INVALID_SOCKET) WS_FD_SET(s, &set);
+  if (wake != INVALID_SOCKET) WS_FD_SET(wake, &set);
+  ws_timeval limit{static_cast<long>(ms / 1000), static_cast<long>((ms % 1000) * 1000)};
+  const int r = ws_select(0, &set, nullptr, nullptr, ms == INFINITE ? nullptr : &limit);
+  if (r < 0) return kSocketReady;
+  if (r == 0) return 0;
+  int ready = 0;
+  if (s != INVALID_SOCKET && WS_FD_ISSET(s, &set)) ready |= kSocketReady;
+  if (wake != INVALID_SOCKET && WS_FD_ISSET(wake, &set)) ready |= kWakeReady;
+  return ready;
+}
+
+// Whether the socket has bytes (or an end or error to tell) right now.
+bool readable_now(SOCKET s) { return select_ready(s, INVALID_SOCKET, 0) != 0; }
+
+}  // namespace
+
+ReadTurnWaiter::ReadTurnWaiter() : wake_(thread_wake_socket()) {}
+
+ReadTurn::ReadTurn() : readerEvent_(FALSE, FALSE) {}
+
+ReadTurn::~ReadTurn() = default;
+
+void ReadTurn::ReleaseReaderLocked() {
+  if (readerParked_) readerEvent_.Set();
+}
+
+void ReadTurn::WakeLocked(ReadTurnWaiter* w) {
+  w->woken_ = true;
+  if (w->selecting_ && !w->sent_ && w->wake_ != INVALID_SOCKET) {
+    w->sent_ = ws_send(w->wake_, "w", 1, 0) == 1;
+  }
+}
+
+void ReadTurn::Unlink(ReadTurnWaiter* w) {
+  for (ReadTurnWaiter** p = &waiters_; *p; p = &(*p)->next_) {
+    if (*p == w) {
+      *p = w->next_;
+      w->next_ = nullptr;
+      return;
+    }
+  }
+}
+
+bool ReadTurn::TakeForReader(SOCKET s, bool waitForBytes) {
+  LockGuard guard(&lock_);
+  for (;;) {
+    while (!ended_ && (callers_ > 0 || held_)) {
+      readerParked_ = true;
+      lock_.Leave();
+      WaitForSingleObject(readerEvent_.GetHandle(), INFINITE);
+      lock_.Enter();
+    }
+    readerParked_ = false;
+    if (ended_) return false;
+    if (!pending_ && waitForBytes) {
+      lock_.Leave();
+      const int ready = select_ready(s, INVALID_SOCKET, INFINITE);
+      lock_.Enter();
+      // A caller that came meanwhile reads what arrived; bytes another
+      // thread took meanwhile are not waited for with the turn held.
+      if (ended_ || callers_ > 0 || held_) continue;
+      if (ready && !readable_now(s)) continue;
+    }
+    held_ = true;
+    heldByCaller_ = false;
+    return true;
+  }
+}
+
+ReadTurn::Outcome ReadTurn::TakeForCaller(SOCKET s, ReadTurnWaiter* w, DWORD ms) {
+  const DWORD start = GetTickCount();
+  LockGuard guard(&lock_);
+  ++callers_;
+  w->next_ = waiters_;
+  waiters_ = w;
+  Outcome out;
+  for (;;) {
+    if (ended_) {
+      out = kEnded;
+      break;
+    }
+    if (w->woken_) {
+      w->woken_ = false;
+      out = kWoken;
+      break;
+    }
+    if (!held_ && pending_) {
+      out = kRead;
+      break;
+    }
+    DWORD left = INFINITE;
+    if (ms != INFINITE) {
+      const DWORD spent = GetTickCount() - start;
+      if (spent >= ms) {
+        out = kTimedOut;
+        break;
+      }
+      left = ms - spent;
+    }
+    if (w->wake_ == INVALID_SOCKET && left > kSliceMs) left = kSliceMs;
+    // While another thread holds the turn only the wake is waited for: its
+    // Leave wakes this caller to look at its replies.
+    const bool busy = held_;
+    w->selecting_ = true;
+    lock_.Leave();
+    const int ready = select_ready(busy ? INVALID_SOCKET : s, w->wake_, left);
+    lock_.Enter();
+    w->selecting_ = false;
+    if (w->sent_) {
+      char datagram[4];
+      ws_recv(w->wake_, datagram, sizeof datagram, 0);
+      w->sent_ = false;
+    }
+    if ((ready & kSocketReady) && !held_ && !ended_ && !w->woken_ && readable_now(s)) {
+      out = kRead;
+      break;
+    }
+  }
+  if (out == kRead) {
+    held_ = true;
+    heldByCaller_ = true;
+  } else {
+    --callers_;
+  }
+  Unlink(w);
+  if (callers_ == 0) ReleaseReaderLocked();
+  return out;
+}
+
+void ReadTurn::Leave(bool pending) {
+  LockGuard guard(&lock_);
+  held_ = false;
+  pending_ = pending;
+  if (heldByCaller_) {
+    heldByCaller_ = false;
+    --callers_;
+  }
+  // The frame just read may be what a waiting caller waits for.
+  for (ReadTurnWaiter* w = waiters_; w; w = w->next_) WakeLocked(w);
+  if (callers_ == 0) ReleaseReaderLocked();
+}
+
+void ReadTurn::Wake(ReadTurnWaiter* w) {
+  LockGuard guard(&lock_);
+  WakeLocked(w);
+}
+
+void ReadTurn::End() {
+  LockGuard guard(&lock_);
+  ended_ = true;
+  for (ReadTurnWaiter* w = waiters_; w; w = w->next_) WakeLocked(w);
+  ReleaseReaderLocked();
+}
+
+void ReadTurn::Restart() {
+  LockGuard guard(&lock_);
+  ended_ = false;
+  pending_ = false;
+}
+
+int ReadTurn::Callers() {
+  LockGuard guard(&lock_);
+  return callers_;
+}

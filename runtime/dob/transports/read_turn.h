@@ -1,0 +1,94 @@
+// The read role of one connection: one thread at a time receives its
+// frames. The connection's reader thread has it while nobody waits for a
+// reply; a caller that waits for its reply reads the frames itself, one at
+// a time, and the reader thread stands back while such a caller waits, so
+// that the reply reaches its caller without a hand-over between threads.
+// A caller's wait also ends when it is woken (work of its own came from
+// another thread) or when the turn comes free after another thread read a
+// frame (which may have been its reply). A caller counts only while it is
+// in TakeForCaller or holds the turn: one that is away serving work (a call
+// back) leaves the link to the reader thread meanwhile.
+#ifndef KV_DOB_TRANSPORTS_READ_TURN_H
+#define KV_DOB_TRANSPORTS_READ_TURN_H
+
+#include <winsock.h>
+
+#include "syncobjects.h"
+
+class ReadTurn;
+
+// One caller's wait, for as long as it waits for its reply.
+class ReadTurnWaiter {
+ public:
+  ReadTurnWaiter();
+  ReadTurnWaiter(const ReadTurnWaiter&) = delete;
+  ReadTurnWaiter& operator=(const ReadTurnWaiter&) = delete;
+
+ private:
+  friend class ReadTurn;
+  // The thread's wake socket; INVALID_SOCKET when none could be made (the
+  // caller then waits in slices).
+  SOCKET wake_;
+  // Under the turn's lock: a wake came; the caller is in its select; a
+  // wake datagram is on its way; it waits for the turn to come free.
+  bool woken_ = false;
+  bool selecting_ = false;
+  bool sent_ = false;
+  ReadTurnWaiter* next_ = nullptr;
+};
+
+class ReadTurn {
+ public:
+  enum Outcome {
+    kRead,      // the caller has the turn and a frame to read: Leave after it
+    kWoken,     // woken, or another thread has read: look at the replies again
+    kTimedOut,  // the time given has passed
+    kEnded,     // nobody reads any more: wait without reading
+  };
+
+  ReadTurn();
+  ~ReadTurn();
+  ReadTurn(const ReadTurn&) = delete;
+  ReadTurn& operator=(const ReadTurn&) = delete;
+
+  // The reader thread: returns with the turn once the socket has bytes (or
+  // an error to tell) and no caller waits; false once reading has ended.
+  // Without waitForBytes it takes the turn as soon as no caller waits (a
+  // receive with a deadline of its own follows).
+  bool TakeForReader(SOCKET s, bool waitForBytes = true);
+  // A caller that waits for its reply, for at most ms (INFINITE: no limit).
+  Outcome TakeForCaller(SOCKET s, ReadTurnWaiter* waiter, DWORD ms);
+  // Gives the turn back; pending: bytes of a next frame were read ahead, so
+  // the next holder reads without waiting for the socket.
+  void Leave(bool pending);
+  // Ends the caller's current or next TakeForCaller with kWoken; any thread.
+  void Wake(ReadTurnWaiter* waiter);
+  // Nobody reads any more (the link is lost or its frames unreadable): the
+  // reader thread and the callers are let go.
+  void End();
+  // A link connected again is read again.
+  void Restart();
+
+  // For the tests: callers now inside TakeForCaller.
+  int Callers();
+
+ private:
+  void WakeLocked(ReadTurnWaiter* waiter);
+  void Unlink(ReadTurnWaiter* waiter);
+  void ReleaseReaderLocked();
+
+  SyncLock lock_;
+  SyncEvent readerEvent_;
+  // Under lock_: callers inside TakeForCaller or holding the turn from it;
+  // the turn is held (and by a caller); the reader thread is parked; bytes
+  // were read ahead; reading has ended.
+  int callers_ = 0;
+  bool held_ = false;
+  bool heldByCaller_ = false;
+  bool readerParked_ = false;
+  bool pending_ = false;
+  bool ended_ = false;
+  ReadTurnWaiter* waiters_ = nullptr;
+};
+
+#endif

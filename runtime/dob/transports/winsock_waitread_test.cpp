@@ -1,0 +1,219 @@
+// A Winsock client that waits for its reply reads the connection itself:
+// a request the server sends during the wait is served on the waiting
+// thread (and on the reader thread when nobody waits), a reply for an outer
+// wait that comes while an inner one waits is kept for it, the link ending
+// during the wait ends it as it did, and many rounds of calls with calls
+// back keep every reply with its request.
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "dob/api/smi.h"
+#include "../smi/smi_test_service.h"
+#include "transport_test_support.h"
+
+namespace {
+
+using transporttest::Eventually;
+
+constexpr uint8_t kService = 12;
+
+SMI_SERVICE_MANAGER* Manager() {
+  SMI_SERVICE_MANAGER* m = nullptr;
+  smi_get_service_manager(&m);
+  return m;
+}
+
+std::string BodyOf(SMIMSG* m) {
+  DataIter* body = nullptr;
+  m->GetBodyIterator(&body);
+  const uint32_t n = shmi_DataIter_GetSize(body) - shmi_DataIter_GetCurrentPosition(body);
+  std::string text(reinterpret_cast<const char*>(shmi_DataIter_GetBlockPointer(body)), n);
+  shmi_DataIter_Release(body);
+  return text;
+}
+
+void Put(SMIMSG* m, const std::string& text) {
+  for (char ch : text) shmi_DataBlob_addByte(m->Blob(), static_cast<uint8_t>(ch));
+}
+
+void SendRequest(SMI_CONNECTION* c, uint32_t number, const std::string& body) {
+  SMIMSG* m = c->CreateMessage();
+  m->InitRequest(kService, number);
+  Put(m, body);
+  c->Send(m, 0);
+  m->Release();
+}
+
+void SendReply(SMI_CONNECTION* c, uint32_t number, const std::string& body) {
+  SMIMSG* m = c->CreateMessage();
+  m->InitReply(kService, 1, number, 0);
+  Put(m, body);
+  c->Send(m, 0);
+  m->Release();
+}
+
+// What the client's side served: each request's body and thread.
+struct Served {
+  std::mutex lock;
+  std::vector<std::pair<std::string, DWORD>> requests;
+  size_t Count() {
+    std::lock_guard<std::mutex> g(lock);
+    return requests.size();
+  }
+  std::pair<std::string, DWORD> At(size_t i) {
+    std::lock_guard<std::mutex> g(lock);
+    return requests.at(i);
+  }
+};
+
+class WinsockWaitRead : public ::testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override {
+    WSADATA data;
+    ASSERT_EQ(0, WSAStartup(MAKEWORD(1, 1), &data));
+    handler_ = [this](SMI_CONNECTION* c, SMIMSG* request) { Handle(c, request); };
+    auto* service = new smitest::HandlerService(&handler_);
+    Manager()->SetService(kService, service);
+    service->Release();
+    ASSERT_EQ(0, transporttest::LoopbackListener(Manager(), &port_, &listener_));
+    listener_->SetProperty("ThreadPooling", GetParam());
+    ASSERT_EQ(0, listener_->StartListening(0));
+    ASSERT_EQ(0, Manager()->CreateLocalConnection(&client_));
+    client_->SetProperty("__DriverName", "Winsock");
+    client_->SetProperty("__Location", "127.0.0.1");
+    client_->SetProperty("__ApplicationName", port_.c_str());
+    ASSERT_EQ(0, client_->Connect());
+  }
+  void TearDown() override {
+    if (client_) {
+      client_->Disconnect();
+      client_->Release();
+    }
+    listener_->StopListening();
+    listener_->CloseAllConnections();
+    listener_->Release();
+    Manager()->SetService(kService, nullptr);
+    WSACleanup();
+  }
+  int32_t Send(uint32_t number, const std::string& body, int32_t waited = 1) {
+    SMIMSG* m = client_->CreateMessage();
+    m->InitRequest(kService, number);
+    Put(m, body);
+    const int32_t r = client_->Send(m, waited);
+    m->Release();
+    return r;
+  }
+  // The reply's body, or "failed <code>".
+  std::string Wait(uint32_t number) {
+    SMIMSG* reply = nullptr;
+    const int32_t r = client_->WaitForReply(number, &reply);
+    if (r != 0 || !reply) return "failed " + std::to_string(r);
+    const std::string body = BodyOf(reply);
+    reply->Release();
+    return body;
+  }
+
+  // The server's side, by the request's body:
+  //   "cb N"    calls the client back ("back N") and then answers "done N";
+  //   "call me" (not waited for) is answered with the request "late";
+  //   "outer"   is kept unanswered; "inner" answers the kept outer request
+  //             ("outer done") first and then itself ("inner done");
+  //   "vanish"  ends the link with the control frame;
+  //   else      is echoed.
+  // The client's side records each request and answers it.
+  void Handle(SMI_CONNECTION* c, SMIMSG* request) {
+    uint32_t number = 0;
+    request->GetSequenceNumber(&number);
+    const std::string body = BodyOf(request);
+    SMI_LISTENER* listener = nullptr;
+    c->GetListener(&listener);
+    if (!listener) {
+      {
+        std::lock_guard<std::mutex> g(served_.lock);
+        served_.requests.emplace_back(body, GetCurrentThreadId());
+      }
+      SendReply(c, number, "served " + body);
+      return;
+    }
+    listener->Release();
+    if (body.rfind("cb ", 0) == 0) {
+      SendRequest(c, 900000 + number, "back " + body.substr(3));
+      SendReply(c, number, "done " + body.substr(3));
+    } else if (body == "call me") {
+      SendRequest(c, 900000 + number, "late");
+    } else if (body == "outer") {
+      outer_ = number;
+    } else if (body == "inner") {
+      SendReply(c, outer_, "outer done");
+      SendReply(c, number, "inner done");
+    } else if (body == "vanish") {
+      c->Disconnect();
+    } else {
+      SendReply(c, number, body);
+    }
+  }
+
+  smitest::RequestHandler handler_;
+  uint32_t outer_ = 0;
+  Served served_;
+  SMI_LISTENER* listener_ = nullptr;
+  SMI_CONNECTION* client_ = nullptr;
+  std::string port_;
+};
+
+// A call back that comes before the caller has begun to wait (a fast
+// server, a loaded machine) is the reader thread's to serve; the others
+// are the waiting thread's.
+TEST_P(WinsockWaitRead, TheServersCallDuringAWaitIsServedOnTheWaitingThread) {
+  constexpr uint32_t kRounds = 20;
+  uint32_t onWaiter = 0;
+  for (uint32_t i = 1; i <= kRounds; ++i) {
+    ASSERT_EQ(0, Send(i, "cb " + std::to_string(i)));
+    EXPECT_EQ("done " + std::to_string(i), Wait(i));
+    ASSERT_EQ(i, served_.Count());
+    EXPECT_EQ("back " + std::to_string(i), served_.At(i - 1).first);
+    if (served_.At(i - 1).second == GetCurrentThreadId()) ++onWaiter;
+  }
+  EXPECT_GT(onWaiter, 0u) << "the reader thread served every call during a wait";
+  // With nobody waiting the connection's own reader serves the server.
+  ASSERT_EQ(0, Send(100, "call me", 0));
+  ASSERT_TRUE(Eventually([&] { return served_.Count() == kRounds + 1; }));
+  EXPECT_EQ("late", served_.At(kRounds).first);
+  EXPECT_NE(GetCurrentThreadId(), served_.At(kRounds).second);
+}
+
+TEST_P(WinsockWaitRead, AnOuterRepliesArrivalDuringAnInnerWaitIsKeptForIt) {
+  ASSERT_EQ(0, Send(10, "outer"));
+  ASSERT_EQ(0, Send(11, "inner"));
+  EXPECT_EQ("inner done", Wait(11));
+  EXPECT_EQ("outer done", Wait(10));
+}
+
+TEST_P(WinsockWaitRead, TheLinkEndingDuringTheWaitEndsItAsBefore) {
+  ASSERT_EQ(0, Send(20, "vanish"));
+  EXPECT_EQ("failed " + std::to_string(static_cast<int32_t>(E_FAIL)), Wait(20));
+  // The link is gone for later calls too.
+  EXPECT_NE(0, Send(21, "echo"));
+}
+
+TEST_P(WinsockWaitRead, ManyRoundsKeepEveryReplyWithItsRequest) {
+  size_t backs = 0;
+  for (uint32_t i = 100; i < 1100; ++i) {
+    const std::string n = std::to_string(i);
+    const bool back = i % 7 == 0;
+    ASSERT_EQ(0, Send(i, back ? "cb " + n : "echo " + n));
+    ASSERT_EQ(back ? "done " + n : "echo " + n, Wait(i));
+    if (back) {
+      ++backs;
+      ASSERT_EQ(backs, served_.Count());
+      EXPECT_EQ("back " + n, served_.At(backs - 1).first);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(ServerModes, WinsockWaitRead, ::testing::Values("0", "1"));
+
+}  // namespace
