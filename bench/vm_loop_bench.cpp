@@ -36,6 +36,28 @@
 // records ~25, the level's close and result ~60, the nested run's entry and
 // exit ~75); what is left needs a call record on a stack of its own whose
 // locals are the pushed arguments' nodes, not further cuts of these steps.
+// The loop re-entered alone (the callee's block run by the caller's run of
+// the fast copy, the level closed at its end and the caller's block, scope
+// and stack top taken up again) does not pay: callgrind counts 851
+// instructions an iteration of two_arg_calls against 812 and 694 a call of
+// fib against 656, and 861 when the caller's block and scope are kept in
+// the level instead of read again (timed, 5 rounds at a load of ~30: 39.3
+// against 37.4 ns an iteration of two_arg_calls, 2.74x Lua against 2.54x;
+// fib 24.0 against 22.7 ms, 2.52x against 2.46x; every core test passes
+// with it in both builds). The open and close then cost 331 + 117
+// (456 together before), but the nested run's entry and exit are only ~50
+// instructions (register saves and the frame ~15, the callee's scope and
+// first dispatch ~25, which any form pays), and the flat form adds the
+// caller's block and scope taken up again on return (~33) and the level's
+// bookkeeping in the loop's spilled registers: the nested runs' C frames
+// already are a contiguous stack of call records. The call's cost is in its
+// records: the frame arena's block, the routine head copied, two arguments
+// bound into value slots of another layout (20-byte entries, not the
+// stack's 26-byte nodes), the running-instance entry's reservation, the
+// locals' scan and the take of the result. One record for all of them
+// needs the locals addressed where the arguments lie (ob_local_value over
+// stack nodes) and the routine instance's head replaced by the record's,
+// made real only for the readers beside the loop.
 #include <math.h>
 #include <sched.h>
 #include <stdio.h>
