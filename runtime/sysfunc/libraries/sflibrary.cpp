@@ -74,7 +74,8 @@ OBEXPORT int OBAPI FN_LibraryEntryList(LMI_ENTRY_INFO_EX* info, void* context) {
   std::string name(info->name, dot);
   append(listing, name + "\t", 1);
   // The platform's local time follows the zone as it is now, TZ's changes
-  // included; a C library conversion would keep the zone it read first.
+  // included (a C library conversion would keep the zone it read first),
+  // with the offset in force now, as file times are made local.
   const uint64_t ticks = ((uint64_t)info->time + kSecondsFrom1601To1970) * 10000000u;
   const FILETIME utc{(DWORD)ticks, (DWORD)(ticks >> 32)};
   FILETIME local_ft{};
