@@ -2,6 +2,7 @@
 // comments, a source entry read back, a Rowscriber's entries deleted.
 #include <strings.h>
 #include <string.h>
+#include <time.h>
 
 #include <string>
 #include <vector>
@@ -16,7 +17,6 @@
 #include "sysfunc/frame/sfhandlers.h"
 #include "shdt.h"
 #include "shformat.h"
-#include "sysinfoapi.h"
 
 namespace {
 
@@ -24,7 +24,6 @@ using sf::TextArg;
 
 constexpr uint32_t kListingSize = 60000;
 constexpr int kModeRead = 1, kModeUpdate = 3;
-constexpr uint64_t kSecondsFrom1601To1970 = 11644473600u;
 
 // The letters of the source entries and the extensions of the compiled
 // entries of an executable, by the listing kind 1 to 10 (export kind 0 to 9).
@@ -73,17 +72,15 @@ OBEXPORT int OBAPI FN_LibraryEntryList(LMI_ENTRY_INFO_EX* info, void* context) {
   if (!listing->compiled && strncmp(info->name + dot, ".sr", 3) != 0) return 0;
   std::string name(info->name, dot);
   append(listing, name + "\t", 1);
-  // The platform's local time follows the zone as it is now, TZ's changes
-  // included (a C library conversion would keep the zone it read first),
-  // with the offset in force now, as file times are made local.
-  const uint64_t ticks = ((uint64_t)info->time + kSecondsFrom1601To1970) * 10000000u;
-  const FILETIME utc{(DWORD)ticks, (DWORD)(ticks >> 32)};
-  FILETIME local_ft{};
-  SYSTEMTIME local{};
-  FileTimeToLocalFileTime(&utc, &local_ft);
-  FileTimeToSystemTime(&local_ft, &local);
-  SH_TIME when{-1, (int16_t)(local.wYear - 1900), (uint8_t)(local.wMonth - 1), (uint8_t)local.wDay,
-               (uint8_t)local.wHour, (uint8_t)local.wMinute, (uint8_t)local.wSecond, 0};
+  // The entry's own time made local with the offset in force at that time
+  // (summer time included); the zone is read again first, so that a TZ
+  // changed since the last listing is followed.
+  time_t seconds = (time_t)info->time;
+  struct tm local;
+  tzset();
+  localtime_r(&seconds, &local);
+  SH_TIME when{-1, (int16_t)local.tm_year, (uint8_t)local.tm_mon, (uint8_t)local.tm_mday, (uint8_t)local.tm_hour,
+               (uint8_t)local.tm_min, (uint8_t)local.tm_sec, 0};
   char date[64] = "", clock[64] = "";
   shformatDateTime(date, sizeof date, listing->date_format, &when, SHFMT_VALUE);
   shformatDateTime(clock, sizeof clock, listing->time_format, &when, SHFMT_VALUE);

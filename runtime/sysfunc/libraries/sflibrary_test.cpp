@@ -313,6 +313,8 @@ TEST_F(Libraries, EntryTimesFollowAChangedZone) {
       {"XYZ-3", "w_main\t2021-06-15 15:00:00\tc\t\n"},
       {"XYZ+5", "w_main\t2021-06-15 07:00:00\tc\t\n"},
       {"XYZ-13", "w_main\t2021-06-16 01:00:00\tc\t\n"},
+      // Summer time at the entry's date, whatever the season now.
+      {"CET-1CEST,M3.5.0,M10.5.0/3", "w_main\t2021-06-15 14:00:00\tc\t\n"},
       {"UTC0", "w_main\t2021-06-15 12:00:00\tc\t\n"},
   };
   for (const auto& c : cases) EXPECT_EQ(line(c.tz), c.line) << c.tz;
