@@ -7,8 +7,10 @@
 
 #include <string.h>
 
+#include <functional>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/api/obarray.h"
@@ -44,13 +46,18 @@ struct TestOwner final : OST_MARSHAL_OWNER, OST_SERVER_OBJECT {
     return 0;
   }
   OstObjectRef* KVAPI GetObjectRef() override { return nullptr; }
-  int32_t KVAPI GetConnectionKind(int32_t* kind) override { return *kind = connection_kind, 0; }
+  int32_t KVAPI GetConnectionKind(int32_t* kind) override {
+    // What the test has happen while the marshaller asks, once.
+    if (during_kind) std::exchange(during_kind, nullptr)();
+    return *kind = connection_kind, 0;
+  }
 
   SMI_TRACE* trace = nullptr;
   bool connected = true;
   int32_t connection_kind = 0;
   int ready = 0;
   std::vector<std::string> errors;
+  std::function<void()> during_kind;
 };
 
 struct TestSide final : OST_SESSION_SIDE {

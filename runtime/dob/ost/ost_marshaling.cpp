@@ -155,6 +155,7 @@ void OstMarshaling::SetTarget(OB_OBJECT* object) {
 void OstMarshaling::SetKeptTarget(OB_OBJECT* object) {
   drop_target();
   target = object;
+  target_kept = object != nullptr;
 }
 
 void OstMarshaling::drop_target() {
@@ -162,6 +163,7 @@ void OstMarshaling::drop_target() {
   if (target && target_holder) ob_inst_reflist_remove(target, &target_holder);
   target = nullptr;
   target_holder = 0;
+  target_kept = false;
 }
 
 void OstMarshaling::SetRoutine(uint16_t id, int32_t expected) {

@@ -30,6 +30,9 @@ class OstMarshaling final : public OST_MARSHALING {
   // target alive until the marshaller ends or is recycled: no holder is
   // registered with it.
   void SetKeptTarget(OB_OBJECT* target);
+  // The target while it is there: a held one whose end cleared its holder
+  // word is gone (the word still names freed memory), and null is answered.
+  OB_OBJECT* live_target() const { return target_kept || target_holder ? target : nullptr; }
 
   int32_t KVAPI QueryInterface(const void* iid, void** out) override;
   uint32_t KVAPI AddRef() override;
@@ -75,6 +78,7 @@ class OstMarshaling final : public OST_MARSHALING {
   OstReplySink* sink_ = nullptr;
   OB_OBJECT* target = nullptr;     // held by the holder word below, or kept by the caller
   uint32_t target_holder = 0;      // 0: not held (kept, or gone)
+  bool target_kept = false;        // kept by the caller: no holder word
   uint16_t routine_id = 0xFFFF;
   char* routine_name = nullptr;    // general heap
   int32_t reply_expected = 1;
@@ -117,6 +121,10 @@ class OstMarshaling final : public OST_MARSHALING {
   // The connection's kind: 0 on the server side; the owner's server object's
   // on the client (a failure when it has none).
   int32_t connection_kind(int32_t* kind);
+  // The object reference of the target while it is there, else null.
+  OstObjectRef* target_reference() const;
+  // The request stream to the target's reference; looked at after the
+  // owner was asked for the connection, which may have ended the target.
   int32_t make_stream(const char* operation, int32_t oneway);
   // Lets go of the target (its holder word, when one is registered).
   void drop_target();

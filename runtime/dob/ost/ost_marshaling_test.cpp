@@ -791,6 +791,82 @@ TEST_F(OstMarshalingCalls, PropertiesAreSetAndGotUnderTheFieldsName) {
   m->Release();
 }
 
+// A held target destroyed after the call named it (its holder word
+// cleared) is not touched again: before the request is built, or while the
+// marshaller asks its owner for the connection (after the routine was
+// found), every kind of request fails as one without a stream, nothing
+// reaches the server, and the marshaller ends cleanly. The sanitizer build
+// shows a touch of the freed target.
+TEST_F(OstMarshalingCalls, ATargetDestroyedMidCallFailsTheRequestCleanly) {
+  uint32_t field = 0;
+  local_->get_first_own_field(&field);
+  recorder_.plans["of_get__LSI"] = {"t s", "l42"};
+  recorder_.plans["_set_il_count"] = {"l", ""};
+  recorder_.plans["_get_il_count"] = {"", "l41"};
+  enum Moment { kBeforeBuild, kWhileAskingTheOwner };
+  struct Case {
+    uint32_t kind;
+    const char* routine;  // invoke: the routine; else the class's field
+    Moment moment;
+  } cases[] = {
+      {OST_REQUEST_INVOKE, "of_get", kBeforeBuild},
+      {OST_REQUEST_INVOKE, "of_get", kWhileAskingTheOwner},
+      {OST_REQUEST_INVOKE, "_is_a", kBeforeBuild},
+      {OST_REQUEST_SET_PROPERTY, nullptr, kBeforeBuild},
+      {OST_REQUEST_SET_PROPERTY, nullptr, kWhileAskingTheOwner},
+      {OST_REQUEST_GET_PROPERTY, nullptr, kBeforeBuild},
+      {OST_REQUEST_GET_PROPERTY, nullptr, kWhileAskingTheOwner},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.kind) + " " + (c.routine ? c.routine : "il_count") + " moment " +
+                 std::to_string(c.moment));
+    auto* target = new TestProxy(ob_inst_runtime_class(local_), ref_);
+    // As an instance's destruction lets its holders go, then frees it.
+    auto destroy = [target] {
+      ob_inst_reflist_release(target);
+      delete target;
+    };
+    OST_MARSHALING* m = nullptr;
+    ASSERT_EQ(factory_->MakeMarshaling(&m), 0);
+    m->SetRequestKind(c.kind);
+    m->SetTarget(target);
+    std::vector<OT_DATA_NODE> args;
+    if (c.kind == OST_REQUEST_INVOKE) {
+      m->SetRoutine(slot(c.routine), 1);
+      args = c.routine[0] == '_' ? std::vector<OT_DATA_NODE>{text("IDL:KvTest/Remote:1.0")}
+                                 : std::vector<OT_DATA_NODE>{text("key"), {5, 0x0500, OT_INTEGER}};
+    } else {
+      m->SetFieldIndex(static_cast<uint16_t>(field));
+      if (c.kind == OST_REQUEST_SET_PROPERTY) args = {{12, 0x1D00, OT_LONG}};
+    }
+    m->SetArguments(static_cast<uint16_t>(args.size()), args.data());
+    if (c.moment == kBeforeBuild)
+      destroy();
+    else
+      owner_.during_kind = destroy;
+    const int ready = owner_.ready;
+    EXPECT_EQ(m->BuildRequest(), kFail);
+    EXPECT_FALSE(owner_.during_kind) << "the owner was asked";
+    OstStream* s = reinterpret_cast<OstStream*>(1);
+    EXPECT_EQ(m->GetStream(&s), kFail);
+    EXPECT_EQ(s, nullptr);
+    EXPECT_EQ(owner_.ready, ready) << "no request was ready";
+    m->FreeReferenceRecords();
+    m->Release();
+    free_values(args);
+  }
+  EXPECT_EQ(recorder_.requests, 0) << recorder_.operation;
+  // The same calls to a target that stays reach the server.
+  int32_t result = 1;
+  std::vector<OT_DATA_NODE> args{text("key"), {5, 0x0500, OT_INTEGER}};
+  OST_MARSHALING* m = call(slot("of_get"), args, &result);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(recorder_.operation, "of_get__LSI");
+  m->FreeReferenceRecords();
+  m->Release();
+  free_values(args);
+}
+
 }  // namespace
 
 // A proxy's routine is looked up once while the session's groups stay as

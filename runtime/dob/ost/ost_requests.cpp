@@ -42,10 +42,15 @@ int32_t OstMarshaling::connection_kind(int32_t* kind) {
   return result ? OST_E_FAIL : 0;
 }
 
+OstObjectRef* OstMarshaling::target_reference() const {
+  OB_OBJECT* object = live_target();
+  return object ? ost_object_reference(object) : nullptr;
+}
+
 int32_t OstMarshaling::make_stream(const char* operation, int32_t oneway) {
   int32_t kind = 0;
   if (connection_kind(&kind)) return OST_E_FAIL;
-  OstObjectRef* ref = target ? ost_object_reference(target) : nullptr;
+  OstObjectRef* ref = target_reference();
   OstStream* stream = nullptr;
   OstStatus st{};
   // A connection of kind 1 needs a request stream that carries the context
@@ -85,7 +90,9 @@ int32_t OstMarshaling::build_invoke() {
     return OST_E_FAIL;
   }
   OstRoutine own;
-  const OstRoutine* r = ost_find_routine(ctx, target, routine_id, &own);
+  // A target destroyed since it was set (its holder word cleared) gives no
+  // routine, and the request fails as one without a stream.
+  const OstRoutine* r = ost_find_routine(ctx, live_target(), routine_id, &own);
   if (!r) return OST_E_FAIL;
   return_group = r->group->group_id;
   if (const uint16_t ret = r->proto->ret_type) {
@@ -123,7 +130,7 @@ int32_t OstMarshaling::answer_narrow() {
   // The interface name is the second argument, by value or by reference.
   std::string id;
   if (!interface_id(&args[1], &id)) return OST_E_FAIL;
-  OstObjectRef* ref = target ? ost_object_reference(target) : nullptr;
+  OstObjectRef* ref = target_reference();
   OstStatus st{};
   OstObjectRef* narrowed = ref ? v.table->OstObjectRef_narrow(&st, ref, id.c_str()) : nullptr;
   return_present = 1;
@@ -162,7 +169,7 @@ int32_t OstMarshaling::answer_is_a() {
   if (arg_count < 1 || (args[0].flags & OT_FLAG_NULL)) return OST_E_FAIL;
   std::string id;
   if (!interface_id(&args[0], &id)) return OST_E_FAIL;
-  OstObjectRef* ref = target ? ost_object_reference(target) : nullptr;
+  OstObjectRef* ref = target_reference();
   OstStatus st{};
   const int32_t answer = ref ? v.table->OstObjectRef_isa(&st, ref, id.c_str()) : 0;
   return_present = 1;
@@ -173,7 +180,8 @@ int32_t OstMarshaling::answer_is_a() {
 
 int32_t OstMarshaling::build_property(bool set) {
   obThis* ctx = v.ctx;
-  OB_RUNTIME_CLASS* rc = target ? ob_inst_runtime_class(target) : nullptr;
+  OB_OBJECT* object = live_target();
+  OB_RUNTIME_CLASS* rc = object ? ob_inst_runtime_class(object) : nullptr;
   if (!rc) return OST_E_FAIL;
   uint32_t count = 0;
   int status = 0;

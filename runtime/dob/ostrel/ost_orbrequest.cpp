@@ -32,26 +32,35 @@ uint32_t ost_kind(uint32_t call_kind) {
 }
 
 // The target as the marshaller sees it: the proxy's class, and its object
-// reference through the proxy interface.
+// reference through the proxy interface, while the proxy is registered with
+// the session under its word. A proxy that ended since the call named it
+// has left the session, and its reference went with it: the target then
+// answers neither, and the request fails as one without a stream.
 class ProxyTarget final : public OB_OBJECT {
  public:
-  ProxyTarget() : ref_(this) {}
+  explicit ProxyTarget(OST_ORB_SESSION* orb) : orb_(orb), ref_(this) {}
   ~ProxyTarget() { delete_object(0); }
-  void set(OB_OBJECT* proxy, OstObjectRef* ref) {
+  void set(OB_OBJECT* proxy, uint32_t word) {
     proxy_ = proxy;
-    ref_.ref = ref;
+    ref_.ref = reinterpret_cast<OstObjectRef*>(static_cast<uintptr_t>(word));
   }
   int32_t KVAPI query_interface(const void* id, void** out) override {
     *out = nullptr;
-    if (memcmp(id, &KVDOB_GUID_OSTPROXY, sizeof(GUID)) != 0) return DKV_E_NOINTERFACE;
+    if (memcmp(id, &KVDOB_GUID_OSTPROXY, sizeof(GUID)) != 0 || !live()) return DKV_E_NOINTERFACE;
     *out = static_cast<OST_PROXY*>(&ref_);
     return 0;
   }
   int32_t KVAPI get_runtime_class(OB_RUNTIME_CLASS** out) override {
-    return proxy_ ? proxy_->get_runtime_class(out) : (*out = nullptr, DKV_E_FAIL);
+    OB_OBJECT* proxy = live();
+    return proxy ? proxy->get_runtime_class(out) : (*out = nullptr, DKV_E_FAIL);
   }
 
  private:
+  OB_OBJECT* live() const {
+    if (!proxy_) return nullptr;
+    const auto found = orb_->by_word.find(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(ref_.ref)));
+    return found != orb_->by_word.end() && found->second == proxy_ ? proxy_ : nullptr;
+  }
   struct Ref final : OST_PROXY {
     explicit Ref(ProxyTarget*) {}
     int32_t KVAPI QueryInterface(const void*, void** out) override { return *out = nullptr, DKV_E_NOINTERFACE; }
@@ -60,6 +69,7 @@ class ProxyTarget final : public OB_OBJECT {
     OstObjectRef* KVAPI GetObjectRef() override { return ref; }
     OstObjectRef* ref = nullptr;
   };
+  OST_ORB_SESSION* orb_;  // not counted: the request counts it
   OB_OBJECT* proxy_ = nullptr;
   Ref ref_;
 };
@@ -90,7 +100,7 @@ class SpareMarshaling {
 class OrbRequest final : public OB_CALL_DATA, public OST_ORB_CALL {
  public:
   OrbRequest(OST_ORB_SESSION* orb, OB_SESSION* caller, OstMarshaling* m, SpareMarshaling* spare)
-      : OB_CALL_DATA(orb, caller), orb_(orb), m_(m), spare_(spare) {}
+      : OB_CALL_DATA(orb, caller), orb_(orb), m_(m), spare_(spare), target_(orb) {}
   // The request counts the ORB session, which holds the factory and so the
   // spare place, until after this end.
   ~OrbRequest() override {
@@ -119,7 +129,7 @@ class OrbRequest final : public OB_CALL_DATA, public OST_ORB_CALL {
     target_number = number;
     const auto found = orb_->by_word.find(number);
     if (found == orb_->by_word.end()) return DKV_E_FAIL;
-    target_.set(found->second, reinterpret_cast<OstObjectRef*>(static_cast<uintptr_t>(number)));
+    target_.set(found->second, number);
     // The request's own target object outlives the marshaller's use of it:
     // the marshaller is given back (and lets go of it) as the request ends.
     m_->SetKeptTarget(&target_);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/api/obcall.h"
 #include "core/api/obglbsym.h"
 #include "core/api/obinst.h"
 #include "core/api/obproto.h"
@@ -776,6 +777,38 @@ TEST_F(OstrelTest, AProxysCallsGoThroughTheOrbSession) {
     EXPECT_NE(g_raised[0].second.find("IDL:Shop/OutOfStock:1.0"), std::string::npos) << g_raised[0].second;
   }
   ctx()->stop = 0;
+
+  // A proxy that ends after a call named it and before the call is
+  // marshalled (its reference gone with it) fails the call as one without a
+  // stream; nothing reaches the server. The sanitizer build shows a touch
+  // of the freed proxy or reference.
+  {
+    void* iface = nullptr;
+    ASSERT_EQ(orb->QueryInterface(OB_IID_CALL_FACTORY, &iface), 0);
+    auto* calls = static_cast<OB_CALL_FACTORY*>(iface);
+    for (uint32_t kind : {OB_CALL_KIND_INVOKE, OB_CALL_KIND_GET_FIELD}) {
+      OB_OBJECT* going = nullptr;
+      ASSERT_EQ(ostrel_make_proxy(local(), orb, OstObjectRef_dup(&st, server.ref()), "n_calc", nullptr, &going), 0);
+      uint32_t word = 0;
+      ASSERT_EQ(ob_remote_object_word(going, &word), 0);
+      OB_CALL_DATA* call = nullptr;
+      ASSERT_EQ(calls->Create(local(), &call), 0);
+      ASSERT_EQ(call->SetKind(kind), 0);
+      ASSERT_EQ(call->SetTarget(word), 0);
+      destroy(going);
+      EXPECT_TRUE(orb->by_word.find(word) == orb->by_word.end());
+      if (kind == OB_CALL_KIND_INVOKE) {
+        call->SetRoutineId(add, 1);
+        call->SetArguments(2, args);
+      } else {
+        call->SetFieldIndex(0);
+      }
+      EXPECT_EQ(call->Prepare(), kFail) << kind;
+      call->Release();
+    }
+    calls->Release();
+    EXPECT_EQ(calc.operations.size(), 2u);
+  }
 
   // The proxy's end lets go of its reference without asking the server.
   destroy(proxy);

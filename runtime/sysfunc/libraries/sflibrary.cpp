@@ -72,8 +72,12 @@ OBEXPORT int OBAPI FN_LibraryEntryList(LMI_ENTRY_INFO_EX* info, void* context) {
   if (!listing->compiled && strncmp(info->name + dot, ".sr", 3) != 0) return 0;
   std::string name(info->name, dot);
   append(listing, name + "\t", 1);
+  // The entry's own time made local with the offset in force at that time
+  // (summer time included); the zone is read again first, so that a TZ
+  // changed since the last listing is followed.
   time_t seconds = (time_t)info->time;
   struct tm local;
+  tzset();
   localtime_r(&seconds, &local);
   SH_TIME when{-1, (int16_t)local.tm_year, (uint8_t)local.tm_mon, (uint8_t)local.tm_mday, (uint8_t)local.tm_hour,
                (uint8_t)local.tm_min, (uint8_t)local.tm_sec, 0};

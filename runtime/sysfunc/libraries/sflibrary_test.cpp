@@ -2,6 +2,7 @@
 // entries by kind, source text read back, a Rowscriber's two entries
 // deleted, the library search list, and the refusal in a protected session.
 #include <stdlib.h>
+#include <string.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -263,6 +264,60 @@ TEST_F(Libraries, ImportCompilesThroughTheEngineAndStoresTheSource) {
   kvstg_fee(pool_, at<void>(var.value));
   unsetenv("KVPATH");
   kvplat_reset_settings();
+}
+
+// Sets TZ for the length of a test and puts it back.
+class ZoneScope {
+ public:
+  ZoneScope() {
+    const char* tz = getenv("TZ");
+    had_ = tz != nullptr;
+    if (had_) saved_ = tz;
+  }
+  ~ZoneScope() {
+    if (had_)
+      setenv("TZ", saved_.c_str(), 1);
+    else
+      unsetenv("TZ");
+  }
+
+ private:
+  bool had_ = false;
+  std::string saved_;
+};
+
+// An entry's time is listed in the zone in force at the listing: a change
+// of TZ between two listings is seen by the second, back and forth, across
+// a day's end too.
+TEST_F(Libraries, EntryTimesFollowAChangedZone) {
+  ZoneScope zone;
+  std::vector<SH_FORMAT> date(SH_FORMAT_SIZE), clock(SH_FORMAT_SIZE);
+  shformatCmplDateTimeMask(date.data(), "yyyy-mm-dd", SH_FORMAT_SIZE);
+  shformatCmplDateTimeMask(clock.data(), "hh:mm:ss", SH_FORMAT_SIZE);
+  auto line = [&](const char* tz) {
+    setenv("TZ", tz, 1);
+    std::vector<char> buffer(60001, '\0');
+    FN_LIBRARY_LISTING listing{date.data(), clock.data(), buffer.data(), 0, 0};
+    LMI_ENTRY_INFO_EX info{};
+    strcpy(info.comment, "c");
+    info.time = 1623758400;  // 2021-06-15 12:00:00 UTC
+    info.name = "w_main.srw";
+    FN_LibraryEntryList(&info, &listing);
+    return std::string(buffer.data());
+  };
+  const struct {
+    const char* tz;
+    const char* line;
+  } cases[] = {
+      {"UTC0", "w_main\t2021-06-15 12:00:00\tc\t\n"},
+      {"XYZ-3", "w_main\t2021-06-15 15:00:00\tc\t\n"},
+      {"XYZ+5", "w_main\t2021-06-15 07:00:00\tc\t\n"},
+      {"XYZ-13", "w_main\t2021-06-16 01:00:00\tc\t\n"},
+      // Summer time at the entry's date, whatever the season now.
+      {"CET-1CEST,M3.5.0,M10.5.0/3", "w_main\t2021-06-15 14:00:00\tc\t\n"},
+      {"UTC0", "w_main\t2021-06-15 12:00:00\tc\t\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(line(c.tz), c.line) << c.tz;
 }
 
 TEST_F(Libraries, EachFunctionButGetLibraryListIsRefusedInAProtectedSession) {
