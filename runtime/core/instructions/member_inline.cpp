@@ -1,6 +1,24 @@
 // Field access in place for the fast copy of the loop (rtdot.h): the dot
 // instructions' common case without the handlers' pops, holds and pushes,
 // and the stores through field packets without the writers' items.
+//
+// UNFINISHED: "o.f = o.f * c + d" through another instance (other_field,
+// other_double_field of bench/vm_loop_bench) costs ~571 machine
+// instructions an iteration, against ~512 for the running instance's field
+// and 228 for a local. The packet's counted reference (its link into the
+// instance's packets, the unlink and the holder test at the store) is ~18
+// of them: a packet that joins its instance only when a holder lets go, an
+// instance is destroyed or the collector runs would save ~12 and needs
+// that hook on every such road. The rest is spread thin: the packet's take
+// from and give-back to the session's store ~40, the store through the
+// packet ~136 (the checks of packet, field and declared type ~60, the
+// group's change mark, the call), the two resolutions of record and
+// instance ~50. Rereading the field after its packet within one form (the
+// second object push, record push and dot skipped) was tried and saved
+// nothing: the loop's register pressure ate the skipped dispatch. Within 2x
+// of Lua needs a field lvalue that is no packet at all (instance, field
+// index and the session's destruction count in the stack node), made into
+// a packet only when the loop leaves its in-place forms before the store.
 #include <string.h>
 
 #include "push_shapes.h"
@@ -65,12 +83,15 @@ inline __attribute__((always_inline)) OT_STACK_NODE* put_field(const Resolved& r
 }
 
 // The field's lvalue of the mode in the node: nothing for no packet, the
-// field's packet for a plain one. The node after the result, or null.
+// field's packet for a plain one. The node after the result, or null. The
+// class's group is looked up only for a packet that keeps it.
 inline __attribute__((always_inline)) OT_STACK_NODE* put_field_lvalue(obThis* ctx, uint16_t mode, const Resolved& r,
                                                                       OT_STACK_NODE* node) {
   if (mode == kNoPacket) return node;
   const OT_DATA_NODE* item = r.inst->field_item(r.field);
-  OT_REFPAK* packet = item ? ot_packet_of_field(ctx, OT_REFPAK_FIELD, r.group_id(), r.inst, r.field, item) : nullptr;
+  if (!item) return nullptr;
+  const uint16_t group_id = ot_packet_keeps_group(item->type) ? r.group_id() : OB_NO_GROUP;
+  OT_REFPAK* packet = ot_packet_of_field(ctx, OT_REFPAK_FIELD, group_id, r.inst, r.field, item);
   if (!packet) return nullptr;
   rt_set_refpak_node(node, packet);
   return node + 1;

@@ -45,10 +45,14 @@ inline void ot_free_packet(obThis* ctx, OT_REFPAK* packet) {
   kvstg_fee(ctx->pool, packet);
 }
 
+/* Whether a packet to a target of the type keeps the group id it is built
+ * with: a class-typed target's only. */
+inline bool ot_packet_keeps_group(uint16_t type) { return (type & 0xC000u) != 0; }
+
 /* A new packet of the kind for a target of the type and flags: a field or
  * element packet from the store while it has one, else from the session's
  * lvalue sub-pool; null when no memory is left. The group id is kept for a
- * class-typed target only. */
+ * class-typed target only (ot_packet_keeps_group). */
 inline __attribute__((always_inline)) OT_REFPAK* ot_new_packet(obThis* ctx, uint16_t kind, uint16_t group_id,
                                                                 uint16_t type, uint16_t flags) {
   auto* store =
@@ -63,7 +67,7 @@ inline __attribute__((always_inline)) OT_REFPAK* ot_new_packet(obThis* ctx, uint
   // with its item word.
   OT_REFPAK made{};
   made.kind = kind;
-  made.group_id = (type & 0xC000u) != 0 ? group_id : OB_NO_GROUP;
+  made.group_id = ot_packet_keeps_group(type) ? group_id : OB_NO_GROUP;
   made.item = reinterpret_cast<OT_DATA_NODE*>(store);
   made.type = type;
   made.flags = flags;
