@@ -1,12 +1,21 @@
 // Critical sections: recursive locks that live entirely in their 24-byte
 // record. LockCount is a futex word: -1 free, 0 owned, 1 owned and a thread
 // may sleep on it. OwningThread and RecursionCount are written only by the
-// owner; another thread reading OwningThread never sees its own id there.
+// owner; another thread reading OwningThread never sees itself there.
+//
+// The owner is named by its thread pointer (the address of the thread's own
+// control block, which the thread register points at), not by its thread
+// id: reading it is one instruction, where the id is a thread-storage read
+// through the loader's lookup call (every library here is loaded by dlopen,
+// so no cheaper storage model is open to it), and entry and exit each asked
+// for it. The pointer is unique among live threads. A thread that ends
+// while it owns a section leaves the section's state undefined (as Windows
+// documents); a later thread given the same control block may then be
+// taken for the owner.
 #include <linux/futex.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include "processthreadsapi.h"
 #include "synchapi.h"
 
 namespace {
@@ -55,7 +64,7 @@ void take(LPCRITICAL_SECTION cs, HANDLE self) {
   cs->RecursionCount = 1;
 }
 
-HANDLE self_id() { return (HANDLE)(UINT_PTR)GetCurrentThreadId(); }
+HANDLE self_id() { return (HANDLE)__builtin_thread_pointer(); }
 
 }  // namespace
 
