@@ -30,7 +30,7 @@ void futex_wait(LONG* word, LONG value) {
   syscall(SYS_futex, word, FUTEX_WAIT_PRIVATE, value, nullptr, nullptr, 0);
 }
 
-void futex_wake_one(LONG* word) { syscall(SYS_futex, word, FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0); }
+__attribute__((noinline)) void futex_wake_one(LONG* word) { syscall(SYS_futex, word, FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0); }
 
 bool try_lock(LPCRITICAL_SECTION cs) {
   LONG expected = kFree;
@@ -38,10 +38,13 @@ bool try_lock(LPCRITICAL_SECTION cs) {
                                      __ATOMIC_RELAXED);
 }
 
-void lock(LPCRITICAL_SECTION cs) {
+// The road of a section another thread holds: spins, then sleeps on the
+// futex word. Kept out of line, so that entry and exit of a free section
+// set up nothing for the system calls.
+__attribute__((noinline)) void lock_contended(LPCRITICAL_SECTION cs) {
   for (ULONG_PTR spin = __atomic_load_n(&cs->SpinCount, __ATOMIC_RELAXED); spin > 0; --spin) {
-    if (try_lock(cs)) return;
     __builtin_ia32_pause();
+    if (try_lock(cs)) return;
   }
   LONG seen = kFree;
   if (__atomic_compare_exchange_n(&cs->LockCount, &seen, kOwned, false, __ATOMIC_ACQUIRE, __ATOMIC_RELAXED))
@@ -51,6 +54,10 @@ void lock(LPCRITICAL_SECTION cs) {
     futex_wait(&cs->LockCount, kContended);
     seen = __atomic_exchange_n(&cs->LockCount, kContended, __ATOMIC_ACQUIRE);
   }
+}
+
+void lock(LPCRITICAL_SECTION cs) {
+  if (!try_lock(cs)) lock_contended(cs);
 }
 
 void unlock(LPCRITICAL_SECTION cs) {
