@@ -25,7 +25,8 @@ class LocalSessionTest : public TwoWorldTest {
 TEST(LocalSessionMaking, FirstAskersAtOnceShareOneSession) {
   for (int round = 0; round < 20; ++round) {
     obtest::Session session;
-    ASSERT_EQ(session.ctx()->local_session, nullptr);
+    OB_LOCAL_SESSION* const before = session.ctx()->local_session;  // a packed field: copied first
+    ASSERT_EQ(before, nullptr);
     const int kThreads = 8;
     std::atomic<int> ready{0};
     std::vector<OB_LOCAL_SESSION*> got(kThreads, nullptr);
@@ -41,7 +42,8 @@ TEST(LocalSessionMaking, FirstAskersAtOnceShareOneSession) {
     ASSERT_NE(got[0], nullptr);
     for (OB_LOCAL_SESSION* ls : got) EXPECT_EQ(ls, got[0]) << "round " << round;
     EXPECT_EQ(got[0]->refs, 1u) << "the context's reference only";
-    EXPECT_EQ(session.ctx()->local_session, got[0]);
+    OB_LOCAL_SESSION* const kept = session.ctx()->local_session;
+    EXPECT_EQ(kept, got[0]);
   }
 }
 
