@@ -84,14 +84,11 @@ OBEXPORT int32_t OBAPI ob_call_session(obThis* caller, OB_SESSION* serving, uint
     request->Release();
     return status;
   }
-  // UNFINISHED: a synchronous call still takes seven lock holds (about 35
-  // instructions each): the object manager's for the local session above
-  // and for the foreign-thread test of the reply wait (both fields lie
-  // unaligned in the packed context record, so they cannot be read without
-  // the lock as they are), and the caller's queue for the chain id, the
-  // wait record, the reply's filing, the reply wait's ReplyReady and its
+  // UNFINISHED: a synchronous call still takes five holds of the caller's
+  // queue lock (about 35 instructions each): for the chain id, the wait
+  // record, the reply's filing, the reply wait's ReplyReady and its
   // PopReply. The chain id and the wait record could share one hold, and
-  // so could ReplyReady and PopReply, but both pairs belong to the reply
+  // so could ReplyReady and PopReply, but both pairs lie on the reply
   // wait's road (ob_expect_reply_from, ob_wait_for_reply) and are best
   // folded with that road's change for callers that read their own
   // replies.
