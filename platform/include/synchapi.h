@@ -31,7 +31,8 @@
  * records of the system embed it. The lock lives entirely in the record:
  *   LockCount       -1 free, 0 owned, 1 owned with possible waiters (futex word)
  *   RecursionCount  entries of the owner
- *   OwningThread    thread id of the owner (as Windows keeps it), 0 when free
+ *   OwningThread    the owner's thread pointer (unique among live threads;
+ *                   not its thread id), 0 when free
  *   SpinCount       spins before sleeping
  * DebugInfo and LockSemaphore are unused (NULL). Nothing is allocated, so
  * DeleteCriticalSection frees nothing. */

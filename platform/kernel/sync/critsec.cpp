@@ -1,12 +1,21 @@
 // Critical sections: recursive locks that live entirely in their 24-byte
 // record. LockCount is a futex word: -1 free, 0 owned, 1 owned and a thread
 // may sleep on it. OwningThread and RecursionCount are written only by the
-// owner; another thread reading OwningThread never sees its own id there.
+// owner; another thread reading OwningThread never sees itself there.
+//
+// The owner is named by its thread pointer (the address of the thread's own
+// control block, which the thread register points at), not by its thread
+// id: reading it is one instruction, where the id is a thread-storage read
+// through the loader's lookup call (every library here is loaded by dlopen,
+// so no cheaper storage model is open to it), and entry and exit each asked
+// for it. The pointer is unique among live threads. A thread that ends
+// while it owns a section leaves the section's state undefined (as Windows
+// documents); a later thread given the same control block may then be
+// taken for the owner.
 #include <linux/futex.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include "processthreadsapi.h"
 #include "synchapi.h"
 
 namespace {
@@ -21,7 +30,7 @@ void futex_wait(LONG* word, LONG value) {
   syscall(SYS_futex, word, FUTEX_WAIT_PRIVATE, value, nullptr, nullptr, 0);
 }
 
-void futex_wake_one(LONG* word) { syscall(SYS_futex, word, FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0); }
+__attribute__((noinline)) void futex_wake_one(LONG* word) { syscall(SYS_futex, word, FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0); }
 
 bool try_lock(LPCRITICAL_SECTION cs) {
   LONG expected = kFree;
@@ -29,10 +38,13 @@ bool try_lock(LPCRITICAL_SECTION cs) {
                                      __ATOMIC_RELAXED);
 }
 
-void lock(LPCRITICAL_SECTION cs) {
+// The road of a section another thread holds: spins, then sleeps on the
+// futex word. Kept out of line, so that entry and exit of a free section
+// set up nothing for the system calls.
+__attribute__((noinline)) void lock_contended(LPCRITICAL_SECTION cs) {
   for (ULONG_PTR spin = __atomic_load_n(&cs->SpinCount, __ATOMIC_RELAXED); spin > 0; --spin) {
-    if (try_lock(cs)) return;
     __builtin_ia32_pause();
+    if (try_lock(cs)) return;
   }
   LONG seen = kFree;
   if (__atomic_compare_exchange_n(&cs->LockCount, &seen, kOwned, false, __ATOMIC_ACQUIRE, __ATOMIC_RELAXED))
@@ -42,6 +54,10 @@ void lock(LPCRITICAL_SECTION cs) {
     futex_wait(&cs->LockCount, kContended);
     seen = __atomic_exchange_n(&cs->LockCount, kContended, __ATOMIC_ACQUIRE);
   }
+}
+
+void lock(LPCRITICAL_SECTION cs) {
+  if (!try_lock(cs)) lock_contended(cs);
 }
 
 void unlock(LPCRITICAL_SECTION cs) {
@@ -55,7 +71,7 @@ void take(LPCRITICAL_SECTION cs, HANDLE self) {
   cs->RecursionCount = 1;
 }
 
-HANDLE self_id() { return (HANDLE)(UINT_PTR)GetCurrentThreadId(); }
+HANDLE self_id() { return (HANDLE)__builtin_thread_pointer(); }
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "core/api/obsearch.h"
 #include "core/api/obsession.h"
 #include "core/api/obtypedef.h"
+#include "obmgr_internal.h"
 #include "session_list.h"
 #include "synchapi.h"
 
@@ -116,7 +117,7 @@ int32_t KVAPI OB_LOCAL_SESSION::Activate() {
 // The runtime ends: the context gives back its reference. With other
 // references left the object lives on, detached, until the last release.
 int32_t KVAPI OB_LOCAL_SESSION::Detach() {
-  if (!owns_runtime && session) session->local_session = nullptr;
+  if (!owns_runtime && session) ob_store_local_session(session, nullptr);
   // The context ends after this: a holder of a reference left reaches no
   // runtime through the object any more.
   session = nullptr;
@@ -260,6 +261,9 @@ int32_t KVAPI OB_LOCAL_SESSION::GetRuntimeClass(const char* class_name, OB_RUNTI
 }
 
 OBEXPORT OB_LOCAL_SESSION* OBAPI ob_get_local_session(obThis* ctx) {
+  // Asked on every call between sessions: once made, it is read without the
+  // lock, which only keeps two first askers from each making one.
+  if (OB_LOCAL_SESSION* made = ob_local_session_word(ctx)) return made;
   ob_enter_critical_section(ctx);
   auto* ls = ctx->local_session;
   if (!ls) {
@@ -270,7 +274,7 @@ OBEXPORT OB_LOCAL_SESSION* OBAPI ob_get_local_session(obThis* ctx) {
     // The context holds one reference while its runtime lives, so that the
     // release of a passing holder does not close a session in use.
     ls->AddRef();
-    ctx->local_session = ls;
+    ob_store_local_session(ctx, ls);
   }
   ob_leave_critical_section(ctx);
   return ls;

@@ -1,6 +1,11 @@
 // Local sessions: one per context, its numbered instance handles, objects
 // created in it by class name, links between sessions and their
 // announcement on the other session's thread, and the end of its life.
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "ob_session.h"
 #include "session_world.h"
 #include "core/api/obcall.h"
 #include "core/api/obsession.h"
@@ -13,6 +18,34 @@ class LocalSessionTest : public TwoWorldTest {
   // Serves what is queued for B on this thread (B has no thread of its own).
   void drain_b() { ob_run_dispatch_loop(b_->ctx, 0, 1); }
 };
+
+// Threads asking a fresh context for its local session at once all get the
+// one object, holding the context's single reference (the making is
+// serialised by the object manager's lock).
+TEST(LocalSessionMaking, FirstAskersAtOnceShareOneSession) {
+  for (int round = 0; round < 20; ++round) {
+    obtest::Session session;
+    OB_LOCAL_SESSION* const before = session.ctx()->local_session;  // a packed field: copied first
+    ASSERT_EQ(before, nullptr);
+    const int kThreads = 8;
+    std::atomic<int> ready{0};
+    std::vector<OB_LOCAL_SESSION*> got(kThreads, nullptr);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+      threads.emplace_back([&, t] {
+        ready.fetch_add(1);
+        while (ready.load() < kThreads) {
+        }
+        got[t] = ob_get_local_session(session.ctx());
+      });
+    for (auto& t : threads) t.join();
+    ASSERT_NE(got[0], nullptr);
+    for (OB_LOCAL_SESSION* ls : got) EXPECT_EQ(ls, got[0]) << "round " << round;
+    EXPECT_EQ(got[0]->refs, 1u) << "the context's reference only";
+    OB_LOCAL_SESSION* const kept = session.ctx()->local_session;
+    EXPECT_EQ(kept, got[0]);
+  }
+}
 
 TEST_F(LocalSessionTest, OneLocalSessionPerContextAnsweringItsInterfaces) {
   OB_LOCAL_SESSION* ls = a_->local();

@@ -1,6 +1,8 @@
 // Pieces of the session context shared by the files of this folder.
 #pragma once
 
+#include <stddef.h>
+
 #include "kvstg.h"
 #include "core/api/obthis.h"
 
@@ -25,3 +27,27 @@ void ob_ext_release_blocks(obThis* ctx);
 // activity from the first until the second (obmgr_watch.cpp).
 void ob_watch_trace(obThis* ctx);
 void ob_unwatch_trace(obThis* ctx);
+
+// Two words of the context that every call between sessions reads, read
+// without the object manager's lock: the session thread's id and the local
+// session. They are written under the lock (or while no other thread can
+// reach the context), with atomic stores. In the packed record they lie
+// unaligned; the record comes from calloc, whose blocks are aligned to
+// max_align_t, and neither word crosses such a boundary, so neither spans
+// two cache lines and the processor reads and writes each whole.
+static_assert(alignof(max_align_t) >= 16, "contexts are allocated 16-byte aligned");
+static_assert(offsetof(obThis, session_thread) % 16 + sizeof(int32_t) <= 16,
+              "the session thread's id lies within one aligned block");
+static_assert(offsetof(obThis, local_session) % 16 + sizeof(void*) <= 16,
+              "the local session lies within one aligned block");
+
+inline int32_t ob_session_thread_id(obThis* ctx) { return __atomic_load_n(&ctx->session_thread, __ATOMIC_ACQUIRE); }
+inline void ob_store_session_thread_id(obThis* ctx, int32_t id) {
+  __atomic_store_n(&ctx->session_thread, id, __ATOMIC_RELEASE);
+}
+inline OB_LOCAL_SESSION* ob_local_session_word(obThis* ctx) {
+  return __atomic_load_n(&ctx->local_session, __ATOMIC_ACQUIRE);
+}
+inline void ob_store_local_session(obThis* ctx, OB_LOCAL_SESSION* ls) {
+  __atomic_store_n(&ctx->local_session, ls, __ATOMIC_RELEASE);
+}

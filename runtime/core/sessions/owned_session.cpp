@@ -15,6 +15,7 @@
 #include "core/api/obprocmgr.h"
 #include "core/api/obsession.h"
 #include "core/api/otdllcall.h"
+#include "obmgr_internal.h"
 #include "procmgr_private.h"
 #include "rtthread.h"
 #include "shdbg.h"
@@ -103,7 +104,7 @@ DWORD close_runtime(OB_OWNED_SESSION* owned) {
   // The thread has given up the context once the queue's shutdown has been
   // answered from this side; otherwise it may still run in the runtime.
   if (owned->activated && ob_deactivate_session(ctx, 0) < 0) return 1;
-  ctx->local_session = nullptr;
+  ob_store_local_session(ctx, nullptr);
   g_hooks.destroy_runtime(ctx);
   owned->Lock();
   owned->session = nullptr;
@@ -225,7 +226,7 @@ OBEXPORT int32_t OBAPI ob_create_local_session(HINSTANCE module, const char* app
     return OB_E_FAIL;
   }
   owned->session = ctx;
-  ctx->local_session = owned;
+  ob_store_local_session(ctx, owned);
   owned->factory = new OB_CALL_FACTORY(owned);
   owned->factory->AddRef();
   owned->AddRef();

@@ -9,6 +9,7 @@
 #include "core/api/obliblist.h"
 #include "core/api/obmgr.h"
 #include "core/api/obprocmgr.h"
+#include "obmgr_internal.h"
 #include "procmgr_private.h"
 #include "synchapi.h"
 
@@ -241,7 +242,7 @@ OBEXPORT int OBAPI ob_register_main_session(obThis* ctx) {
   OB_PROCESS_MGR* mgr = nullptr;
   ob_get_process_mgr(&mgr);
   ob_enter_critical_section(ctx);
-  ctx->session_thread = static_cast<int32_t>(GetCurrentThreadId());
+  ob_store_session_thread_id(ctx, static_cast<int32_t>(GetCurrentThreadId()));
   ob_leave_critical_section(ctx);
   return mgr->RegisterMainSession(ob_get_local_session(ctx)) == 0 ? 1 : 0;
 }

@@ -191,6 +191,38 @@ TEST_F(QueueTest, WaitEndsWhenThePeerQueueCloses) {
   EXPECT_EQ(out, nullptr);
 }
 
+// A reply that reached a wait on a peer is handed out in the hold that
+// takes the record, and the record's reference on the peer's queue goes
+// with it; the record below keeps waiting.
+TEST_F(QueueTest, AReplyToAWaitOnAPeerIsHandedOutAndLetsThePeerGo) {
+  obtest::Session peer;
+  OB_REQUEST_QUEUE* peer_queue = peer.ctx()->request_queue;
+  auto peer_refs = [&] {
+    peer_queue->AddRef();
+    return peer_queue->Release();
+  };
+  const uint32_t before = peer_refs();
+  ASSERT_EQ(ob_expect_reply(ctx(), 3), 0);
+  ASSERT_EQ(ob_expect_reply_from(ctx(), 4, peer_queue), 0);
+  EXPECT_EQ(peer_refs(), before + 1);
+  OB_REQUEST* out = reinterpret_cast<OB_REQUEST*>(1);
+  EXPECT_EQ(queue()->PopReply(&out), OB_E_FAIL) << "nothing came yet";
+  EXPECT_EQ(out, nullptr);
+  EXPECT_EQ(peer_refs(), before + 1) << "a wait not ended keeps its peer";
+  OB_REPLY* reply = reqtest::new_reply(&log_, 4);
+  ASSERT_EQ(ob_add_request(ctx(), reply), 0);
+  EXPECT_EQ(queue()->PopReply(&out), 0);
+  EXPECT_EQ(out, reply);
+  if (out) out->Release();
+  EXPECT_EQ(peer_refs(), before);
+  EXPECT_EQ(queue()->ReplyReady(), 0) << "the record of sequence 3 waits on";
+  EXPECT_EQ(queue()->PopReply(&out), OB_E_FAIL);
+  reply->Release();
+  ob_abort_reply_waits(ctx());
+  EXPECT_EQ(queue()->PopReply(&out), OB_E_NO_REPLY);
+  EXPECT_EQ(log_.live, 0);
+}
+
 TEST_F(QueueTest, ClosedQueueRefusesRequests) {
   OB_REQUEST_QUEUE* q = queue();
   Held queued(&log_, 1, reqtest::kRemote), late(&log_, 2, reqtest::kLocal);

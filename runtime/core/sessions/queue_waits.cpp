@@ -88,20 +88,35 @@ int KVAPI RequestQueue::ReplyReady() {
 
 int32_t KVAPI RequestQueue::PopReply(OB_REQUEST** out) {
   *out = nullptr;
-  if (!ReplyReady()) return OB_E_FAIL;
-  OB_REQUEST* reply;
+  // A record that holds its reply or was failed is taken in the hold that
+  // looks at it; only a wait on a peer is asked about the peer, outside the
+  // lock, as ReplyReady does.
+  ReplyWait top{};
   {
     Hold hold(this);
-    ReplyWait& top = waits_.back();
-    // A reply that reached the record is handed out even when the waits
-    // were failed after it came (a link that closes right behind its last
-    // reply); a failed record without one answers no reply.
-    reply = top.reply;
-    top.reply = nullptr;
+    if (waits_.empty()) return OB_E_FAIL;
+    top = waits_.back();
+    if (top.reply || top.failed) waits_.pop_back();
   }
-  DropReplyWait();
-  *out = reply;
-  return reply ? 0 : OB_E_NO_REPLY;
+  if (!top.reply && !top.failed) {
+    if (!top.peer || !top.peer->IsShuttingDown()) return OB_E_FAIL;
+    OB_REQUEST* reply;
+    {
+      Hold hold(this);
+      ReplyWait& now = waits_.back();
+      reply = now.reply;
+      now.reply = nullptr;
+    }
+    DropReplyWait();
+    *out = reply;
+    return reply ? 0 : OB_E_NO_REPLY;
+  }
+  // A reply that reached the record is handed out even when the waits
+  // were failed after it came (a link that closes right behind its last
+  // reply); a failed record without one answers no reply.
+  if (top.peer) top.peer->Release();
+  *out = top.reply;
+  return top.reply ? 0 : OB_E_NO_REPLY;
 }
 
 void KVAPI RequestQueue::DropReplyWait() {

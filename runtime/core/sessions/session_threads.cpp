@@ -8,6 +8,7 @@
 
 #include "core/api/obmgr.h"
 #include "core/api/obsession.h"
+#include "obmgr_internal.h"
 #include "rtthread.h"
 
 namespace {
@@ -47,7 +48,7 @@ DWORD WINAPI session_thread(LPVOID arg) {
   const OB_SESSION_THREAD_HOOKS* hooks = g_hooks;
   OB_SESSION_TRACE(ctx, "Activating Session: obthis(%08X)\n", ctx);
   ob_enter_critical_section(ctx);
-  if (ctx->session_thread == OB_NO_SESSION_THREAD) ctx->session_thread = static_cast<int32_t>(GetCurrentThreadId());
+  if (ctx->session_thread == OB_NO_SESSION_THREAD) ob_store_session_thread_id(ctx, static_cast<int32_t>(GetCurrentThreadId()));
   OleInitialize(nullptr);
   ctx->session_thread_running = 1;
   rt_move_thread(ctx);
@@ -61,7 +62,7 @@ DWORD WINAPI session_thread(LPVOID arg) {
   // The thread gives up the context before it wakes the thread that asked
   // for the shutdown: that thread may end the runtime as soon as it wakes.
   ob_enter_critical_section(ctx);
-  ctx->session_thread = OB_NO_SESSION_THREAD;
+  ob_store_session_thread_id(ctx, OB_NO_SESSION_THREAD);
   ctx->session_thread_running = 0;
   int deferred = ctx->deferred_delete;
   ob_leave_critical_section(ctx);
@@ -82,10 +83,11 @@ OBEXPORT const OB_SESSION_THREAD_HOOKS* OBAPI ob_set_session_thread_hooks(const 
   return old;
 }
 
+// Asked on every call between sessions: the id is read without the lock
+// (it changes only as the session thread starts and ends, and a reader sees
+// it before or after a change either way).
 OBEXPORT int OBAPI ob_is_foreign_thread(obThis* ctx) {
-  ob_enter_critical_section(ctx);
-  int32_t id = ctx->session_thread;
-  ob_leave_critical_section(ctx);
+  const int32_t id = ob_session_thread_id(ctx);
   return id != OB_NO_SESSION_THREAD && static_cast<DWORD>(id) != GetCurrentThreadId();
 }
 
@@ -99,7 +101,7 @@ OBEXPORT int32_t OBAPI ob_activate_session(obThis* ctx) {
     HANDLE thread = CreateThread(nullptr, 0, session_thread, ctx, 0, &id);
     if (thread) {
       // Stored under the lock, so the new thread always finds its own id.
-      ctx->session_thread = static_cast<int32_t>(id);
+      ob_store_session_thread_id(ctx, static_cast<int32_t>(id));
       CloseHandle(thread);
       status = 0;
     }
