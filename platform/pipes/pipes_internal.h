@@ -49,6 +49,12 @@ struct Conn {
   int head_got = 0;
   uint32_t left = 0;  // bytes of the current record not read yet
   bool in_record = false;
+  // Bytes received ahead of the reader: a record's length, its bytes and
+  // the next records' often arrive together and are taken by one receive.
+  // The socket is waited on only once these are used up.
+  uint8_t ahead[4096];
+  uint32_t ahead_at = 0;
+  uint32_t ahead_end = 0;
 };
 
 enum ReadResult { kRead, kWouldBlock, kEnd, kFailed };

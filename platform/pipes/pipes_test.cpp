@@ -377,4 +377,49 @@ TEST_F(Pipes, PeersOfAnotherUserAreRefused) {
   EXPECT_EQ(0, pclose(p));
 }
 
+// The record reader over a socket pair: records that arrive together keep
+// their boundaries whatever the read sizes, a record longer than the bytes
+// received ahead arrives whole behind short ones, and the peer's end is
+// told only after every record it sent has been read.
+TEST(PipeRecords, RecordsReadTogetherKeepTheirBoundariesAndTheEndComesLast) {
+  const size_t ahead = sizeof(kvpipe::Conn::ahead);
+  std::string large(3 * ahead + 17, 'x');
+  for (size_t i = 0; i < large.size(); ++i) large[i] = (char)('a' + i % 26);
+  const std::vector<std::string> sent = {"header-of-24-bytes......", "body", "", large, "body2"};
+  // Bytes asked of each read, one list per case, used in turn.
+  const std::vector<std::vector<DWORD>> cases = {
+      {1}, {5, 24}, {24, 3}, {(DWORD)ahead}, {(DWORD)(4 * ahead)}, {7, (DWORD)ahead + 1, 2}};
+  for (const std::vector<DWORD>& pieces : cases) {
+    SCOPED_TRACE(pieces[0]);
+    int pair[2];
+    ASSERT_EQ(0, socketpair(AF_UNIX, SOCK_STREAM, 0, pair));
+    kvpipe::Conn writer(pair[0]), reader(pair[1]);
+    for (const std::string& r : sent) ASSERT_EQ(0u, kvpipe::write_record(writer, r.data(), (DWORD)r.size()));
+    shutdown(pair[0], SHUT_WR);
+    std::vector<std::string> got;
+    std::string current;
+    std::vector<char> buffer(4 * ahead);
+    for (size_t k = 0;; ++k) {
+      DWORD n = 0, error = 0;
+      bool more = false;
+      const DWORD piece = pieces[k % pieces.size()];
+      const kvpipe::ReadResult r = kvpipe::read_some(reader, buffer.data(), piece, &n, &more, &error);
+      if (r == kvpipe::kEnd) break;
+      ASSERT_EQ(kvpipe::kRead, r) << error;
+      ASSERT_LT(got.size(), sent.size()) << "a record more than was sent";
+      ASSERT_LE(n, piece);
+      current.append(buffer.data(), n);
+      const size_t expected = sent[got.size()].size();
+      ASSERT_LE(current.size(), expected) << "a read ran into the next record";
+      EXPECT_EQ(more, current.size() < expected && n == piece);
+      if (current.size() == expected) {
+        got.push_back(current);
+        current.clear();
+      }
+    }
+    EXPECT_EQ(sent, got);
+    EXPECT_TRUE(current.empty());
+  }
+}
+
 }  // namespace
