@@ -51,7 +51,7 @@ ssize_t take(int fd, void* to, size_t n) {
 // bytes kept ahead are only ever the stream's next ones.
 ssize_t take_stream(Conn& c, void* to, size_t n) {
   if (c.ahead_at == c.ahead_end) {
-    if (n >= sizeof c.ahead) return take(c.fd, to, n);
+    if (n >= sizeof c.ahead || c.watchers > 0) return take(c.fd, to, n);
     const ssize_t r = take(c.fd, c.ahead, sizeof c.ahead);
     if (r <= 0) return r;
     c.ahead_at = 0;
@@ -142,10 +142,17 @@ DWORD write_record(Conn& c, const void* data, DWORD size) {
   return 0;
 }
 
-void wait_readable(int fd) {
-  pollfd p{fd, POLLIN, 0};
+void wait_readable(Conn& c) {
+  {
+    std::lock_guard<std::mutex> g(c.read_lock);
+    if (c.ahead_at != c.ahead_end) return;
+    ++c.watchers;
+  }
+  pollfd p{c.fd, POLLIN, 0};
   while (poll(&p, 1, -1) < 0 && errno == EINTR) {
   }
+  std::lock_guard<std::mutex> g(c.read_lock);
+  --c.watchers;
 }
 
 }  // namespace kvpipe

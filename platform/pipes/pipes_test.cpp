@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -420,6 +422,58 @@ TEST(PipeRecords, RecordsReadTogetherKeepTheirBoundariesAndTheEndComesLast) {
     EXPECT_EQ(sent, got);
     EXPECT_TRUE(current.empty());
   }
+}
+
+// While a thread waits on a pipe socket, another reader takes only the bytes
+// it asks for: none lie ahead where that wait would not see them. A pending
+// read armed when bytes already lie ahead is ready at once.
+TEST(PipeRecords, NoBytesLieAheadWhileAWaitWatchesTheSocket) {
+  int pair[2];
+  ASSERT_EQ(0, socketpair(AF_UNIX, SOCK_STREAM, 0, pair));
+  kvpipe::Conn writer(pair[0]);
+  auto reader = std::make_shared<kvpipe::Conn>(pair[1]);
+  // A wait that watches the socket, as wait_readable and an armed read
+  // count themselves.
+  {
+    std::lock_guard<std::mutex> g(reader->read_lock);
+    ++reader->watchers;
+  }
+  for (const char* r : {"first", "second"}) ASSERT_EQ(0u, kvpipe::write_record(writer, r, (DWORD)strlen(r)));
+  char buffer[64];
+  DWORD n = 0, error = 0;
+  bool more = false;
+  ASSERT_EQ(kvpipe::kRead, kvpipe::read_some(*reader, buffer, sizeof buffer, &n, &more, &error));
+  EXPECT_EQ("first", std::string(buffer, n));
+  EXPECT_EQ(reader->ahead_at, reader->ahead_end) << "bytes ahead while a wait watches the socket";
+  {
+    std::lock_guard<std::mutex> g(reader->read_lock);
+    --reader->watchers;
+  }
+
+  // Nobody waits now: the next record comes with a receive ahead, and a
+  // read armed then is ready without the reactor.
+  ASSERT_EQ(0u, kvpipe::write_record(writer, "third", 5));
+  ASSERT_EQ(kvpipe::kRead, kvpipe::read_some(*reader, buffer, sizeof buffer, &n, &more, &error));
+  EXPECT_EQ("second", std::string(buffer, n));
+  ASSERT_NE(reader->ahead_at, reader->ahead_end);
+  // A wait for the socket returns at once: the bytes are there, ahead.
+  auto wait = std::async(std::launch::async, [&] { kvpipe::wait_readable(*reader); });
+  if (wait.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    shutdown(pair[0], SHUT_RDWR);  // lets the wait go
+    ADD_FAILURE() << "a wait missed the bytes ahead";
+  }
+  wait.get();
+  EXPECT_EQ(0, reader->watchers);
+  kvpipe::End end;
+  end.conn = reader;
+  OVERLAPPED op{};
+  op.hEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  end.read_op = &op;
+  kvpipe::arm(end);
+  EXPECT_FALSE(end.read_armed);
+  EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(op.hEvent, 0));
+  EXPECT_EQ(0, reader->watchers);
+  CloseHandle(op.hEvent);
 }
 
 }  // namespace
