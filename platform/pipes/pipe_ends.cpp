@@ -75,7 +75,7 @@ void complete(OVERLAPPED* op, DWORD error, DWORD bytes) {
 void cancel(End& e, DWORD error) {
   if (e.read_op) complete(e.read_op, error, 0);
   e.read_op = nullptr;
-  e.read_armed = false;
+  disarm(e);
   if (e.connect_op) complete(e.connect_op, error, 0);
   e.connect_op = nullptr;
   e.changed.notify_all();

@@ -119,7 +119,7 @@ BOOL kvpipe_read_file(HANDLE h, LPVOID buffer, DWORD size, LPDWORD done, LPOVERL
       return refuse(ERROR_IO_PENDING);
     }
     if (r == kWouldBlock) {
-      wait_readable(c->fd);
+      wait_readable(*c);
       continue;
     }
     std::unique_lock<std::mutex> g(e->mutex);

@@ -144,7 +144,7 @@ void run() {
       End& e = *w.end;
       std::lock_guard<std::mutex> g(e.mutex);
       if (!e.read_armed || e.conn != w.conn) continue;
-      e.read_armed = false;
+      disarm(e);
       if (e.read_op && e.read_op->hEvent) SetEvent(e.read_op->hEvent);
       e.changed.notify_all();
     }
@@ -221,7 +221,28 @@ std::vector<std::shared_ptr<Server>>& servers() {
   return *v;
 }
 
-void arm(End& e) { e.read_armed = true; }
+void arm(End& e) {
+  if (e.conn) {
+    std::lock_guard<std::mutex> g(e.conn->read_lock);
+    if (e.conn->ahead_at == e.conn->ahead_end) {
+      if (!e.read_armed) ++e.conn->watchers;
+      e.read_armed = true;
+      return;
+    }
+  }
+  // Bytes came ahead since the read found none (or the end is gone): the
+  // read is ready now and finds them (or its end) in GetOverlappedResult.
+  if (e.read_op && e.read_op->hEvent) SetEvent(e.read_op->hEvent);
+  e.changed.notify_all();
+}
+
+void disarm(End& e) {
+  if (e.read_armed && e.conn) {
+    std::lock_guard<std::mutex> g(e.conn->read_lock);
+    --e.conn->watchers;
+  }
+  e.read_armed = false;
+}
 
 void watch(const std::shared_ptr<End>& e) {
   {

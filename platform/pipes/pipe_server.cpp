@@ -144,10 +144,10 @@ BOOL WINAPI DisconnectNamedPipe(HANDLE hNamedPipe) {
   if (!e) return FALSE;
   std::lock_guard<std::mutex> g(e->mutex);
   if (e->conn) shutdown(e->conn->fd, SHUT_RDWR);
+  disarm(*e);
   e->conn.reset();
   if (e->read_op) complete(e->read_op, ERROR_PIPE_NOT_CONNECTED, 0);
   e->read_op = nullptr;
-  e->read_armed = false;
   e->state = kDisconnected;
   e->changed.notify_all();
   return TRUE;

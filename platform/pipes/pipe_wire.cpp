@@ -1,5 +1,6 @@
 // The records of a connected pipe socket: a u32 length and its bytes, read
-// without waiting and written whole.
+// without waiting (through a buffer of bytes received ahead) and written
+// whole.
 #include <errno.h>
 #include <poll.h>
 #include <string.h>
@@ -42,6 +43,26 @@ ssize_t take(int fd, void* to, size_t n) {
     return errno == EAGAIN || errno == EWOULDBLOCK ? -1 : -2;
   }
 }
+
+// Up to n bytes of the stream for the reader, as take answers: first the
+// bytes received ahead; else a receive of as much as has come into the
+// ahead buffer, unless n alone would fill it (a long record's bytes go
+// straight to the reader). The caller never asks past its record, so the
+// bytes kept ahead are only ever the stream's next ones.
+ssize_t take_stream(Conn& c, void* to, size_t n) {
+  if (c.ahead_at == c.ahead_end) {
+    if (n >= sizeof c.ahead || c.watchers > 0) return take(c.fd, to, n);
+    const ssize_t r = take(c.fd, c.ahead, sizeof c.ahead);
+    if (r <= 0) return r;
+    c.ahead_at = 0;
+    c.ahead_end = (uint32_t)r;
+  }
+  const uint32_t have = c.ahead_end - c.ahead_at;
+  const size_t part = n < have ? n : have;
+  memcpy(to, c.ahead + c.ahead_at, part);
+  c.ahead_at += (uint32_t)part;
+  return (ssize_t)part;
+}
 }  // namespace
 
 ReadResult read_some(Conn& c, void* buffer, DWORD size, DWORD* got, bool* more, DWORD* error) {
@@ -50,7 +71,7 @@ ReadResult read_some(Conn& c, void* buffer, DWORD size, DWORD* got, bool* more, 
   *more = false;
   *error = 0;
   while (!c.in_record) {
-    ssize_t r = take(c.fd, c.head + c.head_got, 4 - (size_t)c.head_got);
+    ssize_t r = take_stream(c, c.head + c.head_got, 4 - (size_t)c.head_got);
     if (r == 0) return kEnd;
     if (r == -1) return kWouldBlock;
     if (r < 0) {
@@ -75,7 +96,7 @@ ReadResult read_some(Conn& c, void* buffer, DWORD size, DWORD* got, bool* more, 
     *more = true;
     return kRead;
   }
-  ssize_t r = take(c.fd, buffer, want);
+  ssize_t r = take_stream(c, buffer, want);
   if (r == 0) return kEnd;
   if (r == -1) return kWouldBlock;
   if (r < 0) {
@@ -121,10 +142,17 @@ DWORD write_record(Conn& c, const void* data, DWORD size) {
   return 0;
 }
 
-void wait_readable(int fd) {
-  pollfd p{fd, POLLIN, 0};
+void wait_readable(Conn& c) {
+  {
+    std::lock_guard<std::mutex> g(c.read_lock);
+    if (c.ahead_at != c.ahead_end) return;
+    ++c.watchers;
+  }
+  pollfd p{c.fd, POLLIN, 0};
   while (poll(&p, 1, -1) < 0 && errno == EINTR) {
   }
+  std::lock_guard<std::mutex> g(c.read_lock);
+  --c.watchers;
 }
 
 }  // namespace kvpipe

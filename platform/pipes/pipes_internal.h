@@ -49,6 +49,15 @@ struct Conn {
   int head_got = 0;
   uint32_t left = 0;  // bytes of the current record not read yet
   bool in_record = false;
+  // Bytes received ahead of the reader: a record's length, its bytes and
+  // the next records' often arrive together and are taken by one receive.
+  // The socket is waited on only once these are used up; while a thread
+  // (or the reactor for a pending read) waits on it, reads take only what
+  // they ask for, so that no bytes lie ahead unseen by that wait.
+  uint8_t ahead[4096];
+  uint32_t ahead_at = 0;
+  uint32_t ahead_end = 0;
+  int watchers = 0;  // waits on the socket now
 };
 
 enum ReadResult { kRead, kWouldBlock, kEnd, kFailed };
@@ -58,9 +67,9 @@ enum ReadResult { kRead, kWouldBlock, kEnd, kFailed };
 ReadResult read_some(Conn& c, void* buffer, DWORD size, DWORD* got, bool* more, DWORD* error);
 // Writes one record, waiting while the socket is full: 0 or the Win32 error.
 DWORD write_record(Conn& c, const void* data, DWORD size);
-// Waits until the socket is readable (or closed); false when interrupted by
-// shutdown only in the sense that poll answered an error.
-void wait_readable(int fd);
+// Waits until the socket is readable (or closed), unless bytes were
+// received ahead meanwhile.
+void wait_readable(Conn& c);
 
 // ---- ends ------------------------------------------------------------------
 enum State { kListening, kConnected, kClosing, kDisconnected };
@@ -144,8 +153,10 @@ void retire(Server& s);
 
 // With the end's mutex: the reactor is to set the pending read's event when
 // bytes (or the end) arrive on the end's socket; watch() hands it the end
-// once that mutex is left.
+// once that mutex is left. Bytes already received ahead set it at once.
+// disarm ends the reactor's watch.
 void arm(End& e);
+void disarm(End& e);
 void watch(const std::shared_ptr<End>& e);
 // Wakes the reactor so that it sees new sockets and pending reads; starts it
 // on first use.

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -375,6 +377,103 @@ TEST_F(Pipes, PeersOfAnotherUserAreRefused) {
   EXPECT_EQ((DWORD)ERROR_ACCESS_DENIED, GetLastError());
   // The peer ends when its one client goes without asking for anything.
   EXPECT_EQ(0, pclose(p));
+}
+
+// The record reader over a socket pair: records that arrive together keep
+// their boundaries whatever the read sizes, a record longer than the bytes
+// received ahead arrives whole behind short ones, and the peer's end is
+// told only after every record it sent has been read.
+TEST(PipeRecords, RecordsReadTogetherKeepTheirBoundariesAndTheEndComesLast) {
+  const size_t ahead = sizeof(kvpipe::Conn::ahead);
+  std::string large(3 * ahead + 17, 'x');
+  for (size_t i = 0; i < large.size(); ++i) large[i] = (char)('a' + i % 26);
+  const std::vector<std::string> sent = {"header-of-24-bytes......", "body", "", large, "body2"};
+  // Bytes asked of each read, one list per case, used in turn.
+  const std::vector<std::vector<DWORD>> cases = {
+      {1}, {5, 24}, {24, 3}, {(DWORD)ahead}, {(DWORD)(4 * ahead)}, {7, (DWORD)ahead + 1, 2}};
+  for (const std::vector<DWORD>& pieces : cases) {
+    SCOPED_TRACE(pieces[0]);
+    int pair[2];
+    ASSERT_EQ(0, socketpair(AF_UNIX, SOCK_STREAM, 0, pair));
+    kvpipe::Conn writer(pair[0]), reader(pair[1]);
+    for (const std::string& r : sent) ASSERT_EQ(0u, kvpipe::write_record(writer, r.data(), (DWORD)r.size()));
+    shutdown(pair[0], SHUT_WR);
+    std::vector<std::string> got;
+    std::string current;
+    std::vector<char> buffer(4 * ahead);
+    for (size_t k = 0;; ++k) {
+      DWORD n = 0, error = 0;
+      bool more = false;
+      const DWORD piece = pieces[k % pieces.size()];
+      const kvpipe::ReadResult r = kvpipe::read_some(reader, buffer.data(), piece, &n, &more, &error);
+      if (r == kvpipe::kEnd) break;
+      ASSERT_EQ(kvpipe::kRead, r) << error;
+      ASSERT_LT(got.size(), sent.size()) << "a record more than was sent";
+      ASSERT_LE(n, piece);
+      current.append(buffer.data(), n);
+      const size_t expected = sent[got.size()].size();
+      ASSERT_LE(current.size(), expected) << "a read ran into the next record";
+      EXPECT_EQ(more, current.size() < expected && n == piece);
+      if (current.size() == expected) {
+        got.push_back(current);
+        current.clear();
+      }
+    }
+    EXPECT_EQ(sent, got);
+    EXPECT_TRUE(current.empty());
+  }
+}
+
+// While a thread waits on a pipe socket, another reader takes only the bytes
+// it asks for: none lie ahead where that wait would not see them. A pending
+// read armed when bytes already lie ahead is ready at once.
+TEST(PipeRecords, NoBytesLieAheadWhileAWaitWatchesTheSocket) {
+  int pair[2];
+  ASSERT_EQ(0, socketpair(AF_UNIX, SOCK_STREAM, 0, pair));
+  kvpipe::Conn writer(pair[0]);
+  auto reader = std::make_shared<kvpipe::Conn>(pair[1]);
+  // A wait that watches the socket, as wait_readable and an armed read
+  // count themselves.
+  {
+    std::lock_guard<std::mutex> g(reader->read_lock);
+    ++reader->watchers;
+  }
+  for (const char* r : {"first", "second"}) ASSERT_EQ(0u, kvpipe::write_record(writer, r, (DWORD)strlen(r)));
+  char buffer[64];
+  DWORD n = 0, error = 0;
+  bool more = false;
+  ASSERT_EQ(kvpipe::kRead, kvpipe::read_some(*reader, buffer, sizeof buffer, &n, &more, &error));
+  EXPECT_EQ("first", std::string(buffer, n));
+  EXPECT_EQ(reader->ahead_at, reader->ahead_end) << "bytes ahead while a wait watches the socket";
+  {
+    std::lock_guard<std::mutex> g(reader->read_lock);
+    --reader->watchers;
+  }
+
+  // Nobody waits now: the next record comes with a receive ahead, and a
+  // read armed then is ready without the reactor.
+  ASSERT_EQ(0u, kvpipe::write_record(writer, "third", 5));
+  ASSERT_EQ(kvpipe::kRead, kvpipe::read_some(*reader, buffer, sizeof buffer, &n, &more, &error));
+  EXPECT_EQ("second", std::string(buffer, n));
+  ASSERT_NE(reader->ahead_at, reader->ahead_end);
+  // A wait for the socket returns at once: the bytes are there, ahead.
+  auto wait = std::async(std::launch::async, [&] { kvpipe::wait_readable(*reader); });
+  if (wait.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    shutdown(pair[0], SHUT_RDWR);  // lets the wait go
+    ADD_FAILURE() << "a wait missed the bytes ahead";
+  }
+  wait.get();
+  EXPECT_EQ(0, reader->watchers);
+  kvpipe::End end;
+  end.conn = reader;
+  OVERLAPPED op{};
+  op.hEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  end.read_op = &op;
+  kvpipe::arm(end);
+  EXPECT_FALSE(end.read_armed);
+  EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(op.hEvent, 0));
+  EXPECT_EQ(0, reader->watchers);
+  CloseHandle(op.hEvent);
 }
 
 }  // namespace

@@ -58,8 +58,14 @@ DWORD WINAPI Client::ThreadMain(void* self) {
 // as a Winsock caller does (ReadTurn): an overlapped read of a pipe
 // completes through the platform's pipe thread, which sets the read event,
 // so a waiting caller would still be woken by another thread. It needs a
-// platform wait that ends when a pipe handle is readable or a wake socket
-// is, then the caller's turn as in winsock_connection.cpp.
+// platform wait that ends when a pipe handle is readable (its socket, or
+// bytes the platform received ahead) or a wake socket is, and a query for
+// bytes ahead for ReadTurn's Leave; ReadMessage split so that a message is
+// read under the turn and handed to the sink after it (ReadBody hands it on
+// inline now); the peer's disconnect request and Disconnect's quiet writes,
+// which now tell the reader by its thread id, decided for a caller that
+// reads; and the turn ended when the pipe is lost and restarted when Run
+// opens it again.
 void Client::Run() {
   readerThread_ = GetCurrentThreadId();
   Open(kOpenAttempts);
