@@ -4,13 +4,13 @@
 // PostMessageA calls to a bare window, dispatched to its procedure after
 // every 1000 (a thread's message queue holds 10 000), which calls a Lua 5.4
 // function through lua_pcall for each.
-// UNFINISHED: the goal is at most 2 times the peer per post; the median of
-// interleaved rounds is 1.91 at a load of 16-20 but 2.24 at a load of 47
-// (3596 machine instructions a post against the peer's 1450), so it is met
-// only on a quiet machine. Left: the host's call of postevent through the
-// invoke path (~730 around the function), the event name's look-up (~340),
-// the object's counted reference (~215), the queue's two lock holds (~190)
-// and the platform's thread id under each.
+// UNFINISHED: the goal is at most 2 times the peer per post; medians of
+// interleaved rounds are 1.90 at a load of ~7 and 1.91 at 16-20 but 2.24
+// at a load of 47 (3474 machine instructions a post against the peer's
+// 1450), so it is met only on a quiet machine. Left: the host's call of
+// postevent through the invoke path (~730 around the function), the event
+// name's look-up (~340), the object's counted reference (~215) and the
+// queue's two lock holds.
 #include <benchmark/benchmark.h>
 
 #include "shell/api/fnrtctx.h"
