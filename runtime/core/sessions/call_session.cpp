@@ -84,14 +84,12 @@ OBEXPORT int32_t OBAPI ob_call_session(obThis* caller, OB_SESSION* serving, uint
     request->Release();
     return status;
   }
-  // UNFINISHED: a synchronous call still takes five holds of the caller's
-  // queue lock (about 35 instructions each): for the chain id, the wait
-  // record, the reply's filing, the reply wait's ReplyReady and its
-  // PopReply. The chain id and the wait record could share one hold, and
-  // so could ReplyReady and PopReply, but both pairs lie on the reply
-  // wait's road (ob_expect_reply_from, ob_wait_for_reply) and are best
-  // folded with that road's change for callers that read their own
-  // replies.
+  // UNFINISHED: a synchronous call takes four holds of the caller's queue
+  // lock (about 35 instructions each): for the chain id, the wait record,
+  // the reply's filing and the reply wait's pop. The chain id and the wait
+  // record could share one hold, which needs a queue step that pushes the
+  // record and hands out the chain id together (an addition to the queue's
+  // interface, used here and by the shared-object creation).
   KVIID chain{};
   ob_get_session_guid(caller, &chain);
   request->SetCallChainId(&chain);

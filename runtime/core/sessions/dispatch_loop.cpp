@@ -146,10 +146,11 @@ OBEXPORT int32_t OBAPI ob_wait_for_reply(obThis* ctx, OB_REQUEST** reply) {
         break;
       }
     }
-    if (queue->ReplyReady()) {
-      status = queue->PopReply(reply);
-      break;
-    }
+    // The look at the top record and its pop in one step: OB_E_FAIL leaves a
+    // record that is not answered yet (or no record) in place. A reply filed
+    // after the look is seen at the next turn, as the wait's wake-up says.
+    status = queue->PopReply(reply);
+    if (status != OB_E_FAIL) break;
     status = ob_dispatch_one(ctx, queue, OB_QUEUE_NESTED, 1, &more, &exit);
     if (status < 0) break;
   }

@@ -233,6 +233,35 @@ TEST_F(DispatchTest, WaitOfAShutDownSessionEndsWithoutReply) {
   EXPECT_EQ(queue()->ReplyReady(), 0);
 }
 
+// A wait on a session whose queue closes ends without a reply, whether the
+// close comes before the wait looks or while it sleeps; its record goes and
+// the record below it keeps waiting for its own reply.
+TEST_F(DispatchTest, WaitOnAPeerEndsWhenThePeerQueueCloses) {
+  for (const bool closed_first : {true, false}) {
+    obtest::Session peer;
+    ASSERT_EQ(ob_expect_reply(ctx(), 7), 0);
+    ASSERT_EQ(ob_expect_reply_from(ctx(), 8, peer.ctx()->request_queue), 0);
+    std::thread closer;
+    if (closed_first)
+      ob_release_request_queue(peer.ctx());
+    else
+      closer = std::thread([&] { ob_release_request_queue(peer.ctx()); });
+    OB_REQUEST* reply = reinterpret_cast<OB_REQUEST*>(1);
+    EXPECT_EQ(ob_wait_for_reply(ctx(), &reply), OB_E_NO_REPLY) << closed_first;
+    if (closer.joinable()) closer.join();
+    EXPECT_EQ(reply, nullptr) << closed_first;
+    EXPECT_EQ(queue()->PopReply(&reply), OB_E_FAIL) << "the outer record waits on";
+    OB_REPLY* answer = reqtest::new_reply(&log_, 7);
+    ASSERT_EQ(ob_add_request(ctx(), answer), 0);
+    answer->Release();
+    EXPECT_EQ(ob_wait_for_reply(ctx(), &reply), 0) << closed_first;
+    EXPECT_EQ(reply, answer) << closed_first;
+    if (reply) reply->Release();
+    EXPECT_EQ(queue()->ReplyReady(), 0) << closed_first;
+  }
+  EXPECT_EQ(log_.live, 0);
+}
+
 TEST_F(DispatchTest, ExceptionGuardOnlyOnSessionThreads) {
   struct Case {
     bool throw_execute, throw_abort;
