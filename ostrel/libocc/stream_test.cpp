@@ -519,9 +519,6 @@ TEST(OccStream, TheProcesssOrbAndItsInitialReferences) {
   delete_OstServer(server);
 }
 
-// A server stopped before its serving thread has begun to serve (a quick
-// shutdown right after the start) ends that serve at once; the stop is
-// then taken, and a second serve runs until a stop of its own.
 // Requests a client sends together reach the server in one receive: each
 // is served, the later ones before the server waits for its sockets again.
 TEST(OccStream, TheServerAnswersRequestsThatCameInOneWrite) {
@@ -584,6 +581,9 @@ TEST(OccStream, TheServerAnswersRequestsThatCameInOneWrite) {
   delete_OstServer(server);
 }
 
+// A server stopped before its serving thread has begun to serve (a quick
+// shutdown right after the start) ends that serve at once; the stop is
+// then taken, and a second serve runs until a stop of its own.
 TEST(OccStream, AStopBeforeTheServeEndsItAndIsTakenOnce) {
   OstStatus st{};
   OstORB* orb = new_OstORB(&st, nullptr, nullptr);

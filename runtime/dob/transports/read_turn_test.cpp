@@ -10,6 +10,7 @@
 #include <future>
 #include <thread>
 
+#include "loopback_listener.h"
 #include "transport_test_support.h"
 
 namespace {
@@ -21,14 +22,9 @@ class ReadTurnTest : public ::testing::Test {
   void SetUp() override {
     WSADATA data;
     ASSERT_EQ(0, WSAStartup(MAKEWORD(1, 1), &data));
-    SOCKET listening = ws_socket(AF_INET, SOCK_STREAM, 0);
-    SOCKADDR_IN a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = ws_htonl(INADDR_LOOPBACK);
-    int n = sizeof a;
-    ASSERT_EQ(0, ws_bind(listening, reinterpret_cast<SOCKADDR*>(&a), sizeof a));
-    ASSERT_EQ(0, ws_listen(listening, 1));
-    ASSERT_EQ(0, ws_getsockname(listening, reinterpret_cast<SOCKADDR*>(&a), &n));
+    SOCKADDR_IN a;
+    SOCKET listening = kvtest::loopback_listener(&a, 1);
+    ASSERT_NE(INVALID_SOCKET, listening);
     peer_ = ws_socket(AF_INET, SOCK_STREAM, 0);
     ASSERT_EQ(0, ws_connect(peer_, reinterpret_cast<SOCKADDR*>(&a), sizeof a));
     ours_ = ws_accept(listening, nullptr, nullptr);
