@@ -52,7 +52,7 @@ void set_floors(NativeStack& s, uintptr_t low, uintptr_t size) {
 
 }  // namespace
 
-thread_local NativeStack t_native_stack = {0, 0, 0, false};
+constinit thread_local NativeStack t_native_stack = {0, 0, 0, false};
 
 // The thread library finds the first thread's stack by reading every
 // mapping of the process, which costs a process start more than the rest of

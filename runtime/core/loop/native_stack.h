@@ -12,15 +12,17 @@ struct obThis;
 namespace loopcall {
 
 // The lowest address a run may start at on this thread (0 until the
-// thread's bounds are read, or when they cannot be); a plain record, so
-// that reading it is a direct access of thread storage.
+// thread's bounds are read, or when they cannot be); a plain record with a
+// constant initial value, so that reading it is a direct access of thread
+// storage, without the call of an initialising wrapper that an extern
+// thread-local object of unknown initialisation costs.
 struct NativeStack {
   uintptr_t floor;
   uintptr_t room_floor;       // the floor for runs
   uintptr_t reporting_floor;  // the lower floor while the error is reported
   bool known;
 };
-extern thread_local NativeStack t_native_stack;
+extern constinit thread_local NativeStack t_native_stack;
 
 // Reads the thread's bounds once (native_stack.cpp).
 void native_stack_learn();
