@@ -27,37 +27,42 @@
 //   vm_loop_bench --only <n> [name] one program (default the long loop) once
 //                                   with n iterations, no peers (for callgrind)
 //
-// UNFINISHED: the calls (two_arg_calls 2.55x Lua, 1.11x CPython; fib(27)
-// 2.50x, 1.11x) and other_double_field (2.55x) and event_dispatch (2.14x)
-// are not yet within 2x of Lua and below CPython. A call in the loop is
-// ~460 instructions spread thin (route and its checks ~50, the frame
-// arena's take and give-back ~44, frame and routine-instance words ~35,
-// binding two arguments ~40, the locals' scan at the close ~21, the lazy
-// records ~25, the level's close and result ~60, the nested run's entry and
-// exit ~75); what is left needs a call record on a stack of its own whose
-// locals are the pushed arguments' nodes, not further cuts of these steps.
-// The loop re-entered alone (the callee's block run by the caller's run of
-// the fast copy, the level closed at its end and the caller's block, scope
-// and stack top taken up again) does not pay: callgrind counts 851
-// instructions an iteration of two_arg_calls against 812 and 694 a call of
-// fib against 656, and 861 when the caller's block and scope are kept in
-// the level instead of read again (timed, 5 rounds at a load of ~30: 39.3
-// against 37.4 ns an iteration of two_arg_calls, 2.74x Lua against 2.54x;
-// fib 24.0 against 22.7 ms, 2.52x against 2.46x; every core test passes
-// with it in both builds). The open and close then cost 331 + 117
-// (456 together before), but the nested run's entry and exit are only ~50
-// instructions (register saves and the frame ~15, the callee's scope and
-// first dispatch ~25, which any form pays), and the flat form adds the
-// caller's block and scope taken up again on return (~33) and the level's
-// bookkeeping in the loop's spilled registers: the nested runs' C frames
-// already are a contiguous stack of call records. The call's cost is in its
-// records: the frame arena's block, the routine head copied, two arguments
-// bound into value slots of another layout (20-byte entries, not the
-// stack's 26-byte nodes), the running-instance entry's reservation, the
-// locals' scan and the take of the result. One record for all of them
-// needs the locals addressed where the arguments lie (ob_local_value over
-// stack nodes) and the routine instance's head replaced by the record's,
-// made real only for the readers beside the loop.
+// UNFINISHED: the calls (two_arg_calls 3.16-3.30x Lua, 1.24-1.34x CPython;
+// fib(27) 2.81-2.93x, 1.22-1.25x, at a load of 10-13) and
+// other_double_field (2.5x) and event_dispatch (2.25-2.41x) are not yet
+// within 2x of Lua and below CPython. Callgrind counts 812 instructions an
+// iteration of two_arg_calls and 656 a call of fib, 422 of them in the
+// call's opening and closing (call_in_loop with both inlined), which are
+// one straight road of steps each needed by what the records are today:
+// the entry's tests of the level count, watch, stop and profiling words
+// ~57; the named route, its script and code ~33; the room of the call and
+// running-instance stacks for the lazy records ~17; the return slot
+// reserved in the caller's call-result node and the caller's slot and
+// routine kept ~35; the frame arena's block with the routine head copied
+// ~54 and the frame's words ~19; one argument bound ~35 (two ~55); the
+// level's words, the callee's line caches, group and class and its block
+// started ~65; at the close the caller's state back and the locals' scan
+// ~43, the lazy frame given back ~29, the result taken ~19 and the exit
+// ~16. In the loop the nested run's entry and exit cost ~45, the return
+// ~30 and the call's form ~20. No step of these is more than ~10% of the
+// call: cuts of single steps have been taken (the last: the thread's
+// stack bounds read without an initialising wrapper, 715 -> 706 an event)
+// and the goal needs ~40% less. The loop re-entered alone (the callee's
+// block run by the caller's run of the fast copy) does not pay either:
+// 851 instructions an iteration of two_arg_calls against 812, 694 a call
+// of fib against 656 (its caller's block and scope taken up again on
+// return and the level's bookkeeping in the loop's spilled registers cost
+// more than the nested run's entry and exit). What is left is one record
+// for the frame, the routine instance, the running-instance entry and the
+// level, whose locals are the pushed arguments' nodes, with the routine
+// instance's head and the frame's reader-only words made real only for
+// the readers beside the loop. Its hard part is the locals' layout: the
+// handlers and the fast copy's forms reach a local through OB_LOCALS and
+// ob_local_value over 20-byte value slots (the local table's entries'
+// size), the expression stack's nodes are 26 bytes, and a stride or a
+// split between arguments and other locals in every local access costs
+// the loop's local reads more than the binding saves, unless the forms
+// that read locals are specialised by the routine's layout.
 #include <math.h>
 #include <sched.h>
 #include <stdio.h>
