@@ -59,10 +59,14 @@
 // the readers beside the loop. Its hard part is the locals' layout: the
 // handlers and the fast copy's forms reach a local through OB_LOCALS and
 // ob_local_value over 20-byte value slots (the local table's entries'
-// size), the expression stack's nodes are 26 bytes, and a stride or a
-// split between arguments and other locals in every local access costs
-// the loop's local reads more than the binding saves, unless the forms
-// that read locals are specialised by the routine's layout.
+// size), the expression stack's nodes are 26 bytes. Locals where the
+// arguments lie need OB_LOCALS to carry its slots' stride (untried: one
+// multiplication in place of the two address steps of today's fixed
+// stride), the callee's other locals made as nodes above its arguments,
+// the readers of value_slots (the collector's marking, the debugger's
+// locals, the locals' release and set-up) going through that accessor,
+// and an expression stack that does not move while records point into it
+// (today it grows by reallocation, grow_stack).
 #include <math.h>
 #include <sched.h>
 #include <stdio.h>
