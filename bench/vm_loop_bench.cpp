@@ -60,9 +60,12 @@
 // handlers and the fast copy's forms reach a local through OB_LOCALS and
 // ob_local_value over 20-byte value slots (the local table's entries'
 // size), the expression stack's nodes are 26 bytes. Locals where the
-// arguments lie need OB_LOCALS to carry its slots' stride (untried: one
-// multiplication in place of the two address steps of today's fixed
-// stride), the callee's other locals made as nodes above its arguments,
+// arguments lie need OB_LOCALS to carry its slots' stride (tried alone,
+// the stride a word of OB_LOCALS that ob_local_value multiplies: 228 ->
+// 236 instructions an iteration of long_mod_loop, 268 -> 273 of
+// double_loop, 812 -> 825 of two_arg_calls, 581 -> 596 of array_sum, 656
+// -> 665 a call of fib; timed within the noise to 1-2% slower, at a load
+// of 13-53), the callee's other locals made as nodes above its arguments,
 // the readers of value_slots (the collector's marking, the debugger's
 // locals, the locals' release and set-up) going through that accessor,
 // and an expression stack that does not move while records point into it
