@@ -71,6 +71,14 @@ class RequestQueue : public OB_REQUEST_QUEUE {
   // filled bits.
   void file_locked(List list, OB_REQUEST* request);
   OB_REQUEST* take_locked(List list);
+  // Pushes a record holding the peer reference the caller took; the caller
+  // holds the lock.
+  void push_wait_locked(uint32_t sequence, OB_REQUEST_QUEUE* peer);
+  // The record's peer with a reference of its own, or null; the caller
+  // holds the lock. The peer is asked outside this queue's lock (two
+  // sessions may wait for each other), and a close() from another thread
+  // may meanwhile give up the record with its reference.
+  static OB_REQUEST_QUEUE* kept_peer(const ReplyWait& wait);
   int wait_nested();
   int wait_with_messages();
   void destroy_notify_window();

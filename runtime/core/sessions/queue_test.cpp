@@ -19,12 +19,19 @@
 #include "hostfile.h"
 #include "ob_session.h"
 #include "core/api/obsession.h"
+#include "queue_impl.h"
 #include "test_requests.h"
 
 namespace {
 
 using reqtest::Held;
 using reqtest::Log;
+
+// The references a queue holds now.
+uint32_t refs_of(OB_REQUEST_QUEUE* queue) {
+  queue->AddRef();
+  return queue->Release();
+}
 
 // An id the platform never gives a thread: the test's thread is foreign.
 const int32_t kOtherThread = 0x7FFFFFF0;
@@ -197,10 +204,7 @@ TEST_F(QueueTest, WaitEndsWhenThePeerQueueCloses) {
 TEST_F(QueueTest, AReplyToAWaitOnAPeerIsHandedOutAndLetsThePeerGo) {
   obtest::Session peer;
   OB_REQUEST_QUEUE* peer_queue = peer.ctx()->request_queue;
-  auto peer_refs = [&] {
-    peer_queue->AddRef();
-    return peer_queue->Release();
-  };
+  auto peer_refs = [&] { return refs_of(peer_queue); };
   const uint32_t before = peer_refs();
   ASSERT_EQ(ob_expect_reply(ctx(), 3), 0);
   ASSERT_EQ(ob_expect_reply_from(ctx(), 4, peer_queue), 0);
@@ -221,6 +225,42 @@ TEST_F(QueueTest, AReplyToAWaitOnAPeerIsHandedOutAndLetsThePeerGo) {
   ob_abort_reply_waits(ctx());
   EXPECT_EQ(queue()->PopReply(&out), OB_E_NO_REPLY);
   EXPECT_EQ(log_.live, 0);
+}
+
+// A peer queue whose answer to "shutting down?" comes with a close() of the
+// waiting queue, as from another thread between the waiter's two holds.
+class ClosingPeer : public RequestQueue {
+ public:
+  ClosingPeer(obThis* session, RequestQueue* waiting) : RequestQueue(session), waiting_(waiting) {}
+  int KVAPI IsShuttingDown() override {
+    waiting_->close();
+    return 1;
+  }
+
+ private:
+  RequestQueue* waiting_;
+};
+
+// The waiting queue closed while its wait's peer is asked: the wait ends
+// without a reply, and the peer, whose last reference the record held,
+// lives until the asking is over.
+TEST_F(QueueTest, AQueueClosedWhileThePeerIsAskedEndsTheWaitWithoutReply) {
+  obtest::Session other;
+  for (bool pop : {true, false}) {
+    obtest::Session waiter;
+    auto* waiting = static_cast<RequestQueue*>(waiter.ctx()->request_queue);
+    auto* peer = new ClosingPeer(other.ctx(), waiting);
+    ASSERT_EQ(ob_expect_reply_from(waiter.ctx(), 7, peer), 0);
+    peer->Release();
+    OB_REQUEST* out = reinterpret_cast<OB_REQUEST*>(1);
+    if (pop) {
+      EXPECT_EQ(waiting->PopReply(&out), OB_E_NO_REPLY);
+      EXPECT_EQ(out, nullptr);
+    } else {
+      EXPECT_EQ(waiting->ReplyReady(), 1);
+    }
+    EXPECT_EQ(waiting->PopReply(&out), OB_E_FAIL) << "no record is left";
+  }
 }
 
 TEST_F(QueueTest, ClosedQueueRefusesRequests) {

@@ -66,9 +66,18 @@ int KVAPI RequestQueue::WaitForWork(int mode) {
 int32_t KVAPI RequestQueue::PushReplyWait(uint32_t sequence, OB_REQUEST_QUEUE* peer) {
   if (peer) peer->AddRef();
   Hold hold(this);
+  push_wait_locked(sequence, peer);
+  return 0;
+}
+
+void RequestQueue::push_wait_locked(uint32_t sequence, OB_REQUEST_QUEUE* peer) {
   if (waits_.size() == waits_.capacity()) waits_.reserve(waits_.size() + 15);
   waits_.push_back(ReplyWait{sequence, nullptr, 0, peer});
-  return 0;
+}
+
+OB_REQUEST_QUEUE* RequestQueue::kept_peer(const ReplyWait& wait) {
+  if (wait.peer) wait.peer->AddRef();
+  return wait.peer;
 }
 
 int KVAPI RequestQueue::ReplyReady() {
@@ -78,12 +87,12 @@ int KVAPI RequestQueue::ReplyReady() {
     if (waits_.empty()) return 0;
     const ReplyWait& top = waits_.back();
     if (top.reply || top.failed) return 1;
-    peer = top.peer;
+    peer = kept_peer(top);
   }
-  // The peer is asked outside this queue's lock: two sessions may wait for
-  // each other. The record's reference keeps it alive; only this session's
-  // thread pops the record.
-  return peer && peer->IsShuttingDown();
+  if (!peer) return 0;
+  const int closed = peer->IsShuttingDown();
+  peer->Release();
+  return closed;
 }
 
 int32_t KVAPI RequestQueue::PopReply(OB_REQUEST** out) {
@@ -92,28 +101,34 @@ int32_t KVAPI RequestQueue::PopReply(OB_REQUEST** out) {
   // looks at it; only a wait on a peer is asked about the peer, outside the
   // lock, as ReplyReady does.
   ReplyWait top{};
+  OB_REQUEST_QUEUE* peer = nullptr;
   {
     Hold hold(this);
     if (waits_.empty()) return OB_E_FAIL;
     top = waits_.back();
-    if (top.reply || top.failed) waits_.pop_back();
+    if (top.reply || top.failed)
+      waits_.pop_back();
+    else
+      peer = kept_peer(top);
   }
   if (!top.reply && !top.failed) {
-    if (!top.peer || !top.peer->IsShuttingDown()) return OB_E_FAIL;
-    OB_REQUEST* reply;
+    if (!peer) return OB_E_FAIL;
+    const int closed = peer->IsShuttingDown();
+    peer->Release();
+    if (!closed) return OB_E_FAIL;
     {
       Hold hold(this);
-      ReplyWait& now = waits_.back();
-      reply = now.reply;
-      now.reply = nullptr;
+      // The queue may have been closed from another thread meanwhile: its
+      // records went with it, and the wait ends without a reply.
+      if (waits_.empty()) return OB_E_NO_REPLY;
+      top = waits_.back();
+      waits_.pop_back();
     }
-    DropReplyWait();
-    *out = reply;
-    return reply ? 0 : OB_E_NO_REPLY;
   }
   // A reply that reached the record is handed out even when the waits
   // were failed after it came (a link that closes right behind its last
-  // reply); a failed record without one answers no reply.
+  // reply), or when the peer closed right behind it; a record without one
+  // answers no reply.
   if (top.peer) top.peer->Release();
   *out = top.reply;
   return top.reply ? 0 : OB_E_NO_REPLY;
