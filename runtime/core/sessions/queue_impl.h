@@ -44,6 +44,7 @@ class RequestQueue : public OB_REQUEST_QUEUE {
   void KVAPI MarkQueuedObjects() override;
   int32_t KVAPI NextRequest(int mode, OB_REQUEST** out) override;
   int32_t KVAPI PushReplyWait(uint32_t sequence, OB_REQUEST_QUEUE* peer) override;
+  int32_t KVAPI PushReplyWaitInChain(uint32_t sequence, OB_REQUEST_QUEUE* peer, KVIID* chain) override;
   int KVAPI ReplyReady() override;
   int32_t KVAPI PopReply(OB_REQUEST** out) override;
   int32_t KVAPI Shutdown() override;

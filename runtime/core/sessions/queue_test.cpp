@@ -263,6 +263,39 @@ TEST_F(QueueTest, AQueueClosedWhileThePeerIsAskedEndsTheWaitWithoutReply) {
   }
 }
 
+// The wait record and the call chain in one step: the chain handed out is
+// the session's, and the record waits on its peer as one pushed alone.
+TEST_F(QueueTest, AWaitPushedWithTheCallChainWaitsLikeAnyOther) {
+  obtest::Session peer;
+  OB_REQUEST_QUEUE* peer_queue = peer.ctx()->request_queue;
+  auto peer_refs = [&] { return refs_of(peer_queue); };
+  const uint32_t before = peer_refs();
+  KVIID expected{}, chain{};
+  ASSERT_EQ(ob_get_session_guid(ctx(), &expected), 0);
+  ASSERT_EQ(ob_expect_reply_in_chain(ctx(), 9, peer_queue, &chain), 0);
+  EXPECT_EQ(ob_equal_call_chain_id(&chain, &expected), 1);
+  EXPECT_EQ(peer_refs(), before + 1);
+  OB_REQUEST* out = nullptr;
+  EXPECT_EQ(queue()->PopReply(&out), OB_E_FAIL) << "nothing came yet";
+  OB_REPLY* reply = reqtest::new_reply(&log_, 9);
+  ASSERT_EQ(ob_add_request(ctx(), reply), 0);
+  EXPECT_EQ(queue()->PopReply(&out), 0);
+  EXPECT_EQ(out, reply);
+  if (out) out->Release();
+  reply->Release();
+  EXPECT_EQ(peer_refs(), before);
+  // The chain is the queue's current one, whatever it was set to.
+  const KVIID other = {{0x12345678, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}}};
+  queue()->SetCallChainId(&other);
+  ASSERT_EQ(ob_expect_reply_in_chain(ctx(), 10, nullptr, &chain), 0);
+  EXPECT_EQ(ob_equal_call_chain_id(&chain, &other), 1);
+  queue()->DropReplyWait();
+  obtest::Session bare;
+  ob_release_request_queue(bare.ctx());
+  EXPECT_EQ(ob_expect_reply_in_chain(bare.ctx(), 11, nullptr, &chain), OB_E_FAIL);
+  EXPECT_EQ(log_.live, 0);
+}
+
 TEST_F(QueueTest, ClosedQueueRefusesRequests) {
   OB_REQUEST_QUEUE* q = queue();
   Held queued(&log_, 1, reqtest::kRemote), late(&log_, 2, reqtest::kLocal);

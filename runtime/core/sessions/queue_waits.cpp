@@ -70,6 +70,14 @@ int32_t KVAPI RequestQueue::PushReplyWait(uint32_t sequence, OB_REQUEST_QUEUE* p
   return 0;
 }
 
+int32_t KVAPI RequestQueue::PushReplyWaitInChain(uint32_t sequence, OB_REQUEST_QUEUE* peer, KVIID* chain) {
+  if (peer) peer->AddRef();
+  Hold hold(this);
+  push_wait_locked(sequence, peer);
+  *chain = chain_;
+  return 0;
+}
+
 void RequestQueue::push_wait_locked(uint32_t sequence, OB_REQUEST_QUEUE* peer) {
   if (waits_.size() == waits_.capacity()) waits_.reserve(waits_.size() + 15);
   waits_.push_back(ReplyWait{sequence, nullptr, 0, peer});
