@@ -227,40 +227,37 @@ TEST_F(QueueTest, AReplyToAWaitOnAPeerIsHandedOutAndLetsThePeerGo) {
   EXPECT_EQ(log_.live, 0);
 }
 
-// A peer queue whose answer to "shutting down?" comes with a close() of the
-// waiting queue, as from another thread between the waiter's two holds.
-class ClosingPeer : public RequestQueue {
- public:
-  ClosingPeer(obThis* session, RequestQueue* waiting) : RequestQueue(session), waiting_(waiting) {}
-  int KVAPI IsShuttingDown() override {
-    waiting_->close();
-    return 1;
-  }
-
- private:
-  RequestQueue* waiting_;
-};
-
-// The waiting queue closed while its wait's peer is asked: the wait ends
-// without a reply, and the peer, whose last reference the record held,
-// lives until the asking is over.
-TEST_F(QueueTest, AQueueClosedWhileThePeerIsAskedEndsTheWaitWithoutReply) {
+// A queue closed by another thread while its session takes a wait on a
+// closed peer: the record is taken whole (no reply) or found gone, and the
+// peer's reference it held is let go of once.
+TEST_F(QueueTest, AQueueClosedByAnotherThreadWhileItTakesAWaitOnAClosedPeerLetsThePeerGoOnce) {
   obtest::Session other;
-  for (bool pop : {true, false}) {
+  OB_REQUEST_QUEUE* peer = other.ctx()->request_queue;
+  peer->AddRef();
+  ob_release_request_queue(other.ctx());
+  const uint32_t before = refs_of(peer);
+  int taken = 0;
+  for (int round = 0; round < 300; ++round) {
     obtest::Session waiter;
     auto* waiting = static_cast<RequestQueue*>(waiter.ctx()->request_queue);
-    auto* peer = new ClosingPeer(other.ctx(), waiting);
     ASSERT_EQ(ob_expect_reply_from(waiter.ctx(), 7, peer), 0);
-    peer->Release();
+    std::atomic<bool> go{false};
+    std::thread closer([&] {
+      while (!go) std::this_thread::yield();
+      waiting->close();
+    });
+    go = true;
     OB_REQUEST* out = reinterpret_cast<OB_REQUEST*>(1);
-    if (pop) {
-      EXPECT_EQ(waiting->PopReply(&out), OB_E_NO_REPLY);
-      EXPECT_EQ(out, nullptr);
-    } else {
-      EXPECT_EQ(waiting->ReplyReady(), 1);
-    }
+    const int32_t first = waiting->PopReply(&out);
+    EXPECT_TRUE(first == OB_E_NO_REPLY || first == OB_E_FAIL) << first;
+    EXPECT_EQ(out, nullptr);
+    taken += first == OB_E_NO_REPLY;
+    closer.join();
     EXPECT_EQ(waiting->PopReply(&out), OB_E_FAIL) << "no record is left";
+    EXPECT_EQ(refs_of(peer), before) << "round " << round;
   }
+  EXPECT_GT(taken, 0);
+  peer->Release();
 }
 
 // The wait record and the call chain in one step: the chain handed out is

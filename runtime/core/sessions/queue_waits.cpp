@@ -15,16 +15,14 @@ const DWORD kPeerPollMs = 100;
 
 int RequestQueue::wait_nested() {
   for (;;) {
-    // The wake-up of a reply may have been taken by an inner wait of the
-    // same thread.
-    if (ReplyReady()) return 1;
     OB_REQUEST_QUEUE* peer = nullptr;
     OB_WAIT_HOOK* hook = nullptr;
     {
-      // What came since the look above is seen here, in the hold that arms
-      // the event for what comes after.
+      // The wake-up of a reply may have been taken by an inner wait of the
+      // same thread: the look at the top record and the arming of the event
+      // for what comes after share one hold.
       Hold hold(this);
-      if (!waits_.empty() && (waits_.back().reply || waits_.back().failed)) return 1;
+      if (!waits_.empty() && ended_locked(waits_.back())) return 1;
       if (pending_locked(OB_QUEUE_NESTED)) return 1;
       arm_locked();
       if (!waits_.empty()) peer = waits_.back().peer;
@@ -83,59 +81,29 @@ void RequestQueue::push_wait_locked(uint32_t sequence, OB_REQUEST_QUEUE* peer) {
   waits_.push_back(ReplyWait{sequence, nullptr, 0, peer});
 }
 
-OB_REQUEST_QUEUE* RequestQueue::kept_peer(const ReplyWait& wait) {
-  if (wait.peer) wait.peer->AddRef();
-  return wait.peer;
+bool RequestQueue::ended_locked(const ReplyWait& wait) {
+  return wait.reply || wait.failed || (wait.peer && wait.peer->IsShuttingDown());
 }
 
 int KVAPI RequestQueue::ReplyReady() {
-  OB_REQUEST_QUEUE* peer;
-  {
-    Hold hold(this);
-    if (waits_.empty()) return 0;
-    const ReplyWait& top = waits_.back();
-    if (top.reply || top.failed) return 1;
-    peer = kept_peer(top);
-  }
-  if (!peer) return 0;
-  const int closed = peer->IsShuttingDown();
-  peer->Release();
-  return closed;
+  Hold hold(this);
+  return !waits_.empty() && ended_locked(waits_.back());
 }
 
 int32_t KVAPI RequestQueue::PopReply(OB_REQUEST** out) {
   *out = nullptr;
-  // A record that holds its reply or was failed is taken in the hold that
-  // looks at it; only a wait on a peer is asked about the peer, outside the
-  // lock, as ReplyReady does.
-  ReplyWait top{};
-  OB_REQUEST_QUEUE* peer = nullptr;
+  // The top record is looked at and taken in one hold; what it holds is
+  // let go of after it.
+  ReplyWait top;
   {
     Hold hold(this);
-    if (waits_.empty()) return OB_E_FAIL;
+    if (waits_.empty() || !ended_locked(waits_.back())) return OB_E_FAIL;
     top = waits_.back();
-    if (top.reply || top.failed)
-      waits_.pop_back();
-    else
-      peer = kept_peer(top);
-  }
-  if (!top.reply && !top.failed) {
-    if (!peer) return OB_E_FAIL;
-    const int closed = peer->IsShuttingDown();
-    peer->Release();
-    if (!closed) return OB_E_FAIL;
-    {
-      Hold hold(this);
-      // The queue may have been closed from another thread meanwhile: its
-      // records went with it, and the wait ends without a reply.
-      if (waits_.empty()) return OB_E_NO_REPLY;
-      top = waits_.back();
-      waits_.pop_back();
-    }
+    waits_.pop_back();
   }
   // A reply that reached the record is handed out even when the waits
   // were failed after it came (a link that closes right behind its last
-  // reply), or when the peer closed right behind it; a record without one
+  // reply) or the peer closed right behind it; a record without one
   // answers no reply.
   if (top.peer) top.peer->Release();
   *out = top.reply;
