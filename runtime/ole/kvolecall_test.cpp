@@ -24,6 +24,7 @@
 #include "ole/api/kvolecontrol.h"
 #include "ole/api/kvolehost.h"
 #include "ole/kvolecontrol_testsite.h"
+#include "ole/kvoleclients_local.h"
 
 namespace {
 
@@ -317,7 +318,14 @@ class OwnedCallTest : public OleCallTest {
                                      reinterpret_cast<void**>(&control_->object)));
     control_->kind = KVOLECONTROL_EMBEDDED;
     control_->ocx = 1;
-    // The client becomes the control's: its object property.
+    // The client becomes the control's: its object property, in place of
+    // the client the control made for itself, which goes now (not at the
+    // end of the OLE state).
+    KvOleDispatcher* own = control_->automation;
+    ASSERT_NE(nullptr, own);
+    own->owner = nullptr;
+    KvOleDispatcher_Release(own);
+    EXPECT_FALSE(KVOLE_LiveClientHeld(KVROI_ThreadTableFind(), own)) << "the control's own client was let go";
     control_->automation = d_;
     ++d_->refs;
     d_->owner = control_;

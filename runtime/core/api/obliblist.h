@@ -34,7 +34,9 @@ struct OB_GROUP_ENTRY;
 
 /* Replaces the session's list: the system library first, then the names in
  * order; carries the groups that stay reachable over to the loader of the
- * new list; 1. */
+ * new list; 1. A dropped library whose groups still have instances stays
+ * as a library reached outside the list until a later change finds it
+ * without instances. */
 OBEXPORT int OBAPI ob_set_liblist(struct obThis* ctx, const char* const* names, int count);
 /* 1 when the list may be replaced by these names; OB_LIBLIST_IN_USE when a
  * library that would be dropped still has a group with instances. */

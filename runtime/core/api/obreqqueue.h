@@ -174,6 +174,9 @@ class OB_REQUEST_QUEUE {
   /* The hook the session thread's nested waits use in place of sleeping on
    * the work event (null: none); the previous hook. */
   virtual OB_WAIT_HOOK* KVAPI SetWaitHook(OB_WAIT_HOOK* hook) = 0;
+  /* PushReplyWait and GetCallChainId in one hold of the lock: the record
+   * pushed, the current call-chain identifier written to chain. 0. */
+  virtual int32_t KVAPI PushReplyWaitInChain(uint32_t sequence, OB_REQUEST_QUEUE* peer, KVIID* chain) = 0;
 
   uint32_t AddRef();
   uint32_t Release();
@@ -194,6 +197,11 @@ OBEXPORT int32_t OBAPI ob_add_request(struct obThis* ctx, OB_REQUEST* request);
 /* As ob_expect_reply, with the queue of the session that is to answer. */
 OBEXPORT int32_t OBAPI ob_expect_reply_from(struct obThis* ctx, uint32_t sequence, OB_REQUEST_QUEUE* peer);
 OBEXPORT int32_t OBAPI ob_expect_reply(struct obThis* ctx, uint32_t sequence);
+/* As ob_expect_reply_from, also writing the session's call-chain identifier
+ * (ob_get_session_guid) to chain, for the request the reply answers: one
+ * step of the queue in place of two. */
+OBEXPORT int32_t OBAPI ob_expect_reply_in_chain(struct obThis* ctx, uint32_t sequence, OB_REQUEST_QUEUE* peer,
+                                                KVIID* chain);
 OBEXPORT int32_t OBAPI ob_get_session_guid(struct obThis* ctx, KVIID* out);
 OBEXPORT void OBAPI ob_set_external_message_loop(struct obThis* ctx, int flag);
 

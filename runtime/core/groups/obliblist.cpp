@@ -57,6 +57,13 @@ bool has_locked_group(obThis* ctx, const OB_LIBRARY_REC* rec) {
   return false;
 }
 
+// Whether a group of the record has instances in a session of its family.
+bool has_instances(obThis* ctx, const OB_LIBRARY_REC* rec) {
+  for (uint16_t id : ids_of(rec))
+    if (obgroup::family_instance_count(ctx, id) != 0) return true;
+  return false;
+}
+
 // Hands every group bound in the session over to the new loader under the
 // same id. The old slot is given up: with the old loader held only by this
 // session the group moves along; otherwise the group stays with the other
@@ -223,9 +230,13 @@ OBEXPORT int OBAPI ob_set_liblist(obThis* ctx, const char* const* names, int cou
     }
   }
   // The libraries that are dropped take their groups along, except one
-  // reached outside the list while a group of it is locked.
+  // reached outside the list while a group of it is locked, and one whose
+  // groups still have instances (freeing the groups would destroy those
+  // under the references that hold them): that one stays, outside the list
+  // where no search by name finds it, until a change finds it unused.
   for (OB_LIBRARY_REC* rec : records_of(old)) {
-    if (rec->kind == OB_LIB_OUTSIDE && has_locked_group(ctx, rec)) {
+    if ((rec->kind == OB_LIB_OUTSIDE && has_locked_group(ctx, rec)) || has_instances(ctx, rec)) {
+      rec->kind = OB_LIB_OUTSIDE;
       shlist_insert(list, rec);
       loader_names.push_back(rec->name);
       kept = true;
@@ -251,10 +262,7 @@ OBEXPORT int OBAPI ob_validate_liblist(obThis* ctx, const char* const* names, in
       if (names[i] && lstrcmpiA(rec->name, names[i]) == 0) rec->mark = 1;
   }
   for (OB_LIBRARY_REC* rec : recs) {
-    if (rec->mark || rec->kind == OB_LIB_SYSTEM) continue;
-    for (uint16_t id : ids_of(rec)) {
-      if (obgroup::family_instance_count(ctx, id) != 0) return OB_LIBLIST_IN_USE;
-    }
+    if (!rec->mark && rec->kind != OB_LIB_SYSTEM && has_instances(ctx, rec)) return OB_LIBLIST_IN_USE;
   }
   return 1;
 }

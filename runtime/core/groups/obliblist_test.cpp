@@ -1,5 +1,9 @@
 // The session's library list.
 #include "ob_session.h"
+#include "core/api/obinvoke.h"
+#include "core/api/obref.h"
+#include "core/api/obsearch.h"
+#include "core/sessions/session_world.h"
 #include "core/api/obgroup.h"
 #include "core/api/obliblist.h"
 #include "core/api/oblocks.h"
@@ -200,6 +204,60 @@ TEST(ObLibList, AnOutsideLibrarySurvivesAChangeOnlyWhileItsGroupIsLocked) {
   EXPECT_EQ(ob_liblist_find(ctx, "c:\\outside\\loose.kvl", list_of(ctx)), nullptr);
   EXPECT_EQ(ob_group_data_srch(ctx, held_id), locked);
   EXPECT_EQ(listed(ctx), std::vector<std::string>{"main.kvl"});
+}
+
+// A library that leaves the list while an instance of one of its classes
+// lives stays loaded, outside the list, until a later change finds it
+// unused: the instance's events still run, its class is no longer found by
+// name, and the list shows only what was set.
+TEST(ObLibList, ALibraryDroppedWhileItsInstanceLivesStaysUntilTheInstanceGoes) {
+  WorldDir dir;
+  obtest::ProbeRecorder recorder;
+  SessionWorld world(dir.path(), "held");
+  ASSERT_NE(world.app, nullptr);
+  obThis* ctx = world.ctx;
+  OB_LIBRARY_REC* listed_rec = ctx->group_table[world.app->group_id].library;
+  ASSERT_NE(listed_rec, nullptr);
+  const std::string library = listed_rec->name;
+  OB_OBJECT* calc = world.create(world.calc);
+  ASSERT_NE(calc, nullptr);
+  uint32_t holder = (uint32_t)(uintptr_t)calc;
+  ob_insert_instance_ref(ctx, calc, &holder);
+  std::vector<uint32_t> pinged;
+  recorder.hook = [&](obThis*) {
+    const ProbeRun run = recorder.runs.back();
+    if (world.is_run_of(run, world.ping)) pinged.push_back(run.args[0].value);
+  };
+  auto ping = [&](uint32_t n) {
+    OT_DATA_NODE arg{n, OT_WITH_STYLE(0, OT_STYLE_U32), OT_LONG}, result{};
+    return ob_invoke_runtime_class(ob_inst_runtime_class(calc), ctx, calc, world.ping, 1, &arg, &result);
+  };
+
+  EXPECT_EQ(ob_validate_liblist(ctx, nullptr, 0), OB_LIBLIST_IN_USE);
+  ASSERT_EQ(ob_set_liblist(ctx, nullptr, 0), 1);
+  EXPECT_EQ(listed(ctx), std::vector<std::string>{});
+  OB_LIBRARY_REC* rec = ob_liblist_find(ctx, library.c_str(), list_of(ctx));
+  ASSERT_NE(rec, nullptr) << "the library went with its instance alive";
+  EXPECT_EQ(+rec->kind, OB_LIB_OUTSIDE);
+  int enumeration = 0;
+  EXPECT_EQ(ob_get_class_from_name(ctx, "n_calc", &enumeration), OB_NO_HANDLE);
+  EXPECT_EQ(ping(7), 0);
+  EXPECT_EQ(pinged, std::vector<uint32_t>{7});
+  // Still in use at the next change; gone at the one after its instance.
+  ASSERT_EQ(ob_set_liblist(ctx, nullptr, 0), 1);
+  EXPECT_EQ(ping(8), 0);
+  EXPECT_EQ(pinged, (std::vector<uint32_t>{7, 8}));
+  // The last reference's end destroys the instance.
+  ob_clear_instance_ref(ctx, &holder);
+  EXPECT_EQ(ob_validate_liblist(ctx, nullptr, 0), 1);
+  // Outside the list it follows the rule of such libraries: kept while a
+  // group of it is locked (the world's group was made locked for writing).
+  ASSERT_EQ(ob_set_liblist(ctx, nullptr, 0), 1);
+  EXPECT_NE(ob_liblist_find(ctx, library.c_str(), list_of(ctx)), nullptr);
+  ASSERT_EQ(ob_unlock_group(ctx, world.app->group_id), 1);
+  ASSERT_EQ(ob_set_liblist(ctx, nullptr, 0), 1);
+  EXPECT_EQ(ob_liblist_find(ctx, library.c_str(), list_of(ctx)), nullptr);
+  recorder.hook = nullptr;
 }
 
 }  // namespace

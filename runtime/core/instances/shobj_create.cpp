@@ -61,12 +61,10 @@ class CreateSharedObjectRequest : public OB_REQUEST {
 // that dies meanwhile does not hold the caller.
 int32_t send_and_wait(obThis* caller, OB_LOCAL_SESSION* target, OB_REQUEST* request) {
   KVIID chain{};
-  int32_t status = ob_get_session_guid(caller, &chain);
+  auto* peer = static_cast<OB_REQUEST_QUEUE*>(target->GetContext()->request_queue);
+  int32_t status = ob_expect_reply_in_chain(caller, request->GetSequenceNumber(), peer, &chain);
   if (status < 0) return status;
   request->SetCallChainId(&chain);
-  auto* peer = static_cast<OB_REQUEST_QUEUE*>(target->GetContext()->request_queue);
-  status = ob_expect_reply_from(caller, request->GetSequenceNumber(), peer);
-  if (status < 0) return status;
   status = target->AddRequest(request);
   if (status < 0) {
     caller->request_queue->DropReplyWait();

@@ -84,19 +84,12 @@ OBEXPORT int32_t OBAPI ob_call_session(obThis* caller, OB_SESSION* serving, uint
     request->Release();
     return status;
   }
-  // UNFINISHED: a synchronous call takes four holds of the caller's queue
-  // lock (about 35 instructions each): for the chain id, the wait record,
-  // the reply's filing and the reply wait's pop. The chain id and the wait
-  // record could share one hold, which needs a queue step that pushes the
-  // record and hands out the chain id together (an addition to the queue's
-  // interface, used here and by the shared-object creation).
+  // The wait record goes on the caller's queue and the caller's call chain
+  // comes off it in one hold. The wait also ends when the serving session's
+  // queue closes: a dead peer does not hold the caller forever.
   KVIID chain{};
-  ob_get_session_guid(caller, &chain);
+  ob_expect_reply_in_chain(caller, request->GetSequenceNumber(), call->serving_ctx->request_queue, &chain);
   request->SetCallChainId(&chain);
-  // The wait also ends when the serving session's queue closes: a dead
-  // peer does not hold the caller forever.
-  ob_expect_reply_from(caller, request->GetSequenceNumber(),
-                       call->serving_ctx->request_queue);
   status = hand_over(serving, request);
   // A request that was not taken is answered here, so the wait pushed for
   // it ends at once.

@@ -38,6 +38,11 @@ OBEXPORT int32_t OBAPI ob_expect_reply_from(obThis* ctx, uint32_t sequence, OB_R
   return queue ? queue->PushReplyWait(sequence, peer) : OB_E_FAIL;
 }
 
+OBEXPORT int32_t OBAPI ob_expect_reply_in_chain(obThis* ctx, uint32_t sequence, OB_REQUEST_QUEUE* peer, KVIID* chain) {
+  OB_REQUEST_QUEUE* queue = queue_of(ctx);
+  return queue ? queue->PushReplyWaitInChain(sequence, peer, chain) : OB_E_FAIL;
+}
+
 OBEXPORT int32_t OBAPI ob_get_session_guid(obThis* ctx, KVIID* out) {
   OB_REQUEST_QUEUE* queue = queue_of(ctx);
   if (!queue) return OB_E_FAIL;

@@ -44,6 +44,7 @@ class RequestQueue : public OB_REQUEST_QUEUE {
   void KVAPI MarkQueuedObjects() override;
   int32_t KVAPI NextRequest(int mode, OB_REQUEST** out) override;
   int32_t KVAPI PushReplyWait(uint32_t sequence, OB_REQUEST_QUEUE* peer) override;
+  int32_t KVAPI PushReplyWaitInChain(uint32_t sequence, OB_REQUEST_QUEUE* peer, KVIID* chain) override;
   int KVAPI ReplyReady() override;
   int32_t KVAPI PopReply(OB_REQUEST** out) override;
   int32_t KVAPI Shutdown() override;
@@ -71,6 +72,14 @@ class RequestQueue : public OB_REQUEST_QUEUE {
   // filled bits.
   void file_locked(List list, OB_REQUEST* request);
   OB_REQUEST* take_locked(List list);
+  // Pushes a record holding the peer reference the caller took; the caller
+  // holds the lock.
+  void push_wait_locked(uint32_t sequence, OB_REQUEST_QUEUE* peer);
+  // Whether the wait has ended: its reply came, it failed or its peer's
+  // queue is closed; the caller holds the lock, which keeps the record's
+  // peer alive (the peer is asked without a lock of its own: two sessions
+  // may wait for each other).
+  static bool ended_locked(const ReplyWait& wait);
   int wait_nested();
   int wait_with_messages();
   void destroy_notify_window();
@@ -84,8 +93,10 @@ class RequestQueue : public OB_REQUEST_QUEUE {
   // its answer, as it could follow an answer given under the lock.
   std::atomic<uint32_t> filled_{0};
   KVIID chain_;
-  int shutdown_requested_ = 0;
-  int closed_ = 0;
+  // Written under the lock; IsShuttingDown reads them without it, so that
+  // a session may ask its peer's queue while it holds its own lock.
+  std::atomic<int> shutdown_requested_{0};
+  std::atomic<int> closed_{0};
   HANDLE shutdown_done_ = nullptr;
   HANDLE work_event_ = nullptr;
   // Set with the work event, cleared by a waiter under the lock after its

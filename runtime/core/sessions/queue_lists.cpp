@@ -107,8 +107,8 @@ int KVAPI RequestQueue::IsBusy() {
 }
 
 int KVAPI RequestQueue::IsShuttingDown() {
-  Hold hold(this);
-  return shutdown_requested_ || closed_;
+  // No lock: a flag once set stays set.
+  return shutdown_requested_.load(std::memory_order_acquire) || closed_.load(std::memory_order_acquire);
 }
 
 int32_t KVAPI RequestQueue::AddRequest(OB_REQUEST* request) {

@@ -19,12 +19,19 @@
 #include "hostfile.h"
 #include "ob_session.h"
 #include "core/api/obsession.h"
+#include "queue_impl.h"
 #include "test_requests.h"
 
 namespace {
 
 using reqtest::Held;
 using reqtest::Log;
+
+// The references a queue holds now.
+uint32_t refs_of(OB_REQUEST_QUEUE* queue) {
+  queue->AddRef();
+  return queue->Release();
+}
 
 // An id the platform never gives a thread: the test's thread is foreign.
 const int32_t kOtherThread = 0x7FFFFFF0;
@@ -197,10 +204,7 @@ TEST_F(QueueTest, WaitEndsWhenThePeerQueueCloses) {
 TEST_F(QueueTest, AReplyToAWaitOnAPeerIsHandedOutAndLetsThePeerGo) {
   obtest::Session peer;
   OB_REQUEST_QUEUE* peer_queue = peer.ctx()->request_queue;
-  auto peer_refs = [&] {
-    peer_queue->AddRef();
-    return peer_queue->Release();
-  };
+  auto peer_refs = [&] { return refs_of(peer_queue); };
   const uint32_t before = peer_refs();
   ASSERT_EQ(ob_expect_reply(ctx(), 3), 0);
   ASSERT_EQ(ob_expect_reply_from(ctx(), 4, peer_queue), 0);
@@ -220,6 +224,72 @@ TEST_F(QueueTest, AReplyToAWaitOnAPeerIsHandedOutAndLetsThePeerGo) {
   reply->Release();
   ob_abort_reply_waits(ctx());
   EXPECT_EQ(queue()->PopReply(&out), OB_E_NO_REPLY);
+  EXPECT_EQ(log_.live, 0);
+}
+
+// A queue closed by another thread while its session takes a wait on a
+// closed peer: the record is taken whole (no reply) or found gone, and the
+// peer's reference it held is let go of once.
+TEST_F(QueueTest, AQueueClosedByAnotherThreadWhileItTakesAWaitOnAClosedPeerLetsThePeerGoOnce) {
+  obtest::Session other;
+  OB_REQUEST_QUEUE* peer = other.ctx()->request_queue;
+  peer->AddRef();
+  ob_release_request_queue(other.ctx());
+  const uint32_t before = refs_of(peer);
+  int taken = 0;
+  for (int round = 0; round < 300; ++round) {
+    obtest::Session waiter;
+    auto* waiting = static_cast<RequestQueue*>(waiter.ctx()->request_queue);
+    ASSERT_EQ(ob_expect_reply_from(waiter.ctx(), 7, peer), 0);
+    std::atomic<bool> go{false};
+    std::thread closer([&] {
+      while (!go) std::this_thread::yield();
+      waiting->close();
+    });
+    go = true;
+    OB_REQUEST* out = reinterpret_cast<OB_REQUEST*>(1);
+    const int32_t first = waiting->PopReply(&out);
+    EXPECT_TRUE(first == OB_E_NO_REPLY || first == OB_E_FAIL) << first;
+    EXPECT_EQ(out, nullptr);
+    taken += first == OB_E_NO_REPLY;
+    closer.join();
+    EXPECT_EQ(waiting->PopReply(&out), OB_E_FAIL) << "no record is left";
+    EXPECT_EQ(refs_of(peer), before) << "round " << round;
+  }
+  EXPECT_GT(taken, 0);
+  peer->Release();
+}
+
+// The wait record and the call chain in one step: the chain handed out is
+// the session's, and the record waits on its peer as one pushed alone.
+TEST_F(QueueTest, AWaitPushedWithTheCallChainWaitsLikeAnyOther) {
+  obtest::Session peer;
+  OB_REQUEST_QUEUE* peer_queue = peer.ctx()->request_queue;
+  auto peer_refs = [&] { return refs_of(peer_queue); };
+  const uint32_t before = peer_refs();
+  KVIID expected{}, chain{};
+  ASSERT_EQ(ob_get_session_guid(ctx(), &expected), 0);
+  ASSERT_EQ(ob_expect_reply_in_chain(ctx(), 9, peer_queue, &chain), 0);
+  EXPECT_EQ(ob_equal_call_chain_id(&chain, &expected), 1);
+  EXPECT_EQ(peer_refs(), before + 1);
+  OB_REQUEST* out = nullptr;
+  EXPECT_EQ(queue()->PopReply(&out), OB_E_FAIL) << "nothing came yet";
+  OB_REPLY* reply = reqtest::new_reply(&log_, 9);
+  ASSERT_EQ(ob_add_request(ctx(), reply), 0);
+  EXPECT_EQ(queue()->PopReply(&out), 0);
+  EXPECT_EQ(out, reply);
+  if (out) out->Release();
+  reply->Release();
+  EXPECT_EQ(peer_refs(), before);
+  // The chain is the queue's current one, whatever it was set to.
+  const KVIID other = {{0x12345678, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}}};
+  queue()->SetCallChainId(&other);
+  ASSERT_EQ(ob_expect_reply_in_chain(ctx(), 10, nullptr, &chain), 0);
+  EXPECT_EQ(ob_equal_call_chain_id(&chain, &other), 1);
+  queue()->DropReplyWait();
+  obtest::Session bare;
+  ob_release_request_queue(bare.ctx());
+  EXPECT_EQ(ob_expect_reply_in_chain(bare.ctx(), 11, nullptr, &chain), OB_E_FAIL);
   EXPECT_EQ(log_.live, 0);
 }
 

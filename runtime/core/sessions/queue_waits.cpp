@@ -15,16 +15,14 @@ const DWORD kPeerPollMs = 100;
 
 int RequestQueue::wait_nested() {
   for (;;) {
-    // The wake-up of a reply may have been taken by an inner wait of the
-    // same thread.
-    if (ReplyReady()) return 1;
     OB_REQUEST_QUEUE* peer = nullptr;
     OB_WAIT_HOOK* hook = nullptr;
     {
-      // What came since the look above is seen here, in the hold that arms
-      // the event for what comes after.
+      // The wake-up of a reply may have been taken by an inner wait of the
+      // same thread: the look at the top record and the arming of the event
+      // for what comes after share one hold.
       Hold hold(this);
-      if (!waits_.empty() && (waits_.back().reply || waits_.back().failed)) return 1;
+      if (!waits_.empty() && ended_locked(waits_.back())) return 1;
       if (pending_locked(OB_QUEUE_NESTED)) return 1;
       arm_locked();
       if (!waits_.empty()) peer = waits_.back().peer;
@@ -66,54 +64,47 @@ int KVAPI RequestQueue::WaitForWork(int mode) {
 int32_t KVAPI RequestQueue::PushReplyWait(uint32_t sequence, OB_REQUEST_QUEUE* peer) {
   if (peer) peer->AddRef();
   Hold hold(this);
-  if (waits_.size() == waits_.capacity()) waits_.reserve(waits_.size() + 15);
-  waits_.push_back(ReplyWait{sequence, nullptr, 0, peer});
+  push_wait_locked(sequence, peer);
   return 0;
 }
 
+int32_t KVAPI RequestQueue::PushReplyWaitInChain(uint32_t sequence, OB_REQUEST_QUEUE* peer, KVIID* chain) {
+  if (peer) peer->AddRef();
+  Hold hold(this);
+  push_wait_locked(sequence, peer);
+  *chain = chain_;
+  return 0;
+}
+
+void RequestQueue::push_wait_locked(uint32_t sequence, OB_REQUEST_QUEUE* peer) {
+  if (waits_.size() == waits_.capacity()) waits_.reserve(waits_.size() + 15);
+  waits_.push_back(ReplyWait{sequence, nullptr, 0, peer});
+}
+
+bool RequestQueue::ended_locked(const ReplyWait& wait) {
+  return wait.reply || wait.failed || (wait.peer && wait.peer->IsShuttingDown());
+}
+
 int KVAPI RequestQueue::ReplyReady() {
-  OB_REQUEST_QUEUE* peer;
-  {
-    Hold hold(this);
-    if (waits_.empty()) return 0;
-    const ReplyWait& top = waits_.back();
-    if (top.reply || top.failed) return 1;
-    peer = top.peer;
-  }
-  // The peer is asked outside this queue's lock: two sessions may wait for
-  // each other. The record's reference keeps it alive; only this session's
-  // thread pops the record.
-  return peer && peer->IsShuttingDown();
+  Hold hold(this);
+  return !waits_.empty() && ended_locked(waits_.back());
 }
 
 int32_t KVAPI RequestQueue::PopReply(OB_REQUEST** out) {
   *out = nullptr;
-  // A record that holds its reply or was failed is taken in the hold that
-  // looks at it; only a wait on a peer is asked about the peer, outside the
-  // lock, as ReplyReady does.
-  ReplyWait top{};
+  // The top record is looked at and taken in one hold; what it holds is
+  // let go of after it.
+  ReplyWait top;
   {
     Hold hold(this);
-    if (waits_.empty()) return OB_E_FAIL;
+    if (waits_.empty() || !ended_locked(waits_.back())) return OB_E_FAIL;
     top = waits_.back();
-    if (top.reply || top.failed) waits_.pop_back();
-  }
-  if (!top.reply && !top.failed) {
-    if (!top.peer || !top.peer->IsShuttingDown()) return OB_E_FAIL;
-    OB_REQUEST* reply;
-    {
-      Hold hold(this);
-      ReplyWait& now = waits_.back();
-      reply = now.reply;
-      now.reply = nullptr;
-    }
-    DropReplyWait();
-    *out = reply;
-    return reply ? 0 : OB_E_NO_REPLY;
+    waits_.pop_back();
   }
   // A reply that reached the record is handed out even when the waits
   // were failed after it came (a link that closes right behind its last
-  // reply); a failed record without one answers no reply.
+  // reply) or the peer closed right behind it; a record without one
+  // answers no reply.
   if (top.peer) top.peer->Release();
   *out = top.reply;
   return top.reply ? 0 : OB_E_NO_REPLY;

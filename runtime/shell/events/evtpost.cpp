@@ -6,6 +6,7 @@
 
 #include "evtfire_local.h"
 #include "evtpost_local.h"
+#include "kept_blocks.h"
 #include "shell/api/fnactive.h"
 #include "shell/windows/fnpost.h"
 #include "shell/api/fnrtctx.h"
@@ -46,32 +47,6 @@ char* copy_text(obThis* C, const char* text) { return text ? kvstg_strdup(ob_poo
 
 int32_t run_taken(FN_TRIGREC* rec);
 void free_taken(FN_TRIGREC* rec);
-
-// Blocks of posted events this thread let go of, for the next ones it
-// posts: an event is mostly posted and run on the session's thread, and
-// each would otherwise take a block of the heap and give it back. Posts
-// come in bursts (a script posts to every row, then returns): the thread
-// keeps as many blocks as a burst of up to 1024 took (about 64 KB), and
-// they go back to the heap when the thread ends.
-template <size_t kSize>
-class KeptBlocks {
- public:
-  ~KeptBlocks() {
-    while (count_) ::operator delete(kept_[--count_]);
-  }
-  void* take() { return count_ ? kept_[--count_] : ::operator new(kSize); }
-  void give(void* block) {
-    if (count_ < kKept)
-      kept_[count_++] = block;
-    else
-      ::operator delete(block);
-  }
-
- private:
-  static constexpr unsigned kKept = 1024;
-  void* kept_[kKept];
-  unsigned count_ = 0;
-};
 
 // A posted event: its trigger record and the request that runs it, in one
 // block. The record is no live record: no runtime message names it, so the
@@ -119,9 +94,11 @@ class TriggerRequest final : public FnLocalRequest {
   FN_TRIGREC rec_;
 };
 
-thread_local KeptBlocks<sizeof(TriggerRequest)> kept_requests;
-void* TriggerRequest::operator new(size_t) { return kept_requests.take(); }
-void TriggerRequest::operator delete(void* block) { kept_requests.give(block); }
+// Posts come in bursts (a script posts to every row, then returns): the
+// thread keeps as many blocks as a burst of up to 1024 took (about 64 KB).
+using KeptRequests = KeptBlocks<sizeof(TriggerRequest), 1024>;
+void* TriggerRequest::operator new(size_t) { return KeptRequests::take(); }
+void TriggerRequest::operator delete(void* block) { KeptRequests::give(block); }
 
 // The window whose event runs: a window's own, a control's owner window.
 HWND event_window_of(const FN_CTLDATA* rec) {
