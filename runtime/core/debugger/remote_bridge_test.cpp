@@ -168,6 +168,12 @@ void wait_at_gate() {
 // A release while another thread's call is inside the library unloads it
 // only once that call has returned.
 TEST_F(RemoteBridge, ReleaseWaitsForACallInFlightToReturn) {
+  {
+    // A gate left open by an earlier run of this test is shut again.
+    std::lock_guard<std::mutex> hold(g_gate.lock);
+    g_gate.inside = false;
+    g_gate.go = false;
+  }
   use_fake();
   ASSERT_EQ(dbg_unsetRemoteWatchpoint(1), 2);
   {
