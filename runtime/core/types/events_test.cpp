@@ -109,6 +109,48 @@ TEST_F(EventTest, EventNamesAreStoredAndFoundInLowerCaseOfTheirSingleByteLetters
   }
 }
 
+// Names asked for in any case, kept or not: each finds its own event. More
+// names than the kept answers have room for, so that names share entries;
+// names one character longer or shorter than a declared one, and the
+// longest names that are kept and the first that is not, each find what the
+// class says (the kept answers compare the whole name, lowering it as they
+// go).
+TEST_F(EventTest, EventNamesAskedForInAnyCaseFindTheirOwnEventsKeptOrNot) {
+  OB_CLASS_HNDL h = declare("w_main", system("window"));
+  std::vector<std::pair<std::string, uint16_t>> declared;
+  for (int k = 0; k < 24; ++k) {
+    const std::string name = (k < 10 ? "ue_e0" : "ue_e") + std::to_string(k);
+    declared.emplace_back(name, user_event(h, name.c_str()));
+  }
+  // 38 single-byte characters: the stored form, "+" and NUL, fills the room
+  // of a kept answer; 39 do not fit it.
+  for (size_t length : {kEvKnownNameRoom - 2, kEvKnownNameRoom - 1}) {
+    const std::string name = "ue_" + std::string(length - 3, length & 1 ? 'r' : 'q');
+    declared.emplace_back(name, user_event(h, name.c_str()));
+  }
+  declared.emplace_back("ue_\x83\x41z", user_event(h, "ue_\x83\x41z"));
+  for (const auto& [name, slot] : declared) ASSERT_NE(slot, OB_NO_INDEX) << name;
+  auto upper = [](std::string s) {
+    for (char& c : s)
+      if (c >= 'a' && c <= 'z') c = (char)(c - 'a' + 'A');
+    return s;
+  };
+  for (int round = 0; round < 3; ++round) {
+    for (const auto& [name, slot] : declared) {
+      for (const std::string& asked : {name, upper(name), "+" + name, "+" + upper(name)}) {
+        uint16_t found = OB_NO_INDEX;
+        token(h, asked.c_str(), &found);
+        EXPECT_EQ(found, slot) << asked << " in round " << round;
+      }
+      for (const std::string& other : {name + "x", name.substr(0, name.size() - 1), upper(name) + "_"}) {
+        uint16_t found = 0;
+        EXPECT_EQ(token(h, other.c_str(), &found), OB_NO_TOKEN) << other;
+        EXPECT_EQ(found, OB_NO_INDEX) << other << " in round " << round;
+      }
+    }
+  }
+}
+
 TEST_F(EventTest, UnknownSystemEventDeclaresNothing) {
   OB_CLASS_HNDL h = declare("w_main", system("window"));
   EXPECT_EQ(sys_event(h, "ue_bad", "kvm_nosuchevent"), OB_NO_INDEX);
