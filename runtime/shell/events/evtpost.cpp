@@ -163,10 +163,6 @@ FN_TRIGREC* record_or_null(obThis* C, uint32_t nargs, uint16_t type, bool posted
   return rec;
 }
 
-}  // namespace
-
-namespace {
-
 // A posted hold's packet is a field packet of no field: no packet of a
 // field has that index.
 constexpr uint32_t kHoldField = 0xFFFFFFFFu;
@@ -286,8 +282,8 @@ int32_t FN_TrigResolve(FN_TRIGREC* rec) {
   OB_OBJECT* object = fn_trig_object(rec);
   uint16_t slot = 0xFFFF, token = OB_NO_TOKEN;
   if (object && rec->name) {
-    // The look-up takes a name in any case: it lowers the name itself, on
-    // the stack, so no lowered copy is made here.
+    // The look-up takes a name in any case: it compares the name as given
+    // with the kept answers, so no lowered copy is made here.
     token = ob_get_event_token_id(C, ob_inst_class_hndl(object), rec->name, &slot);
     // The name is the call's argument: a record queued past the call keeps
     // none of it.

@@ -20,8 +20,6 @@ class OB_REQUEST;
 // posted record has run or let go of what it holds.
 enum : uint32_t { FN_TRIG_PARAMS = 1, FN_TRIG_TEXT_PARAM = 2, FN_TRIG_POSTED = 4, FN_TRIG_DONE = 8 };
 
-// One triggered or posted event, in the session's pool; freed by whoever
-// runs or drops it.
 // What holds the object of posted records: posted events aimed at one
 // object one after another share one packet linked into the object's
 // packets while any of them waits (a burst of posts takes one hold, not one
@@ -32,6 +30,8 @@ struct FN_POSTED_HOLD {
   uint32_t posts;  // the posted records that share it
 };
 
+// One triggered or posted event, in the session's pool; freed by whoever
+// runs or drops it.
 struct FN_TRIGREC {
   obThis* ctx;
   uint32_t object;     // the target of a record run at once, held by a counted
