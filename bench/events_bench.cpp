@@ -4,14 +4,18 @@
 // its event routine), against the same commands sent to a bare window
 // procedure that calls a Lua 5.4 function through lua_pcall.
 // UNFINISHED: the goal is at most 1.5 times the peer per click; it runs at
-// about 1.7 (1664 machine instructions a click against the peer's 890). The
-// roads of a click are straight-line code without a large step left: the
-// host call's opening, lazy run and closing in ob_invoke_kept_route (~390),
-// the clicked script's run in the loop (~470 with its field store), the
-// firing with the message object's four fields (~260), the command road of
-// the window procedure and its two window-record look-ups (~280). What is
-// left needs a cheaper opening and closing of a call (its frame, its
-// running-instance entry, its group), which the loop's calls share.
+// about 1.7 (medians of interleaved rounds 1.70-1.72 at a load of ~40;
+// 1645 machine instructions a click against the peer's 890). The roads of
+// a click: the host call's opening, lazy run and closing in
+// ob_invoke_kept_route (~390) and the clicked script's run in the loop
+// with its field store (~465), which the loop's calls and field stores
+// share; the firing (~240: the event's kept slot ~45, the message object's
+// four fields ~75 with their declared types' masks, stored unrolled, the
+// event window kept and checked again ~55); the command road (~280: the
+// control's and the window's records from the platform's remembered
+// properties, ~35 each, the command's event and role ~60, the object held
+// by a packet ~40, the window's own command event ~65). The firing taken in
+// line into the command road saved nothing (1659 -> 1661) and was left out.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <string.h>

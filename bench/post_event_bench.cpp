@@ -4,13 +4,13 @@
 // PostMessageA calls to a bare window, dispatched to its procedure after
 // every 1000 (a thread's message queue holds 10 000), which calls a Lua 5.4
 // function through lua_pcall for each.
-// UNFINISHED: the goal is at most 2 times the peer per post; medians of
-// interleaved rounds are 1.90 at a load of ~7 and 1.91 at 16-20 but 2.24
-// at a load of 47 (3474 machine instructions a post against the peer's
-// 1450), so it is met only on a quiet machine. Left: the host's call of
-// postevent through the invoke path (~730 around the function), the event
-// name's look-up (~340), the object's counted reference (~215) and the
-// queue's two lock holds.
+// The goal is at most 2 times the peer per post: medians of interleaved
+// rounds are 1.67 at a load of ~8 and 1.66 at ~35 (3137 machine
+// instructions a post against the peer's ~1450). Of a post's cost, the
+// host's call of postevent through the invoke road is ~690 around the
+// function, the queue's filing and serving ~500, the event name's look-up
+// (kept answers, compared as the name is given) ~200; posts to one object
+// in a row share one hold on it.
 #include <benchmark/benchmark.h>
 
 #include "shell/api/fnrtctx.h"

@@ -167,22 +167,65 @@ uint16_t ev_known_lookup(obThis* ctx, EvKnown kind, OB_CLASS_HNDL cls, uint16_t 
   return value;
 }
 
+// The hash of a name's answer: the class handle, then each byte of the
+// name's stored form past its "+" with its 0x20 bit set, which a capital
+// and its small letter share: a name is hashed as it is asked, in any case.
+inline uint32_t ev_known_name_seed(OB_CLASS_HNDL cls) { return cls * 2654435761u; }
+inline uint32_t ev_known_name_mix(uint32_t mixed, unsigned char c) { return (mixed ^ (c | 0x20u)) * 16777619u; }
+inline EvKnownName* ev_known_name_at(EvKnownAnswers* table, uint32_t mixed) {
+  return &table->names[(mixed * 2654435761u) >> (32 - kEvKnownNameBits)];
+}
+
 // The entry for the name (its stored form, length bytes) in the class, or
 // null when no table is there or the name does not fit.
 inline EvKnownName* ev_known_name_entry(obThis* ctx, OB_CLASS_HNDL cls, const char* name, size_t length) {
   if (length >= kEvKnownNameRoom) return nullptr;
   EvKnownAnswers* table = ev_known_answers(ctx);
   if (!table) return nullptr;
-  uint32_t mixed = cls * 2654435761u;
-  for (size_t i = 0; i < length; ++i) mixed = (mixed ^ static_cast<unsigned char>(name[i])) * 16777619u;
-  return &table->names[(mixed * 2654435761u) >> (32 - kEvKnownNameBits)];
+  uint32_t mixed = ev_known_name_seed(cls);
+  for (size_t i = 1; i < length; ++i) mixed = ev_known_name_mix(mixed, static_cast<unsigned char>(name[i]));
+  return ev_known_name_at(table, mixed);
+}
+
+// Whether the entry is a live answer for the class.
+inline bool ev_known_name_live(obThis* ctx, const EvKnownName* k, OB_CLASS_HNDL cls) {
+  return k->cls == cls && k->system_group == ctx->system_group && k->generation == obgroup::generation_now();
 }
 
 inline const EvKnownName* ev_known_name_find(obThis* ctx, OB_CLASS_HNDL cls, const char* name, size_t length) {
   const EvKnownName* k = ev_known_name_entry(ctx, cls, name, length);
-  if (!k || k->cls != cls || k->system_group != ctx->system_group || k->generation != obgroup::generation_now() ||
-      memcmp(k->name, name, length + 1) != 0)
-    return nullptr;
+  if (!k || !ev_known_name_live(ctx, k, cls) || memcmp(k->name, name, length + 1) != 0) return nullptr;
+  return k;
+}
+
+// The kept answer for a name as a script gives it (any case, with or
+// without its "+"), found without making its stored form: a name of
+// single-byte characters is hashed and compared byte by byte in any case.
+// Null for a name not kept, and for one the stored form of which
+// is made otherwise (a double-byte character in it) or which is too long to
+// be kept. In line: every event posted or triggered by name asks.
+inline const EvKnownName* ev_known_name_asked(obThis* ctx, OB_CLASS_HNDL cls, const char* name) {
+  EvKnownAnswers* table = ev_known_answers(ctx);
+  if (!table || !name) return nullptr;
+  const unsigned char* bare = reinterpret_cast<const unsigned char*>(name[0] == '+' ? name + 1 : name);
+  uint32_t mixed = ev_known_name_seed(cls);
+  size_t n = 0;
+  unsigned bits = 0;
+  for (unsigned char c; (c = bare[n]) != 0; ++n) {
+    bits |= c;
+    mixed = ev_known_name_mix(mixed, c);
+  }
+  // Single-byte characters only, and the stored form, "+" and NUL included,
+  // fits the room.
+  if ((bits & 0x80u) || n + 2 > kEvKnownNameRoom) return nullptr;
+  const EvKnownName* k = ev_known_name_at(table, mixed);
+  if (!ev_known_name_live(ctx, k, cls) || k->name[n + 1] != '\0') return nullptr;
+  // Each byte as stored, or a capital whose small letter is stored.
+  const unsigned char* stored = reinterpret_cast<const unsigned char*>(k->name) + 1;
+  for (size_t i = 0; i < n; ++i) {
+    if (bare[i] == stored[i]) continue;
+    if ((bare[i] ^ stored[i]) != 0x20u || static_cast<unsigned>(stored[i] - 'a') >= 26u) return nullptr;
+  }
   return k;
 }
 

@@ -252,6 +252,8 @@ inline uint32_t OB_OBJECT_LOCAL::set_word_fields(uint32_t first, const uint32_t*
   OT_DATA_NODE* const field = fields + first;
   const OT_DATA_NODE* const image = rc->image + first;
   uint32_t n = 0;
+  // Unrolled: the firing's counts are constants, its values mostly too.
+#pragma GCC unroll 6
   for (; n < count; ++n) {
     const uint32_t mask = field[n].flags & OT_FLAG_ARRAY ? 0 : ob_word_mask(image[n].type);
     if (!mask) break;

@@ -41,13 +41,6 @@ bool lower_single_bytes(const char* bare, size_t length, char* out) {
 
 }  // namespace
 
-size_t ev_routine_name_in(const char* name, char* room, size_t size) {
-  const char* bare = bare_name(name);
-  const size_t length = strlen(bare);
-  if (length + 2 > size || !lower_single_bytes(bare, length, room)) return 0;
-  return length + 1;
-}
-
 std::string ev_routine_name(const char* name) {
   const char* bare = bare_name(name);
   const size_t length = strlen(bare);

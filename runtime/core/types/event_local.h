@@ -25,10 +25,6 @@ bool ev_resolve(obThis* ctx, OB_CLASS_HNDL cls, EvClass* out);
 
 /* The stored form of an event name: lower case with a leading "+". */
 std::string ev_routine_name(const char* name);
-/* The same in room (size bytes, NUL-terminated) for a name of single-byte
- * characters: its length, or 0 (room undefined) for a name with a
- * double-byte character or one that does not fit. */
-size_t ev_routine_name_in(const char* name, char* room, size_t size);
 
 /* The index of the class's event prototype of that name (stored form), or
  * 0xFFFF: by the routine-name table first, then by the prototypes' names

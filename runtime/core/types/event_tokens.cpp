@@ -15,19 +15,14 @@ constexpr int kMaxChain = 256;
 // functions that every look at them goes through.
 const OB_EXT_KIND kKnownAnswers = {sizeof(EvKnownAnswers), nullptr, nullptr};
 const OB_EXT_FIXED_KIND kRegistered(OB_EXT_EVENT_ANSWERS, &kKnownAnswers);
-}
 
-OBEXPORT uint16_t OBAPI ob_get_event_token_id(obThis* ctx, OB_CLASS_HNDL cls, const char* name, uint16_t* slot) {
-  if (slot) *slot = OB_NO_INDEX;
-  const EvKnownName* known = nullptr;
-  // A name of single-byte characters (the common case) is put in its stored
-  // form on the stack for the look at the kept answers.
-  char room[kEvKnownNameRoom];
-  const size_t length = ev_routine_name_in(name, room, sizeof room);
-  if (length) known = ev_known_name_find(ctx, cls, room, length);
-  const std::string stored = known ? std::string() : ev_routine_name(name);
-  if (!known && !length) known = ev_known_name_find(ctx, cls, stored.c_str(), stored.size());
-  if (known) {
+// ob_get_event_token_id past the look at the kept answers by the name as
+// given: the name's stored form made, looked for among them (a name with a
+// double-byte character is kept by that form alone), else the classes
+// searched.
+[[gnu::noinline]] uint16_t token_found(obThis* ctx, OB_CLASS_HNDL cls, const char* name, uint16_t* slot) {
+  const std::string stored = ev_routine_name(name);
+  if (const EvKnownName* known = ev_known_name_find(ctx, cls, stored.c_str(), stored.size())) {
     ctx->group_status = 0;
     if (slot) *slot = known->slot;
     return known->token;
@@ -55,6 +50,18 @@ OBEXPORT uint16_t OBAPI ob_get_event_token_id(obThis* ctx, OB_CLASS_HNDL cls, co
     cls = OB_HNDL(c.group->group_id, c.def->header->ancestor);
   }
   return OB_NO_TOKEN;
+}
+
+}  // namespace
+
+OBEXPORT uint16_t OBAPI ob_get_event_token_id(obThis* ctx, OB_CLASS_HNDL cls, const char* name, uint16_t* slot) {
+  if (slot) *slot = OB_NO_INDEX;
+  if (const EvKnownName* known = ev_known_name_asked(ctx, cls, name)) {
+    ctx->group_status = 0;
+    if (slot) *slot = known->slot;
+    return known->token;
+  }
+  return token_found(ctx, cls, name, slot);
 }
 
 namespace {

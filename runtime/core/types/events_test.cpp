@@ -10,6 +10,8 @@
 #include "core/api/obevknown.h"
 #include "core/api/oblookup.h"
 #include "core/api/oboverload.h"
+#include "core/api/obsearch.h"
+#include "pasm.h"
 
 namespace {
 
@@ -106,6 +108,96 @@ TEST_F(EventTest, EventNamesAreStoredAndFoundInLowerCaseOfTheirSingleByteLetters
       token(h, name, &found);
       EXPECT_EQ(found, slot) << name;
     }
+  }
+}
+
+// Names asked for in any case, kept or not: each finds its own event. More
+// names than the kept answers have room for, so that names share entries;
+// names one character longer or shorter than a declared one, and the
+// longest names that are kept and the first that is not, each find what the
+// class says (the kept answers compare the whole name, lowering it as they
+// go).
+TEST_F(EventTest, EventNamesAskedForInAnyCaseFindTheirOwnEventsKeptOrNot) {
+  OB_CLASS_HNDL h = declare("w_main", system("window"));
+  std::vector<std::pair<std::string, uint16_t>> declared;
+  for (int k = 0; k < 24; ++k) {
+    const std::string name = (k < 10 ? "ue_e0" : "ue_e") + std::to_string(k);
+    declared.emplace_back(name, user_event(h, name.c_str()));
+  }
+  // 38 single-byte characters: the stored form, "+" and NUL, fills the room
+  // of a kept answer; 39 do not fit it.
+  for (size_t length : {kEvKnownNameRoom - 2, kEvKnownNameRoom - 1}) {
+    const std::string name = "ue_" + std::string(length - 3, length & 1 ? 'r' : 'q');
+    declared.emplace_back(name, user_event(h, name.c_str()));
+  }
+  declared.emplace_back("ue_\x83\x41z", user_event(h, "ue_\x83\x41z"));
+  for (const auto& [name, slot] : declared) ASSERT_NE(slot, OB_NO_INDEX) << name;
+  auto upper = [](std::string s) {
+    for (char& c : s)
+      if (c >= 'a' && c <= 'z') c = (char)(c - 'a' + 'A');
+    return s;
+  };
+  for (int round = 0; round < 3; ++round) {
+    for (const auto& [name, slot] : declared) {
+      for (const std::string& asked : {name, upper(name), "+" + name, "+" + upper(name)}) {
+        uint16_t found = OB_NO_INDEX;
+        token(h, asked.c_str(), &found);
+        EXPECT_EQ(found, slot) << asked << " in round " << round;
+      }
+      for (const std::string& other : {name + "x", name.substr(0, name.size() - 1), upper(name) + "_"}) {
+        uint16_t found = 0;
+        EXPECT_EQ(token(h, other.c_str(), &found), OB_NO_TOKEN) << other;
+        EXPECT_EQ(found, OB_NO_INDEX) << other << " in round " << round;
+      }
+    }
+  }
+}
+
+// A library taken off the list and listed again with its class's events in
+// another order: the event's name, asked for before and after in any case,
+// finds the event's slot as the class has it at the time.
+TEST_F(EventTest, AnEventOfALibraryListedAgainChangedIsFoundWhereItIsNow) {
+  // Lists the library with u_evts declaring the events in that order: the
+  // class and the slot of ue_go.
+  auto list_with = [&](const std::vector<const char*>& events, OB_CLASS_HNDL* cls) -> uint16_t {
+    std::string text = "group \"" + lib_ + "\" \"u_evts.udo\"\nclass u_evts : nonvisualobject\n";
+    for (const char* e : events)
+      text += std::string("  event long ") + e + "()\n    push_const_long 0\n    return 1, 0\n  end\n";
+    std::string error;
+    const obtest::Assembly a = pasm_assemble(ctx_, text + "endclass\n", &error);
+    EXPECT_TRUE(a.ok) << error;
+    if (!a.ok) return OB_NO_INDEX;
+    EXPECT_NE(ob_add_glbsym_class(ctx_, a.group, "u_evts", OB_GLB_DECL, 0, a.group_id, a.classes.at("u_evts"),
+                                  OB_SYS_USEROBJECT),
+              OB_NO_INDEX);
+    EXPECT_EQ(pasm_write_library(ctx_, a.group_id), 0);
+    const char* libraries[] = {lib_.c_str()};
+    EXPECT_EQ(ob_set_liblist(ctx_, libraries, 1), 1);
+    int enumeration = 0;
+    *cls = ob_get_class_from_name(ctx_, "u_evts", &enumeration);
+    const OB_CLASS_DEF* d = def(*cls);
+    if (!d) return OB_NO_INDEX;
+    for (uint16_t k = 0; k < d->header->protos; ++k)
+      if (strcmp(pooled(*cls, d->proto_list[k].record->name), "+ue_go") == 0) return d->proto_list[k].record->slot;
+    return OB_NO_INDEX;
+  };
+  OB_CLASS_HNDL before = 0, after = 0;
+  const uint16_t first = list_with({"ue_a", "ue_go"}, &before);
+  ASSERT_NE(first, OB_NO_INDEX);
+  for (const char* name : {"ue_go", "UE_GO", "Ue_Go"}) {
+    uint16_t slot = 0;
+    token(before, name, &slot);
+    EXPECT_EQ(slot, first) << name;
+  }
+  const char* none[] = {""};
+  ASSERT_EQ(ob_set_liblist(ctx_, none, 1), 1);
+  const uint16_t second = list_with({"ue_go", "ue_b", "ue_a"}, &after);
+  ASSERT_NE(second, OB_NO_INDEX);
+  ASSERT_NE(second, first);
+  for (const char* name : {"UE_GO", "ue_go", "+Ue_gO"}) {
+    uint16_t slot = 0;
+    token(after, name, &slot);
+    EXPECT_EQ(slot, second) << name;
   }
 }
 

@@ -2,6 +2,7 @@
 // name or by a trigevent value) with its optional parameters, resolved to
 // the event's slot in the object's class, then run at once or queued as a
 // request of the session and run when its dispatch loop serves it.
+#include <stddef.h>
 #include <string.h>
 
 #include "evtfire_local.h"
@@ -79,7 +80,8 @@ class TriggerRequest final : public FnLocalRequest {
   int32_t KVAPI Abort(obThis*) override { return drop(); }
   int32_t KVAPI Cancel(obThis*) override { return drop(); }
   void KVAPI MarkObjects(obThis* session) override {
-    if (!(rec_.flags & FN_TRIG_DONE) && rec_.object) ob_mark_rtinst_used(session, object_of(rec_.object));
+    if (OB_OBJECT* object = rec_.flags & FN_TRIG_DONE ? nullptr : fn_trig_object(&rec_))
+      ob_mark_rtinst_used(session, object);
   }
 
  private:
@@ -111,7 +113,7 @@ HWND event_window_of(const FN_CTLDATA* rec) {
 template <typename Send>
 int32_t each_page(obThis* C, FN_TRIGREC* rec, bool posted, Send send) {
   int32_t result = -1;
-  const FN_CTLDATA* tab = FN_CtlFromObj(C, object_of(rec->object));
+  const FN_CTLDATA* tab = FN_CtlFromObj(C, fn_trig_object(rec));
   for (const FN_CTLDATA* page = tab ? tab->first_child : nullptr; page; page = page->next_sibling) {
     FN_TRIGREC* copy = page->object ? fn_trig_copy(rec, page->object, posted) : nullptr;
     if (copy && FN_TrigResolve(copy)) result = send(copy, result);
@@ -138,12 +140,57 @@ FN_TRIGREC* record_or_null(obThis* C, uint32_t nargs, uint16_t type, bool posted
   return rec;
 }
 
+// A posted hold's packet is a field packet of no field: no packet of a
+// field has that index.
+constexpr uint32_t kHoldField = 0xFFFFFFFFu;
+// How many of the object's first packets are looked at for the hold of
+// the posts before: a call that posts holds the object with a packet of
+// its own, linked after the hold.
+constexpr int kHoldLook = 4;
+
+FN_POSTED_HOLD* hold_of(OT_REFPAK* packet) {
+  static_assert(offsetof(FN_POSTED_HOLD, packet) == 0);
+  return reinterpret_cast<FN_POSTED_HOLD*>(packet);
+}
+
+// The hold for one more posted record aimed at the object: the session's
+// hold among the object's first packets, else a new one.
+FN_POSTED_HOLD* take_hold(obThis* C, OB_OBJECT* object) {
+  if (!object) return nullptr;
+  OT_REFPAK* p = object->packets;
+  for (int k = 0; p && k < kHoldLook; ++k, p = p->next)
+    if (p->kind == OT_REFPAK_FIELD && p->field == kHoldField && hold_of(p)->ctx == C) {
+      ++hold_of(p)->posts;
+      return hold_of(p);
+    }
+  auto* hold = new FN_POSTED_HOLD{};
+  hold->packet.kind = OT_REFPAK_FIELD;
+  hold->packet.group_id = 0xFFFF;
+  hold->packet.field = kHoldField;
+  hold->ctx = C;
+  hold->posts = 1;
+  ob_inst_packet_link(object, &hold->packet);
+  return hold;
+}
+
+// One posted record less: the last lets go of the object (which goes when
+// nothing else holds it), and the hold goes.
+void give_hold(FN_POSTED_HOLD* hold) {
+  if (--hold->posts) return;
+  ob_clear_packet_ref(hold->ctx, &hold->packet);
+  delete hold;
+}
+
 }  // namespace
 
 void fn_trig_init(FN_TRIGREC* rec, obThis* C, OB_OBJECT* object, uint32_t flags) {
   memset(rec, 0, sizeof *rec);
   rec->ctx = C;
   rec->flags = flags;
+  if (flags & FN_TRIG_POSTED) {
+    rec->hold = take_hold(C, object);
+    return;
+  }
   rec->object = (uint32_t)(uintptr_t)object;
   ob_insert_instance_ref(C, object, &rec->object);
 }
@@ -209,11 +256,11 @@ uint16_t fn_trigevent_slot(uint32_t class_id, uint32_t value) {
 
 int32_t FN_TrigResolve(FN_TRIGREC* rec) {
   obThis* C = rec->ctx;
-  OB_OBJECT* object = object_of(rec->object);
+  OB_OBJECT* object = fn_trig_object(rec);
   uint16_t slot = 0xFFFF, token = OB_NO_TOKEN;
   if (object && rec->name) {
-    // The look-up takes a name in any case: it lowers the name itself, on
-    // the stack, so no lowered copy is made here.
+    // The look-up takes a name in any case: it compares the name as given
+    // with the kept answers, so no lowered copy is made here.
     token = ob_get_event_token_id(C, ob_inst_class_hndl(object), rec->name, &slot);
     // The name is the call's argument: a record queued past the call keeps
     // none of it.
@@ -255,7 +302,12 @@ namespace {
 // what it holds, its block is its request's.
 void free_taken(FN_TRIGREC* rec) {
   obThis* C = rec->ctx;
-  if (rec->object) ob_clear_instance_ref(C, &rec->object);
+  if (rec->hold) {
+    give_hold(rec->hold);
+    rec->hold = nullptr;
+  } else if (rec->object) {
+    ob_clear_instance_ref(C, &rec->object);
+  }
   if ((rec->flags & FN_TRIG_TEXT_PARAM) && rec->long_param) kvstg_fee(ob_pool(C), (void*)(uintptr_t)rec->long_param);
   if (!(rec->flags & FN_TRIG_POSTED)) kvstg_fee(ob_pool(C), rec);
 }
@@ -266,7 +318,7 @@ void free_taken(FN_TRIGREC* rec) {
 // message box) handles.
 int32_t run_taken(FN_TRIGREC* rec) {
   obThis* C = rec->ctx;
-  OB_OBJECT* object = object_of(rec->object);
+  OB_OBJECT* object = fn_trig_object(rec);
   if (!object || fn_events_off(C)) {
     free_taken(rec);
     return FN_EVT_NOT_FIRED;

@@ -9,6 +9,7 @@
 
 #include "core/api/obthis.h"
 #include "core/api/obtypes.h"
+#include "core/api/otvalue.h"
 
 struct OB_OBJECT;
 
@@ -19,11 +20,22 @@ class OB_REQUEST;
 // posted record has run or let go of what it holds.
 enum : uint32_t { FN_TRIG_PARAMS = 1, FN_TRIG_TEXT_PARAM = 2, FN_TRIG_POSTED = 4, FN_TRIG_DONE = 8 };
 
+// What holds the object of posted records: posted events aimed at one
+// object one after another share one packet linked into the object's
+// packets while any of them waits (a burst of posts takes one hold, not one
+// for each); the packet's instance word is 0 once the object is gone.
+struct FN_POSTED_HOLD {
+  OT_REFPAK packet;
+  obThis* ctx;
+  uint32_t posts;  // the posted records that share it
+};
+
 // One triggered or posted event, in the session's pool; freed by whoever
 // runs or drops it.
 struct FN_TRIGREC {
   obThis* ctx;
-  uint32_t object;     // the target, held by a counted reference ("fntrig")
+  uint32_t object;     // the target of a record run at once, held by a counted
+                       // reference ("fntrig"); 0 in a posted record
   uint32_t trigevent;  // the value the event was named by, else 0
   const char* name;    // the name it was named by, the call's argument, until it is
                        // resolved (null after, and for a trigevent value)
@@ -33,7 +45,13 @@ struct FN_TRIGREC {
   uint32_t word_param;
   uint32_t long_param; // or the address of the copied text (FN_TRIG_TEXT_PARAM)
   OB_REQUEST* request; // a posted record's request, whose block holds it
+  FN_POSTED_HOLD* hold; // a posted record's hold on its target
 };
+
+// The record's target, null once it is gone.
+inline struct OB_OBJECT* fn_trig_object(const FN_TRIGREC* rec) {
+  return rec->hold ? (struct OB_OBJECT*)rec->hold->packet.instance : (struct OB_OBJECT*)(uintptr_t)rec->object;
+}
 
 #pragma pack(push, 1)
 // One entry of the event-name table: the event of the system class that the
@@ -60,8 +78,8 @@ void fn_live_add(obThis* C, const void* address);
 int32_t fn_live_holds(obThis* C, const void* address);
 int32_t fn_live_take(obThis* C, const void* address);
 
-// The record's words for the object, held by its counted reference, with
-// nothing named.
+// The record's words for the object, held by its counted reference (a
+// posted record's by its hold), with nothing named.
 void fn_trig_init(FN_TRIGREC* rec, obThis* C, struct OB_OBJECT* object, uint32_t flags);
 // A new record aimed at the object, in the live table, with nothing named.
 FN_TRIGREC* fn_trig_new(obThis* C, struct OB_OBJECT* object);

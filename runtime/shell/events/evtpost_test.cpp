@@ -247,6 +247,41 @@ TEST_F(PostedEvents, AnEventPostedToAnObjectThatDiedRunsNothing) {
   EXPECT_EQ(take_log(), 0u);
 }
 
+// Posts aimed at one object one after another share one hold on it, posts
+// to two objects by turns each their own object's; all run in their order.
+// Three posts wait on an object that is then destroyed: none runs, and a
+// post after them to another object runs (the sanitizer build sees a hold
+// used after it went).
+TEST_F(PostedEvents, PostsInARowShareTheirObjectsHoldAndAllRunInOrder) {
+  const OB_CLASS_HNDL cls = OB_HNDL(assembly_.group_id, assembly_.classes.at("cb_go"));
+  OB_OBJECT* other = ob_create_obinst(C, cls);
+  ASSERT_NE(other, nullptr);
+  uint32_t kept = (uint32_t)(uintptr_t)other;
+  ob_insert_instance_ref(C, other, &kept);
+  const int32_t button_holders = ob_inst_holder_count(button_object_), other_holders = ob_inst_holder_count(other);
+  for (int k = 0; k < 3; ++k) ASSERT_EQ(invoke(button_object_, kPostByName, {text("clicked")}), 1);
+  EXPECT_EQ(ob_inst_holder_count(button_object_), button_holders + 1);
+  const struct {
+    OB_OBJECT* object;
+    const char* event;
+  } posts[] = {{other, "rbuttondown"}, {button_object_, "rbuttondown"}, {other, "clicked"},
+               {other, "clicked"},     {button_object_, "clicked"}};
+  for (const auto& p : posts) ASSERT_EQ(invoke(p.object, kPostByName, {text(p.event)}), 1) << p.event;
+  EXPECT_GT(ob_inst_holder_count(other), other_holders);
+  pump();
+  EXPECT_EQ(take_log(), seq({kClicked, kClicked, kClicked, kRightDown, kRightDown, kClicked, kClicked, kClicked}));
+  EXPECT_EQ(ob_inst_holder_count(button_object_), button_holders);
+  EXPECT_EQ(ob_inst_holder_count(other), other_holders);
+
+  for (int k = 0; k < 3; ++k) ASSERT_EQ(invoke(other, kPostByName, {text("clicked")}), 1);
+  ob_destroy_obinst(C, other);
+  EXPECT_EQ(kept, 0u);
+  ASSERT_EQ(invoke(button_object_, kPostByName, {text("rbuttondown")}), 1);
+  pump();
+  EXPECT_EQ(take_log(), seq({kRightDown}));
+  EXPECT_EQ(ob_inst_holder_count(button_object_), button_holders);
+}
+
 // A posted event's record runs from its request alone: no trigger message
 // names it (one that does runs nothing, and the post still runs once), it
 // holds its object while it waits and lets go of it when it runs, when its

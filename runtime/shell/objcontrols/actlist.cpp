@@ -102,7 +102,10 @@ FN_CTLDATA* OBAPI FN_CtlFromObj(obThis* C, OB_OBJECT* object) {
   // container's, a data store's something else): the record found there is
   // the object's only when it names the object. The word is read without a
   // look at the object's class: a handle that names no window finds none.
-  HWND window = (HWND)(uintptr_t)ob_get_ulong_field(C, object, 0);
+  // A local instance's word is read in place: every event fired on an
+  // object without its record at hand (a posted one among them) asks.
+  const OT_DATA_NODE* first = object->local ? object->local->field_item(0) : nullptr;
+  HWND window = (HWND)(uintptr_t)(object->local ? (first ? first->value : 0) : ob_get_ulong_field(C, object, 0));
   if (FN_CTLDATA* rec = FN_CtlFromWnd(window); rec && rec->object == object) return rec;
   for (FN_CTLDATA* rec : ActiveRecords(C))
     if (rec->object == object) return rec;
