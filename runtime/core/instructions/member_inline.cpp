@@ -82,14 +82,56 @@ inline __attribute__((always_inline)) OT_STACK_NODE* put_field(const Resolved& r
   return node + 1;
 }
 
-// The field's lvalue of the mode in the node: nothing for no packet, the
-// field's packet for a plain one. The node after the result, or null. The
-// class's group is looked up only for a packet that keeps it.
+// A field lvalue without a packet (rtdot.h) in a stack node: this flag
+// word, a passing form that no other value has and whose storage style
+// keeps no data outside the node; the field's type word; the local
+// instance in the value word; in the room the field index, the session's
+// count of destroyed instances when it was made and the field's flag word.
+// It holds nothing, so that it needs no release.
+constexpr uint16_t kFieldLvalueFlags = 0x0040;
+struct FieldLvalue {
+  uint32_t field;
+  uint32_t destroyed;
+  uint16_t flags;
+};
+static_assert(sizeof(FieldLvalue) <= sizeof(OT_STACK_NODE::room), "a field lvalue in the node's room");
+
+inline bool is_field_lvalue(const OT_STACK_NODE& node) { return node.item.flags == kFieldLvalueFlags; }
+inline OB_OBJECT_LOCAL* lvalue_instance(const OT_STACK_NODE& node) {
+  return reinterpret_cast<OB_OBJECT_LOCAL*>(static_cast<uintptr_t>(node.item.value));
+}
+inline FieldLvalue lvalue_of(const OT_STACK_NODE& node) {
+  FieldLvalue lv;
+  memcpy(&lv, node.room, sizeof lv);
+  return lv;
+}
+
+// Whether a field lvalue of the item may go without a packet: a long or
+// double field, which the stores in place take.
+inline bool lvalue_without_packet(const OT_DATA_NODE* item) {
+  return (item->type == OT_LONG || item->type == OT_DOUBLE) && !(item->flags & OT_FLAG_ARRAY);
+}
+
+// The field's lvalue of the mode in the node: nothing for no packet; for a
+// plain one a field lvalue without a packet when the field may have one
+// and none waits, else the field's packet. The node after the result, or
+// null. The class's group is looked up only for a packet that keeps it.
 inline __attribute__((always_inline)) OT_STACK_NODE* put_field_lvalue(obThis* ctx, uint16_t mode, const Resolved& r,
                                                                       OT_STACK_NODE* node) {
   if (mode == kNoPacket) return node;
   const OT_DATA_NODE* item = r.inst->field_item(r.field);
   if (!item) return nullptr;
+  OT_PACKET_STORE* store = ot_packet_store(ctx);
+  if (store && !store->field_lvalue && lvalue_without_packet(item)) {
+    node->item.value = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(r.inst));
+    node->item.flags = kFieldLvalueFlags;
+    node->item.type = item->type;
+    const FieldLvalue lv{r.field, store->destroyed, item->flags};
+    memcpy(node->room, &lv, sizeof lv);
+    node->group = OB_NO_GROUP;
+    store->field_lvalue = node;
+    return node + 1;
+  }
   const uint16_t group_id = ot_packet_keeps_group(item->type) ? r.group_id() : OB_NO_GROUP;
   OT_REFPAK* packet = ot_packet_of_field(ctx, OT_REFPAK_FIELD, group_id, r.inst, r.field, item);
   if (!packet) return nullptr;
@@ -141,6 +183,55 @@ inline __attribute__((always_inline)) OT_STACK_NODE* finish_store(obThis* ctx, u
   return top - 2;
 }
 
+// The field a store of the type through a field lvalue without a packet
+// writes to: the lvalue that waits, made under the session's count of
+// destroyed instances as it stands (its instance lives, and nothing else
+// has run since it was made), for a field of the type, with the lvalue
+// let go after the store (mode 2). False otherwise: the store goes to its
+// handler, before which the loop makes the lvalue a packet. After the
+// store, done() tells that none waits any more.
+struct LvalueTarget {
+  OB_OBJECT_LOCAL* inst;
+  uint32_t field;
+  OT_PACKET_STORE* store;
+  void done() const { store->field_lvalue = nullptr; }
+};
+inline __attribute__((always_inline)) bool lvalue_target(obThis* ctx, uint16_t mode, uint16_t type,
+                                                         const OT_STACK_NODE& node, LvalueTarget* out) {
+  OT_PACKET_STORE* store = ot_packet_store(ctx);
+  const FieldLvalue lv = lvalue_of(node);
+  if (mode != RT_ACCESS_REFPAK_RELEASE || node.item.type != type || !store || store->field_lvalue != &node ||
+      lv.destroyed != store->destroyed)
+    return false;
+  *out = LvalueTarget{lvalue_instance(node), lv.field, store};
+  return true;
+}
+
+// The long value node's word and NULL bit stored into the instance's
+// field; false, with nothing changed, where the set-field operation
+// refuses.
+inline __attribute__((always_inline)) bool store_long(OB_OBJECT_LOCAL* inst, uint32_t field,
+                                                      const OT_STACK_NODE& value) {
+  const uint16_t null = value.item.flags & OT_FLAG_NULL;
+  if (!null && inst->set_word_field(field, value.item.value)) return true;
+  const OT_DATA_NODE item{value.item.value, static_cast<uint16_t>(RT_FLAGS_WORD32 | null), OT_LONG};
+  return inst->set_field(field, &item) == 0;
+}
+
+// The set-field operation would free the field's block and give it a new
+// one with the value: the double goes into the block the field has, of a
+// field declared double; false, with nothing changed, for another field.
+inline __attribute__((always_inline)) bool store_double(OB_OBJECT_LOCAL* inst, uint32_t index, double d) {
+  OT_DATA_NODE* field = inst->field_item(index);
+  constexpr uint32_t kTold = OT_FLAG_NULL | OT_FLAG_ARRAY | OT_STYLE_MASK;
+  if (!field || field->type != OT_DOUBLE || (field->flags & kTold) != OT_STYLE_HEAP << OT_STYLE_SHIFT ||
+      !field->value || ob_declared_field_type(inst->runtime_class, field, index) != OT_DOUBLE)
+    return false;
+  memcpy(reinterpret_cast<void*>(static_cast<uintptr_t>(field->value)), &d, sizeof d);
+  if (inst->runtime_class && inst->runtime_class->group) inst->runtime_class->group->changed = 1;
+  return true;
+}
+
 // The push of an object, then of a member record at record_push and SM_DOT
 // or SM_DOT_LV (rt_object_dot_in_place).
 inline __attribute__((always_inline)) OT_STACK_NODE* object_dot(obThis* ctx, OB_OBJECT* object,
@@ -152,6 +243,26 @@ inline __attribute__((always_inline)) OT_STACK_NODE* object_dot(obThis* ctx, OB_
       !resolve_field(ctx, object, record_push[1] | (static_cast<uint32_t>(record_push[2]) << 16), &r))
     return nullptr;
   return dot[0] == SM_DOT ? put_field(r, top) : put_field_lvalue(ctx, mode, r, top);
+}
+
+// A store of the mode and type into the field that the target node under
+// the value names, a field lvalue without a packet or a field packet, by
+// store(instance, field index), which answers whether it stored: the new
+// top, or null with nothing changed.
+template <typename Store>
+inline __attribute__((always_inline)) OT_STACK_NODE* store_through(obThis* ctx, uint16_t mode, uint16_t type,
+                                                                   OT_STACK_NODE* top, Store store) {
+  const OT_STACK_NODE& target = top[-2];
+  if (is_field_lvalue(target)) {
+    LvalueTarget to;
+    if (!lvalue_target(ctx, mode, type, target, &to) || !store(to.inst, to.field)) return nullptr;
+    to.done();
+    return top - 2;
+  }
+  auto* packet = reinterpret_cast<OT_REFPAK*>(static_cast<uintptr_t>(target.item.value));
+  OB_OBJECT_LOCAL* inst = store_target(ctx, mode, type, packet);
+  if (!inst || !store(inst, packet->field)) return nullptr;
+  return finish_store(ctx, mode, packet, top);
 }
 
 }  // namespace
@@ -192,44 +303,50 @@ OT_STACK_NODE* rt_dot_double_in_place(obThis* ctx, const uint16_t*, OT_STACK_NOD
   return resolve(ctx, top, &r) ? put_field_double(r, top - 2) : nullptr;
 }
 
+void rt_field_lvalue_make_real(obThis* ctx, const OT_STACK_NODE* top) {
+  OT_PACKET_STORE* store = ot_packet_store(ctx);
+  OT_STACK_NODE* node = store ? store->field_lvalue : nullptr;
+  if (!node) return;
+  store->field_lvalue = nullptr;
+  // Popped already: nothing refers to it.
+  if (node >= top || !is_field_lvalue(*node)) return;
+  const FieldLvalue lv = lvalue_of(*node);
+  OT_REFPAK* packet = nullptr;
+  if (lv.destroyed == store->destroyed) {
+    OB_OBJECT_LOCAL* inst = lvalue_instance(*node);
+    if (const OT_DATA_NODE* item = inst->field_item(lv.field))
+      packet = ot_packet_of_field(ctx, OT_REFPAK_FIELD, OB_NO_GROUP, inst, lv.field, item);
+  } else {
+    packet = ot_new_packet(ctx, OT_REFPAK_FIELD, OB_NO_GROUP, node->item.type, lv.flags);
+    if (packet) packet->field = lv.field;
+  }
+  if (packet) {
+    rt_set_refpak_node(node, packet);
+    return;
+  }
+  node->item = OT_DATA_NODE{0, OT_FLAG_NULL, OT_VOID};
+  node->group = OB_NO_GROUP;
+}
+
 // The stores through a field packet stay calls: inlined into the loop's
 // forms of the plain assignments, which try them first, they would cost
 // those forms registers and instructions (the long and double loops).
 __attribute__((noinline)) OT_STACK_NODE* rt_assign_field_long(obThis* ctx, const uint16_t* instruction,
                                                               OT_STACK_NODE* top) {
-  const uint16_t mode = instruction[1];
-  auto* packet = reinterpret_cast<OT_REFPAK*>(static_cast<uintptr_t>(top[-2].item.value));
-  OB_OBJECT_LOCAL* inst = store_target(ctx, mode, OT_LONG, packet);
-  if (!inst) return nullptr;
   const OT_STACK_NODE& value = top[-1];
-  const uint16_t null = value.item.flags & OT_FLAG_NULL;
-  if (null || !inst->set_word_field(packet->field, value.item.value)) {
-    const OT_DATA_NODE item{value.item.value, static_cast<uint16_t>(RT_FLAGS_WORD32 | null), OT_LONG};
-    if (inst->set_field(packet->field, &item) != 0) return nullptr;
-  }
-  return finish_store(ctx, mode, packet, top);
+  return store_through(ctx, instruction[1], OT_LONG, top,
+                       [&value](OB_OBJECT_LOCAL* inst, uint32_t field) { return store_long(inst, field, value); });
 }
 
-// The set-field operation would free the field's block and give it a new
-// one with the value: the value goes into the block the field has.
 __attribute__((noinline)) OT_STACK_NODE* rt_assign_field_double(obThis* ctx, const uint16_t* instruction,
                                                                 OT_STACK_NODE* top) {
-  const uint16_t mode = instruction[1];
-  auto* packet = reinterpret_cast<OT_REFPAK*>(static_cast<uintptr_t>(top[-2].item.value));
   const OT_STACK_NODE& value = top[-1];
   const bool in_room = value.item.flags == RT_FLAGS_INROOM && value.item.type == OT_DOUBLE &&
                        value.item.value == static_cast<uint32_t>(reinterpret_cast<uintptr_t>(value.room));
-  OB_OBJECT_LOCAL* inst = in_room ? store_target(ctx, mode, OT_DOUBLE, packet) : nullptr;
-  if (!inst) return nullptr;
-  OT_DATA_NODE* field = inst->field_item(packet->field);
-  constexpr uint32_t kTold = OT_FLAG_NULL | OT_FLAG_ARRAY | OT_STYLE_MASK;
-  if (!field || field->type != OT_DOUBLE || (field->flags & kTold) != OT_STYLE_HEAP << OT_STYLE_SHIFT ||
-      !field->value || ob_declared_field_type(inst->runtime_class, field, packet->field) != OT_DOUBLE)
-    return nullptr;
+  if (!in_room) return nullptr;
   const double d = rt_node_get_double(&value);
-  memcpy(reinterpret_cast<void*>(static_cast<uintptr_t>(field->value)), &d, sizeof d);
-  if (inst->runtime_class && inst->runtime_class->group) inst->runtime_class->group->changed = 1;
-  return finish_store(ctx, mode, packet, top);
+  return store_through(ctx, instruction[1], OT_DOUBLE, top,
+                       [d](OB_OBJECT_LOCAL* inst, uint32_t field) { return store_double(inst, field, d); });
 }
 
 }  // extern "C"
