@@ -19,6 +19,7 @@
 // of Lua needs a field lvalue that is no packet at all (instance, field
 // index and the session's destruction count in the stack node), made into
 // a packet only when the loop leaves its in-place forms before the store.
+#include <stddef.h>
 #include <string.h>
 
 #include "push_shapes.h"
@@ -60,9 +61,7 @@ inline __attribute__((always_inline)) bool resolve_field(obThis* ctx, OB_OBJECT*
   const MemberRecord* record = member_record(ctx, record_offset);
   if (!record || (ctx->group_validation && record->name != kConfirmed)) return false;
   if (!held_without_access(ctx, object)) return false;
-  OB_OBJECT_LOCAL* inst = object->local;
-  out->inst = inst;
-  out->field = record->index;
+  *out = Resolved{object->local, record->index};
   return true;
 }
 
@@ -105,6 +104,12 @@ inline FieldLvalue lvalue_of(const OT_STACK_NODE& node) {
   memcpy(&lv, node.room, sizeof lv);
   return lv;
 }
+// One word of it.
+inline uint32_t lvalue_word(const OT_STACK_NODE& node, size_t offset) {
+  uint32_t word;
+  memcpy(&word, node.room + offset, sizeof word);
+  return word;
+}
 
 // Whether a field lvalue of the item may go without a packet: a long or
 // double field, which the stores in place take.
@@ -126,8 +131,11 @@ inline __attribute__((always_inline)) OT_STACK_NODE* put_field_lvalue(obThis* ct
     node->item.value = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(r.inst));
     node->item.flags = kFieldLvalueFlags;
     node->item.type = item->type;
-    const FieldLvalue lv{r.field, store->destroyed, item->flags};
-    memcpy(node->room, &lv, sizeof lv);
+    // Word by word: a record built on the processor's stack first would be
+    // copied through it.
+    memcpy(node->room + offsetof(FieldLvalue, field), &r.field, sizeof r.field);
+    memcpy(node->room + offsetof(FieldLvalue, destroyed), &store->destroyed, sizeof store->destroyed);
+    memcpy(node->room + offsetof(FieldLvalue, flags), &item->flags, sizeof item->flags);
     node->group = OB_NO_GROUP;
     store->field_lvalue = node;
     return node + 1;
@@ -199,11 +207,10 @@ struct LvalueTarget {
 inline __attribute__((always_inline)) bool lvalue_target(obThis* ctx, uint16_t mode, uint16_t type,
                                                          const OT_STACK_NODE& node, LvalueTarget* out) {
   OT_PACKET_STORE* store = ot_packet_store(ctx);
-  const FieldLvalue lv = lvalue_of(node);
   if (mode != RT_ACCESS_REFPAK_RELEASE || node.item.type != type || !store || store->field_lvalue != &node ||
-      lv.destroyed != store->destroyed)
+      lvalue_word(node, offsetof(FieldLvalue, destroyed)) != store->destroyed)
     return false;
-  *out = LvalueTarget{lvalue_instance(node), lv.field, store};
+  *out = LvalueTarget{lvalue_instance(node), lvalue_word(node, offsetof(FieldLvalue, field)), store};
   return true;
 }
 
@@ -219,15 +226,17 @@ inline __attribute__((always_inline)) bool store_long(OB_OBJECT_LOCAL* inst, uin
 }
 
 // The set-field operation would free the field's block and give it a new
-// one with the value: the double goes into the block the field has, of a
-// field declared double; false, with nothing changed, for another field.
-inline __attribute__((always_inline)) bool store_double(OB_OBJECT_LOCAL* inst, uint32_t index, double d) {
+// one with the value: the double of the value node's room goes into the
+// block the field has, of a field declared double; false, with nothing
+// changed, for another field.
+inline __attribute__((always_inline)) bool store_double(OB_OBJECT_LOCAL* inst, uint32_t index,
+                                                        const OT_STACK_NODE& value) {
   OT_DATA_NODE* field = inst->field_item(index);
   constexpr uint32_t kTold = OT_FLAG_NULL | OT_FLAG_ARRAY | OT_STYLE_MASK;
   if (!field || field->type != OT_DOUBLE || (field->flags & kTold) != OT_STYLE_HEAP << OT_STYLE_SHIFT ||
       !field->value || ob_declared_field_type(inst->runtime_class, field, index) != OT_DOUBLE)
     return false;
-  memcpy(reinterpret_cast<void*>(static_cast<uintptr_t>(field->value)), &d, sizeof d);
+  memcpy(reinterpret_cast<void*>(static_cast<uintptr_t>(field->value)), value.room, sizeof(double));
   if (inst->runtime_class && inst->runtime_class->group) inst->runtime_class->group->changed = 1;
   return true;
 }
@@ -249,20 +258,25 @@ inline __attribute__((always_inline)) OT_STACK_NODE* object_dot(obThis* ctx, OB_
 // the value names, a field lvalue without a packet or a field packet, by
 // store(instance, field index), which answers whether it stored: the new
 // top, or null with nothing changed.
+// The road through a packet is a call of its own: the lvalue's road then
+// saves no registers and sets up no access to the library's data.
+template <typename Store>
+__attribute__((noinline)) OT_STACK_NODE* store_through_packet(obThis* ctx, uint16_t mode, uint16_t type,
+                                                              OT_STACK_NODE* top, Store store) {
+  auto* packet = reinterpret_cast<OT_REFPAK*>(static_cast<uintptr_t>(top[-2].item.value));
+  OB_OBJECT_LOCAL* inst = store_target(ctx, mode, type, packet);
+  if (!inst || !store(inst, packet->field)) return nullptr;
+  return finish_store(ctx, mode, packet, top);
+}
 template <typename Store>
 inline __attribute__((always_inline)) OT_STACK_NODE* store_through(obThis* ctx, uint16_t mode, uint16_t type,
                                                                    OT_STACK_NODE* top, Store store) {
   const OT_STACK_NODE& target = top[-2];
-  if (is_field_lvalue(target)) {
-    LvalueTarget to;
-    if (!lvalue_target(ctx, mode, type, target, &to) || !store(to.inst, to.field)) return nullptr;
-    to.done();
-    return top - 2;
-  }
-  auto* packet = reinterpret_cast<OT_REFPAK*>(static_cast<uintptr_t>(target.item.value));
-  OB_OBJECT_LOCAL* inst = store_target(ctx, mode, type, packet);
-  if (!inst || !store(inst, packet->field)) return nullptr;
-  return finish_store(ctx, mode, packet, top);
+  if (!is_field_lvalue(target)) return store_through_packet(ctx, mode, type, top, store);
+  LvalueTarget to;
+  if (!lvalue_target(ctx, mode, type, target, &to) || !store(to.inst, to.field)) return nullptr;
+  to.done();
+  return top - 2;
 }
 
 }  // namespace
@@ -344,9 +358,8 @@ __attribute__((noinline)) OT_STACK_NODE* rt_assign_field_double(obThis* ctx, con
   const bool in_room = value.item.flags == RT_FLAGS_INROOM && value.item.type == OT_DOUBLE &&
                        value.item.value == static_cast<uint32_t>(reinterpret_cast<uintptr_t>(value.room));
   if (!in_room) return nullptr;
-  const double d = rt_node_get_double(&value);
   return store_through(ctx, instruction[1], OT_DOUBLE, top,
-                       [d](OB_OBJECT_LOCAL* inst, uint32_t field) { return store_double(inst, field, d); });
+                       [&value](OB_OBJECT_LOCAL* inst, uint32_t field) { return store_double(inst, field, value); });
 }
 
 }  // extern "C"
