@@ -53,6 +53,9 @@ class FieldLvalue : public MemberTest {
     OT_STACK_NODE* node = push(OT_DATA_NODE{0, RT_FLAGS_INROOM, OT_DOUBLE});
     rt_node_set_double(node, d);
   }
+  // Words of packed records, copied rather than bound to a reference.
+  static const OT_REFPAK* packets_of(const OB_OBJECT* inst) { return inst->packets; }
+  static void* instance_of(const OT_REFPAK* packet) { return packet->instance; }
   static OT_REFPAK* packet_of(const OT_STACK_NODE* node) {
     return reinterpret_cast<OT_REFPAK*>(static_cast<uintptr_t>(node->item.value));
   }
@@ -95,7 +98,7 @@ TEST_F(FieldLvalue, MadeRealItIsThePacketTheHandlerBuilds) {
     EXPECT_EQ(rt_field_lvalue_waits(ctx_), f.without_packet);
     if (f.without_packet) {
       // Nothing holds the instance for it, and it needs no release.
-      EXPECT_EQ(item_obj_->packets, nullptr);
+      EXPECT_EQ(packets_of(item_obj_), nullptr);
       EXPECT_EQ(ob_object_reference_count(ctx_, item_obj_), refs);
       EXPECT_NE(top[-1].item.flags & OT_FLAG_REFMASK, OT_PASS_REFPAK);
       rt_field_lvalue_make_real(ctx_, top);
@@ -104,10 +107,10 @@ TEST_F(FieldLvalue, MadeRealItIsThePacketTheHandlerBuilds) {
     ASSERT_EQ(top[-1].item.flags & OT_FLAG_REFMASK, OT_PASS_REFPAK);
     const OT_REFPAK* packet = packet_of(&top[-1]);
     EXPECT_EQ(words_of(top[-1], *packet), handlers);
-    EXPECT_EQ(packet->instance, static_cast<void*>(item_obj_));
-    EXPECT_EQ(item_obj_->packets, packet);
+    EXPECT_EQ(instance_of(packet), static_cast<void*>(item_obj_));
+    EXPECT_EQ(packets_of(item_obj_), packet);
     release_top();
-    EXPECT_EQ(item_obj_->packets, nullptr);
+    EXPECT_EQ(packets_of(item_obj_), nullptr);
   }
 }
 
@@ -148,7 +151,8 @@ TEST_F(FieldLvalue, AStoreTakesItOnlyUnderItsDestructionCount) {
     OT_STACK_NODE* top = c.op == SM_ASSIGN_DOUBLE ? rt_assign_field_double(ctx_, instruction, ctx_->expr_top)
                                                   : rt_assign_field_long(ctx_, instruction, ctx_->expr_top);
     if (c.stored) {
-      EXPECT_EQ(top, ctx_->expr_base);
+      OT_STACK_NODE* const base = ctx_->expr_base;  // a packed word: copied, not bound
+      EXPECT_EQ(top, base);
       EXPECT_EQ(ratio(item_obj_), before + 1);
       EXPECT_FALSE(rt_field_lvalue_waits(ctx_));
       ctx_->expr_top = ctx_->expr_base;
@@ -160,11 +164,11 @@ TEST_F(FieldLvalue, AStoreTakesItOnlyUnderItsDestructionCount) {
     rt_stack_pop(ctx_);
     rt_field_lvalue_make_real(ctx_, ctx_->expr_top);
     const OT_REFPAK* packet = packet_of(&ctx_->expr_top[-1]);
-    EXPECT_EQ(packet->instance, c.destroy_another ? nullptr : static_cast<void*>(item_obj_));
+    EXPECT_EQ(instance_of(packet), c.destroy_another ? nullptr : static_cast<void*>(item_obj_));
     EXPECT_EQ(+packet->field, kRatio);
     release_top();
   }
-  EXPECT_EQ(item_obj_->packets, nullptr);
+  EXPECT_EQ(packets_of(item_obj_), nullptr);
   // Each destruction of an instance counts.
   const uint32_t destroyed = ot_packet_store(ctx_)->destroyed;
   OB_OBJECT* other = new_item(1, "other", 0.5, "0.5");
@@ -182,7 +186,7 @@ TEST_F(FieldLvalue, OneWaitsAtATimeAndAPoppedOneIsForgotten) {
   OT_STACK_NODE* second = dot_lv_in_place(item_obj_, offset);
   ASSERT_EQ(second, first + 1);
   ASSERT_EQ(second[-1].item.flags & OT_FLAG_REFMASK, OT_PASS_REFPAK);
-  EXPECT_EQ(item_obj_->packets, packet_of(&second[-1]));
+  EXPECT_EQ(packets_of(item_obj_), packet_of(&second[-1]));
   rt_field_lvalue_make_real(ctx_, ctx_->expr_top);
   EXPECT_EQ(first[-1].item.flags & OT_FLAG_REFMASK, OT_PASS_REFPAK);
   release_top();
@@ -195,7 +199,7 @@ TEST_F(FieldLvalue, OneWaitsAtATimeAndAPoppedOneIsForgotten) {
   rt_field_lvalue_make_real(ctx_, ctx_->expr_top);
   EXPECT_FALSE(rt_field_lvalue_waits(ctx_));
   EXPECT_EQ(memcmp(&popped[-1], &left, sizeof left), 0);
-  EXPECT_EQ(item_obj_->packets, nullptr);
+  EXPECT_EQ(packets_of(item_obj_), nullptr);
   ASSERT_NE(dot_lv_in_place(item_obj_, offset), nullptr);
   EXPECT_TRUE(rt_field_lvalue_waits(ctx_));
   rt_field_lvalue_make_real(ctx_, ctx_->expr_top);
@@ -225,14 +229,14 @@ TEST_F(FieldLvalue, TheCollectorDuringTheAccessKeepsTheInstanceForTheStore) {
     }
     ob_clear_instance_ref(ctx_, &holder);
     ob_run_garbage_collection(ctx_, 1);
-    EXPECT_EQ(entry->instance_count, live);
+    EXPECT_EQ(uint32_t{entry->instance_count}, live);
     push_double(4.25);
     const uint16_t instruction[] = {SM_ASSIGN_DOUBLE, 2};
     ASSERT_EQ(rt_assign_field_double(ctx_, instruction, ctx_->expr_top), nullptr)
         << "the release would let go of the instance: the handler's store";
     ASSERT_EQ(exec({SM_ASSIGN_DOUBLE, 2}), 1);
     EXPECT_EQ(rt_stack_depth(ctx_), 0u);
-    EXPECT_EQ(entry->instance_count, live - 1);
+    EXPECT_EQ(uint32_t{entry->instance_count}, live - 1);
   }
 }
 

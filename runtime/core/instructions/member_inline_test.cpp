@@ -96,11 +96,11 @@ const std::string kItem = "class u_item : nonvisualobject\n" + getter("of_this",
                                  kHandlerBetween) +
                           double_setter("of_set_double_that_after_handler", "any ao_item", "push_local_var ao_item",
                                         1, kHandlerBetween) +
-                          double_setter("of_new_set_double_destroyed", "", kLocalItem + "    push_local_var lo_item",
-                                        1, kDestroyItem) +
+                          double_setter("of_new_set_double_destroyed", "long al_v",
+                                        kLocalItem + "    push_local_var lo_item", 1, kDestroyItem) +
                           setter("of_new_set_after_destroying_call", "long al_v",
                                  kLocalItem + "    push_local_var lo_item", 1, kDestroyingCall) +
-                          double_setter("of_new_set_double_after_destroying_call", "",
+                          double_setter("of_new_set_double_after_destroying_call", "long al_v",
                                         kLocalItem + "    push_local_var lo_item", 1, kDestroyingCall) +
                           setter("of_set_that_after_storing_call", "any ao_item, long al_v", "push_local_var ao_item",
                                  1, kStoringCall) +
@@ -111,6 +111,13 @@ const std::string kItem = "class u_item : nonvisualobject\n" + getter("of_this",
     dot_lv 1
     eventcall u_item.of_set_through, 1, 0, 0
     pop_n_times 1
+    return 1, 0
+  end
+  function long of_leave_lvalue(any ao_item)
+    push_local_var ao_item
+    push_const_ref 0, 0
+    dot_lv 1
+    push_const_long 1
     return 1, 0
   end
   function long of_destroy(any ao_item)
@@ -228,15 +235,17 @@ const InlineCase kCases[] = {
     {"double stored into another instance after a handler", "u_item.of_set_double_that_after_handler", "ratio",
      Object::kArgument, {}},
     {"double stored through the lvalue of an instance destroyed after it was made",
-     "u_item.of_new_set_double_destroyed", "ratio", Object::kThis, {}},
+     "u_item.of_new_set_double_destroyed", "ratio", Object::kThis, {kLong9}},
     {"long stored after a call that destroyed the instance", "u_item.of_new_set_after_destroying_call", "count",
      Object::kThis, {kLong9}},
     {"double stored after a call that destroyed the instance", "u_item.of_new_set_double_after_destroying_call",
-     "ratio", Object::kThis, {}},
+     "ratio", Object::kThis, {kLong9}},
     {"long stored into another instance after a call that stores through a lvalue of its own",
      "u_item.of_set_that_after_storing_call", "count", Object::kArgument, {kLong9}, 1, "u_item.of_store_own"},
     {"another instance's long field passed by reference to a call that stores into it", "u_item.of_pass_field",
      "count", Object::kArgument, {}},
+    {"a field lvalue left on the stack by a routine's return", "u_item.of_leave_lvalue", "count", Object::kArgument,
+     {}},
     {"long stored into the running instance after a call that stores into the same field",
      "u_item.of_set_own", "count", Object::kThis, {kLong9}, 1, "u_item.of_store_own"},
 };
@@ -448,8 +457,9 @@ TEST_F(FieldsFastAgainstDebug, AStoreThroughThePacketOfADestroyedInstance) {
 // An instance destroyed between two accesses of its field: the second
 // dot and the second packet find the variable NULL and raise 20502 in both
 // copies of the loop; a store through a packet made before the instance
-// was destroyed fails without touching the freed instance. The instance
-// is gone afterwards, and nothing else is.
+// was destroyed, by the routine itself or by a routine it calls, fails
+// without touching the freed instance. The instance is gone afterwards,
+// and nothing else is.
 TEST_F(FieldsFastAgainstDebug, AnInstanceDestroyedBetweenTwoAccesses) {
   ctx_->runtime_flag = 1;
   const uint32_t offset = record("count", kCount);
@@ -460,7 +470,10 @@ TEST_F(FieldsFastAgainstDebug, AnInstanceDestroyedBetweenTwoAccesses) {
   } cases[] = {{"u_item.of_new_read_destroy_read", 2, RT_ERR_NULL_OBJECT},
                {"u_item.of_new_set_destroy_set", 2, RT_ERR_NULL_OBJECT},
                {"u_item.of_new_set_double_destroy_set", 2, RT_ERR_NULL_OBJECT},
-               {"u_item.of_new_set_destroyed", 1, 0}};
+               {"u_item.of_new_set_destroyed", 1, 0},
+               {"u_item.of_new_set_double_destroyed", 1, 0},
+               {"u_item.of_new_set_after_destroying_call", 1, 0},
+               {"u_item.of_new_set_double_after_destroying_call", 1, 0}};
   const OB_GROUP_ENTRY* entry = ob_group_entry(ctx_, asm_.group_id);
   ASSERT_NE(entry, nullptr);
   for (const auto& c : cases) {

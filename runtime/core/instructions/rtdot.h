@@ -37,9 +37,12 @@ OT_STACK_NODE* rt_dot_double_in_place(obThis* ctx, const uint16_t* instruction, 
  * that no other such lvalue waits for, no packet is built: the node names
  * the instance and the field, with the session's count of destroyed
  * instances, and the stores below take it in place. Before the loop
- * leaves its in-place forms while one waits (a handler, a call, a stop or
- * the block's end), it makes the node a packet (rt_field_lvalue_make_real),
- * so that no other code ever sees one. */
+ * leaves its in-place forms while one waits (a handler, a call, a stop, or
+ * the end of a run entered from outside the loop), it makes the node a
+ * packet (rt_field_lvalue_make_real), so that no other code ever sees one.
+ * (A block run by a call in the loop that ends with one of its own left
+ * over, which no compiler emits, leaves it to the caller's stack, past
+ * its top: the next of those makes nothing of it.) */
 OT_STACK_NODE* rt_dot_lv_in_place(obThis* ctx, const uint16_t* instruction, OT_STACK_NODE* top);
 
 /* The field lvalue without a packet that waits for its store, if it is

@@ -332,8 +332,8 @@ __attribute__((noinline, flatten)) Opened call_in_loop(obThis* ctx, const uint16
 // the text that the last append in place grew is kept until the next
 // handler call, which may change any text. A field lvalue that the dot's
 // form left without a packet is made one before a handler, a call (which
-// may take it as an argument by reference), a stop or the block's end
-// (rtdot.h). Kept out of the function that
+// may take it as an argument by reference) or a stop, and at the end of a
+// run entered from outside (rtdot.h). Kept out of the function that
 // calls setjmp, where the compiler keeps no variable in a register across
 // calls. Runs the session's running block from the instruction at start,
 // that of the session's program counter, which the caller knows; a call
@@ -576,7 +576,6 @@ unguarded:
   // the caller's program counter back at once, so only the stack top is
   // written.
 finished:
-  if (rt_field_lvalue_waits(ctx)) rt_field_lvalue_make_real(ctx, r.top);
   ctx->expr_top = r.top;
   return 1;
 }
@@ -672,6 +671,7 @@ inline int32_t run_entered(obThis* ctx, OB_PCODE_BLK* block, const loopcall::Cal
   }
   const int32_t ran = debug ? run_guarded(ctx, block, true, &result, levels)
                             : run_fast(ctx, &result, &levels, block->code, block_end(block), block->code);
+  if (rt_field_lvalue_waits(ctx)) rt_field_lvalue_make_real(ctx, ctx->expr_top);
   return leave_block(ctx, saved, ran);
 }
 
