@@ -83,7 +83,7 @@ TEST_F(FieldLvalue, MadeRealItIsThePacketTheHandlerBuilds) {
     const char* name;
     uint32_t index;
     bool without_packet;
-  } fields[] = {{"count", kCount, true}, {"ratio", kRatio, true}, {"label", kLabel, false}};
+  } fields[] = {{"count", kCount, true}, {"ratio", kRatio, true}, {"label", kLabel, false}, {"amount", kAmount, false}};
   for (const auto& f : fields) {
     SCOPED_TRACE(f.name);
     const uint32_t offset = record(f.name, static_cast<uint16_t>(f.index));
@@ -143,6 +143,7 @@ TEST_F(FieldLvalue, AStoreTakesItOnlyUnderItsDestructionCount) {
     // a call from outside the loop, would run on this stack, which no
     // loop knows of).
     if (c.destroy_another) ot_count_destroyed(ctx_);
+    group_->changed = 0;
     if (c.op == SM_ASSIGN_DOUBLE)
       push_double(before + 1);
     else
@@ -154,18 +155,22 @@ TEST_F(FieldLvalue, AStoreTakesItOnlyUnderItsDestructionCount) {
       OT_STACK_NODE* const base = ctx_->expr_base;  // a packed word: copied, not bound
       EXPECT_EQ(top, base);
       EXPECT_EQ(ratio(item_obj_), before + 1);
+      EXPECT_EQ(+group_->changed, 1) << "the class's group is marked changed";
       EXPECT_FALSE(rt_field_lvalue_waits(ctx_));
       ctx_->expr_top = ctx_->expr_base;
       continue;
     }
     EXPECT_EQ(top, nullptr);
     EXPECT_EQ(ratio(item_obj_), before);
+    EXPECT_EQ(+group_->changed, 0);
     EXPECT_TRUE(rt_field_lvalue_waits(ctx_));
     rt_stack_pop(ctx_);
     rt_field_lvalue_make_real(ctx_, ctx_->expr_top);
     const OT_REFPAK* packet = packet_of(&ctx_->expr_top[-1]);
     EXPECT_EQ(instance_of(packet), c.destroy_another ? nullptr : static_cast<void*>(item_obj_));
-    EXPECT_EQ(+packet->field, kRatio);
+    if (!c.destroy_another) {
+      EXPECT_EQ(+packet->field, kRatio);
+    }
     release_top();
   }
   EXPECT_EQ(packets_of(item_obj_), nullptr);

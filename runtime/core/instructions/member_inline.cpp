@@ -84,14 +84,18 @@ inline __attribute__((always_inline)) OT_STACK_NODE* put_field(const Resolved& r
 // A field lvalue without a packet (rtdot.h) in a stack node: this flag
 // word, a passing form that no other value has and whose storage style
 // keeps no data outside the node; the field's type word; the local
-// instance in the value word; in the room the field index, the session's
-// count of destroyed instances when it was made and the field's flag word.
-// It holds nothing, so that it needs no release.
+// instance in the value word; in the room the session's count of
+// destroyed instances when it was made and what its store in place needs,
+// found when it was made: the field's item, the word mask of a long
+// field's declared type and the group of the instance's class, which a
+// store marks changed. Nothing runs between the two that could change
+// them. It holds nothing, so that it needs no release.
 constexpr uint16_t kFieldLvalueFlags = 0x0040;
 struct FieldLvalue {
-  uint32_t field;
   uint32_t destroyed;
-  uint16_t flags;
+  uint32_t item;
+  uint32_t mask;
+  uint32_t group;
 };
 static_assert(sizeof(FieldLvalue) <= sizeof(OT_STACK_NODE::room), "a field lvalue in the node's room");
 
@@ -99,22 +103,28 @@ inline bool is_field_lvalue(const OT_STACK_NODE& node) { return node.item.flags 
 inline OB_OBJECT_LOCAL* lvalue_instance(const OT_STACK_NODE& node) {
   return reinterpret_cast<OB_OBJECT_LOCAL*>(static_cast<uintptr_t>(node.item.value));
 }
-inline FieldLvalue lvalue_of(const OT_STACK_NODE& node) {
-  FieldLvalue lv;
-  memcpy(&lv, node.room, sizeof lv);
-  return lv;
-}
 // One word of it.
 inline uint32_t lvalue_word(const OT_STACK_NODE& node, size_t offset) {
   uint32_t word;
   memcpy(&word, node.room + offset, sizeof word);
   return word;
 }
+inline void set_lvalue_word(OT_STACK_NODE* node, size_t offset, uint32_t word) {
+  memcpy(node->room + offset, &word, sizeof word);
+}
 
-// Whether a field lvalue of the item may go without a packet: a long or
-// double field, which the stores in place take.
-inline bool lvalue_without_packet(const OT_DATA_NODE* item) {
-  return (item->type == OT_LONG || item->type == OT_DOUBLE) && !(item->flags & OT_FLAG_ARRAY);
+// The word mask of a field lvalue without a packet of the item, field
+// index of the instance: that of a long field's declared type; 1 for a
+// double field declared double that holds a block of its own and is not
+// NULL, whose store writes into the block. 0 for any other field, whose
+// lvalue is a packet.
+inline uint32_t lvalue_mask(const OB_OBJECT_LOCAL* inst, uint32_t index, const OT_DATA_NODE* item) {
+  if (item->type == OT_LONG) {
+    return item->flags & OT_FLAG_ARRAY ? 0 : ob_word_mask(ob_declared_field_type(inst->runtime_class, item, index));
+  }
+  constexpr uint32_t kTold = OT_FLAG_NULL | OT_FLAG_ARRAY | OT_STYLE_MASK;
+  return item->type == OT_DOUBLE && (item->flags & kTold) == OT_STYLE_HEAP << OT_STYLE_SHIFT && item->value &&
+         ob_declared_field_type(inst->runtime_class, item, index) == OT_DOUBLE;
 }
 
 // The field's lvalue of the mode in the node: nothing for no packet; for a
@@ -127,18 +137,23 @@ inline __attribute__((always_inline)) OT_STACK_NODE* put_field_lvalue(obThis* ct
   const OT_DATA_NODE* item = r.inst->field_item(r.field);
   if (!item) return nullptr;
   OT_PACKET_STORE* store = ot_packet_store(ctx);
-  if (store && !store->field_lvalue && lvalue_without_packet(item)) {
-    node->item.value = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(r.inst));
-    node->item.flags = kFieldLvalueFlags;
-    node->item.type = item->type;
-    // Word by word: a record built on the processor's stack first would be
-    // copied through it.
-    memcpy(node->room + offsetof(FieldLvalue, field), &r.field, sizeof r.field);
-    memcpy(node->room + offsetof(FieldLvalue, destroyed), &store->destroyed, sizeof store->destroyed);
-    memcpy(node->room + offsetof(FieldLvalue, flags), &item->flags, sizeof item->flags);
-    node->group = OB_NO_GROUP;
-    store->field_lvalue = node;
-    return node + 1;
+  if (store && !store->field_lvalue) {
+    if (const uint32_t mask = lvalue_mask(r.inst, r.field, item)) {
+      node->item.value = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(r.inst));
+      node->item.flags = kFieldLvalueFlags;
+      node->item.type = item->type;
+      // Word by word: a record built on the processor's stack first would
+      // be copied through it.
+      const OB_RUNTIME_CLASS* rc = r.inst->runtime_class;
+      set_lvalue_word(node, offsetof(FieldLvalue, destroyed), store->destroyed);
+      set_lvalue_word(node, offsetof(FieldLvalue, item), static_cast<uint32_t>(reinterpret_cast<uintptr_t>(item)));
+      set_lvalue_word(node, offsetof(FieldLvalue, mask), mask);
+      set_lvalue_word(node, offsetof(FieldLvalue, group),
+                      static_cast<uint32_t>(reinterpret_cast<uintptr_t>(rc ? rc->group : nullptr)));
+      node->group = OB_NO_GROUP;
+      store->field_lvalue = node;
+      return node + 1;
+    }
   }
   const uint16_t group_id = ot_packet_keeps_group(item->type) ? r.group_id() : OB_NO_GROUP;
   OT_REFPAK* packet = ot_packet_of_field(ctx, OT_REFPAK_FIELD, group_id, r.inst, r.field, item);
@@ -191,18 +206,24 @@ inline __attribute__((always_inline)) OT_STACK_NODE* finish_store(obThis* ctx, u
   return top - 2;
 }
 
-// The field a store of the type through a field lvalue without a packet
-// writes to: the lvalue that waits, made under the session's count of
-// destroyed instances as it stands (its instance lives, and nothing else
-// has run since it was made), for a field of the type, with the lvalue
-// let go after the store (mode 2). False otherwise: the store goes to its
-// handler, before which the loop makes the lvalue a packet. After the
-// store, done() tells that none waits any more.
+// The field item a store of the type through a field lvalue without a
+// packet writes to: that of the lvalue that waits, made under the
+// session's count of destroyed instances as it stands (its instance lives,
+// and nothing else has run since it was made), for a field of the type,
+// with the lvalue let go after the store (mode 2). False otherwise: the
+// store goes to its handler, before which the loop makes the lvalue a
+// packet. After the store, done() marks the class's group changed and
+// tells that none waits any more.
 struct LvalueTarget {
-  OB_OBJECT_LOCAL* inst;
-  uint32_t field;
+  OT_DATA_NODE* item;
+  uint32_t mask;
+  const OT_STACK_NODE* node;
   OT_PACKET_STORE* store;
-  void done() const { store->field_lvalue = nullptr; }
+  void done() const {
+    if (auto* group = reinterpret_cast<OB_GROUP*>(lvalue_word(*node, offsetof(FieldLvalue, group))))
+      group->changed = 1;
+    store->field_lvalue = nullptr;
+  }
 };
 inline __attribute__((always_inline)) bool lvalue_target(obThis* ctx, uint16_t mode, uint16_t type,
                                                          const OT_STACK_NODE& node, LvalueTarget* out) {
@@ -210,7 +231,8 @@ inline __attribute__((always_inline)) bool lvalue_target(obThis* ctx, uint16_t m
   if (mode != RT_ACCESS_REFPAK_RELEASE || node.item.type != type || !store || store->field_lvalue != &node ||
       lvalue_word(node, offsetof(FieldLvalue, destroyed)) != store->destroyed)
     return false;
-  *out = LvalueTarget{lvalue_instance(node), lvalue_word(node, offsetof(FieldLvalue, field)), store};
+  *out = LvalueTarget{reinterpret_cast<OT_DATA_NODE*>(lvalue_word(node, offsetof(FieldLvalue, item))),
+                      lvalue_word(node, offsetof(FieldLvalue, mask)), &node, store};
   return true;
 }
 
@@ -254,12 +276,11 @@ inline __attribute__((always_inline)) OT_STACK_NODE* object_dot(obThis* ctx, OB_
   return dot[0] == SM_DOT ? put_field(r, top) : put_field_lvalue(ctx, mode, r, top);
 }
 
-// A store of the mode and type into the field that the target node under
-// the value names, a field lvalue without a packet or a field packet, by
-// store(instance, field index), which answers whether it stored: the new
-// top, or null with nothing changed.
-// The road through a packet is a call of its own: the lvalue's road then
-// saves no registers and sets up no access to the library's data.
+// A store of the mode and type through the field packet in the target
+// node under the value, by store(instance, field index), which answers
+// whether it stored: the new top, or null with nothing changed. A call of
+// its own: the road through a field lvalue without a packet then saves no
+// registers and sets up no access to the library's data.
 template <typename Store>
 __attribute__((noinline)) OT_STACK_NODE* store_through_packet(obThis* ctx, uint16_t mode, uint16_t type,
                                                               OT_STACK_NODE* top, Store store) {
@@ -268,17 +289,6 @@ __attribute__((noinline)) OT_STACK_NODE* store_through_packet(obThis* ctx, uint1
   if (!inst || !store(inst, packet->field)) return nullptr;
   return finish_store(ctx, mode, packet, top);
 }
-template <typename Store>
-inline __attribute__((always_inline)) OT_STACK_NODE* store_through(obThis* ctx, uint16_t mode, uint16_t type,
-                                                                   OT_STACK_NODE* top, Store store) {
-  const OT_STACK_NODE& target = top[-2];
-  if (!is_field_lvalue(target)) return store_through_packet(ctx, mode, type, top, store);
-  LvalueTarget to;
-  if (!lvalue_target(ctx, mode, type, target, &to) || !store(to.inst, to.field)) return nullptr;
-  to.done();
-  return top - 2;
-}
-
 }  // namespace
 
 extern "C" {
@@ -324,15 +334,14 @@ void rt_field_lvalue_make_real(obThis* ctx, const OT_STACK_NODE* top) {
   store->field_lvalue = nullptr;
   // Popped already: nothing refers to it.
   if (node >= top || !is_field_lvalue(*node)) return;
-  const FieldLvalue lv = lvalue_of(*node);
-  OT_REFPAK* packet = nullptr;
-  if (lv.destroyed == store->destroyed) {
+  OT_REFPAK* packet;
+  if (lvalue_word(*node, offsetof(FieldLvalue, destroyed)) == store->destroyed) {
     OB_OBJECT_LOCAL* inst = lvalue_instance(*node);
-    if (const OT_DATA_NODE* item = inst->field_item(lv.field))
-      packet = ot_packet_of_field(ctx, OT_REFPAK_FIELD, OB_NO_GROUP, inst, lv.field, item);
+    const auto* item = reinterpret_cast<const OT_DATA_NODE*>(lvalue_word(*node, offsetof(FieldLvalue, item)));
+    const auto field = static_cast<uint32_t>(item - inst->fields);
+    packet = ot_packet_of_field(ctx, OT_REFPAK_FIELD, OB_NO_GROUP, inst, field, item);
   } else {
-    packet = ot_new_packet(ctx, OT_REFPAK_FIELD, OB_NO_GROUP, node->item.type, lv.flags);
-    if (packet) packet->field = lv.field;
+    packet = ot_new_packet(ctx, OT_REFPAK_FIELD, OB_NO_GROUP, node->item.type, 0);
   }
   if (packet) {
     rt_set_refpak_node(node, packet);
@@ -345,21 +354,42 @@ void rt_field_lvalue_make_real(obThis* ctx, const OT_STACK_NODE* top) {
 // The stores through a field packet stay calls: inlined into the loop's
 // forms of the plain assignments, which try them first, they would cost
 // those forms registers and instructions (the long and double loops).
+// Through a field lvalue without a packet, a long that is not NULL is put
+// into the field as its declared type keeps it.
 __attribute__((noinline)) OT_STACK_NODE* rt_assign_field_long(obThis* ctx, const uint16_t* instruction,
                                                               OT_STACK_NODE* top) {
   const OT_STACK_NODE& value = top[-1];
-  return store_through(ctx, instruction[1], OT_LONG, top,
-                       [&value](OB_OBJECT_LOCAL* inst, uint32_t field) { return store_long(inst, field, value); });
+  if (is_field_lvalue(top[-2])) {
+    LvalueTarget to;
+    if ((value.item.flags & OT_FLAG_NULL) || !lvalue_target(ctx, instruction[1], OT_LONG, top[-2], &to))
+      return nullptr;
+    ob_put_field_word(to.item, value.item.value, to.mask);
+    to.done();
+    return top - 2;
+  }
+  return store_through_packet(ctx, instruction[1], OT_LONG, top, [&value](OB_OBJECT_LOCAL* inst, uint32_t field) {
+    return store_long(inst, field, value);
+  });
 }
 
+// Through a field lvalue without a packet, the double goes into the block
+// that the field held when the lvalue was made.
 __attribute__((noinline)) OT_STACK_NODE* rt_assign_field_double(obThis* ctx, const uint16_t* instruction,
                                                                 OT_STACK_NODE* top) {
   const OT_STACK_NODE& value = top[-1];
   const bool in_room = value.item.flags == RT_FLAGS_INROOM && value.item.type == OT_DOUBLE &&
                        value.item.value == static_cast<uint32_t>(reinterpret_cast<uintptr_t>(value.room));
   if (!in_room) return nullptr;
-  return store_through(ctx, instruction[1], OT_DOUBLE, top,
-                       [&value](OB_OBJECT_LOCAL* inst, uint32_t field) { return store_double(inst, field, value); });
+  if (is_field_lvalue(top[-2])) {
+    LvalueTarget to;
+    if (!lvalue_target(ctx, instruction[1], OT_DOUBLE, top[-2], &to)) return nullptr;
+    memcpy(reinterpret_cast<void*>(static_cast<uintptr_t>(to.item->value)), value.room, sizeof(double));
+    to.done();
+    return top - 2;
+  }
+  return store_through_packet(ctx, instruction[1], OT_DOUBLE, top, [&value](OB_OBJECT_LOCAL* inst, uint32_t field) {
+    return store_double(inst, field, value);
+  });
 }
 
 }  // extern "C"

@@ -33,10 +33,12 @@ OT_STACK_NODE* rt_dot_double_in_place(obThis* ctx, const uint16_t* instruction, 
 
 /* SM_DOT_LV without a packet (W1 0: both nodes popped) or with a packet
  * without update notification (W1 1: the field's packet in the object
- * node's place). The new top, or null. For W1 1 of a long or double field
- * that no other such lvalue waits for, no packet is built: the node names
- * the instance and the field, with the session's count of destroyed
- * instances, and the stores below take it in place. Before the loop
+ * node's place). The new top, or null. For W1 1 of a long field declared
+ * with a number type, or of a double field declared double that holds a
+ * block of its own and is not NULL, while no other such lvalue waits, no
+ * packet is built: the node names the instance and the field, with the
+ * session's count of destroyed instances, and the stores below take it in
+ * place. Before the loop
  * leaves its in-place forms while one waits (a handler, a call, a stop, or
  * the end of a run entered from outside the loop), it makes the node a
  * packet (rt_field_lvalue_make_real), so that no other code ever sees one.
