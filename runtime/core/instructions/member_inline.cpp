@@ -2,23 +2,23 @@
 // instructions' common case without the handlers' pops, holds and pushes,
 // and the stores through field packets without the writers' items.
 //
-// UNFINISHED: "o.f = o.f * c + d" through another instance (other_field,
-// other_double_field of bench/vm_loop_bench) costs ~571 machine
-// instructions an iteration, against ~512 for the running instance's field
-// and 228 for a local. The packet's counted reference (its link into the
-// instance's packets, the unlink and the holder test at the store) is ~18
-// of them: a packet that joins its instance only when a holder lets go, an
-// instance is destroyed or the collector runs would save ~12 and needs
-// that hook on every such road. The rest is spread thin: the packet's take
-// from and give-back to the session's store ~40, the store through the
-// packet ~136 (the checks of packet, field and declared type ~60, the
-// group's change mark, the call), the two resolutions of record and
-// instance ~50. Rereading the field after its packet within one form (the
-// second object push, record push and dot skipped) was tried and saved
-// nothing: the loop's register pressure ate the skipped dispatch. Within 2x
-// of Lua needs a field lvalue that is no packet at all (instance, field
-// index and the session's destruction count in the stack node), made into
-// a packet only when the loop leaves its in-place forms before the store.
+// A field lvalue of a long or double field goes without a packet (rtdot.h):
+// "o.f = o.f * c + d" through another instance costs 486 machine
+// instructions an iteration for a double field (571 with a packet), 475
+// for a long one (571) and 426 for the running instance's long field
+// (512); a local costs 228.
+//
+// UNFINISHED: the double field is still ~2.04x Lua 5.4 timed (0.80x
+// CPython), short of 2x. What is left is spread thin: the two dots'
+// resolutions of record and instance (~45 each: the record through the
+// constant pool, its confirmation, the holder test, the field's bounds),
+// the lvalue's making with the declared type's look-up (~25) and its store
+// (~44 and the loop's try of the item store first). Tried and backed out:
+// the second dot of "o.f = o.f ..." taking the field of the lvalue that
+// waits below it (+16 to +22: the loop's dots share their code, which
+// then spills more); the lvalue made out of line (the other programs back
+// by 4, the field programs 20 worse); its declared type's look-up out of
+// line (halfway between).
 #include <stddef.h>
 #include <string.h>
 
