@@ -16,9 +16,13 @@
 // (~44 and the loop's try of the item store first). Tried and backed out:
 // the second dot of "o.f = o.f ..." taking the field of the lvalue that
 // waits below it (+16 to +22: the loop's dots share their code, which
-// then spills more); the lvalue made out of line (the other programs back
-// by 4, the field programs 20 worse); its declared type's look-up out of
-// line (halfway between).
+// then spills more); the lvalue's dot carrying out the read too when the
+// same object's push, the same record's push and a dot follow it (+21 to
+// +27 before it ever fires: each "member" operand of the assembled code
+// is a record of its own, so the offsets never match, and comparing the
+// records' contents would cost the look-up it saves); the lvalue made out
+// of line (the other programs back by 4, the field programs 20 worse); its
+// declared type's look-up out of line (halfway between).
 #include <stddef.h>
 #include <string.h>
 
