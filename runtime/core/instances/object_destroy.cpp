@@ -9,6 +9,7 @@
 #include "core/api/obmgr.h"
 #include "core/api/obref.h"
 #include "core/api/otvalue.h"
+#include "core/instructions/otpacketstore.h"
 
 #include "instance_private.h"
 #include "kvsysslots.h"
@@ -51,6 +52,9 @@ void ob_release_field_image(obThis* ctx, OB_OBJECT_LOCAL* inst) {
 
 int32_t OB_OBJECT_LOCAL::deinitialize() {
   obThis* ctx = session;
+  // Counted first: a field lvalue without a packet made before may name
+  // this instance, whatever the destructor event does.
+  ot_count_destroyed(ctx);
   ob_trace_local(ctx, OB_ACT_OBJECT_DESTROY, OB_ACT_ENTRY, this, this);
   int32_t saved_error = ctx->rt_error_id;
   ctx->rt_error_id = 0;

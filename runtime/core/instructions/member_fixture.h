@@ -183,6 +183,21 @@ class MemberTest : public ClassTest {
     return text;
   }
 
+  // A new u_item (7, "abc", 2.5, "1.25") held by holder, u_item's group
+  // the running one and the stack prepared: the start of tests that call
+  // handlers on prepared stacks. let_go_of_item undoes it.
+  void hold_item_on_stack(OB_OBJECT*& inst, uint32_t& holder) {
+    inst = new_item(7, "abc", 2.5, "1.25");
+    ASSERT_NE(inst, nullptr);
+    holder = word(inst);
+    ob_insert_instance_ref(ctx_, inst, &holder);
+    ob_push_current_group(ctx_, group_);
+    prepare_stack();
+  }
+  void let_go_of_item(uint32_t& holder) {
+    ob_pop_current_group(ctx_, 1);
+    ob_clear_instance_ref(ctx_, &holder);
+  }
   // Handlers called one at a time: room for 20 nodes, none in use, as a
   // block's start leaves the stack.
   void prepare_stack() {

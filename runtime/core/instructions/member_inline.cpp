@@ -2,23 +2,28 @@
 // instructions' common case without the handlers' pops, holds and pushes,
 // and the stores through field packets without the writers' items.
 //
-// UNFINISHED: "o.f = o.f * c + d" through another instance (other_field,
-// other_double_field of bench/vm_loop_bench) costs ~571 machine
-// instructions an iteration, against ~512 for the running instance's field
-// and 228 for a local. The packet's counted reference (its link into the
-// instance's packets, the unlink and the holder test at the store) is ~18
-// of them: a packet that joins its instance only when a holder lets go, an
-// instance is destroyed or the collector runs would save ~12 and needs
-// that hook on every such road. The rest is spread thin: the packet's take
-// from and give-back to the session's store ~40, the store through the
-// packet ~136 (the checks of packet, field and declared type ~60, the
-// group's change mark, the call), the two resolutions of record and
-// instance ~50. Rereading the field after its packet within one form (the
-// second object push, record push and dot skipped) was tried and saved
-// nothing: the loop's register pressure ate the skipped dispatch. Within 2x
-// of Lua needs a field lvalue that is no packet at all (instance, field
-// index and the session's destruction count in the stack node), made into
-// a packet only when the loop leaves its in-place forms before the store.
+// A field lvalue of a long or double field goes without a packet (rtdot.h):
+// "o.f = o.f * c + d" through another instance costs 486 machine
+// instructions an iteration for a double field (571 with a packet), 475
+// for a long one (571) and 426 for the running instance's long field
+// (512); a local costs 228.
+//
+// UNFINISHED: the double field is still ~2.04x Lua 5.4 timed (0.80x
+// CPython), short of 2x. What is left is spread thin: the two dots'
+// resolutions of record and instance (~45 each: the record through the
+// constant pool, its confirmation, the holder test, the field's bounds),
+// the lvalue's making with the declared type's look-up (~25) and its store
+// (~44 and the loop's try of the item store first). Tried and backed out:
+// the second dot of "o.f = o.f ..." taking the field of the lvalue that
+// waits below it (+16 to +22: the loop's dots share their code, which
+// then spills more); the lvalue's dot carrying out the read too when the
+// same object's push, the same record's push and a dot follow it (+21 to
+// +27 before it ever fires: each "member" operand of the assembled code
+// is a record of its own, so the offsets never match, and comparing the
+// records' contents would cost the look-up it saves); the lvalue made out
+// of line (the other programs back by 4, the field programs 20 worse); its
+// declared type's look-up out of line (halfway between).
+#include <stddef.h>
 #include <string.h>
 
 #include "push_shapes.h"
@@ -60,9 +65,7 @@ inline __attribute__((always_inline)) bool resolve_field(obThis* ctx, OB_OBJECT*
   const MemberRecord* record = member_record(ctx, record_offset);
   if (!record || (ctx->group_validation && record->name != kConfirmed)) return false;
   if (!held_without_access(ctx, object)) return false;
-  OB_OBJECT_LOCAL* inst = object->local;
-  out->inst = inst;
-  out->field = record->index;
+  *out = Resolved{object->local, record->index};
   return true;
 }
 
@@ -82,14 +85,80 @@ inline __attribute__((always_inline)) OT_STACK_NODE* put_field(const Resolved& r
   return node + 1;
 }
 
-// The field's lvalue of the mode in the node: nothing for no packet, the
-// field's packet for a plain one. The node after the result, or null. The
-// class's group is looked up only for a packet that keeps it.
+// A field lvalue without a packet (rtdot.h) in a stack node: this flag
+// word, a passing form that no other value has and whose storage style
+// keeps no data outside the node; the field's type word; the local
+// instance in the value word; in the room the session's count of
+// destroyed instances when it was made and what its store in place needs,
+// found when it was made: the field's item, the word mask of a long
+// field's declared type and the group of the instance's class, which a
+// store marks changed. Nothing runs between the two that could change
+// them. It holds nothing, so that it needs no release.
+constexpr uint16_t kFieldLvalueFlags = 0x0040;
+struct FieldLvalue {
+  uint32_t destroyed;
+  uint32_t item;
+  uint32_t mask;
+  uint32_t group;
+};
+static_assert(sizeof(FieldLvalue) <= sizeof(OT_STACK_NODE::room), "a field lvalue in the node's room");
+
+inline bool is_field_lvalue(const OT_STACK_NODE& node) { return node.item.flags == kFieldLvalueFlags; }
+inline OB_OBJECT_LOCAL* lvalue_instance(const OT_STACK_NODE& node) {
+  return reinterpret_cast<OB_OBJECT_LOCAL*>(static_cast<uintptr_t>(node.item.value));
+}
+// One word of it.
+inline uint32_t lvalue_word(const OT_STACK_NODE& node, size_t offset) {
+  uint32_t word;
+  memcpy(&word, node.room + offset, sizeof word);
+  return word;
+}
+inline void set_lvalue_word(OT_STACK_NODE* node, size_t offset, uint32_t word) {
+  memcpy(node->room + offset, &word, sizeof word);
+}
+
+// The word mask of a field lvalue without a packet of the item, field
+// index of the instance: that of a long field's declared type; 1 for a
+// double field declared double that holds a block of its own and is not
+// NULL, whose store writes into the block. 0 for any other field, whose
+// lvalue is a packet.
+inline uint32_t lvalue_mask(const OB_OBJECT_LOCAL* inst, uint32_t index, const OT_DATA_NODE* item) {
+  if (item->type == OT_LONG) {
+    return item->flags & OT_FLAG_ARRAY ? 0 : ob_word_mask(ob_declared_field_type(inst->runtime_class, item, index));
+  }
+  constexpr uint32_t kTold = OT_FLAG_NULL | OT_FLAG_ARRAY | OT_STYLE_MASK;
+  return item->type == OT_DOUBLE && (item->flags & kTold) == OT_STYLE_HEAP << OT_STYLE_SHIFT && item->value &&
+         ob_declared_field_type(inst->runtime_class, item, index) == OT_DOUBLE;
+}
+
+// The field's lvalue of the mode in the node: nothing for no packet; for a
+// plain one a field lvalue without a packet when the field may have one
+// and none waits, else the field's packet. The node after the result, or
+// null. The class's group is looked up only for a packet that keeps it.
 inline __attribute__((always_inline)) OT_STACK_NODE* put_field_lvalue(obThis* ctx, uint16_t mode, const Resolved& r,
                                                                       OT_STACK_NODE* node) {
   if (mode == kNoPacket) return node;
   const OT_DATA_NODE* item = r.inst->field_item(r.field);
   if (!item) return nullptr;
+  OT_PACKET_STORE* store = ot_packet_store(ctx);
+  if (store && !store->field_lvalue) {
+    if (const uint32_t mask = lvalue_mask(r.inst, r.field, item)) {
+      node->item.value = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(r.inst));
+      node->item.flags = kFieldLvalueFlags;
+      node->item.type = item->type;
+      // Word by word: a record built on the processor's stack first would
+      // be copied through it.
+      const OB_RUNTIME_CLASS* rc = r.inst->runtime_class;
+      set_lvalue_word(node, offsetof(FieldLvalue, destroyed), store->destroyed);
+      set_lvalue_word(node, offsetof(FieldLvalue, item), static_cast<uint32_t>(reinterpret_cast<uintptr_t>(item)));
+      set_lvalue_word(node, offsetof(FieldLvalue, mask), mask);
+      set_lvalue_word(node, offsetof(FieldLvalue, group),
+                      static_cast<uint32_t>(reinterpret_cast<uintptr_t>(rc ? rc->group : nullptr)));
+      node->group = OB_NO_GROUP;
+      store->field_lvalue = node;
+      return node + 1;
+    }
+  }
   const uint16_t group_id = ot_packet_keeps_group(item->type) ? r.group_id() : OB_NO_GROUP;
   OT_REFPAK* packet = ot_packet_of_field(ctx, OT_REFPAK_FIELD, group_id, r.inst, r.field, item);
   if (!packet) return nullptr;
@@ -141,6 +210,63 @@ inline __attribute__((always_inline)) OT_STACK_NODE* finish_store(obThis* ctx, u
   return top - 2;
 }
 
+// The field item a store of the type through a field lvalue without a
+// packet writes to: that of the lvalue that waits, made under the
+// session's count of destroyed instances as it stands (its instance lives,
+// and nothing else has run since it was made), for a field of the type,
+// with the lvalue let go after the store (mode 2). False otherwise: the
+// store goes to its handler, before which the loop makes the lvalue a
+// packet. After the store, done() marks the class's group changed and
+// tells that none waits any more.
+struct LvalueTarget {
+  OT_DATA_NODE* item;
+  uint32_t mask;
+  const OT_STACK_NODE* node;
+  OT_PACKET_STORE* store;
+  void done() const {
+    if (auto* group = reinterpret_cast<OB_GROUP*>(lvalue_word(*node, offsetof(FieldLvalue, group))))
+      group->changed = 1;
+    store->field_lvalue = nullptr;
+  }
+};
+inline __attribute__((always_inline)) bool lvalue_target(obThis* ctx, uint16_t mode, uint16_t type,
+                                                         const OT_STACK_NODE& node, LvalueTarget* out) {
+  OT_PACKET_STORE* store = ot_packet_store(ctx);
+  if (mode != RT_ACCESS_REFPAK_RELEASE || node.item.type != type || !store || store->field_lvalue != &node ||
+      lvalue_word(node, offsetof(FieldLvalue, destroyed)) != store->destroyed)
+    return false;
+  *out = LvalueTarget{reinterpret_cast<OT_DATA_NODE*>(lvalue_word(node, offsetof(FieldLvalue, item))),
+                      lvalue_word(node, offsetof(FieldLvalue, mask)), &node, store};
+  return true;
+}
+
+// The long value node's word and NULL bit stored into the instance's
+// field; false, with nothing changed, where the set-field operation
+// refuses.
+inline __attribute__((always_inline)) bool store_long(OB_OBJECT_LOCAL* inst, uint32_t field,
+                                                      const OT_STACK_NODE& value) {
+  const uint16_t null = value.item.flags & OT_FLAG_NULL;
+  if (!null && inst->set_word_field(field, value.item.value)) return true;
+  const OT_DATA_NODE item{value.item.value, static_cast<uint16_t>(RT_FLAGS_WORD32 | null), OT_LONG};
+  return inst->set_field(field, &item) == 0;
+}
+
+// The set-field operation would free the field's block and give it a new
+// one with the value: the double of the value node's room goes into the
+// block the field has, of a field declared double; false, with nothing
+// changed, for another field.
+inline __attribute__((always_inline)) bool store_double(OB_OBJECT_LOCAL* inst, uint32_t index,
+                                                        const OT_STACK_NODE& value) {
+  OT_DATA_NODE* field = inst->field_item(index);
+  constexpr uint32_t kTold = OT_FLAG_NULL | OT_FLAG_ARRAY | OT_STYLE_MASK;
+  if (!field || field->type != OT_DOUBLE || (field->flags & kTold) != OT_STYLE_HEAP << OT_STYLE_SHIFT ||
+      !field->value || ob_declared_field_type(inst->runtime_class, field, index) != OT_DOUBLE)
+    return false;
+  memcpy(reinterpret_cast<void*>(static_cast<uintptr_t>(field->value)), value.room, sizeof(double));
+  if (inst->runtime_class && inst->runtime_class->group) inst->runtime_class->group->changed = 1;
+  return true;
+}
+
 // The push of an object, then of a member record at record_push and SM_DOT
 // or SM_DOT_LV (rt_object_dot_in_place).
 inline __attribute__((always_inline)) OT_STACK_NODE* object_dot(obThis* ctx, OB_OBJECT* object,
@@ -154,6 +280,19 @@ inline __attribute__((always_inline)) OT_STACK_NODE* object_dot(obThis* ctx, OB_
   return dot[0] == SM_DOT ? put_field(r, top) : put_field_lvalue(ctx, mode, r, top);
 }
 
+// A store of the mode and type through the field packet in the target
+// node under the value, by store(instance, field index), which answers
+// whether it stored: the new top, or null with nothing changed. A call of
+// its own: the road through a field lvalue without a packet then saves no
+// registers and sets up no access to the library's data.
+template <typename Store>
+__attribute__((noinline)) OT_STACK_NODE* store_through_packet(obThis* ctx, uint16_t mode, uint16_t type,
+                                                              OT_STACK_NODE* top, Store store) {
+  auto* packet = reinterpret_cast<OT_REFPAK*>(static_cast<uintptr_t>(top[-2].item.value));
+  OB_OBJECT_LOCAL* inst = store_target(ctx, mode, type, packet);
+  if (!inst || !store(inst, packet->field)) return nullptr;
+  return finish_store(ctx, mode, packet, top);
+}
 }  // namespace
 
 extern "C" {
@@ -192,44 +331,69 @@ OT_STACK_NODE* rt_dot_double_in_place(obThis* ctx, const uint16_t*, OT_STACK_NOD
   return resolve(ctx, top, &r) ? put_field_double(r, top - 2) : nullptr;
 }
 
+void rt_field_lvalue_make_real(obThis* ctx, const OT_STACK_NODE* top) {
+  OT_PACKET_STORE* store = ot_packet_store(ctx);
+  OT_STACK_NODE* node = store ? store->field_lvalue : nullptr;
+  if (!node) return;
+  store->field_lvalue = nullptr;
+  // Popped already: nothing refers to it.
+  if (node >= top || !is_field_lvalue(*node)) return;
+  OT_REFPAK* packet;
+  if (lvalue_word(*node, offsetof(FieldLvalue, destroyed)) == store->destroyed) {
+    OB_OBJECT_LOCAL* inst = lvalue_instance(*node);
+    const auto* item = reinterpret_cast<const OT_DATA_NODE*>(lvalue_word(*node, offsetof(FieldLvalue, item)));
+    const auto field = static_cast<uint32_t>(item - inst->fields);
+    packet = ot_packet_of_field(ctx, OT_REFPAK_FIELD, OB_NO_GROUP, inst, field, item);
+  } else {
+    packet = ot_new_packet(ctx, OT_REFPAK_FIELD, OB_NO_GROUP, node->item.type, 0);
+  }
+  if (packet) {
+    rt_set_refpak_node(node, packet);
+    return;
+  }
+  node->item = OT_DATA_NODE{0, OT_FLAG_NULL, OT_VOID};
+  node->group = OB_NO_GROUP;
+}
+
 // The stores through a field packet stay calls: inlined into the loop's
 // forms of the plain assignments, which try them first, they would cost
 // those forms registers and instructions (the long and double loops).
+// Through a field lvalue without a packet, a long that is not NULL is put
+// into the field as its declared type keeps it.
 __attribute__((noinline)) OT_STACK_NODE* rt_assign_field_long(obThis* ctx, const uint16_t* instruction,
                                                               OT_STACK_NODE* top) {
-  const uint16_t mode = instruction[1];
-  auto* packet = reinterpret_cast<OT_REFPAK*>(static_cast<uintptr_t>(top[-2].item.value));
-  OB_OBJECT_LOCAL* inst = store_target(ctx, mode, OT_LONG, packet);
-  if (!inst) return nullptr;
   const OT_STACK_NODE& value = top[-1];
-  const uint16_t null = value.item.flags & OT_FLAG_NULL;
-  if (null || !inst->set_word_field(packet->field, value.item.value)) {
-    const OT_DATA_NODE item{value.item.value, static_cast<uint16_t>(RT_FLAGS_WORD32 | null), OT_LONG};
-    if (inst->set_field(packet->field, &item) != 0) return nullptr;
+  if (is_field_lvalue(top[-2])) {
+    LvalueTarget to;
+    if ((value.item.flags & OT_FLAG_NULL) || !lvalue_target(ctx, instruction[1], OT_LONG, top[-2], &to))
+      return nullptr;
+    ob_put_field_word(to.item, value.item.value, to.mask);
+    to.done();
+    return top - 2;
   }
-  return finish_store(ctx, mode, packet, top);
+  return store_through_packet(ctx, instruction[1], OT_LONG, top, [&value](OB_OBJECT_LOCAL* inst, uint32_t field) {
+    return store_long(inst, field, value);
+  });
 }
 
-// The set-field operation would free the field's block and give it a new
-// one with the value: the value goes into the block the field has.
+// Through a field lvalue without a packet, the double goes into the block
+// that the field held when the lvalue was made.
 __attribute__((noinline)) OT_STACK_NODE* rt_assign_field_double(obThis* ctx, const uint16_t* instruction,
                                                                 OT_STACK_NODE* top) {
-  const uint16_t mode = instruction[1];
-  auto* packet = reinterpret_cast<OT_REFPAK*>(static_cast<uintptr_t>(top[-2].item.value));
   const OT_STACK_NODE& value = top[-1];
   const bool in_room = value.item.flags == RT_FLAGS_INROOM && value.item.type == OT_DOUBLE &&
                        value.item.value == static_cast<uint32_t>(reinterpret_cast<uintptr_t>(value.room));
-  OB_OBJECT_LOCAL* inst = in_room ? store_target(ctx, mode, OT_DOUBLE, packet) : nullptr;
-  if (!inst) return nullptr;
-  OT_DATA_NODE* field = inst->field_item(packet->field);
-  constexpr uint32_t kTold = OT_FLAG_NULL | OT_FLAG_ARRAY | OT_STYLE_MASK;
-  if (!field || field->type != OT_DOUBLE || (field->flags & kTold) != OT_STYLE_HEAP << OT_STYLE_SHIFT ||
-      !field->value || ob_declared_field_type(inst->runtime_class, field, packet->field) != OT_DOUBLE)
-    return nullptr;
-  const double d = rt_node_get_double(&value);
-  memcpy(reinterpret_cast<void*>(static_cast<uintptr_t>(field->value)), &d, sizeof d);
-  if (inst->runtime_class && inst->runtime_class->group) inst->runtime_class->group->changed = 1;
-  return finish_store(ctx, mode, packet, top);
+  if (!in_room) return nullptr;
+  if (is_field_lvalue(top[-2])) {
+    LvalueTarget to;
+    if (!lvalue_target(ctx, instruction[1], OT_DOUBLE, top[-2], &to)) return nullptr;
+    memcpy(reinterpret_cast<void*>(static_cast<uintptr_t>(to.item->value)), value.room, sizeof(double));
+    to.done();
+    return top - 2;
+  }
+  return store_through_packet(ctx, instruction[1], OT_DOUBLE, top, [&value](OB_OBJECT_LOCAL* inst, uint32_t field) {
+    return store_double(inst, field, value);
+  });
 }
 
 }  // extern "C"

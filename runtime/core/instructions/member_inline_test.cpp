@@ -31,9 +31,10 @@ std::string double_getter(const std::string& name, const std::string& params, co
   return "  function double " + name + "(" + params + ")\n    " + object +
          "\n    push_const_ref 0, 0\n    dot_double 0\n    return 1, 0\n  end\n";
 }
-std::string double_setter(const std::string& name, const std::string& params, const std::string& object, int mode) {
+std::string double_setter(const std::string& name, const std::string& params, const std::string& object, int mode,
+                          const std::string& between = "") {
   return "  function long " + name + "(" + params + ")\n    " + object + "\n    push_const_ref 0, 0\n    dot_lv " +
-         std::to_string(mode) + "\n    push_const_double 9.5\n    assign_double 2\n" +
+         std::to_string(mode) + "\n" + between + "    push_const_double 9.5\n    assign_double 2\n" +
          "    push_const_long 1\n    return 1, 0\n  end\n";
 }
 
@@ -42,6 +43,15 @@ std::string double_setter(const std::string& name, const std::string& params, co
 const std::string kLocalItem =
     "local u_item lo_item\n    push_local_var_lv lo_item\n    create 0, 0\n    assign_obinst 0\n";
 const std::string kDestroyItem = "    push_local_var lo_item\n    destroy\n";
+// Code between a field's lvalue and the store through it: an instruction
+// that only a handler carries out; a call that destroys the instance
+// lo_item holds; a call whose routine stores 5 through a field lvalue of
+// its own (the field the records name, of the instance it runs on).
+const std::string kHandlerBetween = "    push_const_long 4\n    pop\n";
+const std::string kDestroyingCall =
+    "    push_local_var lo_item\n    eventcall u_item.of_destroy, 1, 0, 0\n    pop_n_times 1\n    pop\n";
+const std::string kStoringCall =
+    "    push_const_long 5\n    eventcall u_item.of_store_own, 1, 0, 0\n    pop_n_times 1\n    pop\n";
 // A local variable that holds no object.
 const std::string kNoItem = "local any lo_none\n    push_local_var lo_none";
 // al_v stored through the packet the dot before leaves; 9.5 so.
@@ -81,7 +91,50 @@ const std::string kItem = "class u_item : nonvisualobject\n" + getter("of_this",
                           double_setter("of_set_double", "", "push_this", 1) +
                           double_setter("of_set_double_that", "any ao_item", "push_local_var ao_item", 1) +
                           double_setter("of_set_double_new", "", "create 0, 0", 1) +
-                          double_setter("of_set_double_updating", "", "push_this", 2) + R"(
+                          double_setter("of_set_double_updating", "", "push_this", 2) +
+                          setter("of_set_that_after_handler", "any ao_item, long al_v", "push_local_var ao_item", 1,
+                                 kHandlerBetween) +
+                          double_setter("of_set_double_that_after_handler", "any ao_item", "push_local_var ao_item",
+                                        1, kHandlerBetween) +
+                          double_setter("of_new_set_double_destroyed", "long al_v",
+                                        kLocalItem + "    push_local_var lo_item", 1, kDestroyItem) +
+                          setter("of_new_set_after_destroying_call", "long al_v",
+                                 kLocalItem + "    push_local_var lo_item", 1, kDestroyingCall) +
+                          double_setter("of_new_set_double_after_destroying_call", "long al_v",
+                                        kLocalItem + "    push_local_var lo_item", 1, kDestroyingCall) +
+                          setter("of_set_that_after_storing_call", "any ao_item, long al_v", "push_local_var ao_item",
+                                 1, kStoringCall) +
+                          setter("of_set_own", "long al_v", "push_this", 1, kStoringCall) + R"(
+  function long of_pass_field(any ao_item)
+    push_local_var ao_item
+    push_const_ref 0, 0
+    dot_lv 1
+    eventcall u_item.of_set_through, 1, 0, 0
+    pop_n_times 1
+    return 1, 0
+  end
+  function long of_leave_lvalue(any ao_item)
+    push_local_var ao_item
+    push_const_ref 0, 0
+    dot_lv 1
+    push_const_long 1
+    return 1, 0
+  end
+  function long of_destroy(any ao_item)
+    push_local_var ao_item
+    destroy
+    push_const_long 1
+    return 1, 0
+  end
+  function long of_store_own(long al_k)
+    push_this
+    push_const_ref 0, 0
+    dot_lv 1
+    push_local_var al_k
+    assign_long 2
+    push_const_long 1
+    return 1, 0
+  end
   function long of_set_through(ref long ar_t)
     push_local_argref_rp ar_t
     push_const_long 9
@@ -133,6 +186,7 @@ struct InlineCase {
   Object object;
   std::vector<OT_DATA_NODE> values;  // arguments after the object
   int records = 1;                   // member records the routine pushes
+  const char* callee = nullptr;      // a routine it calls that pushes one too
 };
 
 const OT_DATA_NODE kLong9{9, RT_FLAGS_WORD32, OT_LONG};
@@ -176,6 +230,24 @@ const InlineCase kCases[] = {
     {"double stored into another instance", "u_item.of_set_double_that", "ratio", Object::kArgument, {}},
     {"double stored into an instance only the packet holds", "u_item.of_set_double_new", "ratio", Object::kThis, {}},
     {"double stored through an updating packet", "u_item.of_set_double_updating", "ratio", Object::kThis, {}},
+    {"long stored into another instance after a handler", "u_item.of_set_that_after_handler", "count",
+     Object::kArgument, {kLong9}},
+    {"double stored into another instance after a handler", "u_item.of_set_double_that_after_handler", "ratio",
+     Object::kArgument, {}},
+    {"double stored through the lvalue of an instance destroyed after it was made",
+     "u_item.of_new_set_double_destroyed", "ratio", Object::kThis, {kLong9}},
+    {"long stored after a call that destroyed the instance", "u_item.of_new_set_after_destroying_call", "count",
+     Object::kThis, {kLong9}},
+    {"double stored after a call that destroyed the instance", "u_item.of_new_set_double_after_destroying_call",
+     "ratio", Object::kThis, {kLong9}},
+    {"long stored into another instance after a call that stores through a lvalue of its own",
+     "u_item.of_set_that_after_storing_call", "count", Object::kArgument, {kLong9}, 1, "u_item.of_store_own"},
+    {"another instance's long field passed by reference to a call that stores into it", "u_item.of_pass_field",
+     "count", Object::kArgument, {}},
+    {"a field lvalue left on the stack by a routine's return", "u_item.of_leave_lvalue", "count", Object::kArgument,
+     {}},
+    {"long stored into the running instance after a call that stores into the same field",
+     "u_item.of_set_own", "count", Object::kThis, {kLong9}, 1, "u_item.of_store_own"},
 };
 
 // What a run left: its answer and error, the returned value and the fields
@@ -236,6 +308,7 @@ class FieldsFastAgainstDebug : public MemberTest {
     if (creates) offsets.push_back(record("u_item", 0));
     offsets.insert(offsets.end(), c.records, record_offset);
     patch(routine, offsets);
+    if (c.callee) patch(c.callee, {record_offset});
     ob_set_debugging(ctx_, debug ? 1 : 0);
     Outcome out;
     out.answer = run(routine, runner, args);
@@ -384,8 +457,9 @@ TEST_F(FieldsFastAgainstDebug, AStoreThroughThePacketOfADestroyedInstance) {
 // An instance destroyed between two accesses of its field: the second
 // dot and the second packet find the variable NULL and raise 20502 in both
 // copies of the loop; a store through a packet made before the instance
-// was destroyed fails without touching the freed instance. The instance
-// is gone afterwards, and nothing else is.
+// was destroyed, by the routine itself or by a routine it calls, fails
+// without touching the freed instance. The instance is gone afterwards,
+// and nothing else is.
 TEST_F(FieldsFastAgainstDebug, AnInstanceDestroyedBetweenTwoAccesses) {
   ctx_->runtime_flag = 1;
   const uint32_t offset = record("count", kCount);
@@ -396,7 +470,10 @@ TEST_F(FieldsFastAgainstDebug, AnInstanceDestroyedBetweenTwoAccesses) {
   } cases[] = {{"u_item.of_new_read_destroy_read", 2, RT_ERR_NULL_OBJECT},
                {"u_item.of_new_set_destroy_set", 2, RT_ERR_NULL_OBJECT},
                {"u_item.of_new_set_double_destroy_set", 2, RT_ERR_NULL_OBJECT},
-               {"u_item.of_new_set_destroyed", 1, 0}};
+               {"u_item.of_new_set_destroyed", 1, 0},
+               {"u_item.of_new_set_double_destroyed", 1, 0},
+               {"u_item.of_new_set_after_destroying_call", 1, 0},
+               {"u_item.of_new_set_double_after_destroying_call", 1, 0}};
   const OB_GROUP_ENTRY* entry = ob_group_entry(ctx_, asm_.group_id);
   ASSERT_NE(entry, nullptr);
   for (const auto& c : cases) {

@@ -23,16 +23,10 @@ class MemberStack : public MemberTest {
                                  OT_LONG, def.data(), &inherited, &status),
               OB_NO_INDEX);
     ASSERT_EQ(ob_build_instance_image(ctx_, group_, OB_HNDL_CLASS(item_)), 0);
-    item_obj_ = new_item(7, "abc", 2.5, "1.25");
-    ASSERT_NE(item_obj_, nullptr);
-    holder_ = word(item_obj_);
-    ob_insert_instance_ref(ctx_, item_obj_, &holder_);
-    ob_push_current_group(ctx_, group_);
-    prepare_stack();
+    hold_item_on_stack(item_obj_, holder_);
   }
   void TearDown() override {
-    ob_pop_current_group(ctx_, 1);
-    ob_clear_instance_ref(ctx_, &holder_);
+    let_go_of_item(holder_);
     rt_vm_state(ctx_)->errors_absorbed = 0;
     ctx_->stop = 0;
     MemberTest::TearDown();

@@ -22,7 +22,25 @@ constexpr uint32_t OT_STORED_PACKETS = 8;
 struct OT_PACKET_STORE {
   OT_REFPAK packets[OT_STORED_PACKETS];
   uint32_t free; /* bit i: packets[i] is free */
+  /* The local instances of the session destroyed so far: a field lvalue
+   * without a packet (rtdot.h) that was made under another count names an
+   * instance that may be gone, and is not used. */
+  uint32_t destroyed;
+  /* The stack node of the field lvalue without a packet that waits for its
+   * store, or null: at most one at a time. */
+  OT_STACK_NODE* field_lvalue;
 };
+
+/* The session's store; null for a context made before the store's kind
+ * was registered. */
+inline OT_PACKET_STORE* ot_packet_store(const obThis* ctx) {
+  return static_cast<OT_PACKET_STORE*>(ctx->ext[OB_EXT_PACKET_STORE]);
+}
+
+/* A local instance of the session is being destroyed. */
+inline void ot_count_destroyed(const obThis* ctx) {
+  if (OT_PACKET_STORE* store = ot_packet_store(ctx)) ++store->destroyed;
+}
 
 /* A free packet of the session's store, taken out of its free set but not
  * yet written (ot_new_packet writes every word of it); null when none is
@@ -55,8 +73,7 @@ inline bool ot_packet_keeps_group(uint16_t type) { return (type & 0xC000u) != 0;
  * class-typed target only (ot_packet_keeps_group). */
 inline __attribute__((always_inline)) OT_REFPAK* ot_new_packet(obThis* ctx, uint16_t kind, uint16_t group_id,
                                                                 uint16_t type, uint16_t flags) {
-  auto* store =
-      kind == OT_REFPAK_VARIABLE ? nullptr : static_cast<OT_PACKET_STORE*>(ctx->ext[OB_EXT_PACKET_STORE]);
+  OT_PACKET_STORE* store = kind == OT_REFPAK_VARIABLE ? nullptr : ot_packet_store(ctx);
   OT_REFPAK* packet = ot_take_stored_packet(store);
   if (!packet) {
     store = nullptr;

@@ -330,7 +330,10 @@ __attribute__((noinline, flatten)) Opened call_in_loop(obThis* ctx, const uint16
 // request is seen at the next backward jump or handler, and the code
 // between them, straight-line or jumping forward, is finite. The length of
 // the text that the last append in place grew is kept until the next
-// handler call, which may change any text. Kept out of the function that
+// handler call, which may change any text. A field lvalue that the dot's
+// form left without a packet is made one before a handler, a call (which
+// may take it as an argument by reference) or a stop, and at the end of a
+// run entered from outside (rtdot.h). Kept out of the function that
 // calls setjmp, where the compiler keeps no variable in a register across
 // calls. Runs the session's running block from the instruction at start,
 // that of the session's program counter, which the caller knows; a call
@@ -510,6 +513,7 @@ return_top:
   goto finished;
 event_call: {
     if (!levels->guarded) goto unguarded;
+    if (rt_field_lvalue_waits(ctx)) rt_field_lvalue_make_real(ctx, r.top);
     ctx->pc = pc_of() + 2 * form_words(kEventCall);
     ctx->expr_top = r.top;
     const Opened opened = call_in_loop(ctx, r.ip, *levels, result);
@@ -529,6 +533,7 @@ event_call: {
 by_handler: {
     if (!levels->guarded) goto unguarded;
     if (levels->lazy) make_real(ctx, *levels);
+    if (rt_field_lvalue_waits(ctx)) rt_field_lvalue_make_real(ctx, r.top);
     const SM_OPCODE_INFO* info = row_of(r.ip[0]);
     ctx->pc = pc_of() + instruction_bytes(info);
     ctx->expr_top = r.top;
@@ -556,6 +561,7 @@ end_word:
 #undef STEP
 #undef NEXT_INSTRUCTION
 stopped:
+  if (rt_field_lvalue_waits(ctx)) rt_field_lvalue_make_real(ctx, r.top);
   ctx->pc = pc_of();
   ctx->expr_top = r.top;
   return 0;
@@ -665,6 +671,7 @@ inline int32_t run_entered(obThis* ctx, OB_PCODE_BLK* block, const loopcall::Cal
   }
   const int32_t ran = debug ? run_guarded(ctx, block, true, &result, levels)
                             : run_fast(ctx, &result, &levels, block->code, block_end(block), block->code);
+  if (rt_field_lvalue_waits(ctx)) rt_field_lvalue_make_real(ctx, ctx->expr_top);
   return leave_block(ctx, saved, ran);
 }
 
