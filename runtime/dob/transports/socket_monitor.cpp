@@ -360,6 +360,13 @@ int DKV_SOCKET_MONITOR::WatchedSockets(int* counts, int max) {
   return n;
 }
 
+int DKV_SOCKET_MONITOR::WatchingThreads() {
+  LockGuard guard(&lock_);
+  int n = 0;
+  for (int i = 0; i < watcherCount_; ++i) n += watchers_[i]->Waiters();
+  return n;
+}
+
 DWORD WINAPI DKV_SOCKET_MONITOR::WatcherThread(LPVOID lane) {
   auto* l = static_cast<WatchLane*>(lane);
   // The monitor outlives every thread it counts; the lane may not outlive

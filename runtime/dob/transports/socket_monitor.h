@@ -78,6 +78,9 @@ class DKV_SOCKET_MONITOR {
   // Watchers now running, and the sockets each holds (for the tests).
   int Watchers();
   int WatchedSockets(int* counts, int max);
+  // Threads waiting on the watchers' lanes, successors on their way
+  // counted (for the tests).
+  int WatchingThreads();
   // Threads of the monitor's pool (for the tests).
   int PoolThreads() { return pool_.CurrentWorkers(); }
 
