@@ -68,8 +68,8 @@ class WatchLane {
  private:
   // One round; false once this thread has left the lane.
   bool Round();
-  // Under the lock: moves pending sockets into this lane while it has
-  // room.
+  // Under the lock: moves pending sockets into this lane's watcher while
+  // it has room.
   void TakePending();
   // The node, taken out of the list, is read on a pool thread; when the
   // pool does not take it, it is watched again.
@@ -284,7 +284,11 @@ int DKV_SOCKET_MONITOR::Place(SOCKET socket, DKV_WINSOCK_CONNECTION* connection,
   if (originAlive && target != origin) kvplat_readyset_remove(origin->ready_, socket);
   KVPLAT_READYSET* refused = nullptr;
   // A lane that no thread watches gets one first.
-  if (target && (target->waiters_ > 0 || StartLane(target))) {
+  if (target && target->waiters_ == 0 && !StartLane(target)) {
+    refused = target->ready_;
+    target = nullptr;
+  }
+  if (target) {
     const int position = target->own_.AppendNode(n);
     // Armed once the node is listed: its report may come at once.
     if (kvplat_readyset_arm(target->ready_, socket, n) == 0) {
@@ -419,25 +423,29 @@ bool DKV_SOCKET_MONITOR::ReadAndRejoin(SocketList::Node* node, WatchLane* origin
 
 void WatchLane::TakePending() {
   DKV_SOCKET_MONITOR* m = monitor_;
-  while (HasRoom() && !m->pending_.Empty()) {
+  DKV_SOCKET_WATCHER* watcher = watcher_;
+  while (watcher->HasRoom() && !m->pending_.Empty()) {
+    // Into the emptiest lane of this watcher, which may need a thread.
+    WatchLane* lane = watcher->Emptiest();
+    if (lane->waiters_ == 0 && !m->StartLane(lane)) break;
     SocketList::Node* n = m->pending_.TakeFirst();
     InterlockedDecrement(&m->pendingCount_);
-    own_.AppendNode(n);
-    if (kvplat_readyset_arm(ready_, n->socket, n) != 0) {
+    lane->own_.AppendNode(n);
+    if (kvplat_readyset_arm(lane->ready_, n->socket, n) != 0) {
       // Left pending for a later round.
-      own_.Unlink(n);
-      m->ToPending(n, ready_);
+      lane->own_.Unlink(n);
+      m->ToPending(n, lane->ready_);
       break;
     }
-    m->Count(this, 1);
-    if (n->fresh) unheard_.fetch_add(1, std::memory_order_relaxed);
+    m->Count(lane, 1);
+    if (n->fresh) lane->unheard_.fetch_add(1, std::memory_order_relaxed);
   }
   m->EnsureWatcher();
 }
 
 bool WatchLane::Round() {
   DKV_SOCKET_MONITOR* m = monitor_;
-  if (HasRoom() && m->pendingCount_ > 0) {
+  if (watcher_->HasRoom() && m->pendingCount_ > 0) {
     LockGuard guard(&m->lock_);
     TakePending();
   }
