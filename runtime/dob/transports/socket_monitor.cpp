@@ -60,7 +60,7 @@ class WatchLane {
   SocketList own_;
   KVPLAT_READYSET* ready_;
   // Threads waiting on the ready set, a successor submitted to the pool or
-  // a thread started for the lane counted with them (under the lock). A
+  // a pool thread started for the lane counted with them (under the lock). A
   // thread that takes a reported socket counts itself out, and in again
   // when it comes back.
   int32_t waiters_ = 0;
@@ -111,13 +111,15 @@ class DKV_SOCKET_WATCHER {
     return n;
   }
   // Under the lock: the lane a new socket joins, the watcher having room:
-  // the one with the fewest sockets, a watched one of them first.
-  WatchLane* Emptiest() {
-    WatchLane* best = &lanes_[0];
+  // the one with the fewest sockets, a watched one of them first; only a
+  // watched one with room (null when there is none) when asked.
+  WatchLane* Emptiest(bool watched) {
+    WatchLane* best = nullptr;
     for (WatchLane& lane : lanes_) {
+      if (!lane.HasRoom() || (watched && lane.waiters_ == 0)) continue;
       const int32_t n = lane.sockets_.load(std::memory_order_relaxed);
-      const int32_t b = best->sockets_.load(std::memory_order_relaxed);
-      if (n < b || (n == b && lane.waiters_ > 0 && best->waiters_ == 0)) best = &lane;
+      const int32_t b = best ? best->sockets_.load(std::memory_order_relaxed) : kLaneSockets;
+      if (!best || n < b || (n == b && lane.waiters_ > 0 && best->waiters_ == 0)) best = &lane;
     }
     return best;
   }
@@ -257,6 +259,16 @@ void DKV_SOCKET_MONITOR::Count(WatchLane* lane, int delta) {
 
 bool DKV_SOCKET_MONITOR::StartLane(WatchLane* lane) {
   if (stop_) return false;
+  auto* job = new (std::nothrow) WatchJob(lane);
+  ++lane->waiters_;
+  if (job && pool_.Submit(job)) return true;
+  delete job;
+  --lane->waiters_;
+  return false;
+}
+
+bool DKV_SOCKET_MONITOR::StartWatcherThread(WatchLane* lane) {
+  if (stop_) return false;
   ++lane->waiters_;
   ++threads_;
   noWatchers_.Reset();
@@ -277,17 +289,16 @@ int DKV_SOCKET_MONITOR::Place(SOCKET socket, DKV_WINSOCK_CONNECTION* connection,
   const bool originAlive = origin && Alive(origin);
   WatchLane* target = originAlive && origin->HasRoom() ? origin : nullptr;
   for (int i = 0; !target && i < watcherCount_; ++i) {
-    if (watchers_[i]->HasRoom()) target = watchers_[i]->Emptiest();
+    if (!watchers_[i]->HasRoom()) continue;
+    target = watchers_[i]->Emptiest(false);
+    // A lane that no thread watches gets one first; when the pool takes no
+    // more, a watched lane with room takes the socket.
+    if (target->waiters_ == 0 && !StartLane(target)) target = watchers_[i]->Emptiest(true);
   }
   // The socket stays registered, disarmed, in the set it was reported
   // from; another lane's set takes it only once that one has let go.
   if (originAlive && target != origin) kvplat_readyset_remove(origin->ready_, socket);
   KVPLAT_READYSET* refused = nullptr;
-  // A lane that no thread watches gets one first.
-  if (target && target->waiters_ == 0 && !StartLane(target)) {
-    refused = target->ready_;
-    target = nullptr;
-  }
   if (target) {
     const int position = target->own_.AppendNode(n);
     // Armed once the node is listed: its report may come at once.
@@ -326,7 +337,7 @@ int DKV_SOCKET_MONITOR::EnsureWatcher() {
       ++accepting_;
       watchers_[watcherCount_++] = w;
       // The first lane's thread takes the pending sockets.
-      if (!StartLane(&w->lanes_[0])) {
+      if (!StartWatcherThread(&w->lanes_[0])) {
         --accepting_;
         WatcherEnded(w);
         delete w;
@@ -426,8 +437,9 @@ void WatchLane::TakePending() {
   DKV_SOCKET_WATCHER* watcher = watcher_;
   while (watcher->HasRoom() && !m->pending_.Empty()) {
     // Into the emptiest lane of this watcher, which may need a thread.
-    WatchLane* lane = watcher->Emptiest();
-    if (lane->waiters_ == 0 && !m->StartLane(lane)) break;
+    WatchLane* lane = watcher->Emptiest(false);
+    if (lane->waiters_ == 0 && !m->StartLane(lane)) lane = watcher->Emptiest(true);
+    if (!lane) break;
     SocketList::Node* n = m->pending_.TakeFirst();
     InterlockedDecrement(&m->pendingCount_);
     lane->own_.AppendNode(n);

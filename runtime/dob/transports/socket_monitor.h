@@ -105,9 +105,12 @@ class DKV_SOCKET_MONITOR {
   // first, else the emptiest lane of a watcher with room), armed there, or
   // into the pending list.
   int Place(SOCKET socket, DKV_WINSOCK_CONNECTION* connection, bool fresh, WatchLane* origin);
-  // Under the lock: a thread of the monitor's own for a lane that has no
-  // waiting thread; false when none could be started.
+  // Under the lock: a pool thread for a lane that has no waiting thread;
+  // false when the pool takes no more work.
   bool StartLane(WatchLane* lane);
+  // Under the lock: a thread of the monitor's own for a new watcher's
+  // first lane; false when none could be started.
+  bool StartWatcherThread(WatchLane* lane);
   // Under the lock: the node at the end of the pending list, taken out of
   // the set that could not arm it first (when given); its position.
   int ToPending(SocketList::Node* node, KVPLAT_READYSET* from);
@@ -133,7 +136,7 @@ class DKV_SOCKET_MONITOR {
   static constexpr int32_t kMaxWatchers = 1024;
   DKV_SOCKET_WATCHER* watchers_[kMaxWatchers] = {};
   int32_t watcherCount_ = 0;
-  // Threads started for lanes that have not ended yet.
+  // Threads started for new watchers that have not ended yet.
   int32_t threads_ = 0;
   // Last, so that it goes first: its threads may still give sockets back.
   ThreadPool pool_;
