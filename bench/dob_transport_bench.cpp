@@ -4,11 +4,12 @@
 // connection and with watchers over the pool ("ThreadPooling" = 1), over 1
 // and 64 connections at once. The peer in the same run is a
 // thread-per-connection echo of the same frames on plain sockets, with a
-// plain-socket client. The same over the "NamedPipes" driver, against a
-// thread-per-connection echo of its frames (a 24-byte header write and the
-// body write each way) over the same pipes. The ratios (our time / peer
-// time) are printed at the end; the goal is at most 1.25 (at least 0.8 of
-// the peer's rate).
+// plain-socket client; the peer's client against both of our server modes
+// ("_server") tells the server's share. The same over the "NamedPipes"
+// driver, against a thread-per-connection echo of its frames (a 24-byte
+// header write and the body write each way) over the same pipes. The
+// ratios (our time / peer time) are printed at the end; the goal is at
+// most 1.25 (at least 0.8 of the peer's rate).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <string.h>
