@@ -4,11 +4,12 @@
 // connection and with watchers over the pool ("ThreadPooling" = 1), over 1
 // and 64 connections at once. The peer in the same run is a
 // thread-per-connection echo of the same frames on plain sockets, with a
-// plain-socket client. The same over the "NamedPipes" driver, against a
-// thread-per-connection echo of its frames (a 24-byte header write and the
-// body write each way) over the same pipes. The ratios (our time / peer
-// time) are printed at the end; the goal is at most 1.25 (at least 0.8 of
-// the peer's rate).
+// plain-socket client; the peer's client against both of our server modes
+// ("_server") tells the server's share. The same over the "NamedPipes"
+// driver, against a thread-per-connection echo of its frames (a 24-byte
+// header write and the body write each way) over the same pipes. The
+// ratios (our time / peer time) are printed at the end; the goal is at
+// most 1.25 (at least 0.8 of the peer's rate).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <string.h>
@@ -153,6 +154,43 @@ void bm_peer(benchmark::State& state) {
   closesocket(s);
 }
 
+// A plain-socket client (the peer's) sending our request frames to one of
+// our listeners: the server's share of a round trip without our client's.
+void bm_plain_client(benchmark::State& state, OurServer* server) {
+  SMIMSG* request = smi_new_message(kMessageSize);
+  request->InitRequest(transporttest::kEchoService, 1);
+  const uint32_t n = kMessageSize - request->GetSize();
+  memset(shmi_DataBlob_GetBlockPointer(request->Blob(), n), 'b', n);
+  shmi_DataBlob_Advance(request->Blob(), n);
+  char frame[16 + kMessageSize] = {};
+  const u_long words[4] = {ws_htonl(0x6000), ws_htonl(request->GetSize()), 0, 0};
+  memcpy(frame, words, sizeof words);
+  DataIter* bytes = request->GetBlobIterator();
+  memcpy(frame + 16, shmi_DataIter_GetBlockPointer(bytes), request->GetSize());
+  shmi_DataIter_Release(bytes);
+  request->Release();
+  SOCKET s = ws_socket(AF_INET, SOCK_STREAM, 0);
+  SOCKADDR_IN a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = ws_htonl(INADDR_LOOPBACK);
+  a.sin_port = ws_htons(static_cast<u_short>(atoi(server->port.c_str())));
+  const int one = 1;
+  if (ws_connect(s, reinterpret_cast<SOCKADDR*>(&a), sizeof a) != 0) {
+    state.SkipWithError("no connection");
+    closesocket(s);
+    return;
+  }
+  ws_setsockopt(s, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&one), sizeof one);
+  char back[16 + kMessageSize];
+  for (auto _ : state) {
+    if (!send_all(s, frame, sizeof frame) || !receive_all(s, back, sizeof back)) {
+      state.SkipWithError("echo failed");
+      break;
+    }
+  }
+  closesocket(s);
+}
+
 // The pipe peer: the same frames over the same pipes, echoed by one thread
 // per connection.
 constexpr const char* kPeerPipe = "\\\\.\\PIPE\\benchpeer";
@@ -236,6 +274,10 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("winsock/reader_threads", bm_ours, &g_threads)->Threads(threads)->UseRealTime();
     benchmark::RegisterBenchmark("winsock/pooled", bm_ours, &g_pooled)->Threads(threads)->UseRealTime();
     benchmark::RegisterBenchmark("peer/thread_per_connection", bm_peer)->Threads(threads)->UseRealTime();
+    benchmark::RegisterBenchmark("winsock/reader_threads_server", bm_plain_client, &g_threads)
+        ->Threads(threads)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("winsock/pooled_server", bm_plain_client, &g_pooled)->Threads(threads)->UseRealTime();
     benchmark::RegisterBenchmark("namedpipes", bm_ours, &g_pipes)->Threads(threads)->UseRealTime();
     benchmark::RegisterBenchmark("peer/pipe_thread_per_connection", bm_pipe_peer)->Threads(threads)->UseRealTime();
   }
@@ -245,6 +287,8 @@ int main(int argc, char** argv) {
     const std::string peer = std::string("peer/thread_per_connection") + t;
     reporter.print_ratio(std::string("winsock/reader_threads") + t, peer);
     reporter.print_ratio(std::string("winsock/pooled") + t, peer);
+    reporter.print_ratio(std::string("winsock/reader_threads_server") + t, peer);
+    reporter.print_ratio(std::string("winsock/pooled_server") + t, peer);
     reporter.print_ratio(std::string("namedpipes") + t, std::string("peer/pipe_thread_per_connection") + t);
   }
   benchmark::Shutdown();

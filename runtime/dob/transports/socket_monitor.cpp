@@ -1,16 +1,18 @@
 // The watch manager and its watchers. A socket of a pooling listener is
-// always in exactly one place: the pending list, one watcher's list (armed
-// in that watcher's ready set), or with the thread reading its message,
-// which gives it back to a watcher's list or the pending list.
+// always in exactly one place: the pending list, one lane's list (armed in
+// that lane's ready set), or with the thread reading its message, which
+// gives it back to a lane's list or the pending list.
 //
-// Several threads may wait on one watcher's ready set; each report goes to
-// one of them, which reads that socket's message while the others watch
-// on, and then waits again. A watcher's lists and counts are changed under
-// the monitor's lock by its waiting threads, by the accept threads placing
-// new sockets and by readers giving sockets back. Only a waiting thread
-// ends the watcher: the last one out when it stops or has been idle.
+// A watcher holds up to 64 sockets in its lanes. Several threads may wait
+// on one lane's ready set; each report goes to one of them, which reads
+// that socket's message while the others watch on, and then waits again.
+// The lanes' lists and counts are changed under the monitor's lock by their
+// waiting threads, by the accept threads placing new sockets and by readers
+// giving sockets back. Only a waiting thread ends a watcher: the last one
+// out of its lanes when it stops or has been idle.
 #include "socket_monitor.h"
 
+#include <atomic>
 #include <new>
 
 #include <kvplat_readyset.h>
@@ -20,42 +22,54 @@
 namespace {
 
 constexpr int kWatcherSockets = WS_FD_SETSIZE;
+// One ready set shared by every waiting thread of a full watcher is where
+// their time went at 64 busy sockets (its lock taken on every arrival,
+// wait and re-arm); a lane's set is shared by a quarter of them.
+constexpr int kLanes = 4;
+constexpr int kLaneSockets = kWatcherSockets / kLanes;
+static_assert(kLaneSockets * kLanes == kWatcherSockets, "the lanes hold exactly a watcher's sockets");
 constexpr int kIdleRounds = 20;
-// A watcher's wait is a slice for its first-frame checks and its stop; a
+// A lane's wait is a slice for its first-frame checks and its stop; a
 // socket that becomes readable, or is given to it, ends the wait at once.
 constexpr DWORD kSliceMs = 20;
-// A watcher without sockets counts its idle rounds in these.
+// A lane without sockets counts its idle rounds in these.
 constexpr DWORD kEmptyWaitMs = 1;
 
 }  // namespace
 
-class DKV_SOCKET_WATCHER {
+// A share of a watcher's sockets and the threads watching them.
+class WatchLane {
  public:
-  explicit DKV_SOCKET_WATCHER(DKV_SOCKET_MONITOR* monitor)
-      : ready_(kvplat_readyset_create()), monitor_(monitor), pool_(&monitor->pool_) {}
-  ~DKV_SOCKET_WATCHER() { kvplat_readyset_close(ready_); }
-  // Watches as one of the watcher's waiting threads until this thread
-  // leaves it or the watcher has ended (and is freed). The calling thread
-  // is counted in waiters_.
+  WatchLane() : ready_(kvplat_readyset_create()) {}
+  ~WatchLane() { kvplat_readyset_close(ready_); }
+  WatchLane(const WatchLane&) = delete;
+  WatchLane& operator=(const WatchLane&) = delete;
+  // Watches as one of the lane's waiting threads until this thread leaves
+  // it or the watcher has ended (and is freed). The calling thread is
+  // counted in waiters_.
   void Watch();
-  DKV_SOCKET_MONITOR* Monitor() const { return monitor_; }
+  bool HasRoom() const { return sockets_.load(std::memory_order_relaxed) < kLaneSockets; }
 
-  volatile long socketCount_ = 0;
-  // Sockets of the list that have sent nothing yet (under the lock, read
-  // without it as a hint).
-  volatile LONG unheard_ = 0;
+  DKV_SOCKET_WATCHER* watcher_ = nullptr;
+  DKV_SOCKET_MONITOR* monitor_ = nullptr;
+  // Sockets of the list (changed under the lock, read without it as a
+  // hint).
+  std::atomic<int32_t> sockets_{0};
+  // Sockets of the list that have sent nothing yet (likewise).
+  std::atomic<int32_t> unheard_{0};
   SocketList own_;
   KVPLAT_READYSET* ready_;
-  // Threads waiting on the ready set, a successor submitted to the pool
-  // counted with them (under the lock). A thread that takes a reported
-  // socket counts itself out, and in again when it comes back.
-  int32_t waiters_ = 1;
+  // Threads waiting on the ready set, a successor submitted to the pool or
+  // a pool thread started for the lane counted with them (under the lock). A
+  // thread that takes a reported socket counts itself out, and in again
+  // when it comes back.
+  int32_t waiters_ = 0;
 
  private:
-  // One round; false once this thread has left the watcher.
+  // One round; false once this thread has left the lane.
   bool Round();
-  // Under the lock: moves pending sockets into this watcher while it has
-  // room.
+  // Under the lock: moves pending sockets into this lane's watcher while
+  // it has room.
   void TakePending();
   // The node, taken out of the list, is read on a pool thread; when the
   // pool does not take it, it is watched again.
@@ -66,31 +80,69 @@ class DKV_SOCKET_WATCHER {
   // one remains.
   bool ServeOverdue();
   // Under the lock: the round without a report. False when this thread
-  // leaves; the watcher is ended (*ended) by the last one out when it stops
-  // or has been idle.
+  // leaves; the watcher is ended (*ended) by the last one out of its lanes
+  // when it stops or has been idle.
   bool Quiet(bool* ended);
 
   // Rounds of the sole waiter with no socket and no report (under the lock).
   int32_t idleRounds_ = 0;
   // When sockets were last looked at for an overdue first frame.
   DWORD lastScan_ = 0;
-  DKV_SOCKET_MONITOR* monitor_;
-  WorkPool* pool_;
+};
+
+class DKV_SOCKET_WATCHER {
+ public:
+  explicit DKV_SOCKET_WATCHER(DKV_SOCKET_MONITOR* monitor) {
+    for (WatchLane& lane : lanes_) {
+      lane.watcher_ = this;
+      lane.monitor_ = monitor;
+    }
+  }
+  bool Made() const {
+    for (const WatchLane& lane : lanes_) {
+      if (!lane.ready_) return false;
+    }
+    return true;
+  }
+  // Under the lock: the waiting threads of every lane.
+  int32_t Waiters() const {
+    int32_t n = 0;
+    for (const WatchLane& lane : lanes_) n += lane.waiters_;
+    return n;
+  }
+  // Under the lock: the lane a new socket joins, the watcher having room:
+  // the one with the fewest sockets, a watched one of them first; only a
+  // watched one with room (null when there is none) when asked.
+  WatchLane* Emptiest(bool watched) {
+    WatchLane* best = nullptr;
+    for (WatchLane& lane : lanes_) {
+      if (!lane.HasRoom() || (watched && lane.waiters_ == 0)) continue;
+      const int32_t n = lane.sockets_.load(std::memory_order_relaxed);
+      const int32_t b = best ? best->sockets_.load(std::memory_order_relaxed) : kLaneSockets;
+      if (!best || n < b || (n == b && lane.waiters_ > 0 && best->waiters_ == 0)) best = &lane;
+    }
+    return best;
+  }
+  bool HasRoom() const { return sockets_.load(std::memory_order_relaxed) < kWatcherSockets; }
+
+  // Sockets of all lanes' lists (changed under the lock).
+  std::atomic<int32_t> sockets_{0};
+  WatchLane lanes_[kLanes];
 };
 
 namespace {
 
-// The watching role of a watcher, on a pool thread.
+// The watching role of a lane, on a pool thread.
 class WatchJob final : public Runnable {
  public:
-  explicit WatchJob(DKV_SOCKET_WATCHER* watcher) : watcher_(watcher) {}
+  explicit WatchJob(WatchLane* lane) : lane_(lane) {}
   DWORD Run() override {
-    watcher_->Watch();
+    lane_->Watch();
     return 0;
   }
 
  private:
-  DKV_SOCKET_WATCHER* watcher_;
+  WatchLane* lane_;
 };
 
 }  // namespace
@@ -98,7 +150,7 @@ class WatchJob final : public Runnable {
 // One message of a readable connection, on a pool thread.
 class ReadWorkItem final : public Runnable {
  public:
-  ReadWorkItem(DKV_SOCKET_MONITOR* monitor, DKV_WINSOCK_CONNECTION* c, DKV_SOCKET_WATCHER* origin)
+  ReadWorkItem(DKV_SOCKET_MONITOR* monitor, DKV_WINSOCK_CONNECTION* c, WatchLane* origin)
       : monitor_(monitor), connection_(c), origin_(origin) {
     connection_->AddRef();
   }
@@ -111,7 +163,7 @@ class ReadWorkItem final : public Runnable {
  private:
   DKV_SOCKET_MONITOR* monitor_;
   DKV_WINSOCK_CONNECTION* connection_;
-  DKV_SOCKET_WATCHER* origin_;
+  WatchLane* origin_;
 };
 
 SocketList::~SocketList() {
@@ -156,7 +208,9 @@ DKV_SOCKET_MONITOR::~DKV_SOCKET_MONITOR() {
   {
     LockGuard guard(&lock_);
     stop_ = 1;
-    for (int i = 0; i < watcherCount_; ++i) kvplat_readyset_interrupt(watchers_[i]->ready_);
+    for (int i = 0; i < watcherCount_; ++i) {
+      for (WatchLane& lane : watchers_[i]->lanes_) kvplat_readyset_interrupt(lane.ready_);
+    }
   }
   WaitForSingleObject(noWatchers_.GetHandle(), INFINITE);
   // The last watcher may still be leaving the lock.
@@ -170,49 +224,79 @@ int DKV_SOCKET_MONITOR::AddSocket(SOCKET socket, DKV_WINSOCK_CONNECTION* connect
   return Place(socket, connection, true, nullptr);
 }
 
-void DKV_SOCKET_MONITOR::ReadOne(DKV_WINSOCK_CONNECTION* connection, DKV_SOCKET_WATCHER* origin) {
+void DKV_SOCKET_MONITOR::ReadOne(DKV_WINSOCK_CONNECTION* connection, WatchLane* origin) {
   if (!connection->PooledReceive()) return;
   LockGuard guard(&lock_);
   GiveBack(connection, origin);
 }
 
-void DKV_SOCKET_MONITOR::GiveBack(DKV_WINSOCK_CONNECTION* connection, DKV_SOCKET_WATCHER* origin) {
+void DKV_SOCKET_MONITOR::GiveBack(DKV_WINSOCK_CONNECTION* connection, WatchLane* origin) {
   // A stopping monitor watches nothing more: the reader's reference goes.
   if (!stop_) Place(connection->Socket(), connection, false, origin);
 }
 
-bool DKV_SOCKET_MONITOR::Alive(DKV_SOCKET_WATCHER* watcher) const {
+bool DKV_SOCKET_MONITOR::Alive(const WatchLane* lane) const {
+  // Addresses only: the lane of an ended watcher is freed.
   for (int i = 0; i < watcherCount_; ++i) {
-    if (watchers_[i] == watcher) return true;
+    for (const WatchLane& own : watchers_[i]->lanes_) {
+      if (&own == lane) return true;
+    }
   }
   return false;
 }
 
-void DKV_SOCKET_MONITOR::Count(DKV_SOCKET_WATCHER* watcher, int delta) {
-  const bool hadRoom = watcher->socketCount_ < kWatcherSockets;
-  if (delta > 0) {
-    InterlockedIncrement(&watcher->socketCount_);
-  } else {
-    InterlockedDecrement(&watcher->socketCount_);
-  }
-  const bool hasRoom = watcher->socketCount_ < kWatcherSockets;
+void DKV_SOCKET_MONITOR::Count(WatchLane* lane, int delta) {
+  DKV_SOCKET_WATCHER* watcher = lane->watcher_;
+  const bool hadRoom = watcher->HasRoom();
+  lane->sockets_.store(lane->sockets_.load(std::memory_order_relaxed) + delta, std::memory_order_relaxed);
+  watcher->sockets_.store(watcher->sockets_.load(std::memory_order_relaxed) + delta, std::memory_order_relaxed);
+  const bool hasRoom = watcher->HasRoom();
   accepting_ += static_cast<int32_t>(hasRoom) - static_cast<int32_t>(hadRoom);
   // Sockets placed straight into a watcher may fill it before it has taken
   // the pending ones: those then need a new watcher.
   if (hadRoom && !hasRoom) EnsureWatcher();
 }
 
-int DKV_SOCKET_MONITOR::Place(SOCKET socket, DKV_WINSOCK_CONNECTION* connection, bool fresh,
-                              DKV_SOCKET_WATCHER* origin) {
+bool DKV_SOCKET_MONITOR::StartLane(WatchLane* lane) {
+  if (stop_) return false;
+  auto* job = new (std::nothrow) WatchJob(lane);
+  ++lane->waiters_;
+  if (job && pool_.Submit(job)) return true;
+  delete job;
+  --lane->waiters_;
+  return false;
+}
+
+bool DKV_SOCKET_MONITOR::StartWatcherThread(WatchLane* lane) {
+  if (stop_) return false;
+  ++lane->waiters_;
+  ++threads_;
+  noWatchers_.Reset();
+  HANDLE h = CreateThread(nullptr, 0, WatcherThread, lane, 0, nullptr);
+  if (h) {
+    CloseHandle(h);
+    return true;
+  }
+  --lane->waiters_;
+  --threads_;
+  if (watcherCount_ == 0 && threads_ == 0) noWatchers_.Set();
+  return false;
+}
+
+int DKV_SOCKET_MONITOR::Place(SOCKET socket, DKV_WINSOCK_CONNECTION* connection, bool fresh, WatchLane* origin) {
   SocketList::Node* n = SocketList::MakeNode(socket, connection, fresh);
   if (!n) return 0;
   const bool originAlive = origin && Alive(origin);
-  DKV_SOCKET_WATCHER* target = originAlive && origin->socketCount_ < kWatcherSockets ? origin : nullptr;
+  WatchLane* target = originAlive && origin->HasRoom() ? origin : nullptr;
   for (int i = 0; !target && i < watcherCount_; ++i) {
-    if (watchers_[i]->socketCount_ < kWatcherSockets) target = watchers_[i];
+    if (!watchers_[i]->HasRoom()) continue;
+    target = watchers_[i]->Emptiest(false);
+    // A lane that no thread watches gets one first; when the pool takes no
+    // more, a watched lane with room takes the socket.
+    if (target->waiters_ == 0 && !StartLane(target)) target = watchers_[i]->Emptiest(true);
   }
   // The socket stays registered, disarmed, in the set it was reported
-  // from; another watcher's set takes it only once that one has let go.
+  // from; another lane's set takes it only once that one has let go.
   if (originAlive && target != origin) kvplat_readyset_remove(origin->ready_, socket);
   KVPLAT_READYSET* refused = nullptr;
   if (target) {
@@ -220,14 +304,14 @@ int DKV_SOCKET_MONITOR::Place(SOCKET socket, DKV_WINSOCK_CONNECTION* connection,
     // Armed once the node is listed: its report may come at once.
     if (kvplat_readyset_arm(target->ready_, socket, n) == 0) {
       Count(target, 1);
-      if (fresh) InterlockedIncrement(&target->unheard_);
+      if (fresh) target->unheard_.fetch_add(1, std::memory_order_relaxed);
       return position;
     }
     target->own_.Unlink(n);
     refused = target->ready_;
   }
-  // No watcher has room (or its set could not take the socket): a watcher
-  // with room, or a new one, takes it from the pending list.
+  // No watcher has room (or its lane could not take the socket): a lane
+  // with room, or a new watcher, takes it from the pending list.
   const int position = ToPending(n, refused);
   EnsureWatcher();
   return position;
@@ -245,21 +329,16 @@ int DKV_SOCKET_MONITOR::EnsureWatcher() {
   LockGuard guard(&lock_);
   if (accepting_ == 0 && !pending_.Empty() && !stop_ && watcherCount_ < kMaxWatchers) {
     auto* w = new (std::nothrow) DKV_SOCKET_WATCHER(this);
-    if (w && !w->ready_) {
+    if (w && !w->Made()) {
       delete w;
       w = nullptr;
     }
     if (w) {
       ++accepting_;
-      ++threads_;
       watchers_[watcherCount_++] = w;
-      noWatchers_.Reset();
-      HANDLE h = CreateThread(nullptr, 0, WatcherThread, w, 0, nullptr);
-      if (h) {
-        CloseHandle(h);
-      } else {
+      // The first lane's thread takes the pending sockets.
+      if (!StartWatcherThread(&w->lanes_[0])) {
         --accepting_;
-        --threads_;
         WatcherEnded(w);
         delete w;
       }
@@ -292,37 +371,43 @@ int DKV_SOCKET_MONITOR::Watchers() {
 int DKV_SOCKET_MONITOR::WatchedSockets(int* counts, int max) {
   LockGuard guard(&lock_);
   int n = 0;
-  for (; n < watcherCount_ && n < max; ++n) counts[n] = static_cast<int>(watchers_[n]->socketCount_);
+  for (; n < watcherCount_ && n < max; ++n) counts[n] = watchers_[n]->sockets_.load(std::memory_order_relaxed);
   return n;
 }
 
-DWORD WINAPI DKV_SOCKET_MONITOR::WatcherThread(LPVOID watcher) {
-  auto* w = static_cast<DKV_SOCKET_WATCHER*>(watcher);
-  // The monitor outlives every thread it counts; the watcher may not
-  // outlive the role.
-  DKV_SOCKET_MONITOR* m = w->Monitor();
-  w->Watch();
+int DKV_SOCKET_MONITOR::WatchingThreads() {
+  LockGuard guard(&lock_);
+  int n = 0;
+  for (int i = 0; i < watcherCount_; ++i) n += watchers_[i]->Waiters();
+  return n;
+}
+
+DWORD WINAPI DKV_SOCKET_MONITOR::WatcherThread(LPVOID lane) {
+  auto* l = static_cast<WatchLane*>(lane);
+  // The monitor outlives every thread it counts; the lane may not outlive
+  // the role.
+  DKV_SOCKET_MONITOR* m = l->monitor_;
+  l->Watch();
   m->ThreadEnded();
   return 0;
 }
 
-void DKV_SOCKET_WATCHER::Watch() {
+void WatchLane::Watch() {
   while (Round()) {
   }
 }
 
-bool DKV_SOCKET_MONITOR::ReadAndRejoin(SocketList::Node* node, DKV_SOCKET_WATCHER* origin) {
+bool DKV_SOCKET_MONITOR::ReadAndRejoin(SocketList::Node* node, WatchLane* origin) {
   const bool again = node->connection->PooledReceive();
   bool back = false;
   bool relisted = false;
   {
     // One hold of the lock lets the thread in again and gives the socket
-    // back: into the watcher it came from when that has room, in its own
-    // node.
+    // back: into the lane it came from when that has room, in its own node.
     LockGuard guard(&lock_);
     back = Alive(origin);
     if (back) ++origin->waiters_;
-    if (again && !stop_ && back && origin->socketCount_ < kWatcherSockets) {
+    if (again && !stop_ && back && origin->HasRoom()) {
       node->fresh = 0;
       origin->own_.AppendNode(node);
       Count(origin, 1);
@@ -347,45 +432,51 @@ bool DKV_SOCKET_MONITOR::ReadAndRejoin(SocketList::Node* node, DKV_SOCKET_WATCHE
   return back;
 }
 
-void DKV_SOCKET_WATCHER::TakePending() {
+void WatchLane::TakePending() {
   DKV_SOCKET_MONITOR* m = monitor_;
-  while (socketCount_ < kWatcherSockets && !m->pending_.Empty()) {
+  DKV_SOCKET_WATCHER* watcher = watcher_;
+  while (watcher->HasRoom() && !m->pending_.Empty()) {
+    // Into the emptiest lane of this watcher, which may need a thread.
+    WatchLane* lane = watcher->Emptiest(false);
+    if (lane->waiters_ == 0 && !m->StartLane(lane)) lane = watcher->Emptiest(true);
+    if (!lane) break;
     SocketList::Node* n = m->pending_.TakeFirst();
     InterlockedDecrement(&m->pendingCount_);
-    own_.AppendNode(n);
-    if (kvplat_readyset_arm(ready_, n->socket, n) != 0) {
+    lane->own_.AppendNode(n);
+    if (kvplat_readyset_arm(lane->ready_, n->socket, n) != 0) {
       // Left pending for a later round.
-      own_.Unlink(n);
-      m->ToPending(n, ready_);
+      lane->own_.Unlink(n);
+      m->ToPending(n, lane->ready_);
       break;
     }
-    m->Count(this, 1);
-    if (n->fresh) InterlockedIncrement(&unheard_);
+    m->Count(lane, 1);
+    if (n->fresh) lane->unheard_.fetch_add(1, std::memory_order_relaxed);
   }
   m->EnsureWatcher();
 }
 
-bool DKV_SOCKET_WATCHER::Round() {
+bool WatchLane::Round() {
   DKV_SOCKET_MONITOR* m = monitor_;
-  if (socketCount_ < kWatcherSockets && m->pendingCount_ > 0) {
+  if (watcher_->HasRoom() && m->pendingCount_ > 0) {
     LockGuard guard(&m->lock_);
     TakePending();
   }
-  if (unheard_ > 0 && !m->stop_ && !ServeOverdue()) return false;
+  if (unheard_.load(std::memory_order_relaxed) > 0 && !m->stop_ && !ServeOverdue()) return false;
   void* key = nullptr;
-  const int r = kvplat_readyset_wait(ready_, socketCount_ > 0 ? kSliceMs : kEmptyWaitMs, &key, 1);
+  const int r =
+      kvplat_readyset_wait(ready_, sockets_.load(std::memory_order_relaxed) > 0 ? kSliceMs : kEmptyWaitMs, &key, 1);
   if (r == 1 && !m->stop_) {
     // The report makes this thread the socket's only reader; the other
     // waiters watch on. The last waiter hands its place to a pool thread
-    // first, so that the watcher is never left unwatched while a message
-    // is read.
+    // first, so that the lane is never left unwatched while a message is
+    // read.
     auto* n = static_cast<SocketList::Node*>(key);
     bool alone = false;
     {
       LockGuard guard(&m->lock_);
       own_.Unlink(n);
       m->Count(this, -1);
-      if (n->fresh) InterlockedDecrement(&unheard_);
+      if (n->fresh) unheard_.fetch_sub(1, std::memory_order_relaxed);
       idleRounds_ = 0;
       alone = waiters_ == 1;
       // Alone, this thread's place passes to the successor.
@@ -393,10 +484,10 @@ bool DKV_SOCKET_WATCHER::Round() {
     }
     if (alone) {
       auto* job = new (std::nothrow) WatchJob(this);
-      if (!job || !pool_->Submit(job)) {
+      if (!job || !m->pool_.Submit(job)) {
         delete job;
         // Every pool thread is busy: the message is read all the same, and
-        // the watcher is watched again when a reader comes back.
+        // the lane is watched again when a reader comes back.
         LockGuard guard(&m->lock_);
         --waiters_;
       }
@@ -405,46 +496,56 @@ bool DKV_SOCKET_WATCHER::Round() {
     // whether it still runs, lets this thread back in.
     return m->ReadAndRejoin(n, this);
   }
+  DKV_SOCKET_WATCHER* watcher = watcher_;
   bool ended = false;
   bool stay = false;
   {
     LockGuard guard(&m->lock_);
     stay = Quiet(&ended);
   }
-  if (ended) delete this;
+  // The lane goes with its watcher.
+  if (ended) delete watcher;
   return stay;
 }
 
-bool DKV_SOCKET_WATCHER::Quiet(bool* ended) {
+bool WatchLane::Quiet(bool* ended) {
   DKV_SOCKET_MONITOR* m = monitor_;
   if (!m->stop_) {
     // A waiter beside others goes back to the pool: one wait suffices for
-    // a quiet watcher, and a busy one gets a thread back when a reader of
-    // its sockets returns or its last waiter hands its place on.
+    // a quiet lane, and a busy one gets a thread back when a reader of its
+    // sockets returns or its last waiter hands its place on.
     if (waiters_ > 1) {
       --waiters_;
       return false;
     }
-    idleRounds_ = socketCount_ == 0 ? idleRounds_ + 1 : 0;
+    idleRounds_ = sockets_.load(std::memory_order_relaxed) == 0 ? idleRounds_ + 1 : 0;
     if (idleRounds_ < kIdleRounds) return true;
   }
-  // Stopping, or idle: the last waiter out ends the watcher; a reader
-  // coming back later finds it gone.
+  // Stopping, or idle: the last waiter out leaves the lane unwatched (a
+  // socket placed in it later starts a thread for it); the last one out of
+  // every lane ends the watcher. A reader coming back later finds it gone.
   if (--waiters_ > 0) return false;
-  while (SocketList::Node* n = own_.TakeFirst()) SocketList::FreeNode(n);
-  if (socketCount_ < kWatcherSockets) --m->accepting_;
-  socketCount_ = 0;
-  m->WatcherEnded(this);
+  idleRounds_ = 0;
+  DKV_SOCKET_WATCHER* watcher = watcher_;
+  if (watcher->Waiters() > 0 || (!m->stop_ && watcher->sockets_.load(std::memory_order_relaxed) > 0)) return false;
+  const bool hadRoom = watcher->HasRoom();
+  for (WatchLane& lane : watcher->lanes_) {
+    while (SocketList::Node* n = lane.own_.TakeFirst()) SocketList::FreeNode(n);
+    lane.sockets_.store(0, std::memory_order_relaxed);
+  }
+  if (hadRoom) --m->accepting_;
+  watcher->sockets_.store(0, std::memory_order_relaxed);
+  m->WatcherEnded(watcher);
   // A socket that arrived while this watcher was ending finds another.
   m->EnsureWatcher();
   *ended = true;
   return false;
 }
 
-void DKV_SOCKET_WATCHER::Offer(SocketList::Node* n) {
+void WatchLane::Offer(SocketList::Node* n) {
   DKV_SOCKET_MONITOR* m = monitor_;
   auto* item = new (std::nothrow) ReadWorkItem(m, n->connection, this);
-  if (item && pool_->Submit(item)) {
+  if (item && m->pool_.Submit(item)) {
     SocketList::FreeNode(n);
     return;
   }
@@ -455,14 +556,14 @@ void DKV_SOCKET_WATCHER::Offer(SocketList::Node* n) {
   own_.AppendNode(n);
   if (kvplat_readyset_arm(ready_, n->socket, n) == 0) {
     m->Count(this, 1);
-    if (n->fresh) InterlockedIncrement(&unheard_);
+    if (n->fresh) unheard_.fetch_add(1, std::memory_order_relaxed);
   } else {
     own_.Unlink(n);
     m->ToPending(n, ready_);
   }
 }
 
-bool DKV_SOCKET_WATCHER::ServeOverdue() {
+bool WatchLane::ServeOverdue() {
   DKV_SOCKET_MONITOR* m = monitor_;
   SocketList overdue;
   {
@@ -488,7 +589,7 @@ bool DKV_SOCKET_WATCHER::ServeOverdue() {
         kvplat_readyset_remove(ready_, n->socket);
         own_.Unlink(n);
         m->Count(this, -1);
-        InterlockedDecrement(&unheard_);
+        unheard_.fetch_sub(1, std::memory_order_relaxed);
         overdue.AppendNode(n);
       }
       n = next;

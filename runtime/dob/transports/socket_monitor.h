@@ -3,13 +3,15 @@
 // whose threads read one message from each readable connection and give
 // the socket back.
 //
-// A watcher's sockets are watched by the threads waiting on its ready set
-// (leader and followers). The thread that is reported a socket reads that
-// socket's message itself, so the socket is never handed over between
-// threads, while the others watch on; the last waiting thread first hands
-// its place to a pool thread. The reader then arms the socket again in the
-// watcher's ready set, which reports it to a waiting thread without waking
-// any, and waits again itself.
+// A watcher's sockets are spread over its lanes, each with a ready set of
+// its own (a quarter of the watcher's sockets), so that the threads of one
+// lane do not contend with the others' for one set. A lane's sockets are
+// watched by the threads waiting on its set (leader and followers). The
+// thread that is reported a socket reads that socket's message itself, so
+// the socket is never handed over between threads, while the others watch
+// on; the last waiting thread first hands its place to a pool thread. The
+// reader then arms the socket again in the lane's ready set, which reports
+// it to a waiting thread without waking any, and waits again itself.
 #ifndef KV_DOB_TRANSPORTS_SOCKET_MONITOR_H
 #define KV_DOB_TRANSPORTS_SOCKET_MONITOR_H
 
@@ -21,6 +23,7 @@
 class DKV_WINSOCK_CONNECTION;
 struct KVPLAT_READYSET;
 class DKV_SOCKET_WATCHER;
+class WatchLane;
 class ReadWorkItem;
 
 // A list of {socket, counted connection}, linked both ways so that a node
@@ -75,39 +78,51 @@ class DKV_SOCKET_MONITOR {
   // Watchers now running, and the sockets each holds (for the tests).
   int Watchers();
   int WatchedSockets(int* counts, int max);
+  // Threads waiting on the watchers' lanes, successors on their way
+  // counted (for the tests).
+  int WatchingThreads();
   // Threads of the monitor's pool (for the tests).
   int PoolThreads() { return pool_.CurrentWorkers(); }
 
  private:
   friend class DKV_SOCKET_WATCHER;
+  friend class WatchLane;
   friend class ReadWorkItem;
   // The tests hold the lock to order the watchers' steps.
   friend struct SocketMonitorTestAccess;
-  // Reads one message of the connection whose socket came from the
-  // watcher (on the calling thread) and gives the socket back to be
-  // watched unless the connection is finished.
-  void ReadOne(DKV_WINSOCK_CONNECTION* connection, DKV_SOCKET_WATCHER* origin);
-  // ReadOne for the node a waiter of the watcher was reported, freed after;
-  // then the thread waits on the watcher again: false when it has ended.
-  bool ReadAndRejoin(SocketList::Node* node, DKV_SOCKET_WATCHER* origin);
+  // Reads one message of the connection whose socket came from the lane
+  // (on the calling thread) and gives the socket back to be watched unless
+  // the connection is finished.
+  void ReadOne(DKV_WINSOCK_CONNECTION* connection, WatchLane* origin);
+  // ReadOne for the node a waiter of the lane was reported, freed after;
+  // then the thread waits on the lane again: false when its watcher has
+  // ended.
+  bool ReadAndRejoin(SocketList::Node* node, WatchLane* origin);
   // Under the lock: the read connection's socket back to be watched,
   // unless the monitor stops.
-  void GiveBack(DKV_WINSOCK_CONNECTION* connection, DKV_SOCKET_WATCHER* origin);
-  // Under the lock: the socket into a watcher with room (the one it came
-  // from first), armed there, or into the pending list.
-  int Place(SOCKET socket, DKV_WINSOCK_CONNECTION* connection, bool fresh, DKV_SOCKET_WATCHER* origin);
+  void GiveBack(DKV_WINSOCK_CONNECTION* connection, WatchLane* origin);
+  // Under the lock: the socket into a lane with room (the one it came from
+  // first, else the emptiest lane of a watcher with room), armed there, or
+  // into the pending list.
+  int Place(SOCKET socket, DKV_WINSOCK_CONNECTION* connection, bool fresh, WatchLane* origin);
+  // Under the lock: a pool thread for a lane that has no waiting thread;
+  // false when the pool takes no more work.
+  bool StartLane(WatchLane* lane);
+  // Under the lock: a thread of the monitor's own for a new watcher's
+  // first lane; false when none could be started.
+  bool StartWatcherThread(WatchLane* lane);
   // Under the lock: the node at the end of the pending list, taken out of
   // the set that could not arm it first (when given); its position.
   int ToPending(SocketList::Node* node, KVPLAT_READYSET* from);
-  // Under the lock: whether the watcher is still running.
-  bool Alive(DKV_SOCKET_WATCHER* watcher) const;
-  // Under the lock: changes the watcher's socket count, keeping the count
-  // of watchers with room.
-  void Count(DKV_SOCKET_WATCHER* watcher, int delta);
+  // Under the lock: whether the lane's watcher is still running.
+  bool Alive(const WatchLane* lane) const;
+  // Under the lock: changes the socket count of the lane and its watcher,
+  // keeping the count of watchers with room.
+  void Count(WatchLane* lane, int delta);
   void WatcherEnded(DKV_SOCKET_WATCHER* watcher);
   // A thread of the monitor's own (not the pool's) has ended.
   void ThreadEnded();
-  static DWORD WINAPI WatcherThread(LPVOID watcher);
+  static DWORD WINAPI WatcherThread(LPVOID lane);
 
   SocketList pending_;
   // The pending list's length, read without the lock as a hint.

@@ -456,6 +456,35 @@ TEST_F(PooledListener, ThePoolShrinksBackAfterABurst) {
   EXPECT_EQ("still", holders[7]->Echo("still"));
 }
 
+// A watcher's sockets are spread over lanes that each have threads of
+// their own. A lane whose sockets went is left without a thread; a socket
+// that joins it later gets it one again and is served.
+TEST_F(PooledListener, ALaneLeftWithoutAThreadGetsOneWhenASocketJoinsIt) {
+  DKV_SOCKET_MONITOR* monitor = listener_->Monitor();
+  std::vector<std::unique_ptr<FrameClient>> first;
+  for (int i = 0; i < 4; ++i) {
+    first.push_back(std::make_unique<FrameClient>(port_));
+    ASSERT_EQ("first", first.back()->Echo("first"));
+  }
+  for (int i = 1; i < 4; ++i) first[i]->Close();
+  // Only the lane of the client that stays keeps a thread: the others now
+  // have no socket, and its spare threads leave after a quiet wait.
+  ASSERT_TRUE(Eventually([&] {
+    int counts[2] = {};
+    return monitor->WatchedSockets(counts, 2) == 1 && counts[0] == 1 && monitor->WatchingThreads() == 1;
+  }));
+  // Three new clients: at least the first joins a lane without a thread.
+  std::vector<std::unique_ptr<FrameClient>> later;
+  for (int i = 0; i < 3; ++i) {
+    later.push_back(std::make_unique<FrameClient>(port_));
+    ASSERT_EQ("later " + std::to_string(i), later.back()->Echo("later " + std::to_string(i))) << i;
+  }
+  EXPECT_GE(monitor->WatchingThreads(), 2);
+  EXPECT_EQ("stays", first[0]->Echo("stays"));
+  for (auto& c : later) EXPECT_EQ("again", c->Echo("again"));
+  EXPECT_EQ(1, monitor->Watchers());
+}
+
 }  // namespace
 
 struct SocketMonitorTestAccess {
