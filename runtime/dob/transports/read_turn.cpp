@@ -1,9 +1,13 @@
 // The read role of a connection. A caller that waits selects on the socket
 // and on a wake socket of its thread (a datagram socket connected to
 // itself): a wake from another thread is one datagram, sent only while the
-// caller is in its select. The reader thread parks on an event while
+// caller is in its select. The idle session thread waits for its work
+// event, its window messages, the socket's readable handle and a wake event
+// of its own in one message wait. The reader thread parks on an event while
 // callers wait; the last caller out lets it go.
 #include "read_turn.h"
+
+#include <winuser.h>
 
 #include "wake_socket.h"
 
@@ -59,6 +63,8 @@ bool readable_now(SOCKET s) { return select_ready(s, INVALID_SOCKET, 0) != 0; }
 
 ReadTurnWaiter::ReadTurnWaiter() : wake_(thread_wake_socket()) {}
 
+ReadTurnWaiter::ReadTurnWaiter(HANDLE wakeEvent) : wake_(INVALID_SOCKET), wakeEvent_(wakeEvent) {}
+
 ReadTurn::ReadTurn() : readerEvent_(FALSE, FALSE) {}
 
 ReadTurn::~ReadTurn() = default;
@@ -69,9 +75,42 @@ void ReadTurn::ReleaseReaderLocked() {
 
 void ReadTurn::WakeLocked(ReadTurnWaiter* w) {
   w->woken_ = true;
-  if (w->selecting_ && !w->sent_ && w->wake_ != INVALID_SOCKET) {
+  if (!w->selecting_ || w->sent_) return;
+  if (w->wakeEvent_) {
+    w->sent_ = SetEvent(w->wakeEvent_) != FALSE;
+  } else if (w->wake_ != INVALID_SOCKET) {
     w->sent_ = ws_send(w->wake_, "w", 1, 0) == 1;
   }
+}
+
+void ReadTurn::ClearWakeLocked(ReadTurnWaiter* w) {
+  w->selecting_ = false;
+  if (!w->sent_) return;
+  if (w->wakeEvent_) {
+    ResetEvent(w->wakeEvent_);
+  } else {
+    char datagram[4];
+    ws_recv(w->wake_, datagram, sizeof datagram, 0);
+  }
+  w->sent_ = false;
+}
+
+void ReadTurn::JoinLocked(ReadTurnWaiter* w) {
+  ++callers_;
+  w->next_ = waiters_;
+  waiters_ = w;
+}
+
+ReadTurn::Outcome ReadTurn::LeaveTakeLocked(ReadTurnWaiter* w, Outcome out) {
+  if (out == kRead) {
+    held_ = true;
+    heldByCaller_ = true;
+  } else {
+    --callers_;
+  }
+  Unlink(w);
+  if (callers_ == 0) ReleaseReaderLocked();
+  return out;
 }
 
 void ReadTurn::Unlink(ReadTurnWaiter* w) {
@@ -113,9 +152,7 @@ bool ReadTurn::TakeForReader(SOCKET s, bool waitForBytes) {
 ReadTurn::Outcome ReadTurn::TakeForCaller(SOCKET s, ReadTurnWaiter* w, DWORD ms) {
   const DWORD start = GetTickCount();
   LockGuard guard(&lock_);
-  ++callers_;
-  w->next_ = waiters_;
-  waiters_ = w;
+  JoinLocked(w);
   Outcome out;
   for (;;) {
     if (ended_) {
@@ -148,26 +185,55 @@ ReadTurn::Outcome ReadTurn::TakeForCaller(SOCKET s, ReadTurnWaiter* w, DWORD ms)
     lock_.Leave();
     const int ready = select_ready(busy ? INVALID_SOCKET : s, w->wake_, left);
     lock_.Enter();
-    w->selecting_ = false;
-    if (w->sent_) {
-      char datagram[4];
-      ws_recv(w->wake_, datagram, sizeof datagram, 0);
-      w->sent_ = false;
-    }
+    ClearWakeLocked(w);
     if ((ready & kSocketReady) && !held_ && !ended_ && !w->woken_ && readable_now(s)) {
       out = kRead;
       break;
     }
   }
-  if (out == kRead) {
-    held_ = true;
-    heldByCaller_ = true;
-  } else {
-    --callers_;
+  return LeaveTakeLocked(w, out);
+}
+
+ReadTurn::Outcome ReadTurn::TakeForIdle(SOCKET s, HANDLE readable, HANDLE work, ReadTurnWaiter* w) {
+  LockGuard guard(&lock_);
+  JoinLocked(w);
+  Outcome out;
+  for (;;) {
+    // A wake of this waiter (another thread's Leave, or the End) only
+    // makes it look again: what another thread read reaches the session
+    // as work.
+    w->woken_ = false;
+    if (ended_) {
+      out = kEnded;
+      break;
+    }
+    if (!held_ && pending_) {
+      out = kRead;
+      break;
+    }
+    // While another thread holds the turn the socket is not waited for.
+    const bool busy = held_;
+    const HANDLE handles[3] = {work, w->wakeEvent_, readable};
+    const DWORD count = busy ? 2 : 3;
+    w->selecting_ = true;
+    lock_.Leave();
+    const DWORD r = MsgWaitForMultipleObjects(count, handles, FALSE, INFINITE, QS_ALLINPUT);
+    lock_.Enter();
+    ClearWakeLocked(w);
+    if (r == WAIT_OBJECT_0 || r == WAIT_OBJECT_0 + count) {
+      out = kWoken;
+      break;
+    }
+    if (r == WAIT_FAILED) {
+      out = kEnded;
+      break;
+    }
+    if (r == WAIT_OBJECT_0 + 2 && !held_ && !ended_ && readable_now(s)) {
+      out = kRead;
+      break;
+    }
   }
-  Unlink(w);
-  if (callers_ == 0) ReleaseReaderLocked();
-  return out;
+  return LeaveTakeLocked(w, out);
 }
 
 void ReadTurn::Leave(bool pending) {

@@ -7,7 +7,10 @@
 // another thread) or when the turn comes free after another thread read a
 // frame (which may have been its reply). A caller counts only while it is
 // in TakeForCaller or holds the turn: one that is away serving work (a call
-// back) leaves the link to the reader thread meanwhile.
+// back) leaves the link to the reader thread meanwhile. An accepted
+// connection's session thread takes the turn the same way while its
+// dispatch loop is idle (TakeForIdle), waiting for its work and window
+// messages meanwhile.
 #ifndef KV_DOB_TRANSPORTS_READ_TURN_H
 #define KV_DOB_TRANSPORTS_READ_TURN_H
 
@@ -21,6 +24,9 @@ class ReadTurn;
 class ReadTurnWaiter {
  public:
   ReadTurnWaiter();
+  // A waiter woken through an auto-reset event of its own (TakeForIdle's),
+  // not a wake socket.
+  explicit ReadTurnWaiter(HANDLE wakeEvent);
   ReadTurnWaiter(const ReadTurnWaiter&) = delete;
   ReadTurnWaiter& operator=(const ReadTurnWaiter&) = delete;
 
@@ -29,6 +35,7 @@ class ReadTurnWaiter {
   // The thread's wake socket; INVALID_SOCKET when none could be made (the
   // caller then waits in slices).
   SOCKET wake_;
+  HANDLE wakeEvent_ = nullptr;
   // Under the turn's lock: a wake came; the caller is in its select; a
   // wake datagram is on its way; it waits for the turn to come free.
   bool woken_ = false;
@@ -58,6 +65,11 @@ class ReadTurn {
   bool TakeForReader(SOCKET s, bool waitForBytes = true);
   // A caller that waits for its reply, for at most ms (INFINITE: no limit).
   Outcome TakeForCaller(SOCKET s, ReadTurnWaiter* waiter, DWORD ms);
+  // The idle session thread (a waiter made with an event): kRead as a
+  // caller's; kWoken once its work event was signalled (and taken) or a
+  // window message came; kEnded once nobody reads, or when the wait failed.
+  // readable is the socket's readable handle.
+  Outcome TakeForIdle(SOCKET s, HANDLE readable, HANDLE work, ReadTurnWaiter* waiter);
   // Gives the turn back; pending: bytes of a next frame were read ahead, so
   // the next holder reads without waiting for the socket.
   void Leave(bool pending);
@@ -74,6 +86,12 @@ class ReadTurn {
 
  private:
   void WakeLocked(ReadTurnWaiter* waiter);
+  // A taker's start and end: it counts as a caller in between, and leaves
+  // with the turn when out is kRead.
+  void JoinLocked(ReadTurnWaiter* waiter);
+  Outcome LeaveTakeLocked(ReadTurnWaiter* waiter, Outcome out);
+  // After a wait: a wake sent meanwhile is taken back.
+  void ClearWakeLocked(ReadTurnWaiter* waiter);
   void Unlink(ReadTurnWaiter* waiter);
   void ReleaseReaderLocked();
 
