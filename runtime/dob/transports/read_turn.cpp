@@ -3,8 +3,10 @@
 // itself): a wake from another thread is one datagram, sent only while the
 // caller is in its select. The idle session thread waits for its work
 // event, its window messages, the socket's readable handle and a wake event
-// of its own in one message wait. The reader thread parks on an event while
-// callers wait; the last caller out lets it go.
+// of its own in one message wait. The reader thread waits in a ready set:
+// the first caller in takes the socket out, the last one out arms it again
+// (arming wakes nobody unless bytes are there), and only bytes read ahead
+// or the end of reading wake it through its wake datagram.
 #include "read_turn.h"
 
 #include <winuser.h>
@@ -65,12 +67,64 @@ ReadTurnWaiter::ReadTurnWaiter() : wake_(thread_wake_socket()) {}
 
 ReadTurnWaiter::ReadTurnWaiter(HANDLE wakeEvent) : wake_(INVALID_SOCKET), wakeEvent_(wakeEvent) {}
 
-ReadTurn::ReadTurn() : readerEvent_(FALSE, FALSE) {}
+ReadTurn::ReadTurn() = default;
 
-ReadTurn::~ReadTurn() = default;
+ReadTurn::~ReadTurn() {
+  if (readerSet_) kvplat_readyset_close(readerSet_);
+  if (readerWake_ != INVALID_SOCKET) closesocket(readerWake_);
+}
 
+// Nobody but the reader thread may read now: it reads what is read ahead
+// (or learns of the end) at once, and waits for bytes in its set.
 void ReadTurn::ReleaseReaderLocked() {
-  if (readerParked_) readerEvent_.Set();
+  if (!readerParked_) return;
+  if (pending_ || ended_) {
+    if (!readerWoken_ && readerWake_ != INVALID_SOCKET) readerWoken_ = ws_send(readerWake_, "w", 1, 0) == 1;
+  } else if (armed_ == INVALID_SOCKET && readerSet_ &&
+             kvplat_readyset_arm(readerSet_, readerSocket_, &readerSocket_) == 0) {
+    armed_ = readerSocket_;
+  }
+}
+
+void ReadTurn::DisarmLocked() {
+  if (armed_ == INVALID_SOCKET) return;
+  kvplat_readyset_remove(readerSet_, armed_);
+  armed_ = INVALID_SOCKET;
+}
+
+bool ReadTurn::ReaderWaitLocked(SOCKET s, bool arm) {
+  if (!readerSet_) {
+    readerSet_ = kvplat_readyset_create();
+    readerWake_ = transport_wake_socket();
+    if (readerSet_ && readerWake_ != INVALID_SOCKET && kvplat_readyset_arm(readerSet_, readerWake_, &readerWake_) != 0) {
+      closesocket(readerWake_);
+      readerWake_ = INVALID_SOCKET;
+    }
+  }
+  if (!readerSet_ || readerWake_ == INVALID_SOCKET) return false;
+  if (armed_ != INVALID_SOCKET && armed_ != s) DisarmLocked();
+  if (arm && armed_ == INVALID_SOCKET && kvplat_readyset_arm(readerSet_, s, &readerSocket_) == 0) armed_ = s;
+  readerParked_ = true;
+  readerSocket_ = s;
+  lock_.Leave();
+  void* keys[2];
+  const int n = kvplat_readyset_wait(readerSet_, INFINITE, keys, 2);
+  lock_.Enter();
+  readerParked_ = false;
+  ++readerWakes_;
+  for (int i = 0; i < n; ++i) {
+    if (keys[i] == &readerWake_) {
+      char datagram[4];
+      while (ws_recv(readerWake_, datagram, sizeof datagram, 0) > 0) {
+      }
+      readerWoken_ = false;
+      kvplat_readyset_arm(readerSet_, readerWake_, &readerWake_);
+    } else if (keys[i] == &readerSocket_) {
+      // A report disarms the socket.
+      armed_ = INVALID_SOCKET;
+    }
+  }
+  return n >= 0;
 }
 
 void ReadTurn::WakeLocked(ReadTurnWaiter* w) {
@@ -96,7 +150,8 @@ void ReadTurn::ClearWakeLocked(ReadTurnWaiter* w) {
 }
 
 void ReadTurn::JoinLocked(ReadTurnWaiter* w) {
-  ++callers_;
+  // Bytes that come from now on are this caller's to read.
+  if (++callers_ == 1) DisarmLocked();
   w->next_ = waiters_;
   waiters_ = w;
 }
@@ -126,26 +181,21 @@ void ReadTurn::Unlink(ReadTurnWaiter* w) {
 bool ReadTurn::TakeForReader(SOCKET s, bool waitForBytes) {
   LockGuard guard(&lock_);
   for (;;) {
-    while (!ended_ && (callers_ > 0 || held_)) {
-      readerParked_ = true;
-      lock_.Leave();
-      WaitForSingleObject(readerEvent_.GetHandle(), INFINITE);
-      lock_.Enter();
-    }
-    readerParked_ = false;
     if (ended_) return false;
-    if (!pending_ && waitForBytes) {
-      lock_.Leave();
-      const int ready = select_ready(s, INVALID_SOCKET, INFINITE);
-      lock_.Enter();
-      // A caller that came meanwhile reads what arrived; bytes another
-      // thread took meanwhile are not waited for with the turn held.
-      if (ended_ || callers_ > 0 || held_) continue;
-      if (ready && !readable_now(s)) continue;
+    const bool free = callers_ == 0 && !held_;
+    // Bytes another thread took meanwhile are not waited for with the turn
+    // held.
+    if (free && (pending_ || !waitForBytes || readable_now(s))) {
+      held_ = true;
+      heldByCaller_ = false;
+      return true;
     }
-    held_ = true;
-    heldByCaller_ = false;
-    return true;
+    // While another thread may read, the socket stays out of the set.
+    if (!ReaderWaitLocked(s, free)) {
+      lock_.Leave();
+      select_ready(free ? s : INVALID_SOCKET, INVALID_SOCKET, kSliceMs);
+      lock_.Enter();
+    }
   }
 }
 
@@ -265,9 +315,16 @@ void ReadTurn::Restart() {
   LockGuard guard(&lock_);
   ended_ = false;
   pending_ = false;
+  // The socket of the lost link is not the one read from now on.
+  DisarmLocked();
 }
 
 int ReadTurn::Callers() {
   LockGuard guard(&lock_);
   return callers_;
+}
+
+int ReadTurn::ReaderWakes() {
+  LockGuard guard(&lock_);
+  return readerWakes_;
 }

@@ -96,6 +96,33 @@ TEST_F(ReadTurnTest, TheReaderStandsBackWhileACallerWaitsAndReadsAgainAfter) {
   reader.thread.join();
 }
 
+// Callers that come, read their bytes and go leave the reader thread
+// asleep: neither their arrival, their bytes nor their leaving wakes it.
+// Bytes nobody waits for and bytes left ahead do.
+TEST_F(ReadTurnTest, TheReaderSleepsThroughCallersAndWakesForBytesNobodyWaitsFor) {
+  Reader reader(&turn_, ours_);
+  for (int round = 0; round < 20; ++round) {
+    ReadTurnWaiter waiter;
+    std::promise<ReadTurn::Outcome> got;
+    std::thread caller([&] { got.set_value(turn_.TakeForCaller(ours_, &waiter, INFINITE)); });
+    ASSERT_TRUE(Eventually([&] { return turn_.Callers() == 1; }));
+    PeerSends('c');
+    ASSERT_EQ(ReadTurn::kRead, got.get_future().get());
+    caller.join();
+    EXPECT_EQ('c', Take());
+    turn_.Leave(false);
+  }
+  EXPECT_EQ(0, turn_.ReaderWakes()) << "the reader thread was woken by the callers' traffic";
+  EXPECT_EQ(0, reader.count.load());
+  PeerSends('n');
+  ASSERT_TRUE(Eventually([&] { return reader.count.load() == 1; }));
+  EXPECT_EQ("n", reader.seen);
+  EXPECT_GE(turn_.ReaderWakes(), 1);
+  turn_.End();
+  ws_shutdown(ours_, SD_BOTH);
+  reader.thread.join();
+}
+
 TEST_F(ReadTurnTest, AWakeEndsTheCallersWaitNowOrItsNext) {
   ReadTurnWaiter waiter;
   // Woken before it waits: the next wait ends at once.
