@@ -231,18 +231,21 @@ void BM_TcpEcho(benchmark::State& state) { rounds<EchoClient>(state, g_echo_port
 
 constexpr int kRounds = 100;
 
-// UNFINISHED: at one client session the proxy call took 1.5x (reader
-// thread per connection) and 1.9x (pooled) the time of the gRPC call,
-// through four thread hand-overs a call (caller -> server reader -> session
-// thread -> client reader -> caller), each a wake-up on another processor,
-// where gRPC's call makes two. The waiting caller now reads its own reply
-// (ReadTurn, three hand-overs): 1.1-1.2x and 1.3-1.5x at load 9-13. The
-// fourth hand-over is the server's: its session thread should read its own
-// connection's next request when idle (see winsock_connection.cpp's reader
-// thread); the pooled listener's watcher-to-worker hand-over is the pool's.
-// The client's parked reader thread is still woken twice a call off the
-// call's path (let go after the wait, then by the next reply's bytes):
-// about 8% more processor time a call at one session, 20% at 64.
+// At one client session a call used to pass four thread hand-overs
+// (caller -> server reader -> session thread -> client reader -> caller),
+// where gRPC's call makes two. The waiting caller reads its own reply and
+// the idle server session thread its next request (ReadTurn, one message
+// wait for the socket, the session's work and its window messages), and
+// neither side's reader thread is woken by the calls any more (its socket
+// is armed only while nobody else may read): with a reader thread per
+// connection 0.77x gRPC against 1.00x before (five alternating runs, load
+// 25-30) and 0.49x against 1.22x (three, load 40). At 64 sessions both
+// stay near 0.25x, within the noise of those loads.
+// UNFINISHED: the pooled listener still hands each request from the
+// pool's worker to the session thread (1.0-1.07x gRPC at one session,
+// unchanged): its sockets are watched by the pool, and the session
+// thread's idle read needs the pool to leave a socket alone while that
+// thread waits on it.
 
 // The gRPC peer's rounds: its clients are a process of their own, which
 // runs a round for each line it reads and answers the round's time.

@@ -42,9 +42,14 @@ typedef struct KVPLAT_KOBJ {
    * (under the wait lock; kept by the waits themselves). */
   struct KVPLAT_WAIT_LINK* waiters_first;
   struct KVPLAT_WAIT_LINK* waiters_last;
+  /* -1, or a descriptor whose readability is what signals the object: a
+   * wait that includes such objects sleeps in poll() on their descriptors
+   * (and on the thread's wake descriptor) instead of on its futex word, so
+   * that it also ends when one of them becomes readable. */
+  int poll_fd;
 } KVPLAT_KOBJ;
 
-/* Initialises the header (refs = 1, not waitable). */
+/* Initialises the header (refs = 1, not waitable, poll_fd -1). */
 KVPLAT_API void kvplat_kobj_init(KVPLAT_KOBJ* obj, int kind, void (*destroy)(KVPLAT_KOBJ*));
 KVPLAT_API void kvplat_kobj_addref(KVPLAT_KOBJ* obj);
 KVPLAT_API void kvplat_kobj_release(KVPLAT_KOBJ* obj);

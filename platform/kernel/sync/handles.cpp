@@ -91,6 +91,7 @@ void kvplat_kobj_init(KVPLAT_KOBJ* obj, int kind, void (*destroy)(KVPLAT_KOBJ*))
   obj->wait = nullptr;
   obj->waiters_first = nullptr;
   obj->waiters_last = nullptr;
+  obj->poll_fd = -1;
 }
 
 void kvplat_kobj_addref(KVPLAT_KOBJ* obj) { __atomic_add_fetch(&obj->refs, 1, __ATOMIC_RELAXED); }

@@ -32,6 +32,7 @@ const KVPLAT_WAIT_OPS kThreadOps = {thread_signalled, nullptr};
 void destroy_thread(KVPLAT_KOBJ* obj) {
   auto* t = (KThread*)obj;
   pthread_cond_destroy(&t->cv);
+  if (t->wake_fd >= 0) close(t->wake_fd);
   delete t;
 }
 

@@ -22,8 +22,12 @@ struct KThread {
   int priority = 0;
   pthread_cond_t cv;  // the start gate's sleep (under the wait lock)
   // The futex word of the thread's waits: 0 armed, 1 woken, 2 asleep in the
-  // kernel (so a waker makes the system call only then).
+  // kernel, 3 asleep in poll() (so a waker makes the system call only then,
+  // the one that fits).
   uint32_t wake = 0;
+  // The eventfd a waker writes while the thread sleeps in poll(); made by
+  // the thread on its first such wait, -1 until then.
+  int wake_fd = -1;
 };
 
 // The calling thread's record, made on first use; no reference is added.

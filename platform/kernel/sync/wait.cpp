@@ -6,10 +6,16 @@
 // thread and under the lock (taking the objects for them), and wakes them
 // once it has released the lock: so a wait-all takes all its objects at
 // once, a pulse reaches exactly the threads that wait at that moment, and a
-// satisfied thread returns without taking the lock again.
+// satisfied thread returns without taking the lock again. An object whose
+// signal is a descriptor's readability (poll_fd) has nobody to satisfy its
+// waiters: a wait that includes one sleeps in poll() on those descriptors
+// and its thread's eventfd, and looks at its objects itself when poll()
+// returns.
 #include <errno.h>
 #include <linux/futex.h>
+#include <poll.h>
 #include <pthread.h>
+#include <sys/eventfd.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -51,6 +57,7 @@ namespace {
 constexpr uint32_t kArmed = 0;
 constexpr uint32_t kWoken = 1;
 constexpr uint32_t kAsleep = 2;
+constexpr uint32_t kPolling = 3;
 
 pthread_mutex_t g_lock = PTHREAD_MUTEX_INITIALIZER;
 
@@ -73,8 +80,16 @@ long futex(uint32_t* word, int op, uint32_t value, const timespec* until) {
 }
 
 void wake_thread(KThread* t) {
-  if (__atomic_exchange_n(&t->wake, kWoken, __ATOMIC_RELEASE) == kAsleep)
+  // Acquire too: a thread seen polling has made its eventfd before.
+  const uint32_t was = __atomic_exchange_n(&t->wake, kWoken, __ATOMIC_ACQ_REL);
+  if (was == kAsleep) {
     futex(&t->wake, FUTEX_WAKE_PRIVATE, 1, nullptr);
+  } else if (was == kPolling) {
+    const uint64_t one = 1;
+    // A full counter (never reached) is readable all the same.
+    if (write(t->wake_fd, &one, sizeof one) < 0) {
+    }
+  }
 }
 
 void flush_pending() {
@@ -101,6 +116,38 @@ bool sleep_until(KThread* t, const timespec* until) {
     return true;  // woken already
   const long r = futex(&t->wake, FUTEX_WAIT_BITSET_PRIVATE, kAsleep, until);
   return !(r != 0 && errno == ETIMEDOUT);
+}
+
+// Without an eventfd a polling thread looks for wakes this often.
+constexpr int kPollSliceMs = 10;
+
+// Sleeps in poll() until one of the n descriptors is readable, the thread is
+// woken, or the absolute monotonic time in ns (-1: no limit) has passed;
+// false once the time has passed. A wake that comes after poll() returned
+// leaves the eventfd readable: the next such sleep then returns at once and
+// drains it (one more look).
+bool poll_until(KThread* t, const int* fds, DWORD n, int64_t until) {
+  if (t->wake_fd < 0) t->wake_fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  uint32_t armed = kArmed;
+  if (!__atomic_compare_exchange_n(&t->wake, &armed, kPolling, false, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE))
+    return true;  // woken already
+  pollfd p[MAXIMUM_WAIT_OBJECTS + 1];
+  for (DWORD i = 0; i < n; ++i) p[i] = pollfd{fds[i], POLLIN, 0};
+  DWORD count = n;
+  if (t->wake_fd >= 0) p[count++] = pollfd{t->wake_fd, POLLIN, 0};
+  int timeout = -1;
+  if (until >= 0) {
+    const int64_t left = until - kv_clock_ns();
+    timeout = left <= 0 ? 0 : (int)((left + 999999) / 1000000);
+  }
+  if (t->wake_fd < 0 && (timeout < 0 || timeout > kPollSliceMs)) timeout = kPollSliceMs;
+  const int r = poll(p, count, timeout);
+  if (t->wake_fd >= 0 && r > 0 && p[n].revents) {
+    uint64_t value;
+    if (read(t->wake_fd, &value, sizeof value) < 0) {
+    }
+  }
+  return !(r == 0 && until >= 0 && kv_clock_ns() >= until);
 }
 
 void link_object(KVPLAT_WAIT_LINK* l, KVPLAT_KOBJ* obj, KvWaiter* w) {
@@ -239,26 +286,44 @@ DWORD kvplat_wait_objects(DWORD count, KVPLAT_KOBJ* const* objs, BOOL wait_all, 
   enqueue(&w);
   kvplat_wait_unlock();
 
+  // The descriptors of the objects signalled by their readability.
+  int fds[MAXIMUM_WAIT_OBJECTS];
+  DWORD polled = 0;
+  for (DWORD i = 0; i < count; ++i)
+    if (objs[i]->poll_fd >= 0) fds[polled++] = objs[i]->poll_fd;
   const timespec until = kv_timespec_of_ns(deadline);
+  // One sleep: on the futex word, or in poll() when descriptors are waited for.
+  auto sleep = [&](bool limited) {
+    if (polled) return poll_until(self, fds, polled, limited ? deadline : -1);
+    return sleep_until(self, limited ? &until : nullptr);
+  };
   for (;;) {
     if (is_done(&w)) return w.result;
     bool more = true;
     if (milliseconds == INFINITE) {
-      sleep_until(self, nullptr);
+      sleep(false);
     } else if (virtual_clock) {
       // The virtual clock only moves by kvplat_clock_advance, which wakes
       // every waiter to look at it again; switching it off ends the wait.
       if (!kv_clock_is_virtual() || kv_clock_ns() >= deadline)
         more = false;
       else
-        sleep_until(self, nullptr);
+        sleep(false);
     } else {
-      more = sleep_until(self, &until);
+      more = sleep(true);
     }
     // Re-armed before the next look, so a wake from here on is not missed
     // (a late wake meant for an earlier wait only costs one more look).
     // (A full barrier: the looks below must not pass it.)
     __atomic_exchange_n(&self->wake, kArmed, __ATOMIC_SEQ_CST);
+    if (polled && !is_done(&w)) {
+      // Nobody satisfies a wait for a descriptor: the waiter looks itself.
+      kvplat_wait_lock();
+      const bool now = !is_done(&w) && try_satisfy(&w);
+      if (now) dequeue(&w);
+      kvplat_wait_unlock();
+      if (now) return w.result;
+    }
     if (!more) break;
   }
   kvplat_wait_lock();

@@ -114,6 +114,22 @@ class OB_WAIT_HOOK {
   virtual void KVAPI Wake() = 0;
 };
 
+/* The session thread's idle wait when it can do more than sleep: a server
+ * session's thread that reads its connection's next request itself while
+ * its dispatch loop has nothing to do. Reference-counted: the queue holds
+ * one reference while the hook is set, a wait another for its length. */
+class OB_IDLE_HOOK {
+ public:
+  virtual void KVAPI AddRef() = 0;
+  virtual void KVAPI Release() = 0;
+  /* Waits until the work event is signalled (taking it), a window message
+   * comes, or the hook filed work of its own for the session (what it read
+   * is filed on this queue, never run inside the wait): WAIT_OBJECT_0; or
+   * WAIT_FAILED when the hook cannot wait (now or any more: the queue then
+   * waits as it would without it). Called on the session's thread alone. */
+  virtual DWORD KVAPI WaitIdle(HANDLE work_event) = 0;
+};
+
 /* The queue of one session. Reference-counted: the session holds one
  * reference (taken at creation, given back by ob_release_request_queue);
  * a wait record that names the queue of the peer it waits for holds
@@ -177,6 +193,11 @@ class OB_REQUEST_QUEUE {
   /* PushReplyWait and GetCallChainId in one hold of the lock: the record
    * pushed, the current call-chain identifier written to chain. 0. */
   virtual int32_t KVAPI PushReplyWaitInChain(uint32_t sequence, OB_REQUEST_QUEUE* peer, KVIID* chain) = 0;
+  /* The hook the idle waits of the session's dispatch loop (mode 0) wait
+   * through (null: none); any thread. The queue takes a reference on the
+   * hook and gives back that of the hook it replaces, and the last when it
+   * is closed. */
+  virtual void KVAPI SetIdleHook(OB_IDLE_HOOK* hook) = 0;
 
   uint32_t AddRef();
   uint32_t Release();

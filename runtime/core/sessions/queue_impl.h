@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <kvplat_handles.h>
+#include <processthreadsapi.h>
 #include <synchapi.h>
 #include <windef.h>
 
@@ -56,6 +57,7 @@ class RequestQueue : public OB_REQUEST_QUEUE {
   void KVAPI SetExternalMessageLoop(int flag) override;
   void KVAPI DropReplyWait() override;
   OB_WAIT_HOOK* KVAPI SetWaitHook(OB_WAIT_HOOK* hook) override;
+  void KVAPI SetIdleHook(OB_IDLE_HOOK* hook) override;
 
  private:
   // Sets the work event and, outside a dispatch loop, posts the notify
@@ -81,7 +83,10 @@ class RequestQueue : public OB_REQUEST_QUEUE {
   // may wait for each other).
   static bool ended_locked(const ReplyWait& wait);
   int wait_nested();
-  int wait_with_messages();
+  int wait_with_messages(int mode);
+  // Under the lock: the caller is the session thread filing what its idle
+  // hook read, inside the wait (idle_reader_).
+  bool self_filing_locked() const { return idle_reader_ && idle_reader_ == GetCurrentThreadId(); }
   void destroy_notify_window();
 
   obThis* session_;
@@ -109,6 +114,12 @@ class RequestQueue : public OB_REQUEST_QUEUE {
   int in_dispatch_loop_ = 0;
   // The session thread's nested waits wait through this hook (under lock_).
   OB_WAIT_HOOK* wait_hook_ = nullptr;
+  // The idle waits' hook (a counted reference), and the session thread's id
+  // while it waits through it (both under lock_). What that thread files
+  // meanwhile is filed, not run at once, and needs no event: the thread
+  // looks at the lists as soon as its wait returns.
+  OB_IDLE_HOOK* idle_hook_ = nullptr;
+  DWORD idle_reader_ = 0;
   HWND notify_window_ = nullptr;
   int notify_posted_ = 0;
   mutable CRITICAL_SECTION lock_;

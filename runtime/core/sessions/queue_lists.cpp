@@ -34,6 +34,7 @@ void RequestQueue::close() {
     Hold hold(this);
     closed_ = 1;
   }
+  SetIdleHook(nullptr);
   CancelAll();
   std::vector<ReplyWait> waits;
   {
@@ -146,7 +147,7 @@ int32_t KVAPI RequestQueue::AddRequest(OB_REQUEST* request) {
         file_locked(kNested, request);
         OB_SESSION_TRACE(session_, "Queue(%08X) Add NESTED Request: (%08X)\n", this, request);
       } else {
-        if (ob_is_session_thread(session_)) {
+        if (ob_is_session_thread(session_) && !self_filing_locked()) {
           run_now = request;
         } else {
           request->AddRef();

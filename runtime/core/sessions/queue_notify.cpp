@@ -75,10 +75,11 @@ void RequestQueue::signal() {
 
 // Under the lock: the work event wakes a waiter, which then waits for the
 // lock only as long as the notify message takes. Set once until a waiter
-// arms it again (work_signalled_).
+// arms it again (work_signalled_). The session thread filing what its idle
+// hook read sets no event: it looks at the lists once its wait returns.
 void RequestQueue::signal_locked() {
   if (!work_signalled_) {
-    SetEvent(work_event_);
+    if (!self_filing_locked()) SetEvent(work_event_);
     work_signalled_ = 1;
   }
   if (wait_hook_) wait_hook_->Wake();

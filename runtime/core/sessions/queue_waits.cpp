@@ -39,9 +39,32 @@ int RequestQueue::wait_nested() {
   }
 }
 
-int RequestQueue::wait_with_messages() {
+int RequestQueue::wait_with_messages(int mode) {
   MSG msg;
   if (PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) return 1;
+  OB_IDLE_HOOK* hook = nullptr;
+  if (mode == OB_QUEUE_ALL) {
+    Hold hold(this);
+    hook = idle_hook_;
+    if (hook) {
+      hook->AddRef();
+      idle_reader_ = GetCurrentThreadId();
+    }
+  }
+  if (hook) {
+    const DWORD idle = hook->WaitIdle(work_event_);
+    bool pending;
+    {
+      Hold hold(this);
+      idle_reader_ = 0;
+      // What the hook filed before it failed set no event: it is looked
+      // at here, and the event armed again for the wait below.
+      pending = idle != WAIT_FAILED || pending_locked(mode);
+      if (!pending) arm_locked();
+    }
+    hook->Release();
+    if (pending) return 1;
+  }
   DWORD result = MsgWaitForMultipleObjects(1, &work_event_, FALSE, INFINITE, QS_ALLINPUT);
   if (result != WAIT_FAILED) return 1;
   OB_SESSION_TRACE(session_, "MsgWaitForMultipleObjects WAIT_FAILED - GetLastError() returned: %d, %s", (int)GetLastError(),
@@ -58,7 +81,7 @@ int KVAPI RequestQueue::WaitForWork(int mode) {
     if (shutdown_requested_) return 0;
     arm_locked();
   }
-  return mode == OB_QUEUE_NESTED ? wait_nested() : wait_with_messages();
+  return mode == OB_QUEUE_NESTED ? wait_nested() : wait_with_messages(mode);
 }
 
 int32_t KVAPI RequestQueue::PushReplyWait(uint32_t sequence, OB_REQUEST_QUEUE* peer) {
@@ -127,6 +150,22 @@ OB_WAIT_HOOK* KVAPI RequestQueue::SetWaitHook(OB_WAIT_HOOK* hook) {
   OB_WAIT_HOOK* previous = wait_hook_;
   wait_hook_ = hook;
   return previous;
+}
+
+void KVAPI RequestQueue::SetIdleHook(OB_IDLE_HOOK* hook) {
+  if (hook) hook->AddRef();
+  OB_IDLE_HOOK* previous;
+  {
+    Hold hold(this);
+    // A closed queue keeps no hook: nobody would give it back.
+    if (closed_ && hook) {
+      hook->Release();
+      hook = nullptr;
+    }
+    previous = idle_hook_;
+    idle_hook_ = hook;
+  }
+  if (previous) previous->Release();
 }
 
 void KVAPI RequestQueue::FailAllWaits() {

@@ -98,6 +98,11 @@ SMI_REPLY_QUEUE* dkvsess_new_reply_queue(OB_LOCAL_SESSION* session);
 struct DKV_READING_WAIT;
 DKV_READING_WAIT* dkvsess_begin_reading_wait(OB_LOCAL_SESSION* session, SMI_CONNECTION* connection);
 void dkvsess_end_reading_wait(DKV_READING_WAIT* wait);
+// From here on the session's thread, when its dispatch loop is idle, reads
+// the connection's next request itself where the link's transport allows
+// (until the session's queue is closed or nobody reads the link any more).
+// Any thread.
+void dkvsess_begin_idle_reading(OB_LOCAL_SESSION* session, SMI_CONNECTION* connection);
 // The requests the session service posts to its session's queue (the
 // peer's requests of codes 2 to 9, the connect event, the abort of a lost
 // client) are the service's own (dkvsess_service_local.h).

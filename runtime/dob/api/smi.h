@@ -220,6 +220,19 @@ struct SMI_WAIT_READER {
   virtual void Finish() = 0;
 };
 
+// The idle wait of an accepted link's session thread during which it reads
+// the link itself: the next request reaches the sink on that thread, so it
+// is served without a hand-over from the link's reader thread.
+struct SMI_IDLE_READER {
+  // Waits until the handle (the session's work event) is signalled, a
+  // window message comes for the thread, or a frame came in (read and
+  // handed to the sink before the answer): WAIT_OBJECT_0; WAIT_FAILED once
+  // nobody reads the link any more (the thread waits as it would without).
+  virtual DWORD WaitIdle(HANDLE work) = 0;
+  // The object goes; any thread, not during a WaitIdle.
+  virtual void Finish() = 0;
+};
+
 // One live link, as a driver gives it.
 struct SMI_TRANSPORT : SMI_DRIVER_OBJECT {
   virtual int32_t Connect(const SMI_CONNECT_INFO* info) = 0;
@@ -231,6 +244,9 @@ struct SMI_TRANSPORT : SMI_DRIVER_OBJECT {
   // A wait during which the calling thread reads the link, or null when
   // this link is read only by its own reader.
   virtual SMI_WAIT_READER* BeginWaitRead() { return nullptr; }
+  // An accepted link's idle reader for its session thread, or null when
+  // this link is read only by its own reader.
+  virtual SMI_IDLE_READER* BeginIdleRead() { return nullptr; }
 };
 
 // One acceptor of incoming links.
@@ -337,6 +353,9 @@ struct SMI_CONNECTION : SMI_OBJECT {
   // A wait during which the calling thread reads this connection's link
   // (SMI_TRANSPORT::BeginWaitRead), or null.
   virtual SMI_WAIT_READER* BeginWaitRead() { return nullptr; }
+  // The session thread's idle reader of this connection's link
+  // (SMI_TRANSPORT::BeginIdleRead), or null.
+  virtual SMI_IDLE_READER* BeginIdleRead() { return nullptr; }
 };
 
 // Walks a listener's connections; adds no references.

@@ -353,6 +353,9 @@ void DKV_SESSION_SERVICE::CreateSession(SMIMSG* message, DataIter* reader) {
   if (r >= 0) {
     OB_LOCAL_SESSION* session = HeldSession();
     server_ = session ? dkvsess_new_server_connection(session, connection_, clientSessionId) : nullptr;
+    // The session's thread reads the client's next requests itself while
+    // it has nothing else to do.
+    if (server_) dkvsess_begin_idle_reading(session, connection_);
     if (session) session->Release();
     if (server_) {
       remote_ = server_->RemoteServer();

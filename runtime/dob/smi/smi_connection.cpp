@@ -91,14 +91,20 @@ class Connection final : public SmiObject<SMI_CONNECTION> {
     return r;
   }
 
-  SMI_WAIT_READER* BeginWaitRead() override {
+  SMI_WAIT_READER* BeginWaitRead() override { return OnHeldTransport(&SMI_TRANSPORT::BeginWaitRead); }
+  SMI_IDLE_READER* BeginIdleRead() override { return OnHeldTransport(&SMI_TRANSPORT::BeginIdleRead); }
+
+  // What the transport's operation answers, called on a reference of its
+  // own outside the lock; null without a transport.
+  template <typename T>
+  T* OnHeldTransport(T* (SMI_TRANSPORT::*operation)()) {
     Lock();
     SMI_TRANSPORT* t = transport_;
     if (t) t->AddRef();
     Unlock();
-    SMI_WAIT_READER* reader = t ? t->BeginWaitRead() : nullptr;
+    T* made = t ? (t->*operation)() : nullptr;
     if (t) t->Release();
-    return reader;
+    return made;
   }
 
   int32_t SetReplyQueue(SMI_REPLY_QUEUE* queue) override {

@@ -1,9 +1,15 @@
 // The read role of a connection. A caller that waits selects on the socket
 // and on a wake socket of its thread (a datagram socket connected to
 // itself): a wake from another thread is one datagram, sent only while the
-// caller is in its select. The reader thread parks on an event while
-// callers wait; the last caller out lets it go.
+// caller is in its select. The idle session thread waits for its work
+// event, its window messages, the socket's readable handle and a wake event
+// of its own in one message wait. The reader thread waits in a ready set:
+// the first caller in takes the socket out, the last one out arms it again
+// (arming wakes nobody unless bytes are there), and only bytes read ahead
+// or the end of reading wake it through its wake datagram.
 #include "read_turn.h"
+
+#include <winuser.h>
 
 #include "wake_socket.h"
 
@@ -59,19 +65,107 @@ bool readable_now(SOCKET s) { return select_ready(s, INVALID_SOCKET, 0) != 0; }
 
 ReadTurnWaiter::ReadTurnWaiter() : wake_(thread_wake_socket()) {}
 
-ReadTurn::ReadTurn() : readerEvent_(FALSE, FALSE) {}
+ReadTurnWaiter::ReadTurnWaiter(HANDLE wakeEvent) : wake_(INVALID_SOCKET), wakeEvent_(wakeEvent) {}
 
-ReadTurn::~ReadTurn() = default;
+ReadTurn::ReadTurn() = default;
 
+ReadTurn::~ReadTurn() {
+  if (readerSet_) kvplat_readyset_close(readerSet_);
+  if (readerWake_ != INVALID_SOCKET) closesocket(readerWake_);
+}
+
+// Nobody but the reader thread may read now: it reads what is read ahead
+// (or learns of the end) at once, and waits for bytes in its set.
 void ReadTurn::ReleaseReaderLocked() {
-  if (readerParked_) readerEvent_.Set();
+  if (!readerParked_) return;
+  if (pending_ || ended_) {
+    if (!readerWoken_ && readerWake_ != INVALID_SOCKET) readerWoken_ = ws_send(readerWake_, "w", 1, 0) == 1;
+  } else if (armed_ == INVALID_SOCKET && readerSet_ &&
+             kvplat_readyset_arm(readerSet_, readerSocket_, &readerSocket_) == 0) {
+    armed_ = readerSocket_;
+  }
+}
+
+void ReadTurn::DisarmLocked() {
+  if (armed_ == INVALID_SOCKET) return;
+  kvplat_readyset_remove(readerSet_, armed_);
+  armed_ = INVALID_SOCKET;
+}
+
+bool ReadTurn::ReaderWaitLocked(SOCKET s, bool arm) {
+  if (!readerSet_) {
+    readerSet_ = kvplat_readyset_create();
+    readerWake_ = transport_wake_socket();
+    if (readerSet_ && readerWake_ != INVALID_SOCKET && kvplat_readyset_arm(readerSet_, readerWake_, &readerWake_) != 0) {
+      closesocket(readerWake_);
+      readerWake_ = INVALID_SOCKET;
+    }
+  }
+  if (!readerSet_ || readerWake_ == INVALID_SOCKET) return false;
+  if (armed_ != INVALID_SOCKET && armed_ != s) DisarmLocked();
+  if (arm && armed_ == INVALID_SOCKET && kvplat_readyset_arm(readerSet_, s, &readerSocket_) == 0) armed_ = s;
+  readerParked_ = true;
+  readerSocket_ = s;
+  lock_.Leave();
+  void* keys[2];
+  const int n = kvplat_readyset_wait(readerSet_, INFINITE, keys, 2);
+  lock_.Enter();
+  readerParked_ = false;
+  ++readerWakes_;
+  for (int i = 0; i < n; ++i) {
+    if (keys[i] == &readerWake_) {
+      char datagram[4];
+      while (ws_recv(readerWake_, datagram, sizeof datagram, 0) > 0) {
+      }
+      readerWoken_ = false;
+      kvplat_readyset_arm(readerSet_, readerWake_, &readerWake_);
+    } else if (keys[i] == &readerSocket_) {
+      // A report disarms the socket.
+      armed_ = INVALID_SOCKET;
+    }
+  }
+  return n >= 0;
 }
 
 void ReadTurn::WakeLocked(ReadTurnWaiter* w) {
   w->woken_ = true;
-  if (w->selecting_ && !w->sent_ && w->wake_ != INVALID_SOCKET) {
+  if (!w->selecting_ || w->sent_) return;
+  if (w->wakeEvent_) {
+    w->sent_ = SetEvent(w->wakeEvent_) != FALSE;
+  } else if (w->wake_ != INVALID_SOCKET) {
     w->sent_ = ws_send(w->wake_, "w", 1, 0) == 1;
   }
+}
+
+void ReadTurn::ClearWakeLocked(ReadTurnWaiter* w) {
+  w->selecting_ = false;
+  if (!w->sent_) return;
+  if (w->wakeEvent_) {
+    ResetEvent(w->wakeEvent_);
+  } else {
+    char datagram[4];
+    ws_recv(w->wake_, datagram, sizeof datagram, 0);
+  }
+  w->sent_ = false;
+}
+
+void ReadTurn::JoinLocked(ReadTurnWaiter* w) {
+  // Bytes that come from now on are this caller's to read.
+  if (++callers_ == 1) DisarmLocked();
+  w->next_ = waiters_;
+  waiters_ = w;
+}
+
+ReadTurn::Outcome ReadTurn::LeaveTakeLocked(ReadTurnWaiter* w, Outcome out) {
+  if (out == kRead) {
+    held_ = true;
+    heldByCaller_ = true;
+  } else {
+    --callers_;
+  }
+  Unlink(w);
+  if (callers_ == 0) ReleaseReaderLocked();
+  return out;
 }
 
 void ReadTurn::Unlink(ReadTurnWaiter* w) {
@@ -87,35 +181,28 @@ void ReadTurn::Unlink(ReadTurnWaiter* w) {
 bool ReadTurn::TakeForReader(SOCKET s, bool waitForBytes) {
   LockGuard guard(&lock_);
   for (;;) {
-    while (!ended_ && (callers_ > 0 || held_)) {
-      readerParked_ = true;
-      lock_.Leave();
-      WaitForSingleObject(readerEvent_.GetHandle(), INFINITE);
-      lock_.Enter();
-    }
-    readerParked_ = false;
     if (ended_) return false;
-    if (!pending_ && waitForBytes) {
-      lock_.Leave();
-      const int ready = select_ready(s, INVALID_SOCKET, INFINITE);
-      lock_.Enter();
-      // A caller that came meanwhile reads what arrived; bytes another
-      // thread took meanwhile are not waited for with the turn held.
-      if (ended_ || callers_ > 0 || held_) continue;
-      if (ready && !readable_now(s)) continue;
+    const bool free = callers_ == 0 && !held_;
+    // Bytes another thread took meanwhile are not waited for with the turn
+    // held.
+    if (free && (pending_ || !waitForBytes || readable_now(s))) {
+      held_ = true;
+      heldByCaller_ = false;
+      return true;
     }
-    held_ = true;
-    heldByCaller_ = false;
-    return true;
+    // While another thread may read, the socket stays out of the set.
+    if (!ReaderWaitLocked(s, free)) {
+      lock_.Leave();
+      select_ready(free ? s : INVALID_SOCKET, INVALID_SOCKET, kSliceMs);
+      lock_.Enter();
+    }
   }
 }
 
 ReadTurn::Outcome ReadTurn::TakeForCaller(SOCKET s, ReadTurnWaiter* w, DWORD ms) {
   const DWORD start = GetTickCount();
   LockGuard guard(&lock_);
-  ++callers_;
-  w->next_ = waiters_;
-  waiters_ = w;
+  JoinLocked(w);
   Outcome out;
   for (;;) {
     if (ended_) {
@@ -148,26 +235,55 @@ ReadTurn::Outcome ReadTurn::TakeForCaller(SOCKET s, ReadTurnWaiter* w, DWORD ms)
     lock_.Leave();
     const int ready = select_ready(busy ? INVALID_SOCKET : s, w->wake_, left);
     lock_.Enter();
-    w->selecting_ = false;
-    if (w->sent_) {
-      char datagram[4];
-      ws_recv(w->wake_, datagram, sizeof datagram, 0);
-      w->sent_ = false;
-    }
+    ClearWakeLocked(w);
     if ((ready & kSocketReady) && !held_ && !ended_ && !w->woken_ && readable_now(s)) {
       out = kRead;
       break;
     }
   }
-  if (out == kRead) {
-    held_ = true;
-    heldByCaller_ = true;
-  } else {
-    --callers_;
+  return LeaveTakeLocked(w, out);
+}
+
+ReadTurn::Outcome ReadTurn::TakeForIdle(SOCKET s, HANDLE readable, HANDLE work, ReadTurnWaiter* w) {
+  LockGuard guard(&lock_);
+  JoinLocked(w);
+  Outcome out;
+  for (;;) {
+    // A wake of this waiter (another thread's Leave, or the End) only
+    // makes it look again: what another thread read reaches the session
+    // as work.
+    w->woken_ = false;
+    if (ended_) {
+      out = kEnded;
+      break;
+    }
+    if (!held_ && pending_) {
+      out = kRead;
+      break;
+    }
+    // While another thread holds the turn the socket is not waited for.
+    const bool busy = held_;
+    const HANDLE handles[3] = {work, w->wakeEvent_, readable};
+    const DWORD count = busy ? 2 : 3;
+    w->selecting_ = true;
+    lock_.Leave();
+    const DWORD r = MsgWaitForMultipleObjects(count, handles, FALSE, INFINITE, QS_ALLINPUT);
+    lock_.Enter();
+    ClearWakeLocked(w);
+    if (r == WAIT_OBJECT_0 || r == WAIT_OBJECT_0 + count) {
+      out = kWoken;
+      break;
+    }
+    if (r == WAIT_FAILED) {
+      out = kEnded;
+      break;
+    }
+    if (r == WAIT_OBJECT_0 + 2 && !held_ && !ended_ && readable_now(s)) {
+      out = kRead;
+      break;
+    }
   }
-  Unlink(w);
-  if (callers_ == 0) ReleaseReaderLocked();
-  return out;
+  return LeaveTakeLocked(w, out);
 }
 
 void ReadTurn::Leave(bool pending) {
@@ -199,9 +315,16 @@ void ReadTurn::Restart() {
   LockGuard guard(&lock_);
   ended_ = false;
   pending_ = false;
+  // The socket of the lost link is not the one read from now on.
+  DisarmLocked();
 }
 
 int ReadTurn::Callers() {
   LockGuard guard(&lock_);
   return callers_;
+}
+
+int ReadTurn::ReaderWakes() {
+  LockGuard guard(&lock_);
+  return readerWakes_;
 }

@@ -7,10 +7,18 @@
 // another thread) or when the turn comes free after another thread read a
 // frame (which may have been its reply). A caller counts only while it is
 // in TakeForCaller or holds the turn: one that is away serving work (a call
-// back) leaves the link to the reader thread meanwhile.
+// back) leaves the link to the reader thread meanwhile. The reader thread
+// waits in a ready set where the socket is armed only while nobody else
+// may read: neither a caller's arrival nor its leaving wakes it, only bytes
+// that nobody else waits for, bytes read ahead that nobody took, and the
+// end of reading. An accepted
+// connection's session thread takes the turn the same way while its
+// dispatch loop is idle (TakeForIdle), waiting for its work and window
+// messages meanwhile.
 #ifndef KV_DOB_TRANSPORTS_READ_TURN_H
 #define KV_DOB_TRANSPORTS_READ_TURN_H
 
+#include <kvplat_readyset.h>
 #include <winsock.h>
 
 #include "syncobjects.h"
@@ -21,6 +29,9 @@ class ReadTurn;
 class ReadTurnWaiter {
  public:
   ReadTurnWaiter();
+  // A waiter woken through an auto-reset event of its own (TakeForIdle's),
+  // not a wake socket.
+  explicit ReadTurnWaiter(HANDLE wakeEvent);
   ReadTurnWaiter(const ReadTurnWaiter&) = delete;
   ReadTurnWaiter& operator=(const ReadTurnWaiter&) = delete;
 
@@ -29,6 +40,7 @@ class ReadTurnWaiter {
   // The thread's wake socket; INVALID_SOCKET when none could be made (the
   // caller then waits in slices).
   SOCKET wake_;
+  HANDLE wakeEvent_ = nullptr;
   // Under the turn's lock: a wake came; the caller is in its select; a
   // wake datagram is on its way; it waits for the turn to come free.
   bool woken_ = false;
@@ -58,6 +70,11 @@ class ReadTurn {
   bool TakeForReader(SOCKET s, bool waitForBytes = true);
   // A caller that waits for its reply, for at most ms (INFINITE: no limit).
   Outcome TakeForCaller(SOCKET s, ReadTurnWaiter* waiter, DWORD ms);
+  // The idle session thread (a waiter made with an event): kRead as a
+  // caller's; kWoken once its work event was signalled (and taken) or a
+  // window message came; kEnded once nobody reads, or when the wait failed.
+  // readable is the socket's readable handle.
+  Outcome TakeForIdle(SOCKET s, HANDLE readable, HANDLE work, ReadTurnWaiter* waiter);
   // Gives the turn back; pending: bytes of a next frame were read ahead, so
   // the next holder reads without waiting for the socket.
   void Leave(bool pending);
@@ -69,19 +86,41 @@ class ReadTurn {
   // A link connected again is read again.
   void Restart();
 
-  // For the tests: callers now inside TakeForCaller.
+  // For the tests: callers now inside TakeForCaller; the times the reader
+  // thread's wait has ended.
   int Callers();
+  int ReaderWakes();
 
  private:
   void WakeLocked(ReadTurnWaiter* waiter);
+  // The reader thread's wait in its ready set (made on its first wait),
+  // with the lock left meanwhile; false when the set could not be made or
+  // failed (the reader then looks again after a slice).
+  bool ReaderWaitLocked(SOCKET s, bool arm);
+  // Takes the socket out of the reader's set, where it is armed.
+  void DisarmLocked();
+  // A taker's start and end: it counts as a caller in between, and leaves
+  // with the turn when out is kRead.
+  void JoinLocked(ReadTurnWaiter* waiter);
+  Outcome LeaveTakeLocked(ReadTurnWaiter* waiter, Outcome out);
+  // After a wait: a wake sent meanwhile is taken back.
+  void ClearWakeLocked(ReadTurnWaiter* waiter);
   void Unlink(ReadTurnWaiter* waiter);
   void ReleaseReaderLocked();
 
   SyncLock lock_;
-  SyncEvent readerEvent_;
+  // The reader thread's ready set, and the datagram socket in it that wakes
+  // the reader (once until it has waited again: readerWoken_). The socket
+  // armed in the set for the reader, or INVALID_SOCKET (under lock_).
+  KVPLAT_READYSET* readerSet_ = nullptr;
+  SOCKET readerWake_ = INVALID_SOCKET;
+  bool readerWoken_ = false;
+  int readerWakes_ = 0;
+  SOCKET armed_ = INVALID_SOCKET;
+  SOCKET readerSocket_ = INVALID_SOCKET;
   // Under lock_: callers inside TakeForCaller or holding the turn from it;
-  // the turn is held (and by a caller); the reader thread is parked; bytes
-  // were read ahead; reading has ended.
+  // the turn is held (and by a caller); the reader thread waits in its set
+  // (on readerSocket_); bytes were read ahead; reading has ended.
   int callers_ = 0;
   bool held_ = false;
   bool heldByCaller_ = false;

@@ -1,7 +1,9 @@
 // The read turn over a loopback TCP pair: the reader thread stands back
 // while a caller waits, a caller is woken by another thread or by the turn
 // coming free, read-ahead bytes are read without waiting, and the end of
-// reading lets everybody go.
+// reading lets everybody go. The idle session thread's take ends for the
+// socket, its work event, a window message and the end, and reads bytes
+// another holder left ahead.
 #include "read_turn.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +11,9 @@
 #include <atomic>
 #include <future>
 #include <thread>
+
+#include <kvplat_socket_handle.h>
+#include <winuser.h>
 
 #include "loopback_listener.h"
 #include "transport_test_support.h"
@@ -91,6 +96,33 @@ TEST_F(ReadTurnTest, TheReaderStandsBackWhileACallerWaitsAndReadsAgainAfter) {
   reader.thread.join();
 }
 
+// Callers that come, read their bytes and go leave the reader thread
+// asleep: neither their arrival, their bytes nor their leaving wakes it.
+// Bytes nobody waits for and bytes left ahead do.
+TEST_F(ReadTurnTest, TheReaderSleepsThroughCallersAndWakesForBytesNobodyWaitsFor) {
+  Reader reader(&turn_, ours_);
+  for (int round = 0; round < 20; ++round) {
+    ReadTurnWaiter waiter;
+    std::promise<ReadTurn::Outcome> got;
+    std::thread caller([&] { got.set_value(turn_.TakeForCaller(ours_, &waiter, INFINITE)); });
+    ASSERT_TRUE(Eventually([&] { return turn_.Callers() == 1; }));
+    PeerSends('c');
+    ASSERT_EQ(ReadTurn::kRead, got.get_future().get());
+    caller.join();
+    EXPECT_EQ('c', Take());
+    turn_.Leave(false);
+  }
+  EXPECT_EQ(0, turn_.ReaderWakes()) << "the reader thread was woken by the callers' traffic";
+  EXPECT_EQ(0, reader.count.load());
+  PeerSends('n');
+  ASSERT_TRUE(Eventually([&] { return reader.count.load() == 1; }));
+  EXPECT_EQ("n", reader.seen);
+  EXPECT_GE(turn_.ReaderWakes(), 1);
+  turn_.End();
+  ws_shutdown(ours_, SD_BOTH);
+  reader.thread.join();
+}
+
 TEST_F(ReadTurnTest, AWakeEndsTheCallersWaitNowOrItsNext) {
   ReadTurnWaiter waiter;
   // Woken before it waits: the next wait ends at once.
@@ -157,6 +189,126 @@ TEST_F(ReadTurnTest, TheEndOfReadingLetsTheReaderAndTheCallersGo) {
   ReadTurnWaiter late;
   EXPECT_EQ(ReadTurn::kEnded, turn_.TakeForCaller(ours_, &late, INFINITE));
   EXPECT_FALSE(turn_.TakeForReader(ours_));
+}
+
+// The idle session thread's side: a thread that takes the turn with
+// TakeForIdle, with its work event and wake event, until told to stop.
+class IdleTurnTest : public ReadTurnTest {
+ protected:
+  void SetUp() override {
+    ReadTurnTest::SetUp();
+    readable_ = kvplat_socket_readable_handle(ours_);
+    ASSERT_NE(nullptr, readable_);
+  }
+  void TearDown() override {
+    for (HANDLE h : {readable_, work_, wake_}) CloseHandle(h);
+    ReadTurnTest::TearDown();
+  }
+  // One take on a thread of its own (with a message queue made first); its
+  // outcome, the byte it read with the turn (0 when the socket had none)
+  // and the message it found when it was woken by one.
+  struct Idle {
+    std::thread thread;
+    std::promise<ReadTurn::Outcome> outcome;
+    std::atomic<DWORD> tid{0};
+    char byte = 0;
+    UINT message = 0;
+  };
+  void Start(Idle* idle) {
+    idle->thread = std::thread([this, idle] {
+      MSG m;
+      PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE);
+      idle->tid = GetCurrentThreadId();
+      ReadTurnWaiter waiter(wake_);
+      const ReadTurn::Outcome o = turn_.TakeForIdle(ours_, readable_, work_, &waiter);
+      if (o == ReadTurn::kRead) {
+        u_long ready = 0;
+        if (ioctlsocket(ours_, FIONREAD, &ready) == 0 && ready > 0) idle->byte = Take();
+        turn_.Leave(false);
+      }
+      if (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) idle->message = m.message;
+      idle->outcome.set_value(o);
+    });
+  }
+
+  HANDLE readable_ = nullptr;
+  HANDLE work_ = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+  HANDLE wake_ = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+};
+
+TEST_F(IdleTurnTest, TheIdleThreadTakesTheTurnForBytesWhileTheReaderStandsBack) {
+  Reader reader(&turn_, ours_);
+  Idle idle;
+  Start(&idle);
+  ASSERT_TRUE(Eventually([&] { return turn_.Callers() == 1; }));
+  PeerSends('i');
+  EXPECT_EQ(ReadTurn::kRead, idle.outcome.get_future().get());
+  idle.thread.join();
+  EXPECT_EQ('i', idle.byte);
+  EXPECT_EQ(0, reader.count.load()) << "the reader thread took the idle thread's byte";
+  // Busy (not in its take): the reader thread reads.
+  PeerSends('r');
+  ASSERT_TRUE(Eventually([&] { return reader.count.load() == 1; }));
+  EXPECT_EQ("r", reader.seen);
+  turn_.End();
+  ws_shutdown(ours_, SD_BOTH);
+  reader.thread.join();
+}
+
+// What ends the idle take without the turn: work filed for the session, a
+// window message for the thread, the end of reading. Each gives the link
+// back to the reader thread.
+TEST_F(IdleTurnTest, WorkAMessageOrTheEndEndTheIdleTakeWithoutTheTurn) {
+  enum Cause { kWork, kMessage, kEnd };
+  struct Case {
+    Cause cause;
+    ReadTurn::Outcome expected;
+    UINT message;
+  };
+  for (const Case c : {Case{kWork, ReadTurn::kWoken, 0}, Case{kMessage, ReadTurn::kWoken, WM_USER + 7},
+                       Case{kEnd, ReadTurn::kEnded, 0}}) {
+    Idle idle;
+    Start(&idle);
+    ASSERT_TRUE(Eventually([&] { return turn_.Callers() == 1; }));
+    if (c.cause == kWork) SetEvent(work_);
+    if (c.cause == kMessage) PostThreadMessageA(idle.tid, WM_USER + 7, 0, 0);
+    if (c.cause == kEnd) turn_.End();
+    EXPECT_EQ(c.expected, idle.outcome.get_future().get()) << "cause " << c.cause;
+    idle.thread.join();
+    EXPECT_EQ(c.message, idle.message) << "cause " << c.cause;
+    EXPECT_EQ(0, turn_.Callers());
+    EXPECT_EQ((DWORD)WAIT_TIMEOUT, WaitForSingleObject(work_, 0)) << "the take took the work event";
+  }
+  // The reader thread is let go once the idle take ends: with reading
+  // ended it returns at once.
+  EXPECT_FALSE(turn_.TakeForReader(ours_));
+}
+
+TEST_F(IdleTurnTest, TheIdleThreadReadsWhatAnotherHolderLeftAhead) {
+  PeerSends('h');
+  ASSERT_TRUE(turn_.TakeForReader(ours_));
+  Idle idle;
+  Start(&idle);
+  ASSERT_TRUE(Eventually([&] { return turn_.Callers() == 1; }));
+  EXPECT_EQ('h', Take());
+  // The holder kept bytes of a next frame: the idle thread reads them,
+  // though the socket has nothing.
+  turn_.Leave(true);
+  EXPECT_EQ(ReadTurn::kRead, idle.outcome.get_future().get());
+  idle.thread.join();
+  EXPECT_EQ(0, idle.byte);
+  // A holder that leaves nothing ahead only makes the idle thread look
+  // again: it goes on waiting until bytes come.
+  ASSERT_TRUE(turn_.TakeForReader(ours_, false));
+  Idle next;
+  Start(&next);
+  ASSERT_TRUE(Eventually([&] { return turn_.Callers() == 1; }));
+  turn_.Leave(false);
+  auto outcome = next.outcome.get_future();
+  PeerSends('n');
+  EXPECT_EQ(ReadTurn::kRead, outcome.get());
+  next.thread.join();
+  EXPECT_EQ('n', next.byte);
 }
 
 }  // namespace

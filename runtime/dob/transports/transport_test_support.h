@@ -58,6 +58,28 @@ class PrivatePipeFolder {
   bool had_ = false;
 };
 
+// The process's service manager.
+inline SMI_SERVICE_MANAGER* Manager() {
+  SMI_SERVICE_MANAGER* m = nullptr;
+  smi_get_service_manager(&m);
+  return m;
+}
+
+// A message's body (what follows its header) as text.
+inline std::string BodyOf(SMIMSG* m) {
+  DataIter* body = nullptr;
+  m->GetBodyIterator(&body);
+  const uint32_t n = shmi_DataIter_GetSize(body) - shmi_DataIter_GetCurrentPosition(body);
+  std::string text(reinterpret_cast<const char*>(shmi_DataIter_GetBlockPointer(body)), n);
+  shmi_DataIter_Release(body);
+  return text;
+}
+
+// Appends the text to the message's body.
+inline void Put(SMIMSG* m, const std::string& text) {
+  for (char ch : text) shmi_DataBlob_addByte(m->Blob(), static_cast<uint8_t>(ch));
+}
+
 // Spins (no sleep) until the condition holds; false when it never did.
 // Without a count of rounds the condition is given a minute of wall time: a
 // thread of a loaded machine (a sanitizer build under parallel tests) may
@@ -96,6 +118,23 @@ inline int32_t LoopbackListener(SMI_SERVICE_MANAGER* manager, std::string* port,
   (*out)->SetProperty("__Location", "127.0.0.1");
   (*out)->SetProperty("__ApplicationName", port->c_str());
   return 0;
+}
+
+// A Winsock listener in the thread-pooling mode ("0", "1") listening on a
+// free loopback port, and a local connection connected to it; 0, or the
+// failing step's answer.
+inline int32_t ListenAndConnect(const char* pooling, std::string* port, SMI_LISTENER** listener,
+                                SMI_CONNECTION** client) {
+  SMI_SERVICE_MANAGER* manager = Manager();
+  int32_t r = LoopbackListener(manager, port, listener);
+  if (r != 0) return r;
+  (*listener)->SetProperty("ThreadPooling", pooling);
+  if ((r = (*listener)->StartListening(0)) != 0) return r;
+  if ((r = manager->CreateLocalConnection(client)) != 0) return r;
+  (*client)->SetProperty("__DriverName", "Winsock");
+  (*client)->SetProperty("__Location", "127.0.0.1");
+  (*client)->SetProperty("__ApplicationName", port->c_str());
+  return (*client)->Connect();
 }
 
 // One report: the driver's id and the text it was formatted to.

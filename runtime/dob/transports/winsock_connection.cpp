@@ -5,6 +5,7 @@
 // from the message layer's clock (smi_now), which tests step.
 #include "winsock_connection.h"
 
+#include <kvplat_socket_handle.h>
 #include <ctype.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -73,6 +74,7 @@ DKV_WINSOCK_CONNECTION::DKV_WINSOCK_CONNECTION(SOCKET socket, SMI_OBJECT* contex
                                                const TransportOptions& options)
     : WinsockObject(context, 9988), socket_(socket), options_(options), params_(params) {
   context_->AddRef();
+  accepted_ = true;
   firstFramePending_ = true;
   acceptedAt_ = smi_now();
   ApplySocketOptions();
@@ -605,12 +607,8 @@ class DKV_WINSOCK_CONNECTION::WaitReader final : public SMI_WAIT_READER {
     if (o == ReadTurn::kTimedOut) return WAIT_TIMEOUT;
     if (o == ReadTurn::kEnded) return WAIT_FAILED;
     if (o == ReadTurn::kRead) {
-      SMIMSG* frames[kAheadSize / kWinsockHeaderSize + 1];
-      const uint32_t n = c_->ReadTurnFrames(frames, sizeof frames / sizeof frames[0]);
-      for (uint32_t i = 0; i < n; ++i) {
-        c_->sink_->MessageReceived(frames[i]);
-        frames[i]->Release();
-      }
+      SMIMSG* frames[kTurnFrames];
+      c_->Deliver(frames, c_->ReadTurnFrames(frames, kTurnFrames));
     }
     return WAIT_OBJECT_0;
   }
@@ -632,11 +630,66 @@ SMI_WAIT_READER* DKV_WINSOCK_CONNECTION::BeginWaitRead() {
   return new (std::nothrow) WaitReader(this);
 }
 
-// UNFINISHED: on an accepted connection the reader thread still hands each
-// request to the session thread (a wake of another thread); the session
-// thread, when idle, should read its own connection's next request. Its
-// idle wait (the dispatch loop's, which also waits for window messages)
-// has no hook yet that can wait for a socket and its messages at once.
+// The session thread's idle wait on an accepted connection: it takes the
+// turn as a caller does, waiting in one message wait for the socket, its
+// work event and its window messages, and gives the link back to the
+// reader thread as soon as other work or a message comes. What it reads is
+// handed to the sink on its own thread, where the request is filed on its
+// queue and served by its dispatch loop right after.
+class DKV_WINSOCK_CONNECTION::IdleReader final : public SMI_IDLE_READER {
+ public:
+  explicit IdleReader(DKV_WINSOCK_CONNECTION* c)
+      : c_(c), wake_(CreateEventA(nullptr, FALSE, FALSE, nullptr)), waiter_(wake_) {
+    c_->AddRef();
+  }
+  bool Made() const { return wake_ != nullptr; }
+
+  DWORD WaitIdle(HANDLE work) override {
+    const SOCKET s = c_->EnterSend();
+    if (s == INVALID_SOCKET) return WAIT_FAILED;
+    // The handle is made once, for the connection's one socket.
+    if (!readable_) readable_ = kvplat_socket_readable_handle(s);
+    const ReadTurn::Outcome o = readable_ ? c_->turn_.TakeForIdle(s, readable_, work, &waiter_) : ReadTurn::kEnded;
+    c_->LeaveSend();
+    if (o == ReadTurn::kEnded) return WAIT_FAILED;
+    if (o == ReadTurn::kRead) {
+      SMIMSG* frames[kTurnFrames];
+      c_->Deliver(frames, c_->ReadTurnFrames(frames, kTurnFrames));
+    }
+    return WAIT_OBJECT_0;
+  }
+
+  void Finish() override {
+    if (readable_) CloseHandle(readable_);
+    if (wake_) CloseHandle(wake_);
+    c_->Release();
+    delete this;
+  }
+
+ private:
+  DKV_WINSOCK_CONNECTION* c_;
+  HANDLE wake_;
+  HANDLE readable_ = nullptr;
+  ReadTurnWaiter waiter_;
+};
+
+SMI_IDLE_READER* DKV_WINSOCK_CONNECTION::BeginIdleRead() {
+  if (!accepted_ || !ownReader_ || !sink_) return nullptr;
+  auto* reader = new (std::nothrow) IdleReader(this);
+  if (reader && !reader->Made()) {
+    reader->Finish();
+    reader = nullptr;
+  }
+  return reader;
+}
+
+void DKV_WINSOCK_CONNECTION::Deliver(SMIMSG** frames, uint32_t n) {
+  for (uint32_t i = 0; i < n; ++i) {
+    sink_->MessageReceived(frames[i]);
+    frames[i]->Release();
+  }
+}
+
 DWORD WINAPI DKV_WINSOCK_CONNECTION::ReaderThread(LPVOID self) {
   auto* c = static_cast<DKV_WINSOCK_CONNECTION*>(self);
   c->readerThread_ = GetCurrentThreadId();

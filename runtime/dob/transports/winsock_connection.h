@@ -35,6 +35,9 @@ class DKV_WINSOCK_CONNECTION final : public WinsockObject<SMI_TRANSPORT> {
   // A connection with a reader thread of its own lets a waiting caller
   // read its frames (ReadTurn).
   SMI_WAIT_READER* BeginWaitRead() override;
+  // An accepted connection with a reader thread of its own lets its
+  // session thread read the next request while it is idle (ReadTurn).
+  SMI_IDLE_READER* BeginIdleRead() override;
 
   // Brings an accepted connection into service: its own reader thread.
   bool StartReader();
@@ -83,8 +86,11 @@ class DKV_WINSOCK_CONNECTION final : public WinsockObject<SMI_TRANSPORT> {
   // when a receive failed. Each message is for the caller to hand to the
   // sink.
   uint32_t ReadTurnFrames(SMIMSG** out, uint32_t max);
+  // Hands the frames to the sink and releases them.
+  void Deliver(SMIMSG** frames, uint32_t n);
   static DWORD WINAPI ReaderThread(LPVOID self);
   class WaitReader;
+  class IdleReader;
 
   // The socket sends and receives use; INVALID_SOCKET from the start of a
   // close on (written under lock_, read by the receiving thread alone or
@@ -105,6 +111,7 @@ class DKV_WINSOCK_CONNECTION final : public WinsockObject<SMI_TRANSPORT> {
   // Who receives the next frame: the reader thread or a waiting caller.
   ReadTurn turn_;
   bool ownReader_ = false;
+  bool accepted_ = false;
   WinsockHeader incoming_{};
   int32_t disconnectSent_ = 0;
   // An accepted connection's first frame must begin before this tick.
@@ -116,6 +123,8 @@ class DKV_WINSOCK_CONNECTION final : public WinsockObject<SMI_TRANSPORT> {
   // frame comes in one receive, and the next frame's first bytes wait here
   // (read by the receiving thread alone).
   static constexpr uint32_t kAheadSize = kWinsockHeaderSize + 1460;
+  // At most the frames one read-ahead buffer can hold, read under one turn.
+  static constexpr uint32_t kTurnFrames = kAheadSize / kWinsockHeaderSize + 1;
   uint8_t ahead_[kAheadSize];
   uint32_t aheadStart_ = 0;
   uint32_t aheadEnd_ = 0;

@@ -16,28 +16,12 @@
 
 namespace {
 
+using transporttest::BodyOf;
 using transporttest::Eventually;
+using transporttest::Manager;
+using transporttest::Put;
 
 constexpr uint8_t kService = 12;
-
-SMI_SERVICE_MANAGER* Manager() {
-  SMI_SERVICE_MANAGER* m = nullptr;
-  smi_get_service_manager(&m);
-  return m;
-}
-
-std::string BodyOf(SMIMSG* m) {
-  DataIter* body = nullptr;
-  m->GetBodyIterator(&body);
-  const uint32_t n = shmi_DataIter_GetSize(body) - shmi_DataIter_GetCurrentPosition(body);
-  std::string text(reinterpret_cast<const char*>(shmi_DataIter_GetBlockPointer(body)), n);
-  shmi_DataIter_Release(body);
-  return text;
-}
-
-void Put(SMIMSG* m, const std::string& text) {
-  for (char ch : text) shmi_DataBlob_addByte(m->Blob(), static_cast<uint8_t>(ch));
-}
 
 void SendRequest(SMI_CONNECTION* c, uint32_t number, const std::string& body) {
   SMIMSG* m = c->CreateMessage();
@@ -78,14 +62,7 @@ class WinsockWaitRead : public ::testing::TestWithParam<const char*> {
     auto* service = new smitest::HandlerService(&handler_);
     Manager()->SetService(kService, service);
     service->Release();
-    ASSERT_EQ(0, transporttest::LoopbackListener(Manager(), &port_, &listener_));
-    listener_->SetProperty("ThreadPooling", GetParam());
-    ASSERT_EQ(0, listener_->StartListening(0));
-    ASSERT_EQ(0, Manager()->CreateLocalConnection(&client_));
-    client_->SetProperty("__DriverName", "Winsock");
-    client_->SetProperty("__Location", "127.0.0.1");
-    client_->SetProperty("__ApplicationName", port_.c_str());
-    ASSERT_EQ(0, client_->Connect());
+    ASSERT_EQ(0, transporttest::ListenAndConnect(GetParam(), &port_, &listener_, &client_));
   }
   void TearDown() override {
     if (client_) {

@@ -1,0 +1,205 @@
+// An accepted Winsock connection's session thread reads the next request
+// itself while it is idle: requests arriving during its idle wait are
+// served on it (and on the reader thread while it is busy), a window
+// message or work for it ends the wait, and the link ending while it holds
+// the read role ends its reading as before.
+#include <gtest/gtest.h>
+
+#include <winuser.h>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "dob/api/smi.h"
+#include "../smi/smi_test_service.h"
+#include "transport_test_support.h"
+
+namespace {
+
+using transporttest::BodyOf;
+using transporttest::Eventually;
+using transporttest::Manager;
+using transporttest::Put;
+
+constexpr uint8_t kService = 13;
+
+// The server side's session thread: waits through the connection's idle
+// reader until told to stop, counting its waits and what ended them.
+class SessionThread {
+ public:
+  explicit SessionThread(SMI_IDLE_READER* reader) : reader_(reader) {
+    thread_ = std::thread([this] {
+      MSG m;
+      PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE);
+      tid_ = GetCurrentThreadId();
+      while (!stop_) {
+        const DWORD r = reader_->WaitIdle(work_);
+        if (r == WAIT_FAILED) {
+          failed_ = true;
+          break;
+        }
+        ++returns_;
+        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+          if (m.message == WM_USER + 3) ++messages_;
+        }
+      }
+    });
+    while (!tid_) std::this_thread::yield();
+  }
+  ~SessionThread() { Stop(); }
+  void Stop() {
+    if (!thread_.joinable()) return;
+    stop_ = true;
+    SetEvent(work_);
+    thread_.join();
+    CloseHandle(work_);
+  }
+  DWORD tid() const { return tid_; }
+  HANDLE work() const { return work_; }
+  int returns() const { return returns_; }
+  int messages() const { return messages_; }
+  bool failed() const { return failed_; }
+
+ private:
+  SMI_IDLE_READER* reader_;
+  HANDLE work_ = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+  std::thread thread_;
+  std::atomic<DWORD> tid_{0};
+  std::atomic<bool> stop_{false}, failed_{false};
+  std::atomic<int> returns_{0}, messages_{0};
+};
+
+class WinsockIdleRead : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WSADATA data;
+    ASSERT_EQ(0, WSAStartup(MAKEWORD(1, 1), &data));
+    handler_ = [this](SMI_CONNECTION* c, SMIMSG* request) { Handle(c, request); };
+    auto* service = new smitest::HandlerService(&handler_);
+    Manager()->SetService(kService, service);
+    service->Release();
+    ASSERT_EQ(0, transporttest::ListenAndConnect("0", &port_, &listener_, &client_));
+    // The first request is the reader thread's; it makes the server's side
+    // known.
+    ASSERT_EQ("first", Call(1, "first"));
+    ASSERT_NE(nullptr, server_);
+    reader_ = server_->BeginIdleRead();
+    ASSERT_NE(nullptr, reader_);
+  }
+  void TearDown() override {
+    session_.reset();
+    if (reader_) reader_->Finish();
+    if (client_) {
+      client_->Disconnect();
+      client_->Release();
+    }
+    listener_->StopListening();
+    listener_->CloseAllConnections();
+    listener_->Release();
+    if (server_) server_->Release();
+    Manager()->SetService(kService, nullptr);
+    WSACleanup();
+  }
+  // The reply's body, or "failed <code>".
+  std::string Call(uint32_t number, const std::string& body) {
+    SMIMSG* m = client_->CreateMessage();
+    m->InitRequest(kService, number);
+    Put(m, body);
+    int32_t r = client_->Send(m, 1);
+    m->Release();
+    SMIMSG* reply = nullptr;
+    if (r == 0) r = client_->WaitForReply(number, &reply);
+    if (r != 0 || !reply) return "failed " + std::to_string(r);
+    const std::string text = BodyOf(reply);
+    reply->Release();
+    return text;
+  }
+  // The server echoes each request, recording the thread that served it.
+  void Handle(SMI_CONNECTION* c, SMIMSG* request) {
+    uint32_t number = 0;
+    request->GetSequenceNumber(&number);
+    {
+      std::lock_guard<std::mutex> g(lock_);
+      if (!server_) {
+        server_ = c;
+        c->AddRef();
+      }
+      servedOn_.push_back(GetCurrentThreadId());
+    }
+    const std::string body = BodyOf(request);
+    SMIMSG* reply = c->CreateMessage();
+    reply->InitReply(kService, 1, number, 0);
+    Put(reply, body);
+    c->Send(reply, 0);
+    reply->Release();
+  }
+  DWORD LastServedOn() {
+    std::lock_guard<std::mutex> g(lock_);
+    return servedOn_.back();
+  }
+
+  smitest::RequestHandler handler_;
+  std::mutex lock_;
+  std::vector<DWORD> servedOn_;
+  SMI_CONNECTION* server_ = nullptr;
+  SMI_IDLE_READER* reader_ = nullptr;
+  std::unique_ptr<SessionThread> session_;
+  SMI_LISTENER* listener_ = nullptr;
+  SMI_CONNECTION* client_ = nullptr;
+  std::string port_;
+};
+
+// A request that comes before the session thread is back in its wait (a
+// loaded machine) is the reader thread's; the others are the session
+// thread's. A busy session thread (not waiting) leaves every request to the
+// reader thread.
+TEST_F(WinsockIdleRead, ARequestArrivingWhileTheSessionThreadIsIdleIsServedByIt) {
+  const DWORD readerThread = LastServedOn();
+  session_ = std::make_unique<SessionThread>(reader_);
+  int onSession = 0;
+  for (uint32_t i = 10; i < 60; ++i) {
+    ASSERT_EQ("r" + std::to_string(i), Call(i, "r" + std::to_string(i)));
+    const DWORD on = LastServedOn();
+    EXPECT_TRUE(on == session_->tid() || on == readerThread) << "served on a thread of neither";
+    if (on == session_->tid()) ++onSession;
+  }
+  EXPECT_GT(onSession, 0) << "the reader thread served every request while the session thread was idle";
+  session_->Stop();
+  EXPECT_FALSE(session_->failed());
+  for (uint32_t i = 60; i < 70; ++i) {
+    ASSERT_EQ("b" + std::to_string(i), Call(i, "b" + std::to_string(i)));
+    EXPECT_EQ(readerThread, LastServedOn()) << "served without the session thread waiting";
+  }
+}
+
+// What ends the idle wait besides a request: a window message for the
+// thread (found and dispatched after it) and work filed for the session.
+TEST_F(WinsockIdleRead, AMessageOrWorkForTheSessionThreadEndsItsWait) {
+  session_ = std::make_unique<SessionThread>(reader_);
+  PostThreadMessageA(session_->tid(), WM_USER + 3, 0, 0);
+  ASSERT_TRUE(Eventually([&] { return session_->messages() == 1; }));
+  const int before = session_->returns();
+  SetEvent(session_->work());
+  ASSERT_TRUE(Eventually([&] { return session_->returns() > before; }));
+  EXPECT_EQ((DWORD)WAIT_TIMEOUT, WaitForSingleObject(session_->work(), 0)) << "the wait took the work event";
+  // The link still serves calls afterwards.
+  EXPECT_EQ("after", Call(80, "after"));
+  EXPECT_FALSE(session_->failed());
+}
+
+// The client's disconnection, read by the idle session thread, ends the
+// link as the reader thread's read would: the client's disconnect completes
+// and nobody reads the link any more.
+TEST_F(WinsockIdleRead, TheLinkEndingWhileTheSessionThreadHoldsTheRoleEndsItsReading) {
+  session_ = std::make_unique<SessionThread>(reader_);
+  EXPECT_EQ("x", Call(90, "x"));
+  ASSERT_EQ(0, client_->Disconnect());
+  ASSERT_TRUE(Eventually([&] { return session_->failed(); }));
+  EXPECT_EQ((DWORD)WAIT_FAILED, reader_->WaitIdle(session_->work())) << "a later idle wait reads nothing";
+}
+
+}  // namespace
