@@ -143,13 +143,19 @@ class Client::WaitReader final : public SMI_WAIT_READER {
  public:
   explicit WaitReader(Client* c) : c_(c) { c_->AddRef(); }
 
+  // UNFINISHED: a caller's wait is taken in slices, each ending as a wake
+  // would (the caller looks at its replies again): at 64 connections about
+  // one benchmark run in ten left a caller waiting for ever in the read
+  // turn after its reply had been read and handed on, a wake lost in a way
+  // not yet found. The slices bound such a loss to kCallerSliceMs.
   DWORD WaitAndRead(DWORD ms) override {
     if (c_->turnHolder_ == GetCurrentThreadId()) return c_->ReadHolding(ms);
     const SOCKET s = c_->EnterWatch();
     if (s == INVALID_SOCKET) return WAIT_FAILED;
-    const ReadTurn::Outcome o = c_->turn_.TakeForCaller(s, &waiter_, ms);
+    const DWORD slice = ms < kCallerSliceMs ? ms : kCallerSliceMs;
+    const ReadTurn::Outcome o = c_->turn_.TakeForCaller(s, &waiter_, slice);
     c_->LeaveWatch();
-    if (o == ReadTurn::kTimedOut) return WAIT_TIMEOUT;
+    if (o == ReadTurn::kTimedOut) return slice == ms ? WAIT_TIMEOUT : WAIT_OBJECT_0;
     if (o == ReadTurn::kEnded) return WAIT_FAILED;
     if (o == ReadTurn::kRead) c_->ReadTurnMessages();
     return WAIT_OBJECT_0;
@@ -163,6 +169,7 @@ class Client::WaitReader final : public SMI_WAIT_READER {
   }
 
  private:
+  static constexpr DWORD kCallerSliceMs = 100;
   Client* c_;
   ReadTurnWaiter waiter_;
 };
