@@ -144,10 +144,12 @@ class Client::WaitReader final : public SMI_WAIT_READER {
   explicit WaitReader(Client* c) : c_(c) { c_->AddRef(); }
 
   // UNFINISHED: a caller's wait is taken in slices, each ending as a wake
-  // would (the caller looks at its replies again): at 64 connections about
-  // one benchmark run in ten left a caller waiting for ever in the read
-  // turn after its reply had been read and handed on, a wake lost in a way
-  // not yet found. The slices bound such a loss to kCallerSliceMs.
+  // would (the caller looks at its replies again), because the read turn's
+  // wake is a loopback datagram, which the system may drop: at 64
+  // connections about one benchmark run in ten left a caller asleep in its
+  // select with its wake sent and its wake socket empty, after another
+  // thread had read and handed on its reply. The slices bound such a loss
+  // to kCallerSliceMs; the turn needs a wake that cannot be lost.
   DWORD WaitAndRead(DWORD ms) override {
     if (c_->turnHolder_ == GetCurrentThreadId()) return c_->ReadHolding(ms);
     const SOCKET s = c_->EnterWatch();
