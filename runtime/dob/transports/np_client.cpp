@@ -78,6 +78,13 @@ void Client::Run() {
       // No socket to wait on with others: this thread alone reads.
       ReadMessage();
     } else {
+      // UNFINISHED: the reader thread is let go whenever the last waiting
+      // caller gives the turn back and is woken again by the next reply,
+      // which that caller reads: two wakes a call off its road. At 64
+      // connections on a loaded machine they cost more than the hand-over
+      // the caller saves (the pipes went from about 3 to about 4 times the
+      // peer there, while one connection went from 1.5 to 1.16 times). The
+      // turn should wake this thread only for bytes nobody waits for.
       const bool turn = turn_.TakeForReader(s);
       LeaveWatch();
       if (turn) ReadTurnMessages();
