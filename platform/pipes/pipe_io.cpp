@@ -1,9 +1,11 @@
 // Reads and writes through pipe handles, synchronous and overlapped, and
 // the results of overlapped operations.
+#include <fcntl.h>
 #include <sys/socket.h>
 
 #include "errhandlingapi.h"
 #include "kvpipe_files.h"
+#include "kvplat_pipes.h"
 #include "pipes_internal.h"
 #include "synchapi.h"
 #include "winerror.h"
@@ -194,4 +196,29 @@ BOOL WINAPI CancelIo(HANDLE hFile) {
   std::lock_guard<std::mutex> g(e->mutex);
   cancel(*e, ERROR_OPERATION_ABORTED);
   return TRUE;
+}
+
+UINT_PTR kvplat_pipe_read_socket(HANDLE pipe) {
+  std::shared_ptr<Conn> c;
+  std::shared_ptr<End> e = start(pipe, false, nullptr, &c);
+  if (!e) return ~(UINT_PTR)0;
+  const int fd = fcntl(c->fd, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) {
+    SetLastError(ERROR_TOO_MANY_OPEN_FILES);
+    return ~(UINT_PTR)0;
+  }
+  return (UINT_PTR)fd;
+}
+
+BOOL kvplat_pipe_bytes_ahead(HANDLE pipe) {
+  std::shared_ptr<End> e = end_of(pipe);
+  if (!e) return FALSE;
+  std::shared_ptr<Conn> c;
+  {
+    std::lock_guard<std::mutex> g(e->mutex);
+    c = e->conn;
+  }
+  if (!c) return FALSE;
+  std::lock_guard<std::mutex> g(c->read_lock);
+  return c->ahead_at != c->ahead_end;
 }

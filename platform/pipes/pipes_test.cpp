@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <stdio.h>
+#include <poll.h>
 #include <stdlib.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -13,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "kvplat_pipes.h"
 #include "pipes_internal.h"
 #include "windows.h"
 
@@ -377,6 +379,61 @@ TEST_F(Pipes, PeersOfAnotherUserAreRefused) {
   EXPECT_EQ((DWORD)ERROR_ACCESS_DENIED, GetLastError());
   // The peer ends when its one client goes without asking for anything.
   EXPECT_EQ(0, pclose(p));
+}
+
+// A reader that waits on a pipe together with other sockets: the pipe's
+// socket becomes readable with a record, the bytes a read took ahead are told
+// apart (the socket is quiet then), and closing the pipe's handle or the
+// peer leaving makes the socket readable, so that a wait on it ends.
+TEST_F(Pipes, APipesReadSocketShowsItsRecordsAndItsEnd) {
+  HANDLE s = server("\\\\.\\PIPE\\watched");
+  ASSERT_NE(s, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(~(UINT_PTR)0, kvplat_pipe_read_socket(s)) << "no client yet";
+  EXPECT_EQ((DWORD)ERROR_PIPE_LISTENING, GetLastError());
+  HANDLE c = client("\\\\.\\PIPE\\watched", true);
+  ASSERT_NE(c, INVALID_HANDLE_VALUE);
+  const UINT_PTR watched = kvplat_pipe_read_socket(c);
+  ASSERT_NE(~(UINT_PTR)0, watched);
+  auto readable = [](UINT_PTR fd, int ms) {
+    pollfd p{(int)fd, POLLIN, 0};
+    return poll(&p, 1, ms) == 1;
+  };
+  EXPECT_FALSE(readable(watched, 0));
+  EXPECT_FALSE(kvplat_pipe_bytes_ahead(c));
+  ASSERT_TRUE(put(s, "header"));
+  ASSERT_TRUE(put(s, "body"));
+  EXPECT_TRUE(readable(watched, 10000));
+  char buffer[64];
+  DWORD n = 0;
+  ASSERT_TRUE(ReadFile(c, buffer, 6, &n, nullptr));
+  EXPECT_EQ("header", std::string(buffer, n));
+  // Both records came with one receive: the second lies ahead, not in the
+  // socket.
+  EXPECT_TRUE(kvplat_pipe_bytes_ahead(c));
+  EXPECT_FALSE(readable(watched, 0));
+  ASSERT_TRUE(ReadFile(c, buffer, sizeof buffer, &n, nullptr));
+  EXPECT_EQ("body", std::string(buffer, n));
+  EXPECT_FALSE(kvplat_pipe_bytes_ahead(c));
+  // The descriptor is the caller's: it outlives the handle, and closing the
+  // handle wakes a wait on it.
+  std::atomic<bool> woke{false};
+  std::thread waiter([&] { woke = readable(watched, 60000); });
+  CloseHandle(c);
+  waiter.join();
+  EXPECT_TRUE(woke);
+  EXPECT_FALSE(kvplat_pipe_bytes_ahead(c));
+  EXPECT_EQ(0, close((int)watched));
+  // The peer leaving is readable too.
+  HANDLE again = server("\\\\.\\PIPE\\watched");
+  HANDLE d = client("\\\\.\\PIPE\\watched");
+  ASSERT_NE(d, INVALID_HANDLE_VALUE);
+  const UINT_PTR second = kvplat_pipe_read_socket(d);
+  ASSERT_NE(~(UINT_PTR)0, second);
+  CloseHandle(again);
+  EXPECT_TRUE(readable(second, 60000));
+  close((int)second);
+  CloseHandle(d);
+  CloseHandle(s);
 }
 
 // The record reader over a socket pair: records that arrive together keep

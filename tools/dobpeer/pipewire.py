@@ -15,6 +15,8 @@ control, cookie, 0, 0}; kind 1 is data, length 0 a control header (control
 
 As a program (see main):
   pipewire.py serve NAME              serve one client of the transport, print what came
+  pipewire.py answer-and-break NAME   answer one request, break the pipe, answer
+                                      the client that opens it again
   pipewire.py client NAME RECORD...   write records to a pipe, print what comes back
   pipewire.py open-raw PATH           open a socket by path, print the status
   pipewire.py session NAME REQUEST... send session requests (code:version:hex),
@@ -207,6 +209,47 @@ def serve_transport(records, out):
         out("body %d in %d pieces" % (got, pieces))
 
 
+def answer_requests(records, count, out):
+    """Answers up to count requests (None: until the end) with replies that
+    carry their bodies back; a reply that comes is told; acknowledges a
+    disconnect request and stops."""
+    import smimsg
+    served = 0
+    while count is None or served < count:
+        image = records.receive_message()
+        if image is None:
+            return
+        m = smimsg.read_message(image)
+        if m["reply"]:
+            out("reply %d" % m["sequence"])
+            continue
+        records.send_message(smimsg.write_message(m["service_id"], m["sequence"], reply=True, body=m["body"]))
+        served += 1
+        out("answered %d" % m["sequence"])
+
+
+def answer_and_break(name, out):
+    """A server whose pipe breaks: the first client's first request is
+    answered, then its socket closed without the disconnect handshake; the
+    client that opens the pipe next is sent a request of service 0 (number
+    777) and served until it leaves."""
+    server = PipeServer(name)
+    out("ready")
+    first = server.accept()
+    if first:
+        answer_requests(first, 1, out)
+        first.sock.close()
+        out("broke")
+    again = server.accept()
+    if again:
+        out("opened again")
+        import smimsg
+        again.send_message(smimsg.write_message(0, 777))
+        answer_requests(again, None, out)
+    out("eof")
+    server.close()
+
+
 def read_message(records):
     """One message of the transport: its header record and its body records;
     None at the end of the stream."""
@@ -273,6 +316,9 @@ def main(argv):
         return 0
     if argv[1] == "session":
         return session_client(argv[2], argv[3:])
+    if argv[1] == "answer-and-break":
+        answer_and_break(argv[2], lambda line: print(line, flush=True))
+        return 0
     if argv[1] == "client":
         records = open_name(argv[2])
         if records is None:

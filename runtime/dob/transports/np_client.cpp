@@ -5,6 +5,7 @@
 #include <new>
 
 #include "dob/api/transports.h"
+#include "kvplat_pipes.h"
 #include "np_local.h"
 #include "transport_options.h"
 
@@ -54,18 +55,14 @@ DWORD WINAPI Client::ThreadMain(void* self) {
   return 0;
 }
 
-// UNFINISHED: a caller waiting for its reply does not read the pipe itself
-// as a Winsock caller does (ReadTurn): an overlapped read of a pipe
-// completes through the platform's pipe thread, which sets the read event,
-// so a waiting caller would still be woken by another thread. It needs a
-// platform wait that ends when a pipe handle is readable (its socket, or
-// bytes the platform received ahead) or a wake socket is, and a query for
-// bytes ahead for ReadTurn's Leave; ReadMessage split so that a message is
-// read under the turn and handed to the sink after it (ReadBody hands it on
-// inline now); the peer's disconnect request and Disconnect's quiet writes,
-// which now tell the reader by its thread id, decided for a caller that
-// reads; and the turn ended when the pipe is lost and restarted when Run
-// opens it again.
+// The reader thread reads the pipe while no caller waits for its reply; a
+// caller that waits reads it itself under the read turn, so that its reply
+// reaches it without a hand-over between threads. Whoever holds the turn
+// hands what it reads to the sink before giving the turn back, so that
+// messages reach the sink in the order they came (the parts of a reply, a
+// call back and what follows it); a wait on that thread meanwhile (a call
+// back that calls again) reads on under the same turn. A pipe that breaks
+// ends the turn; the reader thread opens it again and the turn starts anew.
 void Client::Run() {
   readerThread_ = GetCurrentThreadId();
   Open(kOpenAttempts);
@@ -75,8 +72,23 @@ void Client::Run() {
   state_ = kConnected;
   closed_ = 0;
   SetEvent(opened_);
-  while (running_ && PipeOpen() && !peerDisconnect_ && !broken_) {
-    ReadMessage();
+  while (Readable()) {
+    const SOCKET s = EnterWatch();
+    if (s == INVALID_SOCKET) {
+      // No socket to wait on with others: this thread alone reads.
+      ReadMessage();
+    } else {
+      // UNFINISHED: the reader thread is let go whenever the last waiting
+      // caller gives the turn back and is woken again by the next reply,
+      // which that caller reads: two wakes a call off its road. At 64
+      // connections on a loaded machine they cost more than the hand-over
+      // the caller saves (the pipes went from about 3 to about 4 times the
+      // peer there, while one connection went from 1.5 to 1.16 times). The
+      // turn should wake this thread only for bytes nobody waits for.
+      const bool turn = turn_.TakeForReader(s);
+      LeaveWatch();
+      if (turn) ReadTurnMessages();
+    }
     if (running_ && broken_ && !peerDisconnect_ && state_ == kBroken) Open(kOpenAttempts);
   }
   // A pipe that broke and could not be opened again is lost to the owner,
@@ -86,11 +98,102 @@ void Client::Run() {
   if (state_ != kDisconnecting && state_ != kClosed) Lost();
 }
 
+void Client::LeaveTurn() {
+  const bool readable = Readable();
+  if (!readable) turn_.End();
+  turn_.Leave(readable && kvplat_pipe_bytes_ahead(pipe_));
+}
+
+void Client::ReadTurnMessages() {
+  AddRef();
+  turnHolder_ = GetCurrentThreadId();
+  // Messages that came with this one are read too: they lie ahead, where
+  // no wait on the socket sees them.
+  do {
+    SMIMSG* message = nullptr;
+    ReadStep(&message);
+    if (message) Deliver(message);
+  } while (Readable() && kvplat_pipe_bytes_ahead(pipe_));
+  turnHolder_ = static_cast<DWORD>(-1);
+  LeaveTurn();
+  Release();
+}
+
+DWORD Client::ReadHolding(DWORD ms) {
+  if (!Readable()) return WAIT_FAILED;
+  if (!kvplat_pipe_bytes_ahead(pipe_)) {
+    const SOCKET s = EnterWatch();
+    if (s == INVALID_SOCKET) return WAIT_FAILED;
+    const DWORD slice = ms < kHoldingSliceMs ? ms : kHoldingSliceMs;
+    ws_fd_set set{};
+    WS_FD_ZERO(&set);
+    WS_FD_SET(s, &set);
+    ws_timeval limit{0, static_cast<long>(slice) * 1000};
+    const int ready = ws_select(0, &set, nullptr, nullptr, &limit);
+    LeaveWatch();
+    // A slice that passed lets the caller look at its replies again (a wake
+    // from another thread is seen then).
+    if (ready == 0) return slice == ms ? WAIT_TIMEOUT : WAIT_OBJECT_0;
+  }
+  SMIMSG* message = nullptr;
+  ReadStep(&message);
+  if (message) Deliver(message);
+  // The turn stays with its holder; a pipe no longer read ends it.
+  if (!Readable()) turn_.End();
+  return WAIT_OBJECT_0;
+}
+
+// A caller's wait that reads the pipe under the read turn. A wait on the
+// thread that holds the turn already (from within a message it hands on)
+// reads on under that turn.
+class Client::WaitReader final : public SMI_WAIT_READER {
+ public:
+  explicit WaitReader(Client* c) : c_(c) { c_->AddRef(); }
+
+  // UNFINISHED: a caller's wait is taken in slices, each ending as a wake
+  // would (the caller looks at its replies again), because the read turn's
+  // wake is a loopback datagram, which the system may drop: at 64
+  // connections about one benchmark run in ten left a caller asleep in its
+  // select with its wake sent and its wake socket empty, after another
+  // thread had read and handed on its reply. The slices bound such a loss
+  // to kCallerSliceMs; the turn needs a wake that cannot be lost.
+  DWORD WaitAndRead(DWORD ms) override {
+    if (c_->turnHolder_ == GetCurrentThreadId()) return c_->ReadHolding(ms);
+    const SOCKET s = c_->EnterWatch();
+    if (s == INVALID_SOCKET) return WAIT_FAILED;
+    const DWORD slice = ms < kCallerSliceMs ? ms : kCallerSliceMs;
+    const ReadTurn::Outcome o = c_->turn_.TakeForCaller(s, &waiter_, slice);
+    c_->LeaveWatch();
+    if (o == ReadTurn::kTimedOut) return slice == ms ? WAIT_TIMEOUT : WAIT_OBJECT_0;
+    if (o == ReadTurn::kEnded) return WAIT_FAILED;
+    if (o == ReadTurn::kRead) c_->ReadTurnMessages();
+    return WAIT_OBJECT_0;
+  }
+
+  void Wake() override { c_->turn_.Wake(&waiter_); }
+
+  void Finish() override {
+    c_->Release();
+    delete this;
+  }
+
+ private:
+  static constexpr DWORD kCallerSliceMs = 100;
+  Client* c_;
+  ReadTurnWaiter waiter_;
+};
+
+SMI_WAIT_READER* Client::BeginWaitRead() {
+  if (!Sink()) return nullptr;
+  return new (std::nothrow) WaitReader(this);
+}
+
 void Client::Open(int attempts) {
   if (PipeOpen()) {
     HANDLE old = pipe_;
     pipe_ = INVALID_HANDLE_VALUE;
     CloseHandle(old);
+    SetReadSocket(INVALID_SOCKET);
   }
   HANDLE p = CreateFileA(pipeName_.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                          nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
@@ -103,6 +206,9 @@ void Client::Open(int attempts) {
       running_ = 1;
       everConnected_ = 1;
       if (state_ == kBroken) state_ = kConnected;
+      // The pipe is read under the turn again, waited on through its socket.
+      SetReadSocket(static_cast<SOCKET>(kvplat_pipe_read_socket(p)));
+      turn_.Restart();
       break;
     case ERROR_FILE_NOT_FOUND:
       Fail(kNotFound, error, false);

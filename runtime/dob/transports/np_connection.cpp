@@ -4,6 +4,7 @@
 
 #include <new>
 
+#include "kvplat_pipes.h"
 #include "np_local.h"
 
 namespace np {
@@ -27,6 +28,8 @@ Connection::~Connection() {
     if (*h) CloseHandle(*h);
     *h = nullptr;
   }
+  if (readSocket_ != INVALID_SOCKET) closesocket(readSocket_);
+  for (SOCKET s : retired_) closesocket(s);
   if (trace_) trace_->Release();
   DeleteCriticalSection(&sendLock_);
   DeleteCriticalSection(&lock_);
@@ -123,7 +126,44 @@ void Connection::ClosePipe() {
   closed_ = 1;
   if (disconnectWait_) SetEvent(disconnectWait_);
   LeaveCriticalSection(&lock_);
+  // Nobody takes the read turn again; closing the pipe makes its socket
+  // readable, so a wait on it ends too.
+  turn_.End();
   if (p != INVALID_HANDLE_VALUE && p != nullptr) CloseHandle(p);
+  SetReadSocket(INVALID_SOCKET);
+}
+
+SOCKET Connection::EnterWatch() {
+  EnterCriticalSection(&lock_);
+  const SOCKET s = readSocket_;
+  if (s != INVALID_SOCKET) ++watching_;
+  LeaveCriticalSection(&lock_);
+  return s;
+}
+
+void Connection::LeaveWatch() {
+  std::vector<SOCKET> gone;
+  EnterCriticalSection(&lock_);
+  if (--watching_ == 0) gone.swap(retired_);
+  LeaveCriticalSection(&lock_);
+  for (SOCKET s : gone) closesocket(s);
+}
+
+void Connection::SetReadSocket(SOCKET s) {
+  EnterCriticalSection(&lock_);
+  const SOCKET old = readSocket_;
+  readSocket_ = s;
+  // A descriptor still waited on is closed by the last wait to leave: its
+  // number must not come back as another's while a select holds it.
+  const bool closeNow = old != INVALID_SOCKET && watching_ == 0;
+  if (old != INVALID_SOCKET && !closeNow) retired_.push_back(old);
+  LeaveCriticalSection(&lock_);
+  if (closeNow) closesocket(old);
+}
+
+bool Connection::OnReader() const {
+  const DWORD self = GetCurrentThreadId();
+  return self == readerThread_ || self == turnHolder_;
 }
 
 void Connection::Lost() {
@@ -152,7 +192,7 @@ int32_t Connection::WriteOnce(const void* data, uint32_t n) {
   // finds the pipe already ended by the peer's own disconnect are no news.
   const bool ending = state_ == kDisconnecting || state_ == kClosed;
   const bool peerGone = error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA;
-  const bool quiet = ending && (GetCurrentThreadId() == readerThread_ || peerGone);
+  const bool quiet = ending && (OnReader() || peerGone);
   Fail(kWriteFailed, error, !quiet);
   return -1;
 }
@@ -254,7 +294,7 @@ int32_t Connection::Send(SMIMSG* message) {
   return 0;
 }
 
-int32_t Connection::ReadBody(uint32_t length) {
+int32_t Connection::ReadBody(uint32_t length, SMIMSG** out) {
   if (!InService()) return 0;
   SMI_RECEIVE_SINK* sink = Sink();
   SMIMSG* message = sink ? sink->CreateMessage(length) : nullptr;
@@ -272,8 +312,17 @@ int32_t Connection::ReadBody(uint32_t length) {
     message->Advance(static_cast<uint32_t>(n));
     missing -= static_cast<uint32_t>(n);
   }
-  int32_t answer = 0;
-  if (missing == 0 && state_ != kClosed) answer = sink->MessageReceived(message) == SMI_S_STOP_READING ? 0 : 1;
+  if (missing == 0 && state_ != kClosed) {
+    *out = message;
+    return 1;
+  }
+  message->Release();
+  return 0;
+}
+
+int32_t Connection::Deliver(SMIMSG* message) {
+  SMI_RECEIVE_SINK* sink = Sink();
+  const int32_t answer = sink && sink->MessageReceived(message) == SMI_S_STOP_READING ? 0 : 1;
   message->Release();
   return answer;
 }
@@ -282,6 +331,16 @@ int32_t Connection::ReadMessage() {
   AddRef();
   reading_ = 1;
   readerThread_ = GetCurrentThreadId();
+  SMIMSG* message = nullptr;
+  int32_t answer = ReadStep(&message);
+  if (message) answer = Deliver(message);
+  reading_ = 0;
+  Release();
+  return answer;
+}
+
+int32_t Connection::ReadStep(SMIMSG** out) {
+  *out = nullptr;
   int32_t answer = 0;
   Header h{};
   if (ReadHeader(&h)) {
@@ -318,7 +377,7 @@ int32_t Connection::ReadMessage() {
         answer = 1;
         break;
       case HeaderAction::kBody:
-        answer = ReadBody(h.length);
+        answer = ReadBody(h.length, out);
         break;
       case HeaderAction::kTooLarge:
         // Refused before any buffer is made for it.
@@ -337,14 +396,14 @@ int32_t Connection::ReadMessage() {
         break;
     }
   }
-  reading_ = 0;
-  Release();
   return answer;
 }
 
 int32_t Connection::Disconnect() {
   state_ = kDisconnecting;
-  const bool onReader = GetCurrentThreadId() == readerThread_;
+  // The thread that reads the pipe (its reader, or a caller that holds the
+  // read turn) reads the acknowledgement itself: nobody else would.
+  const bool onReader = OnReader();
   if (!peerDisconnect_ && PipeOpen()) {
     EnterCriticalSection(&lock_);
     if (!onReader && !cookieEvent_) cookieEvent_ = CreateEventA(nullptr, FALSE, FALSE, nullptr);
@@ -385,7 +444,7 @@ int32_t Connection::Disconnect() {
 }
 
 int32_t Connection::WaitForDisconnect() {
-  if (GetCurrentThreadId() == readerThread_) return 0;
+  if (OnReader()) return 0;
   EnterCriticalSection(&lock_);
   if (closed_) {
     LeaveCriticalSection(&lock_);

@@ -7,10 +7,12 @@
 #include <stdint.h>
 
 #include <string>
+#include <vector>
 
 #include <windows.h>
 
 #include "dob/api/smi.h"
+#include "read_turn.h"
 
 namespace np {
 
@@ -124,9 +126,18 @@ class Connection : public SMI_TRANSPORT {
   int32_t ReadOnce(void* data, uint32_t n, bool bounded);
   bool WriteHeader(const Header& h);
   bool ReadHeader(Header* h);
-  // One reading step: 1 to go on, 0 to stop.
+  // One reading step: 1 to go on, 0 to stop. ReadStep leaves a message
+  // read whole in *out for the sink (counted; null when none); ReadMessage
+  // hands it to the sink at once.
+  int32_t ReadStep(SMIMSG** out);
   int32_t ReadMessage();
-  int32_t ReadBody(uint32_t length);
+  int32_t ReadBody(uint32_t length, SMIMSG** out);
+  // Hands a message read whole to the sink and lets it go: 0 when the sink
+  // stops the reading.
+  int32_t Deliver(SMIMSG* message);
+  // Whether the thread reads this connection now: its reader, or a caller
+  // that holds the read turn.
+  bool OnReader() const;
 
   int32_t server_;
   SECURITY_ATTRIBUTES security_;
@@ -162,6 +173,23 @@ class Connection : public SMI_TRANSPORT {
   // One message (header and body) or acknowledgement at a time.
   CRITICAL_SECTION sendLock_;
   volatile DWORD readerThread_ = (DWORD)-1;
+  // The caller that reads under the read turn now.
+  volatile DWORD turnHolder_ = (DWORD)-1;
+  // The read turn of a client's pipe: its reader thread, or a caller that
+  // waits for its reply. Ended when the pipe closes or breaks.
+  ReadTurn turn_;
+  // The socket a client's pipe reads from, for waiting on it with a wake
+  // socket (a descriptor of the connection's own); the waits on it now, and
+  // sockets of earlier pipes closed once nobody waits on them.
+  SOCKET readSocket_ = INVALID_SOCKET;
+  int watching_ = 0;
+  std::vector<SOCKET> retired_;
+  // Under lock_: the read socket for a wait (counted), or INVALID_SOCKET;
+  // LeaveWatch ends a wait that got one.
+  SOCKET EnterWatch();
+  void LeaveWatch();
+  // Under no lock: the pipe's socket taken for waits, the one before let go.
+  void SetReadSocket(SOCKET s);
   volatile long everConnected_ = 0;
   volatile long lost_ = 0;
   // The context holds a reference of this connection's (server instances).
@@ -174,11 +202,25 @@ class Client final : public Connection {
  public:
   explicit Client(SMI_CONNECTION* context);
   int32_t Connect(const SMI_CONNECT_INFO* info) override;
+  SMI_WAIT_READER* BeginWaitRead() override;
 
  private:
+  class WaitReader;
   static DWORD WINAPI ThreadMain(void* self);
   void Run();
   void Open(int attempts);
+  // Whether the pipe is read on: open, in service, not ended by either side.
+  bool Readable() const { return running_ && PipeOpen() && !peerDisconnect_ && !broken_; }
+  // The holder's end of its turn: ended when the pipe can no longer be read,
+  // else given back with whether bytes of a next message lie ahead.
+  void LeaveTurn();
+  // With the turn: reads a message and those that lie ahead behind it,
+  // each handed to the sink, and gives the turn back.
+  void ReadTurnMessages();
+  // A wait on the thread that holds the turn: reads and hands on one
+  // message once one comes, looking in slices for wakes from elsewhere.
+  DWORD ReadHolding(DWORD ms);
+  static constexpr DWORD kHoldingSliceMs = 20;
   HANDLE opened_ = nullptr;
 };
 

@@ -149,6 +149,16 @@ class NamedPipes : public ::testing::Test {
     const std::string command = "python3 " + std::string(KV_TOOLS_DIR) + "/dobpeer/pipewire.py " + arguments;
     return popen(command.c_str(), "r");
   }
+  // A serving peer once it listens (it prints "ready"), or null.
+  static FILE* ServingPeer(const std::string& arguments) {
+    FILE* p = Peer(arguments);
+    char ready[16] = "";
+    if (p && (!fgets(ready, sizeof ready, p) || strcmp(ready, "ready\n") != 0)) {
+      pclose(p);
+      return nullptr;
+    }
+    return p;
+  }
   // The peer's client run to its end.
   static std::vector<std::string> PeerClient(const std::string& arguments) {
     FILE* p = Peer("client " + arguments);
@@ -234,11 +244,8 @@ TEST_F(NamedPipes, AListenerWhosePipeCannotBeMadeFailsAndLeavesNothingBehind) {
 }
 
 TEST_F(NamedPipes, ABodyGoesOutInBufferSizedPiecesAfterOneHeaderAndDisconnectIsAcknowledged) {
-  FILE* p = Peer("serve piecewise");
+  FILE* p = ServingPeer("serve piecewise");
   ASSERT_NE(p, nullptr);
-  char ready[16] = "";
-  ASSERT_NE(fgets(ready, sizeof ready, p), nullptr);
-  ASSERT_STREQ("ready\n", ready);
   SMI_CONNECTION* c = Client("piecewise", 0, "512");
   // A message of 2,000 bytes: a request with one text; what a text costs
   // beyond its characters is measured on a first message.
@@ -342,6 +349,158 @@ TEST_F(NamedPipes, AClientsWaitingCallEndsWhenTheServerLeaves) {
   // the wait ended.
   EXPECT_TRUE(Eventually([&] { return script_.lost == 1; }));
   EXPECT_EQ(script_.lost, 1);
+}
+
+// What reaches a client's sink keeps its order, whichever thread reads it:
+// the parts of a long reply arrive in turn. A call back that the waiting
+// caller hands on may call the server again and wait for its reply on the
+// same thread: the wait reads on under the turn that thread holds.
+TEST_F(NamedPipes, MessagesKeepTheirOrderAndACallBackMayCallAgain) {
+  constexpr uint8_t kNested = 12;
+  std::atomic<int> inner{0};
+  smitest::RequestHandler handler = [&](SMI_CONNECTION* c, SMIMSG* request) {
+    uint32_t number = 0;
+    request->GetSequenceNumber(&number);
+    DataIter* body = nullptr;
+    request->GetBodyIterator(&body);
+    int32_t kind = -1;
+    shmi_DataIter_GetLong(body, &kind);
+    shmi_DataIter_Release(body);
+    auto send = [&](bool reply, uint32_t n, int32_t value, int32_t waited) {
+      SMIMSG* m = c->CreateMessage();
+      if (reply)
+        m->InitReply(kNested, 1, n, 0);
+      else
+        m->InitRequest(kNested, n);
+      shmi_DataBlob_addLong(m->Blob(), value);
+      c->Send(m, waited);
+      m->Release();
+    };
+    SMI_LISTENER* listener = nullptr;
+    c->GetListener(&listener);
+    if (listener) {
+      listener->Release();
+      // The server: 1 calls the client back (2) and answers at once; else
+      // the request is echoed.
+      if (kind == 1) send(false, 900000 + number, 2, 0);
+      send(true, number, kind == 1 ? 10 : kind, 0);
+      return;
+    }
+    // The client, called back: it calls the server (3) and waits there.
+    send(false, 500000 + number, 3, 1);
+    SMIMSG* reply = nullptr;
+    if (c->WaitForReply(500000 + number, &reply) == 0 && reply) {
+      if (smitest::FirstLong(reply) == 3) ++inner;
+      reply->Release();
+    }
+    send(true, number, 4, 0);
+  };
+  auto* service = new smitest::HandlerService(&handler);
+  Manager()->SetService(kNested, service);
+  service->Release();
+  Listen("ordered");
+  SMI_CONNECTION* c = Client("ordered");
+
+  script_.replies = 40;
+  SMIMSG* m = c->CreateMessage();
+  m->InitRequest(0, 0);
+  uint32_t number = 0;
+  m->GetSequenceNumber(&number);
+  ASSERT_EQ(c->Send(m, 1), 0);
+  m->Release();
+  for (int32_t part = 0; part < 40; ++part) {
+    SMIMSG* reply = nullptr;
+    ASSERT_EQ(c->WaitForReply(number, &reply), 0) << part;
+    EXPECT_EQ(part, smitest::FirstLong(reply));
+    reply->Release();
+  }
+
+  for (uint32_t n = 1; n <= 20; ++n) {
+    SMIMSG* request = c->CreateMessage();
+    request->InitRequest(kNested, n);
+    shmi_DataBlob_addLong(request->Blob(), 1);
+    ASSERT_EQ(c->Send(request, 1), 0);
+    request->Release();
+    std::atomic<bool> done{false};
+    int32_t value = -1;
+    std::thread caller([&] {
+      SMIMSG* reply = nullptr;
+      if (c->WaitForReply(n, &reply) == 0 && reply) {
+        value = smitest::FirstLong(reply);
+        reply->Release();
+      }
+      done = true;
+    });
+    const bool ended = Eventually([&] { return done.load(); });
+    if (!ended) c->ConnectionLost();
+    caller.join();
+    ASSERT_TRUE(ended) << "a call back that calls again still waits, round " << n;
+    EXPECT_EQ(10, value);
+    EXPECT_TRUE(Eventually([&] { return inner.load() == static_cast<int>(n); })) << n;
+  }
+  EXPECT_EQ(c->Disconnect(), 0);
+  EXPECT_TRUE(Eventually([&] { return script_.lost >= 100; }));
+  Manager()->SetService(kNested, nullptr);
+}
+
+// A pipe that breaks without the handshake is opened again by the client's
+// reader thread, and the reopened pipe is read as before: the server's
+// request is served, a caller that waits for its reply gets it, and the
+// owner hears of no loss.
+TEST_F(NamedPipes, APipeOpenedAgainAfterItBrokeIsReadAgain) {
+  FILE* p = ServingPeer("answer-and-break again");
+  ASSERT_NE(p, nullptr);
+  char line[64] = "";
+  SMI_CONNECTION* c = Client("again");
+  // The reply's body, or "failed <code>"; the caller's wait is bounded by
+  // the test.
+  auto call = [&](uint32_t number, const std::string& text) {
+    SMIMSG* m = c->CreateMessage();
+    m->InitRequest(0, number);
+    for (char ch : text) shmi_DataBlob_addByte(m->Blob(), static_cast<uint8_t>(ch));
+    std::string answer = "failed to send";
+    if (c->Send(m, 1) == 0) {
+      std::atomic<bool> done{false};
+      SMIMSG* reply = nullptr;
+      int32_t r = -1;
+      std::thread waiter([&] {
+        r = c->WaitForReply(number, &reply);
+        done = true;
+      });
+      if (!Eventually([&] { return done.load(); })) c->ConnectionLost();
+      waiter.join();
+      answer = "failed " + std::to_string(r);
+      if (r == 0 && reply) {
+        DataIter* body = nullptr;
+        reply->GetBodyIterator(&body);
+        const uint32_t n = shmi_DataIter_GetSize(body) - shmi_DataIter_GetCurrentPosition(body);
+        answer.assign(reinterpret_cast<const char*>(shmi_DataIter_GetBlockPointer(body)), n);
+        shmi_DataIter_Release(body);
+        reply->Release();
+      }
+    }
+    m->Release();
+    return answer;
+  };
+  EXPECT_EQ("first", call(1, "first"));
+  ASSERT_NE(fgets(line, sizeof line, p), nullptr);
+  EXPECT_STREQ("answered 1\n", line);
+  ASSERT_NE(fgets(line, sizeof line, p), nullptr);
+  EXPECT_STREQ("broke\n", line);
+  ASSERT_NE(fgets(line, sizeof line, p), nullptr);
+  EXPECT_STREQ("opened again\n", line);
+  // The server's request on the new pipe shows that the client reads it.
+  ASSERT_TRUE(Eventually([&] { return script_.handled == 1; }));
+  ASSERT_NE(fgets(line, sizeof line, p), nullptr);
+  EXPECT_STREQ("reply 777\n", line);
+  for (uint32_t n = 2; n < 12; ++n) EXPECT_EQ("again " + std::to_string(n), call(n, "again " + std::to_string(n)));
+  EXPECT_EQ(c->Disconnect(), 0);
+  std::vector<std::string> rest = Lines(p);
+  EXPECT_EQ(0, pclose(p));
+  ASSERT_FALSE(rest.empty());
+  EXPECT_EQ("eof", rest.back());
+  EXPECT_EQ(11u, rest.size()) << "ten answers and the end";
+  EXPECT_EQ(script_.lost, 0);
 }
 
 }  // namespace

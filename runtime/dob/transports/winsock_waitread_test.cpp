@@ -1,4 +1,5 @@
-// A Winsock client that waits for its reply reads the connection itself:
+// A client that waits for its reply reads the connection itself (Winsock
+// with either server mode, and named pipes):
 // a request the server sends during the wait is served on the waiting
 // thread (and on the reader thread when nobody waits), a reply for an outer
 // wait that comes while an inner one waits is kept for it, the link ending
@@ -53,6 +54,8 @@ struct Served {
   }
 };
 
+// The parameter: the Winsock server's "ThreadPooling" ("0" a reader thread
+// per connection, "1" the pool), or "pipes" for the named-pipe driver.
 class WinsockWaitRead : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
@@ -62,7 +65,19 @@ class WinsockWaitRead : public ::testing::TestWithParam<const char*> {
     auto* service = new smitest::HandlerService(&handler_);
     Manager()->SetService(kService, service);
     service->Release();
-    ASSERT_EQ(0, transporttest::ListenAndConnect(GetParam(), &port_, &listener_, &client_));
+    if (std::string(GetParam()) != "pipes") {
+      ASSERT_EQ(0, transporttest::ListenAndConnect(GetParam(), &port_, &listener_, &client_));
+      return;
+    }
+    port_ = "waitread";
+    ASSERT_EQ(0, Manager()->CreateLocalListener(&listener_));
+    listener_->SetProperty("__DriverName", "NamedPipes");
+    listener_->SetProperty("__ApplicationName", port_.c_str());
+    ASSERT_EQ(0, listener_->StartListening(0));
+    ASSERT_EQ(0, Manager()->CreateLocalConnection(&client_));
+    client_->SetProperty("__DriverName", "NamedPipes");
+    client_->SetProperty("__ApplicationName", port_.c_str());
+    ASSERT_EQ(0, client_->Connect());
   }
   void TearDown() override {
     if (client_) {
@@ -139,6 +154,7 @@ class WinsockWaitRead : public ::testing::TestWithParam<const char*> {
   SMI_LISTENER* listener_ = nullptr;
   SMI_CONNECTION* client_ = nullptr;
   std::string port_;
+  transporttest::PrivatePipeFolder pipeFolder_;
 };
 
 // A call back that comes before the caller has begun to wait (a fast
@@ -191,6 +207,6 @@ TEST_P(WinsockWaitRead, ManyRoundsKeepEveryReplyWithItsRequest) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(ServerModes, WinsockWaitRead, ::testing::Values("0", "1"));
+INSTANTIATE_TEST_SUITE_P(ServerModes, WinsockWaitRead, ::testing::Values("0", "1", "pipes"));
 
 }  // namespace
