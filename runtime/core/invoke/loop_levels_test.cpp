@@ -516,6 +516,36 @@ TEST_F(LoopLevels, ARecursionDeeperThanTheLevelsSeesTheRecordsOfTheWholeWay) {
   }
 }
 
+// A recursion that the levels of one run hold, in a new session, whose
+// running-instance and call stacks have room for fewer calls than it goes
+// deep: the lazy calls stop where the room does, and the calls past it are
+// made real first, so that a handler at the bottom finds every frame and
+// entry within its stack's room, each run.
+TEST_F(LoopLevels, ALazyRecursionPastTheStacksRoomKeepsEveryRecordWithinIt) {
+  const uint16_t f = recursive_event();
+  const int32_t depth = 40;  // fewer than the levels, more than the stacks' first room
+  int probed = 0;
+  probe_hook_ = [&](obThis* ctx) {
+    ++probed;
+    const auto* entries = ctx->rtinst_stack;
+    ASSERT_NE(entries, nullptr);
+    EXPECT_LE(entries->count, entries->capacity);
+    EXPECT_LE(ctx->call_stack->count, ctx->call_stack->capacity);
+    EXPECT_EQ(ob_call_stack_count(ctx), depth + 1u);
+  };
+  OB_OBJECT* object = ob_create_obinst(ctx_, cls_);
+  ASSERT_NE(object, nullptr);
+  note_outside();
+  ASSERT_LT(ctx_->rtinst_stack ? ctx_->rtinst_stack->capacity : 0u, static_cast<uint32_t>(depth));
+  for (int run_no = 0; run_no < 3; ++run_no) {
+    SCOPED_TRACE(run_no);
+    ASSERT_EQ(run(f, {longv(depth)}, object), RT_EXEC_RAN);
+    EXPECT_EQ(result(), depth);
+    expect_no_call_open();
+  }
+  EXPECT_EQ(probed, 3);
+}
+
 // A recursion many times deeper than the levels of one run: every 64th call
 // takes the handler's way into a run of its own, and each such run hands its
 // result back through the calls it holds. The sum comes out whole and every
