@@ -206,6 +206,32 @@ TEST_F(LoopLevels, AHandlerTwoCallsDeepSeesTheRecordsOfTheWholeWay) {
   EXPECT_EQ(+ctx_->call_depth, 0u);
 }
 
+// Profiling of lines switched on by a handler inside a call that the loop
+// runs in its own dispatch: the next call of the same block takes the whole
+// way, whose blocks run in the debug copy, which counts their instructions
+// (middle's five and inner's three); switched off again, the calls run in
+// the loop and count none.
+TEST_F(LoopLevels, ProfilingSwitchedOnInACallIsSeenByTheNextCall) {
+  nest(words(probe_op(), push_long(3), return_top()));
+  uint32_t profile[2] = {1, 1u << 2};  // running, with lines
+  bool switch_on = false;
+  probe_hook_ = [&](obThis* ctx) {
+    if (switch_on && !ctx->profiling) ob_set_profiling(ctx, profile);
+  };
+  ASSERT_EQ(run(outer_), RT_EXEC_RAN);  // the routes are kept
+  ctx_->instr_count = 0;
+  switch_on = true;
+  ASSERT_EQ(run(outer_), RT_EXEC_RAN);
+  EXPECT_EQ(result(), 1);
+  EXPECT_EQ(+ctx_->instr_count, 8u);
+  ob_set_profiling(ctx_, nullptr);
+  switch_on = false;
+  ctx_->instr_count = 0;
+  ASSERT_EQ(run(outer_), RT_EXEC_RAN);
+  EXPECT_EQ(+ctx_->instr_count, 0u);
+  EXPECT_EQ(ob_call_stack_count(ctx_), 0u);
+}
+
 // An event from outside whose route is kept opens lazily when nothing is
 // watched. A handler in its own block, or one two calls deeper in its loop
 // (the event's call and both calls then lazy), sees the records that the
