@@ -27,23 +27,34 @@
 //   vm_loop_bench --only <n> [name] one program (default the long loop) once
 //                                   with n iterations, no peers (for callgrind)
 //
-// UNFINISHED: the calls (two_arg_calls 3.16-3.30x Lua, 1.24-1.34x CPython;
-// fib(27) 2.81-2.93x, 1.22-1.25x, at a load of 10-13) and
-// other_double_field (2.5x) and event_dispatch (2.25-2.41x) are not yet
+// UNFINISHED: the calls (two_arg_calls 3.16-3.26x Lua, 1.31-1.35x CPython;
+// fib(27) 2.86-2.92x, 1.22-1.25x, at a load of 33-61) and
+// other_double_field (2.4-2.5x) and event_dispatch (2.20-2.43x) are not yet
 // within 2x of Lua and below CPython. Callgrind counts 812 instructions an
-// iteration of two_arg_calls and 656 a call of fib, 422 of them in the
+// iteration of two_arg_calls and 640 a call of fib, ~406 of them in the
 // call's opening and closing (call_in_loop with both inlined), which are
-// one straight road of steps each needed by what the records are today:
-// the entry's tests of the level count, watch, stop and profiling words
-// ~57; the named route, its script and code ~33; the room of the call and
-// running-instance stacks for the lazy records ~17; the return slot
+// one straight road of steps each needed by what the records are today.
+// Two steps that every call repeated though their answer rarely changes
+// are folded: the entry tells the watch, stop and halt words by one test
+// (its full tests and the profiling's words only when one is set: 656 ->
+// 654 a call of fib, 812 -> 811 an iteration of two_arg_calls), and a lazy
+// call above the second lazy call of a run takes the stacks' room for lazy
+// records from the count that call measured rather than looking at both
+// stacks (654 -> 640 a call of fib; two_arg_calls, whose calls have at most
+// the host's call pending, 811 -> 812; event_dispatch 710). Timed, both
+// together are within the noise (fib(27) alone, 30 runs a process, 0.80 s
+// against 0.795 s, interleaved at a load of 36-61): the steps cut seem to
+// lie off the call's longest chain of dependent loads. What the entry
+// still reads: the named route, its script and code ~33; the return slot
 // reserved in the caller's call-result node and the caller's slot and
 // routine kept ~35; the frame arena's block with the routine head copied
-// ~54 and the frame's words ~19; one argument bound ~35 (two ~55); the
-// level's words, the callee's line caches, group and class and its block
-// started ~65; at the close the caller's state back and the locals' scan
-// ~43, the lazy frame given back ~29, the result taken ~19 and the exit
-// ~16. In the loop the nested run's entry and exit cost ~45, the return
+// ~54 and the frame's words ~19 (the caller's line caches among them,
+// which only the debugger reads, but whose values at the call are gone
+// once the callee's block clears them); one argument bound ~35 (two ~55);
+// the level's words, the callee's line caches, group and class and its
+// block started ~65; at the close the caller's state back and the locals'
+// scan ~43, the lazy frame given back ~29, the result taken ~19 and the
+// exit ~16. In the loop the nested run's entry and exit cost ~45, the return
 // ~30 and the call's form ~20. No step of these is more than ~10% of the
 // call: cuts of single steps have been taken (the last: the thread's
 // stack bounds read without an initialising wrapper, 715 -> 706 an event)

@@ -89,6 +89,11 @@ constexpr uint32_t kCallRoutes = 64;
 struct CallRouteTable {
   CallRoute routes[kCallRoutes];
   NamedClass named;
+  // The lazy calls' records that the running-instance and call stacks have
+  // room for, as the lazy call of the loop just above the oldest lazy call
+  // found it when it opened (loop_records_may_wait): it holds while that
+  // call is open.
+  uint8_t lazy_room;
 };
 
 inline CallRouteTable& call_route_table(obThis* ctx) {

@@ -206,6 +206,32 @@ TEST_F(LoopLevels, AHandlerTwoCallsDeepSeesTheRecordsOfTheWholeWay) {
   EXPECT_EQ(+ctx_->call_depth, 0u);
 }
 
+// Profiling of lines switched on by a handler inside a call that the loop
+// runs in its own dispatch: the next call of the same block takes the whole
+// way, whose blocks run in the debug copy, which counts their instructions
+// (middle's five and inner's three); switched off again, the calls run in
+// the loop and count none.
+TEST_F(LoopLevels, ProfilingSwitchedOnInACallIsSeenByTheNextCall) {
+  nest(words(probe_op(), push_long(3), return_top()));
+  uint32_t profile[2] = {1, 1u << 2};  // running, with lines
+  bool switch_on = false;
+  probe_hook_ = [&](obThis* ctx) {
+    if (switch_on && !ctx->profiling) ob_set_profiling(ctx, profile);
+  };
+  ASSERT_EQ(run(outer_), RT_EXEC_RAN);  // the routes are kept
+  ctx_->instr_count = 0;
+  switch_on = true;
+  ASSERT_EQ(run(outer_), RT_EXEC_RAN);
+  EXPECT_EQ(result(), 1);
+  EXPECT_EQ(+ctx_->instr_count, 8u);
+  ob_set_profiling(ctx_, nullptr);
+  switch_on = false;
+  ctx_->instr_count = 0;
+  ASSERT_EQ(run(outer_), RT_EXEC_RAN);
+  EXPECT_EQ(+ctx_->instr_count, 0u);
+  EXPECT_EQ(ob_call_stack_count(ctx_), 0u);
+}
+
 // An event from outside whose route is kept opens lazily when nothing is
 // watched. A handler in its own block, or one two calls deeper in its loop
 // (the event's call and both calls then lazy), sees the records that the
@@ -514,6 +540,36 @@ TEST_F(LoopLevels, ARecursionDeeperThanTheLevelsSeesTheRecordsOfTheWholeWay) {
       EXPECT_TRUE(r.entries == seen[1].entries);
     }
   }
+}
+
+// A recursion that the levels of one run hold, in a new session, whose
+// running-instance and call stacks have room for fewer calls than it goes
+// deep: the lazy calls stop where the room does, and the calls past it are
+// made real first, so that a handler at the bottom finds every frame and
+// entry within its stack's room, each run.
+TEST_F(LoopLevels, ALazyRecursionPastTheStacksRoomKeepsEveryRecordWithinIt) {
+  const uint16_t f = recursive_event();
+  const int32_t depth = 40;  // fewer than the levels, more than the stacks' first room
+  int probed = 0;
+  probe_hook_ = [&](obThis* ctx) {
+    ++probed;
+    const auto* entries = ctx->rtinst_stack;
+    ASSERT_NE(entries, nullptr);
+    EXPECT_LE(entries->count, entries->capacity);
+    EXPECT_LE(ctx->call_stack->count, ctx->call_stack->capacity);
+    EXPECT_EQ(ob_call_stack_count(ctx), depth + 1u);
+  };
+  OB_OBJECT* object = ob_create_obinst(ctx_, cls_);
+  ASSERT_NE(object, nullptr);
+  note_outside();
+  ASSERT_LT(ctx_->rtinst_stack ? ctx_->rtinst_stack->capacity : 0u, static_cast<uint32_t>(depth));
+  for (int run_no = 0; run_no < 3; ++run_no) {
+    SCOPED_TRACE(run_no);
+    ASSERT_EQ(run(f, {longv(depth)}, object), RT_EXEC_RAN);
+    EXPECT_EQ(result(), depth);
+    expect_no_call_open();
+  }
+  EXPECT_EQ(probed, 3);
 }
 
 // A recursion many times deeper than the levels of one run: every 64th call

@@ -8,6 +8,8 @@
 #include <emmintrin.h>
 #include <strings.h>
 
+#include <algorithm>
+
 #include <string>
 
 #include "core/api/obgeneration.h"
@@ -778,6 +780,31 @@ bool records_may_wait(const obThis* ctx, const CallRoute& route, const OB_RUNTIM
          stack->count + pending < stack->capacity && rtinst::has_room(ctx, pending);
 }
 
+// The lazy records that the running-instance and call stacks both have room
+// for, at most 255 (0 when either is not made yet).
+uint8_t records_room(const obThis* ctx) {
+  const auto* calls = ctx->call_stack;
+  const auto* entries = ctx->rtinst_stack;
+  if (!calls || !entries || calls->count >= calls->capacity || entries->count >= entries->capacity) return 0;
+  const uint32_t room = std::min(static_cast<uint32_t>(calls->capacity - calls->count),
+                                 static_cast<uint32_t>(entries->capacity - entries->count));
+  return static_cast<uint8_t>(std::min<uint32_t>(room, 0xFF));
+}
+
+// records_may_wait for a call of the loop, with `pending` lazy calls open
+// below it. The call just above the oldest lazy call measures the room the
+// stacks have for lazy records and keeps it in the table: while it is open,
+// no record is made (the lazy calls are made real first), so the calls
+// above it are told by that count alone.
+bool loop_records_may_wait(const obThis* ctx, CallRouteTable& table, const CallRoute& route,
+                           const OB_RUNTIME_CLASS* rc, uint32_t pending) {
+  if (__builtin_expect(pending > 1, 1)) {
+    return pending < table.lazy_room && !(route.call_mode == OB_CALL_EVENT && for_application(ctx, rc));
+  }
+  if (pending == 1) table.lazy_room = records_room(ctx);
+  return records_may_wait(ctx, route, rc, pending);
+}
+
 // The closing steps that every lazy call still lazy at its end shares: the
 // caller's routine current again, the frame's storage given back and the
 // caller's return slot the return slot again. False with nothing done when
@@ -890,8 +917,9 @@ namespace {
 // Whether a call of the loop by the route, with `pending` lazy calls open,
 // may open lazily (ob_loop_call_open): its script runs in the current
 // group, and its records may wait.
-bool may_open_lazily(const obThis* ctx, const CallRoute& route, const OB_RUNTIME_CLASS* rc, uint32_t pending) {
-  return route.script_group == ctx->current_group && records_may_wait(ctx, route, rc, pending);
+bool may_open_lazily(const obThis* ctx, CallRouteTable& table, const CallRoute& route, const OB_RUNTIME_CLASS* rc,
+                     uint32_t pending) {
+  return route.script_group == ctx->current_group && loop_records_may_wait(ctx, table, route, rc, pending);
 }
 
 // A call that the loop runs in its own dispatch: the runtime class and the
@@ -918,7 +946,7 @@ OB_PCODE_BLK* open_loop_call(obThis* ctx, uint16_t class_id, uint32_t slot_and_c
   OB_ROUTINE* script = route ? route_script(*route) : nullptr;
   // The loop runs padded code only (the whole way runs any).
   if (!script || !script->code || !ob_pcode_padded(script->code)) return nullptr;
-  const bool lazy = kUnwatched && may_open_lazily(ctx, *route, rc, pending);
+  const bool lazy = kUnwatched && may_open_lazily(ctx, table, *route, rc, pending);
   if (!lazy && pending) return nullptr;
   auto* inst = ctx->curr_rtinst;
   const uint16_t arg_count = count_of(slot_and_count);

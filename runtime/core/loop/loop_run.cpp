@@ -245,6 +245,20 @@ inline Opened ended(const obThis* ctx, int32_t answer, bool in_scope) {
   return in_scope ? Opened::kEndedInScope : Opened::kEnded;
 }
 
+// The entry's full tests, when the one test of call_in_loop found one of
+// their words set: whether the call takes the handler's way (a trace or a
+// debug copy's reason, a stop or a halt asked for); else the level's words
+// of the activity trace are taken when profiling writes routines.
+__attribute__((noinline, cold)) bool entry_watched(obThis* ctx, loopcall::Levels& levels, loopcall::Level& level,
+                                                  const uint16_t* instruction, uint32_t generation) {
+  using namespace loopcall;
+  // With a trace on, the call takes the whole way, which writes its lines.
+  if (call_watched(ctx) || must_stop(ctx)) return true;
+  if ((ob_watched(ctx) & OB_WATCH_PROFILING) != 0 && profiling_wants(ctx, OB_ACT_ROUTINE))
+    trace_call_words(ctx, level, levels.traced_class, instruction[1], instruction[3], generation);
+  return false;
+}
+
 // A call of a routine of the current object (SM_EVENTCALL) at the session's
 // program counter, which is past the instruction, with its arguments on top
 // of the expression stack. It runs in the loop when its route is kept and
@@ -260,8 +274,8 @@ inline Opened ended(const obThis* ctx, int32_t answer, bool in_scope) {
 __attribute__((noinline, flatten)) Opened call_in_loop(obThis* ctx, const uint16_t* instruction, loopcall::Levels& levels,
                                                        OT_STACK_NODE* caller_result) {
   using namespace loopcall;
-  // With a trace on, the call takes the whole way, which writes its lines.
-  if (__builtin_expect(levels.count == kLevels || call_watched(ctx) || must_stop(ctx), 0)) return Opened::kByHandler;
+  // A call nested past the last level takes the handler's way.
+  if (__builtin_expect(levels.count == kLevels, 0)) return Opened::kByHandler;
   const OB_ROUTINE* caller = ctx->current_routine;
   const uint32_t generation = obgroup::generation_now();
   // The level's address, computed once: the compiler would otherwise work
@@ -276,8 +290,11 @@ __attribute__((noinline, flatten)) Opened call_in_loop(obThis* ctx, const uint16
   memcpy(&slot_and_count, instruction + 1, sizeof slot_and_count);
   level.traced[0] = 0;
   level.call.result = caller_result;
-  if (__builtin_expect((ob_watched(ctx) & OB_WATCH_PROFILING) != 0, 0) && profiling_wants(ctx, OB_ACT_ROUTINE))
-    trace_call_words(ctx, level, levels.traced_class, instruction[1], instruction[3], generation);
+  // The session's watch word, its stop word and another thread's halt
+  // request, told by one test while none of them can apply.
+  if (__builtin_expect((ob_watched(ctx) | static_cast<uint32_t>(ctx->stop | ctx->halt_request)) != 0, 0) &&
+      entry_watched(ctx, levels, level, instruction, generation))
+    return Opened::kByHandler;
   const OB_PCODE_BLK* block =
       ob_loop_call_open(ctx, instruction[3], slot_and_count, &level.call, levels.lazy, generation);
   if (__builtin_expect(!block, 0)) {
