@@ -28,8 +28,8 @@
 //                                   with n iterations, no peers (for callgrind)
 //
 // UNFINISHED: the calls (two_arg_calls 3.16-3.26x Lua, 1.31-1.35x CPython;
-// fib(27) 2.86-2.92x, 1.22-1.25x, at a load of 33-61) and
-// other_double_field (2.4-2.5x) and event_dispatch (2.20-2.43x) are not yet
+// fib(27) 2.86-2.92x, 1.22-1.25x, at a load of 33-61), other_double_field
+// (2.04x: see member_inline.cpp) and event_dispatch (2.20-2.43x) are not yet
 // within 2x of Lua and below CPython. Callgrind counts 812 instructions an
 // iteration of two_arg_calls and 640 a call of fib, ~406 of them in the
 // call's opening and closing (call_in_loop with both inlined), which are
