@@ -141,8 +141,14 @@ int close_socket(int fd) {
 
 int bind_socket(int fd, const void* address, int length) {
   // Windows binds a port whose earlier connections linger in TIME_WAIT.
+  // Only streams linger: a datagram socket with the option would share its
+  // port with any other such socket (the host hands a port in use out again
+  // to a bind to port 0), and datagrams for one reach the other.
+  int type = 0;
+  socklen_t n = sizeof type;
   const int on = 1;
-  setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  if (getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &n) == 0 && type == SOCK_STREAM)
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
   return bind(fd, static_cast<const sockaddr*>(address), static_cast<socklen_t>(length)) == 0 ? 0 : fail_errno();
 }
 

@@ -4,7 +4,9 @@
 
 #include <string.h>
 
+#include <set>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -139,6 +141,38 @@ TEST_F(Winsock, ListeningPortsRebindWhileOldConnectionsLinger) {
   SOCKET again = ws_socket(AF_INET, SOCK_STREAM, 0);
   EXPECT_EQ(0, ws_bind(again, reinterpret_cast<SOCKADDR*>(&a), sizeof a)) << WSAGetLastError();
   closesocket(again);
+}
+
+// A datagram socket's port is its own: a second bind to it is refused, and
+// sockets bound to port 0 at the same time never get the same port (were
+// one shared, a datagram sent to one socket would reach the other).
+TEST_F(Winsock, DatagramPortsAreNeverShared) {
+  SOCKET first = ws_socket(AF_INET, SOCK_DGRAM, 0);
+  SOCKADDR_IN a = Loopback(0);
+  ASSERT_EQ(0, ws_bind(first, reinterpret_cast<SOCKADDR*>(&a), sizeof a));
+  int n = sizeof a;
+  ASSERT_EQ(0, ws_getsockname(first, reinterpret_cast<SOCKADDR*>(&a), &n));
+  SOCKET second = ws_socket(AF_INET, SOCK_DGRAM, 0);
+  EXPECT_EQ(SOCKET_ERROR, ws_bind(second, reinterpret_cast<SOCKADDR*>(&a), sizeof a));
+  EXPECT_EQ(WSAEADDRINUSE, WSAGetLastError());
+  closesocket(second);
+  closesocket(first);
+
+  // Enough sockets that ports handed out again would meet almost surely.
+  constexpr int kSockets = 800;
+  std::vector<SOCKET> sockets;
+  std::set<u_short> ports;
+  for (int i = 0; i < kSockets; ++i) {
+    SOCKET s = ws_socket(AF_INET, SOCK_DGRAM, 0);
+    ASSERT_NE(INVALID_SOCKET, s);
+    sockets.push_back(s);
+    SOCKADDR_IN any = Loopback(0);
+    ASSERT_EQ(0, ws_bind(s, reinterpret_cast<SOCKADDR*>(&any), sizeof any)) << WSAGetLastError();
+    int length = sizeof any;
+    ASSERT_EQ(0, ws_getsockname(s, reinterpret_cast<SOCKADDR*>(&any), &length));
+    EXPECT_TRUE(ports.insert(ws_ntohs(any.sin_port)).second) << "port " << ws_ntohs(any.sin_port) << " given twice";
+  }
+  for (SOCKET s : sockets) closesocket(s);
 }
 
 TEST_F(Winsock, SelectKeepsTheReadySocketsOfEachSet) {

@@ -11,12 +11,14 @@
 #include <atomic>
 #include <future>
 #include <thread>
+#include <vector>
 
 #include <kvplat_socket_handle.h>
 #include <winuser.h>
 
 #include "loopback_listener.h"
 #include "transport_test_support.h"
+#include "wake_socket.h"
 
 namespace {
 
@@ -309,6 +311,33 @@ TEST_F(IdleTurnTest, TheIdleThreadReadsWhatAnotherHolderLeftAhead) {
   EXPECT_EQ(ReadTurn::kRead, outcome.get());
   next.thread.join();
   EXPECT_EQ('n', next.byte);
+}
+
+// Each waiting thread has a wake socket of its own; with as many of them
+// open at once as a busy process has threads, a wake sent on one reaches
+// that one and no other (a wake that went astray left its caller waiting
+// for ever, with its reply filed).
+TEST(WakeSockets, EachWakeReachesOnlyItsOwnSocket) {
+  WSADATA data;
+  ASSERT_EQ(0, WSAStartup(MAKEWORD(1, 1), &data));
+  constexpr int kSockets = 800;
+  std::vector<SOCKET> wakes;
+  for (int i = 0; i < kSockets; ++i) {
+    const SOCKET s = transport_wake_socket();
+    ASSERT_NE(INVALID_SOCKET, s);
+    wakes.push_back(s);
+  }
+  for (SOCKET s : wakes) ASSERT_EQ(1, ws_send(s, "w", 1, 0));
+  int astray = 0;
+  for (SOCKET s : wakes) {
+    char datagram[4];
+    const bool own = ws_recv(s, datagram, sizeof datagram, 0) == 1;
+    const bool more = ws_recv(s, datagram, sizeof datagram, 0) > 0;
+    if (!own || more) ++astray;
+  }
+  EXPECT_EQ(0, astray);
+  for (SOCKET s : wakes) closesocket(s);
+  WSACleanup();
 }
 
 }  // namespace
