@@ -267,9 +267,13 @@ bool Connection::ReadHeader(Header* h) {
 }
 
 int32_t Connection::Send(SMIMSG* message) {
-  if (!message || !PipeOpen()) return 0;
+  if (!message) return 0;
   EnterCriticalSection(&sendLock_);
-  if (InService()) {
+  if (!PipeOpen() || !InService()) {
+    // A message with no pipe to go through is a failed write, not a sent
+    // one: a call made now would else wait for a reply that never comes.
+    Fail(kWriteFailed, ERROR_PIPE_NOT_CONNECTED, true);
+  } else {
     AddRef();
     DataIter* cursor = message->GetBlobIterator();
     if (cursor) {
