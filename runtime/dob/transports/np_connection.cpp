@@ -133,7 +133,7 @@ void Connection::ClosePipe() {
   SetReadSocket(INVALID_SOCKET);
 }
 
-SOCKET Connection::EnterWatch() {
+SOCKET Connection::EnterTurnWatch() {
   EnterCriticalSection(&lock_);
   const SOCKET s = readSocket_;
   if (s != INVALID_SOCKET) ++watching_;
@@ -141,7 +141,7 @@ SOCKET Connection::EnterWatch() {
   return s;
 }
 
-void Connection::LeaveWatch() {
+void Connection::LeaveTurnWatch() {
   std::vector<SOCKET> gone;
   EnterCriticalSection(&lock_);
   if (--watching_ == 0) gone.swap(retired_);
@@ -163,7 +163,16 @@ void Connection::SetReadSocket(SOCKET s) {
 
 bool Connection::OnReader() const {
   const DWORD self = GetCurrentThreadId();
-  return self == readerThread_ || self == turnHolder_;
+  return self == readerThread_ || Holding();
+}
+
+bool Connection::TurnAhead() { return kvplat_pipe_bytes_ahead(pipe_); }
+
+bool Connection::TurnReadOne() {
+  SMIMSG* message = nullptr;
+  ReadStep(&message);
+  if (message) Deliver(message);
+  return Readable();
 }
 
 void Connection::Lost() {
