@@ -17,6 +17,9 @@ As a program (see main):
   pipewire.py serve NAME              serve one client of the transport, print what came
   pipewire.py answer-and-break NAME   answer one request, break the pipe, answer
                                       the client that opens it again
+  pipewire.py break-and-hold NAME     answer one request, break the pipe, keep the
+                                      client's open waiting until another opens
+                                      the pipe, then answer the client
   pipewire.py client NAME RECORD...   write records to a pipe, print what comes back
   pipewire.py open-raw PATH           open a socket by path, print the status
   pipewire.py session NAME REQUEST... send session requests (code:version:hex),
@@ -250,6 +253,45 @@ def answer_and_break(name, out):
     server.close()
 
 
+def break_and_hold(name, out):
+    """A server whose pipe breaks and whose instances are then all busy: the
+    first client's first request is answered and its socket closed without
+    the disconnect handshake; the client's next open is told busy and its
+    wait for a free instance held ("holding") until some other opener comes
+    (told busy too); then the wait ends, and the client that opens the pipe
+    again is served until it leaves."""
+    server = PipeServer(name)
+    out("ready")
+    first = server.accept()
+    if first:
+        answer_requests(first, 1, out)
+        first.sock.close()
+        out("broke")
+    held = None
+    while held is None:
+        c, _ = server.sock.accept()
+        request = c.recv(1)
+        if request == WAIT:
+            c.recv(4)
+            held = c
+        else:
+            c.sendall(bytes([BUSY]))
+            c.close()
+    out("holding")
+    c, _ = server.sock.accept()
+    c.recv(1)
+    c.sendall(bytes([BUSY]))
+    c.close()
+    held.sendall(bytes([DONE]))
+    held.close()
+    again = server.accept()
+    if again:
+        out("opened again")
+        answer_requests(again, None, out)
+    out("eof")
+    server.close()
+
+
 def read_message(records):
     """One message of the transport: its header record and its body records;
     None at the end of the stream."""
@@ -318,6 +360,9 @@ def main(argv):
         return session_client(argv[2], argv[3:])
     if argv[1] == "answer-and-break":
         answer_and_break(argv[2], lambda line: print(line, flush=True))
+        return 0
+    if argv[1] == "break-and-hold":
+        break_and_hold(argv[2], lambda line: print(line, flush=True))
         return 0
     if argv[1] == "client":
         records = open_name(argv[2])

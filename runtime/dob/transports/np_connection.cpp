@@ -276,7 +276,18 @@ bool Connection::ReadHeader(Header* h) {
 }
 
 int32_t Connection::Send(SMIMSG* message) {
-  if (!message || !PipeOpen()) return 0;
+  if (!message) return 0;
+  if (!server_ && (state_ == kBroken || !PipeOpen())) {
+    // A client's pipe that broke (its thread may be opening it again) does
+    // not take the message: the sender hears of the loss as from a write on
+    // the broken pipe, rather than waiting for a reply that cannot come.
+    if (state_ != kClosed && state_ != kDisconnecting) {
+      Fail(kWriteFailed, ERROR_BROKEN_PIPE, true);
+      return static_cast<int32_t>(kWriteFailed);
+    }
+    return 0;
+  }
+  if (!PipeOpen()) return 0;
   EnterCriticalSection(&sendLock_);
   if (InService()) {
     AddRef();

@@ -503,4 +503,68 @@ TEST_F(NamedPipes, APipeOpenedAgainAfterItBrokeIsReadAgain) {
   EXPECT_EQ(script_.lost, 0);
 }
 
+// A message sent while the client's reader thread opens a broken pipe
+// again is not taken: the send fails as a write on the broken pipe does,
+// so that a call made then ends at once instead of waiting for a reply that
+// cannot come; once the pipe is open again calls are answered.
+TEST_F(NamedPipes, ASendWhileABrokenPipeIsOpenedAgainFailsAndLaterCallsAreAnswered) {
+  FILE* p = ServingPeer("break-and-hold held");
+  ASSERT_NE(p, nullptr);
+  SMI_CONNECTION* c = nullptr;
+  ASSERT_EQ(Manager()->CreateLocalConnection(&c), 0);
+  clients_.push_back(c);
+  c->SetProperty("__DriverName", "NamedPipes");
+  c->SetProperty("__ApplicationName", "held");
+  // The wait for a free instance outlasts the test's hold.
+  c->SetProperty("TimeOut", "60000");
+  ASSERT_EQ(c->Connect(), 0);
+  // The reply's body, "failed to send <code>", or "failed <code>"; the
+  // caller's wait is bounded by the test.
+  auto call = [&](uint32_t number, const std::string& text) {
+    SMIMSG* m = c->CreateMessage();
+    m->InitRequest(0, number);
+    transporttest::Put(m, text);
+    const int32_t sent = c->Send(m, 1);
+    std::string answer = "failed to send " + std::to_string(sent);
+    if (sent == 0) {
+      std::atomic<bool> done{false};
+      SMIMSG* reply = nullptr;
+      int32_t r = -1;
+      std::thread waiter([&] {
+        r = c->WaitForReply(number, &reply);
+        done = true;
+      });
+      if (!Eventually([&] { return done.load(); })) c->ConnectionLost();
+      waiter.join();
+      answer = r == 0 && reply ? transporttest::BodyOf(reply) : "failed " + std::to_string(r);
+      if (reply) reply->Release();
+    }
+    m->Release();
+    return answer;
+  };
+  char line[64] = "";
+  EXPECT_EQ("first", call(1, "first"));
+  ASSERT_NE(fgets(line, sizeof line, p), nullptr);
+  EXPECT_STREQ("answered 1\n", line);
+  ASSERT_NE(fgets(line, sizeof line, p), nullptr);
+  EXPECT_STREQ("broke\n", line);
+  ASSERT_NE(fgets(line, sizeof line, p), nullptr);
+  EXPECT_STREQ("holding\n", line);
+  // The reader thread waits for a free instance now.
+  EXPECT_EQ("failed to send " + std::to_string(static_cast<int32_t>(0x8004200D)), call(2, "lost"));
+  // Another opener lets the held wait end.
+  std::vector<std::string> opened = Lines(Peer("open-raw " + pipes_.dir() + "/kvpipe/held"));
+  ASSERT_EQ(1u, opened.size());
+  EXPECT_EQ("1", opened[0]) << "busy";
+  ASSERT_NE(fgets(line, sizeof line, p), nullptr);
+  EXPECT_STREQ("opened again\n", line);
+  for (uint32_t n = 3; n < 8; ++n) EXPECT_EQ("again " + std::to_string(n), call(n, "again " + std::to_string(n)));
+  EXPECT_EQ(c->Disconnect(), 0);
+  std::vector<std::string> rest = Lines(p);
+  EXPECT_EQ(0, pclose(p));
+  ASSERT_FALSE(rest.empty());
+  EXPECT_EQ("eof", rest.back());
+  EXPECT_EQ(script_.lost, 0) << "the pipe opened again is no loss";
+}
+
 }  // namespace
