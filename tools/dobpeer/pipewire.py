@@ -231,11 +231,9 @@ def answer_requests(records, count, out):
         out("answered %d" % m["sequence"])
 
 
-def answer_and_break(name, out):
-    """A server whose pipe breaks: the first client's first request is
-    answered, then its socket closed without the disconnect handshake; the
-    client that opens the pipe next is sent a request of service 0 (number
-    777) and served until it leaves."""
+def break_first(name, out):
+    """A server of the name whose first client's first request is answered,
+    then its socket closed without the disconnect handshake."""
     server = PipeServer(name)
     out("ready")
     first = server.accept()
@@ -243,14 +241,30 @@ def answer_and_break(name, out):
         answer_requests(first, 1, out)
         first.sock.close()
         out("broke")
+    return server
+
+
+def serve_again(server, out, request=None):
+    """Serves the client that opens the pipe next (sent request first, when
+    given) until it leaves, and ends the server."""
     again = server.accept()
     if again:
         out("opened again")
-        import smimsg
-        again.send_message(smimsg.write_message(0, 777))
+        if request is not None:
+            again.send_message(request)
         answer_requests(again, None, out)
     out("eof")
     server.close()
+
+
+def answer_and_break(name, out):
+    """A server whose pipe breaks: the first client's first request is
+    answered, then its socket closed without the disconnect handshake; the
+    client that opens the pipe next is sent a request of service 0 (number
+    777) and served until it leaves."""
+    server = break_first(name, out)
+    import smimsg
+    serve_again(server, out, smimsg.write_message(0, 777))
 
 
 def break_and_hold(name, out):
@@ -260,13 +274,7 @@ def break_and_hold(name, out):
     wait for a free instance held ("holding") until some other opener comes
     (told busy too); then the wait ends, and the client that opens the pipe
     again is served until it leaves."""
-    server = PipeServer(name)
-    out("ready")
-    first = server.accept()
-    if first:
-        answer_requests(first, 1, out)
-        first.sock.close()
-        out("broke")
+    server = break_first(name, out)
     held = None
     while held is None:
         c, _ = server.sock.accept()
@@ -284,12 +292,7 @@ def break_and_hold(name, out):
     c.close()
     held.sendall(bytes([DONE]))
     held.close()
-    again = server.accept()
-    if again:
-        out("opened again")
-        answer_requests(again, None, out)
-    out("eof")
-    server.close()
+    serve_again(server, out)
 
 
 def read_message(records):
