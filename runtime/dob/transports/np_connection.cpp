@@ -191,16 +191,20 @@ int32_t Connection::WriteOnce(const void* data, uint32_t n) {
   }
   if (ok) return static_cast<int32_t>(done);
   const DWORD error = GetLastError();
-  if (error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA) {
+  const bool ending = state_ == kDisconnecting || state_ == kClosed;
+  const bool peerGone = error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA;
+  // A write that finds the peer gone while this side disconnects (a reply
+  // sent on the reader thread as the peer acknowledges and closes) leaves
+  // the reading on: the acknowledgement that Disconnect waits for may lie
+  // unread in the pipe, and the reader's next read finds it or the end.
+  if (peerGone && !ending) {
     broken_ = 1;
     InterlockedCompareExchange(&state_, kBroken, kConnected);
+    if (error == ERROR_NO_DATA) running_ = 0;
   }
-  if (error == ERROR_NO_DATA) running_ = 0;
   // While this side disconnects, a failing acknowledgement of the reader
   // (its owner waits on it under its own lock) and a disconnect request that
   // finds the pipe already ended by the peer's own disconnect are no news.
-  const bool ending = state_ == kDisconnecting || state_ == kClosed;
-  const bool peerGone = error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA;
   const bool quiet = ending && (OnReader() || peerGone);
   Fail(kWriteFailed, error, !quiet);
   return -1;
