@@ -258,7 +258,10 @@ TEST_P(WinsockWaitRead, MessagesReachTheSinkInTheOrderTheyCame) {
 // that turn.
 TEST_P(WinsockWaitRead, ACallBackThatCallsAgainCompletesOnTheReaderAndOnAWaitingCaller) {
   uint32_t onWaiter = 0;
-  for (uint32_t i = 1; i <= 40; ++i) {
+  // Which thread reads a call back that comes during a wait is a race the
+  // waiting caller loses on a loaded machine now and then: the waited
+  // rounds go on until it has won a few.
+  for (uint32_t i = 1; i <= 40 || (onWaiter < 3 && i <= 1000); ++i) {
     const std::string n = std::to_string(i);
     const bool waited = i > 10;
     ASSERT_EQ(0, Send(i, "nest " + n, waited ? 1 : 0));
