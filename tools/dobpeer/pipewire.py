@@ -17,6 +17,9 @@ As a program (see main):
   pipewire.py serve NAME              serve one client of the transport, print what came
   pipewire.py answer-and-break NAME   answer one request, break the pipe, answer
                                       the client that opens it again
+  pipewire.py break-and-hold NAME     answer one request, break the pipe, keep the
+                                      client's open waiting until another opens
+                                      the pipe, then answer the client
   pipewire.py client NAME RECORD...   write records to a pipe, print what comes back
   pipewire.py open-raw PATH           open a socket by path, print the status
   pipewire.py session NAME REQUEST... send session requests (code:version:hex),
@@ -228,11 +231,9 @@ def answer_requests(records, count, out):
         out("answered %d" % m["sequence"])
 
 
-def answer_and_break(name, out):
-    """A server whose pipe breaks: the first client's first request is
-    answered, then its socket closed without the disconnect handshake; the
-    client that opens the pipe next is sent a request of service 0 (number
-    777) and served until it leaves."""
+def break_first(name, out):
+    """A server of the name whose first client's first request is answered,
+    then its socket closed without the disconnect handshake."""
     server = PipeServer(name)
     out("ready")
     first = server.accept()
@@ -240,14 +241,58 @@ def answer_and_break(name, out):
         answer_requests(first, 1, out)
         first.sock.close()
         out("broke")
+    return server
+
+
+def serve_again(server, out, request=None):
+    """Serves the client that opens the pipe next (sent request first, when
+    given) until it leaves, and ends the server."""
     again = server.accept()
     if again:
         out("opened again")
-        import smimsg
-        again.send_message(smimsg.write_message(0, 777))
+        if request is not None:
+            again.send_message(request)
         answer_requests(again, None, out)
     out("eof")
     server.close()
+
+
+def answer_and_break(name, out):
+    """A server whose pipe breaks: the first client's first request is
+    answered, then its socket closed without the disconnect handshake; the
+    client that opens the pipe next is sent a request of service 0 (number
+    777) and served until it leaves."""
+    server = break_first(name, out)
+    import smimsg
+    serve_again(server, out, smimsg.write_message(0, 777))
+
+
+def break_and_hold(name, out):
+    """A server whose pipe breaks and whose instances are then all busy: the
+    first client's first request is answered and its socket closed without
+    the disconnect handshake; the client's next open is told busy and its
+    wait for a free instance held ("holding") until some other opener comes
+    (told busy too); then the wait ends, and the client that opens the pipe
+    again is served until it leaves."""
+    server = break_first(name, out)
+    held = None
+    while held is None:
+        c, _ = server.sock.accept()
+        request = c.recv(1)
+        if request == WAIT:
+            c.recv(4)
+            held = c
+        else:
+            c.sendall(bytes([BUSY]))
+            c.close()
+    out("holding")
+    c, _ = server.sock.accept()
+    c.recv(1)
+    c.sendall(bytes([BUSY]))
+    c.close()
+    held.sendall(bytes([DONE]))
+    held.close()
+    serve_again(server, out)
 
 
 def read_message(records):
@@ -318,6 +363,9 @@ def main(argv):
         return session_client(argv[2], argv[3:])
     if argv[1] == "answer-and-break":
         answer_and_break(argv[2], lambda line: print(line, flush=True))
+        return 0
+    if argv[1] == "break-and-hold":
+        break_and_hold(argv[2], lambda line: print(line, flush=True))
         return 0
     if argv[1] == "client":
         records = open_name(argv[2])

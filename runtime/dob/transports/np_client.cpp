@@ -73,7 +73,7 @@ void Client::Run() {
   closed_ = 0;
   SetEvent(opened_);
   while (Readable()) {
-    const SOCKET s = EnterWatch();
+    const SOCKET s = EnterTurnWatch();
     if (s == INVALID_SOCKET) {
       // No socket to wait on with others: this thread alone reads.
       ReadMessage();
@@ -86,8 +86,8 @@ void Client::Run() {
       // peer there, while one connection went from 1.5 to 1.16 times). The
       // turn should wake this thread only for bytes nobody waits for.
       const bool turn = turn_.TakeForReader(s);
-      LeaveWatch();
-      if (turn) ReadTurnMessages();
+      LeaveTurnWatch();
+      if (turn) ReadUnderTurn();
     }
     if (running_ && broken_ && !peerDisconnect_ && state_ == kBroken) Open(kOpenAttempts);
   }
@@ -98,58 +98,8 @@ void Client::Run() {
   if (state_ != kDisconnecting && state_ != kClosed) Lost();
 }
 
-void Client::LeaveTurn() {
-  const bool readable = Readable();
-  if (!readable) turn_.End();
-  turn_.Leave(readable && kvplat_pipe_bytes_ahead(pipe_));
-}
-
-void Client::ReadTurnMessages() {
-  AddRef();
-  turnHolder_ = GetCurrentThreadId();
-  // Messages that came with this one are read too: they lie ahead, where
-  // no wait on the socket sees them.
-  do {
-    SMIMSG* message = nullptr;
-    ReadStep(&message);
-    if (message) Deliver(message);
-  } while (Readable() && kvplat_pipe_bytes_ahead(pipe_));
-  turnHolder_ = static_cast<DWORD>(-1);
-  LeaveTurn();
-  Release();
-}
-
-DWORD Client::ReadHolding(DWORD ms) {
-  if (!Readable()) return WAIT_FAILED;
-  if (!kvplat_pipe_bytes_ahead(pipe_)) {
-    const SOCKET s = EnterWatch();
-    if (s == INVALID_SOCKET) return WAIT_FAILED;
-    const DWORD slice = ms < kHoldingSliceMs ? ms : kHoldingSliceMs;
-    ws_fd_set set{};
-    WS_FD_ZERO(&set);
-    WS_FD_SET(s, &set);
-    ws_timeval limit{0, static_cast<long>(slice) * 1000};
-    const int ready = ws_select(0, &set, nullptr, nullptr, &limit);
-    LeaveWatch();
-    // A slice that passed lets the caller look at its replies again (a wake
-    // from another thread is seen then).
-    if (ready == 0) return slice == ms ? WAIT_TIMEOUT : WAIT_OBJECT_0;
-  }
-  SMIMSG* message = nullptr;
-  ReadStep(&message);
-  if (message) Deliver(message);
-  // The turn stays with its holder; a pipe no longer read ends it.
-  if (!Readable()) turn_.End();
-  return WAIT_OBJECT_0;
-}
-
-// A caller's wait that reads the pipe under the read turn. A wait on the
-// thread that holds the turn already (from within a message it hands on)
-// reads on under that turn.
-class Client::WaitReader final : public SMI_WAIT_READER {
- public:
-  explicit WaitReader(Client* c) : c_(c) { c_->AddRef(); }
-
+SMI_WAIT_READER* Client::BeginWaitRead() {
+  if (!Sink()) return nullptr;
   // UNFINISHED: a caller's wait is taken in slices, each ending as a wake
   // would (the caller looks at its replies again), because the read turn's
   // wake is a loopback datagram, which the system may drop: at 64
@@ -157,35 +107,8 @@ class Client::WaitReader final : public SMI_WAIT_READER {
   // select with its wake sent and its wake socket empty, after another
   // thread had read and handed on its reply. The slices bound such a loss
   // to kCallerSliceMs; the turn needs a wake that cannot be lost.
-  DWORD WaitAndRead(DWORD ms) override {
-    if (c_->turnHolder_ == GetCurrentThreadId()) return c_->ReadHolding(ms);
-    const SOCKET s = c_->EnterWatch();
-    if (s == INVALID_SOCKET) return WAIT_FAILED;
-    const DWORD slice = ms < kCallerSliceMs ? ms : kCallerSliceMs;
-    const ReadTurn::Outcome o = c_->turn_.TakeForCaller(s, &waiter_, slice);
-    c_->LeaveWatch();
-    if (o == ReadTurn::kTimedOut) return slice == ms ? WAIT_TIMEOUT : WAIT_OBJECT_0;
-    if (o == ReadTurn::kEnded) return WAIT_FAILED;
-    if (o == ReadTurn::kRead) c_->ReadTurnMessages();
-    return WAIT_OBJECT_0;
-  }
-
-  void Wake() override { c_->turn_.Wake(&waiter_); }
-
-  void Finish() override {
-    c_->Release();
-    delete this;
-  }
-
- private:
-  static constexpr DWORD kCallerSliceMs = 100;
-  Client* c_;
-  ReadTurnWaiter waiter_;
-};
-
-SMI_WAIT_READER* Client::BeginWaitRead() {
-  if (!Sink()) return nullptr;
-  return new (std::nothrow) WaitReader(this);
+  constexpr DWORD kCallerSliceMs = 100;
+  return new (std::nothrow) TurnWaitReader(this, this, kCallerSliceMs);
 }
 
 void Client::Open(int attempts) {

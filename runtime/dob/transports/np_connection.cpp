@@ -133,7 +133,7 @@ void Connection::ClosePipe() {
   SetReadSocket(INVALID_SOCKET);
 }
 
-SOCKET Connection::EnterWatch() {
+SOCKET Connection::EnterTurnWatch() {
   EnterCriticalSection(&lock_);
   const SOCKET s = readSocket_;
   if (s != INVALID_SOCKET) ++watching_;
@@ -141,7 +141,7 @@ SOCKET Connection::EnterWatch() {
   return s;
 }
 
-void Connection::LeaveWatch() {
+void Connection::LeaveTurnWatch() {
   std::vector<SOCKET> gone;
   EnterCriticalSection(&lock_);
   if (--watching_ == 0) gone.swap(retired_);
@@ -163,7 +163,16 @@ void Connection::SetReadSocket(SOCKET s) {
 
 bool Connection::OnReader() const {
   const DWORD self = GetCurrentThreadId();
-  return self == readerThread_ || self == turnHolder_;
+  return self == readerThread_ || Holding();
+}
+
+bool Connection::TurnAhead() { return kvplat_pipe_bytes_ahead(pipe_); }
+
+bool Connection::TurnReadOne() {
+  SMIMSG* message = nullptr;
+  ReadStep(&message);
+  if (message) Deliver(message);
+  return Readable();
 }
 
 void Connection::Lost() {
@@ -182,16 +191,20 @@ int32_t Connection::WriteOnce(const void* data, uint32_t n) {
   }
   if (ok) return static_cast<int32_t>(done);
   const DWORD error = GetLastError();
-  if (error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA) {
+  const bool ending = state_ == kDisconnecting || state_ == kClosed;
+  const bool peerGone = error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA;
+  // A write that finds the peer gone while this side disconnects (a reply
+  // sent on the reader thread as the peer acknowledges and closes) leaves
+  // the reading on: the acknowledgement that Disconnect waits for may lie
+  // unread in the pipe, and the reader's next read finds it or the end.
+  if (peerGone && !ending) {
     broken_ = 1;
     InterlockedCompareExchange(&state_, kBroken, kConnected);
+    if (error == ERROR_NO_DATA) running_ = 0;
   }
-  if (error == ERROR_NO_DATA) running_ = 0;
   // While this side disconnects, a failing acknowledgement of the reader
   // (its owner waits on it under its own lock) and a disconnect request that
   // finds the pipe already ended by the peer's own disconnect are no news.
-  const bool ending = state_ == kDisconnecting || state_ == kClosed;
-  const bool peerGone = error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA;
   const bool quiet = ending && (OnReader() || peerGone);
   Fail(kWriteFailed, error, !quiet);
   return -1;
@@ -268,12 +281,19 @@ bool Connection::ReadHeader(Header* h) {
 
 int32_t Connection::Send(SMIMSG* message) {
   if (!message) return 0;
+  if (!server_ && (state_ == kBroken || !PipeOpen())) {
+    // A client's pipe that broke (its thread may be opening it again) does
+    // not take the message: the sender hears of the loss as from a write on
+    // the broken pipe, rather than waiting for a reply that cannot come.
+    if (state_ != kClosed && state_ != kDisconnecting) {
+      Fail(kWriteFailed, ERROR_BROKEN_PIPE, true);
+      return static_cast<int32_t>(kWriteFailed);
+    }
+    return 0;
+  }
+  if (!PipeOpen()) return 0;
   EnterCriticalSection(&sendLock_);
-  if (!PipeOpen() || !InService()) {
-    // A message with no pipe to go through is a failed write, not a sent
-    // one: a call made now would else wait for a reply that never comes.
-    Fail(kWriteFailed, ERROR_PIPE_NOT_CONNECTED, true);
-  } else {
+  if (InService()) {
     AddRef();
     DataIter* cursor = message->GetBlobIterator();
     if (cursor) {

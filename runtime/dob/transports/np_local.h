@@ -12,7 +12,7 @@
 #include <windows.h>
 
 #include "dob/api/smi.h"
-#include "read_turn.h"
+#include "turn_reader.h"
 
 namespace np {
 
@@ -78,7 +78,7 @@ class Listener;
 
 // Both ends of a pipe: reading and writing, message headers and bodies,
 // the disconnect handshake and its wait.
-class Connection : public SMI_TRANSPORT {
+class Connection : public SMI_TRANSPORT, protected TurnReader {
  public:
   int32_t QueryInterface(const void* iid, void** out) override;
   uint32_t AddRef() override;
@@ -138,6 +138,15 @@ class Connection : public SMI_TRANSPORT {
   // Whether the thread reads this connection now: its reader, or a caller
   // that holds the read turn.
   bool OnReader() const;
+  // Whether the pipe is read on: open, in service, not ended by either side.
+  bool Readable() const { return running_ && PipeOpen() && !peerDisconnect_ && !broken_; }
+  // The read turn's road (TurnReader; a client's): the pipe's socket held
+  // for a wait; one message read and handed to the sink.
+  SOCKET EnterTurnWatch() override;
+  void LeaveTurnWatch() override;
+  bool TurnReadable() override { return Readable(); }
+  bool TurnAhead() override;
+  bool TurnReadOne() override;
 
   int32_t server_;
   SECURITY_ATTRIBUTES security_;
@@ -173,21 +182,12 @@ class Connection : public SMI_TRANSPORT {
   // One message (header and body) or acknowledgement at a time.
   CRITICAL_SECTION sendLock_;
   volatile DWORD readerThread_ = (DWORD)-1;
-  // The caller that reads under the read turn now.
-  volatile DWORD turnHolder_ = (DWORD)-1;
-  // The read turn of a client's pipe: its reader thread, or a caller that
-  // waits for its reply. Ended when the pipe closes or breaks.
-  ReadTurn turn_;
   // The socket a client's pipe reads from, for waiting on it with a wake
   // socket (a descriptor of the connection's own); the waits on it now, and
   // sockets of earlier pipes closed once nobody waits on them.
   SOCKET readSocket_ = INVALID_SOCKET;
   int watching_ = 0;
   std::vector<SOCKET> retired_;
-  // Under lock_: the read socket for a wait (counted), or INVALID_SOCKET;
-  // LeaveWatch ends a wait that got one.
-  SOCKET EnterWatch();
-  void LeaveWatch();
   // Under no lock: the pipe's socket taken for waits, the one before let go.
   void SetReadSocket(SOCKET s);
   volatile long everConnected_ = 0;
@@ -205,22 +205,9 @@ class Client final : public Connection {
   SMI_WAIT_READER* BeginWaitRead() override;
 
  private:
-  class WaitReader;
   static DWORD WINAPI ThreadMain(void* self);
   void Run();
   void Open(int attempts);
-  // Whether the pipe is read on: open, in service, not ended by either side.
-  bool Readable() const { return running_ && PipeOpen() && !peerDisconnect_ && !broken_; }
-  // The holder's end of its turn: ended when the pipe can no longer be read,
-  // else given back with whether bytes of a next message lie ahead.
-  void LeaveTurn();
-  // With the turn: reads a message and those that lie ahead behind it,
-  // each handed to the sink, and gives the turn back.
-  void ReadTurnMessages();
-  // A wait on the thread that holds the turn: reads and hands on one
-  // message once one comes, looking in slices for wakes from elsewhere.
-  DWORD ReadHolding(DWORD ms);
-  static constexpr DWORD kHoldingSliceMs = 20;
   HANDLE opened_ = nullptr;
 };
 

@@ -138,6 +138,29 @@ class NamedPipes : public ::testing::Test {
     l->Unlock();
     return c;
   }
+  // A call of service 0 with a text: the reply's body, "failed to send
+  // <code>", or "failed <code>"; the wait for the reply is bounded by the
+  // test (a wait that never ends is cut as a lost link).
+  static std::string CallText(SMI_CONNECTION* c, uint32_t number, const std::string& text) {
+    SMIMSG* m = c->CreateMessage();
+    m->InitRequest(0, number);
+    transporttest::Put(m, text);
+    const int32_t sent = c->Send(m, 1);
+    m->Release();
+    if (sent != 0) return "failed to send " + std::to_string(sent);
+    std::atomic<bool> done{false};
+    SMIMSG* reply = nullptr;
+    int32_t r = -1;
+    std::thread waiter([&] {
+      r = c->WaitForReply(number, &reply);
+      done = true;
+    });
+    if (!Eventually([&] { return done.load(); })) c->ConnectionLost();
+    waiter.join();
+    const std::string answer = r == 0 && reply ? transporttest::BodyOf(reply) : "failed " + std::to_string(r);
+    if (reply) reply->Release();
+    return answer;
+  }
   // The lines the Python peer printed until it ended.
   static std::vector<std::string> Lines(FILE* p) {
     std::vector<std::string> lines;
@@ -452,37 +475,7 @@ TEST_F(NamedPipes, APipeOpenedAgainAfterItBrokeIsReadAgain) {
   ASSERT_NE(p, nullptr);
   char line[64] = "";
   SMI_CONNECTION* c = Client("again");
-  // The reply's body, or "failed <code>"; the caller's wait is bounded by
-  // the test.
-  auto call = [&](uint32_t number, const std::string& text) {
-    SMIMSG* m = c->CreateMessage();
-    m->InitRequest(0, number);
-    for (char ch : text) shmi_DataBlob_addByte(m->Blob(), static_cast<uint8_t>(ch));
-    std::string answer = "failed to send";
-    if (c->Send(m, 1) == 0) {
-      std::atomic<bool> done{false};
-      SMIMSG* reply = nullptr;
-      int32_t r = -1;
-      std::thread waiter([&] {
-        r = c->WaitForReply(number, &reply);
-        done = true;
-      });
-      if (!Eventually([&] { return done.load(); })) c->ConnectionLost();
-      waiter.join();
-      answer = "failed " + std::to_string(r);
-      if (r == 0 && reply) {
-        DataIter* body = nullptr;
-        reply->GetBodyIterator(&body);
-        const uint32_t n = shmi_DataIter_GetSize(body) - shmi_DataIter_GetCurrentPosition(body);
-        answer.assign(reinterpret_cast<const char*>(shmi_DataIter_GetBlockPointer(body)), n);
-        shmi_DataIter_Release(body);
-        reply->Release();
-      }
-    }
-    m->Release();
-    return answer;
-  };
-  EXPECT_EQ("first", call(1, "first"));
+  EXPECT_EQ("first", CallText(c, 1, "first"));
   ASSERT_NE(fgets(line, sizeof line, p), nullptr);
   EXPECT_STREQ("answered 1\n", line);
   ASSERT_NE(fgets(line, sizeof line, p), nullptr);
@@ -493,7 +486,9 @@ TEST_F(NamedPipes, APipeOpenedAgainAfterItBrokeIsReadAgain) {
   ASSERT_TRUE(Eventually([&] { return script_.handled == 1; }));
   ASSERT_NE(fgets(line, sizeof line, p), nullptr);
   EXPECT_STREQ("reply 777\n", line);
-  for (uint32_t n = 2; n < 12; ++n) EXPECT_EQ("again " + std::to_string(n), call(n, "again " + std::to_string(n)));
+  for (uint32_t n = 2; n < 12; ++n) {
+    EXPECT_EQ("again " + std::to_string(n), CallText(c, n, "again " + std::to_string(n)));
+  }
   EXPECT_EQ(c->Disconnect(), 0);
   std::vector<std::string> rest = Lines(p);
   EXPECT_EQ(0, pclose(p));
@@ -501,6 +496,48 @@ TEST_F(NamedPipes, APipeOpenedAgainAfterItBrokeIsReadAgain) {
   EXPECT_EQ("eof", rest.back());
   EXPECT_EQ(11u, rest.size()) << "ten answers and the end";
   EXPECT_EQ(script_.lost, 0);
+}
+
+// A message sent while the client's reader thread opens a broken pipe
+// again is not taken: the send fails as a write on the broken pipe does,
+// so that a call made then ends at once instead of waiting for a reply that
+// cannot come; once the pipe is open again calls are answered.
+TEST_F(NamedPipes, ASendWhileABrokenPipeIsOpenedAgainFailsAndLaterCallsAreAnswered) {
+  FILE* p = ServingPeer("break-and-hold held");
+  ASSERT_NE(p, nullptr);
+  SMI_CONNECTION* c = nullptr;
+  ASSERT_EQ(Manager()->CreateLocalConnection(&c), 0);
+  clients_.push_back(c);
+  c->SetProperty("__DriverName", "NamedPipes");
+  c->SetProperty("__ApplicationName", "held");
+  // The wait for a free instance outlasts the test's hold.
+  c->SetProperty("TimeOut", "60000");
+  ASSERT_EQ(c->Connect(), 0);
+  char line[64] = "";
+  EXPECT_EQ("first", CallText(c, 1, "first"));
+  ASSERT_NE(fgets(line, sizeof line, p), nullptr);
+  EXPECT_STREQ("answered 1\n", line);
+  ASSERT_NE(fgets(line, sizeof line, p), nullptr);
+  EXPECT_STREQ("broke\n", line);
+  ASSERT_NE(fgets(line, sizeof line, p), nullptr);
+  EXPECT_STREQ("holding\n", line);
+  // The reader thread waits for a free instance now.
+  EXPECT_EQ("failed to send " + std::to_string(static_cast<int32_t>(0x8004200D)), CallText(c, 2, "lost"));
+  // Another opener lets the held wait end.
+  std::vector<std::string> opened = Lines(Peer("open-raw " + pipes_.dir() + "/kvpipe/held"));
+  ASSERT_EQ(1u, opened.size());
+  EXPECT_EQ("1", opened[0]) << "busy";
+  ASSERT_NE(fgets(line, sizeof line, p), nullptr);
+  EXPECT_STREQ("opened again\n", line);
+  for (uint32_t n = 3; n < 8; ++n) {
+    EXPECT_EQ("again " + std::to_string(n), CallText(c, n, "again " + std::to_string(n)));
+  }
+  EXPECT_EQ(c->Disconnect(), 0);
+  std::vector<std::string> rest = Lines(p);
+  EXPECT_EQ(0, pclose(p));
+  ASSERT_FALSE(rest.empty());
+  EXPECT_EQ("eof", rest.back());
+  EXPECT_EQ(script_.lost, 0) << "the pipe opened again is no loss";
 }
 
 }  // namespace

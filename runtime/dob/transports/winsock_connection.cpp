@@ -546,7 +546,9 @@ int32_t DKV_WINSOCK_CONNECTION::Disconnect() {
 }
 
 int32_t DKV_WINSOCK_CONNECTION::WaitForDisconnect() {
-  if (readerThread_ == GetCurrentThreadId()) return 0;
+  // The thread that reads the link (its reader, or one that holds the read
+  // turn) would wait for its own read.
+  if (readerThread_ == GetCurrentThreadId() || Holding()) return 0;
   HANDLE event = nullptr;
   {
     LockGuard guard(&lock_);
@@ -576,66 +578,36 @@ bool DKV_WINSOCK_CONNECTION::StartReader() {
   return true;
 }
 
-uint32_t DKV_WINSOCK_CONNECTION::ReadTurnFrames(SMIMSG** out, uint32_t max) {
-  uint32_t n = 0;
-  int32_t r = socket_ != INVALID_SOCKET ? 0 : -1;
-  // Frames that came with this one are read too: no select would show
-  // them to the reader thread once the turn is given back.
-  do {
-    SMIMSG* m = nullptr;
-    if (r == 0) r = ReceiveStep(&m);
-    if (r == 0) out[n++] = m;
-  } while (r == 0 && n < max && HasAhead());
-  if (r != 0) turn_.End();
-  turn_.Leave(r == 0 && HasAhead());
-  return n;
+SOCKET DKV_WINSOCK_CONNECTION::EnterTurnWatch() { return EnterSend(); }
+
+void DKV_WINSOCK_CONNECTION::LeaveTurnWatch() { LeaveSend(); }
+
+bool DKV_WINSOCK_CONNECTION::TurnReadable() { return socket_ != INVALID_SOCKET; }
+
+bool DKV_WINSOCK_CONNECTION::TurnAhead() { return HasAhead(); }
+
+bool DKV_WINSOCK_CONNECTION::TurnReadOne() {
+  if (socket_ == INVALID_SOCKET) return false;
+  SMIMSG* m = nullptr;
+  const int32_t r = ReceiveStep(&m);
+  if (r != 0) return false;
+  sink_->MessageReceived(m);
+  m->Release();
+  return true;
 }
-
-// A caller's wait that reads the connection: what it reads goes to the
-// sink on the caller's thread once the turn is given back, so that the
-// work a frame brings (a callback request and the nested waits it makes)
-// never holds the turn.
-class DKV_WINSOCK_CONNECTION::WaitReader final : public SMI_WAIT_READER {
- public:
-  explicit WaitReader(DKV_WINSOCK_CONNECTION* c) : c_(c) { c_->AddRef(); }
-
-  DWORD WaitAndRead(DWORD ms) override {
-    const SOCKET s = c_->EnterSend();
-    if (s == INVALID_SOCKET) return WAIT_FAILED;
-    const ReadTurn::Outcome o = c_->turn_.TakeForCaller(s, &waiter_, ms);
-    c_->LeaveSend();
-    if (o == ReadTurn::kTimedOut) return WAIT_TIMEOUT;
-    if (o == ReadTurn::kEnded) return WAIT_FAILED;
-    if (o == ReadTurn::kRead) {
-      SMIMSG* frames[kTurnFrames];
-      c_->Deliver(frames, c_->ReadTurnFrames(frames, kTurnFrames));
-    }
-    return WAIT_OBJECT_0;
-  }
-
-  void Wake() override { c_->turn_.Wake(&waiter_); }
-
-  void Finish() override {
-    c_->Release();
-    delete this;
-  }
-
- private:
-  DKV_WINSOCK_CONNECTION* c_;
-  ReadTurnWaiter waiter_;
-};
 
 SMI_WAIT_READER* DKV_WINSOCK_CONNECTION::BeginWaitRead() {
   if (!ownReader_ || !sink_) return nullptr;
-  return new (std::nothrow) WaitReader(this);
+  return new (std::nothrow) TurnWaitReader(this, this, INFINITE);
 }
 
 // The session thread's idle wait on an accepted connection: it takes the
 // turn as a caller does, waiting in one message wait for the socket, its
 // work event and its window messages, and gives the link back to the
 // reader thread as soon as other work or a message comes. What it reads is
-// handed to the sink on its own thread, where the request is filed on its
-// queue and served by its dispatch loop right after.
+// handed to the sink on its own thread before the turn is given back, where
+// the request is filed on its queue and served by its dispatch loop right
+// after.
 class DKV_WINSOCK_CONNECTION::IdleReader final : public SMI_IDLE_READER {
  public:
   explicit IdleReader(DKV_WINSOCK_CONNECTION* c)
@@ -652,10 +624,7 @@ class DKV_WINSOCK_CONNECTION::IdleReader final : public SMI_IDLE_READER {
     const ReadTurn::Outcome o = readable_ ? c_->turn_.TakeForIdle(s, readable_, work, &waiter_) : ReadTurn::kEnded;
     c_->LeaveSend();
     if (o == ReadTurn::kEnded) return WAIT_FAILED;
-    if (o == ReadTurn::kRead) {
-      SMIMSG* frames[kTurnFrames];
-      c_->Deliver(frames, c_->ReadTurnFrames(frames, kTurnFrames));
-    }
+    if (o == ReadTurn::kRead) c_->ReadUnderTurn();
     return WAIT_OBJECT_0;
   }
 
@@ -683,13 +652,6 @@ SMI_IDLE_READER* DKV_WINSOCK_CONNECTION::BeginIdleRead() {
   return reader;
 }
 
-void DKV_WINSOCK_CONNECTION::Deliver(SMIMSG** frames, uint32_t n) {
-  for (uint32_t i = 0; i < n; ++i) {
-    sink_->MessageReceived(frames[i]);
-    frames[i]->Release();
-  }
-}
-
 DWORD WINAPI DKV_WINSOCK_CONNECTION::ReaderThread(LPVOID self) {
   auto* c = static_cast<DKV_WINSOCK_CONNECTION*>(self);
   c->readerThread_ = GetCurrentThreadId();
@@ -702,16 +664,7 @@ DWORD WINAPI DKV_WINSOCK_CONNECTION::ReaderThread(LPVOID self) {
     if (!turn) break;
     // The frame is handed on with the turn held: a caller that waits for
     // the turn finds what this frame brought it when it looks again.
-    SMIMSG* m = nullptr;
-    const int32_t r = c->ReceiveStep(&m);
-    if (r == 0) {
-      c->sink_->MessageReceived(m);
-      m->Release();
-    } else {
-      c->turn_.End();
-    }
-    c->turn_.Leave(r == 0 && c->HasAhead());
-    if (r != 0) break;
+    c->ReadUnderTurn();
   }
   if (c->socket_ != INVALID_SOCKET) c->Report(9962, kSiteReader);
   c->readerThread_ = static_cast<DWORD>(-1);

@@ -12,10 +12,11 @@
 #include "read_turn.h"
 #include "syncobjects.h"
 #include "transport_options.h"
+#include "turn_reader.h"
 #include "winsock_frames.h"
 #include "winsock_object.h"
 
-class DKV_WINSOCK_CONNECTION final : public WinsockObject<SMI_TRANSPORT> {
+class DKV_WINSOCK_CONNECTION final : public WinsockObject<SMI_TRANSPORT>, private TurnReader {
  public:
   // A client connection: no socket until Connect.
   explicit DKV_WINSOCK_CONNECTION(SMI_OBJECT* context);
@@ -81,15 +82,14 @@ class DKV_WINSOCK_CONNECTION final : public WinsockObject<SMI_TRANSPORT> {
   int32_t ReceiveStep(SMIMSG** out);
   void CloseSock(bool notify);
   void MarkClosed();
-  // The frames a caller reads with the turn held: one, and those that
-  // came with it (at most max); the turn is given back, and reading ends
-  // when a receive failed. Each message is for the caller to hand to the
-  // sink.
-  uint32_t ReadTurnFrames(SMIMSG** out, uint32_t max);
-  // Hands the frames to the sink and releases them.
-  void Deliver(SMIMSG** frames, uint32_t n);
+  // The read turn's road (TurnReader): the socket held as a send holds
+  // it; one frame received and handed to the sink.
+  SOCKET EnterTurnWatch() override;
+  void LeaveTurnWatch() override;
+  bool TurnReadable() override;
+  bool TurnAhead() override;
+  bool TurnReadOne() override;
   static DWORD WINAPI ReaderThread(LPVOID self);
-  class WaitReader;
   class IdleReader;
 
   // The socket sends and receives use; INVALID_SOCKET from the start of a
@@ -108,8 +108,6 @@ class DKV_WINSOCK_CONNECTION final : public WinsockObject<SMI_TRANSPORT> {
   SyncLock lock_;
   HANDLE disconnectWait_ = nullptr;
   volatile DWORD readerThread_ = static_cast<DWORD>(-1);
-  // Who receives the next frame: the reader thread or a waiting caller.
-  ReadTurn turn_;
   bool ownReader_ = false;
   bool accepted_ = false;
   WinsockHeader incoming_{};
@@ -123,8 +121,6 @@ class DKV_WINSOCK_CONNECTION final : public WinsockObject<SMI_TRANSPORT> {
   // frame comes in one receive, and the next frame's first bytes wait here
   // (read by the receiving thread alone).
   static constexpr uint32_t kAheadSize = kWinsockHeaderSize + 1460;
-  // At most the frames one read-ahead buffer can hold, read under one turn.
-  static constexpr uint32_t kTurnFrames = kAheadSize / kWinsockHeaderSize + 1;
   uint8_t ahead_[kAheadSize];
   uint32_t aheadStart_ = 0;
   uint32_t aheadEnd_ = 0;

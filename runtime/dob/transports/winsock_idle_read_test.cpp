@@ -1,8 +1,8 @@
 // An accepted Winsock connection's session thread reads the next request
 // itself while it is idle: requests arriving during its idle wait are
-// served on it (and on the reader thread while it is busy), a window
-// message or work for it ends the wait, and the link ending while it holds
-// the read role ends its reading as before.
+// served on it (and on the reader thread while it is busy), in the order
+// they came, a window message or work for it ends the wait, and the link
+// ending while it holds the read role ends its reading as before.
 #include <gtest/gtest.h>
 
 #include <winuser.h>
@@ -129,6 +129,7 @@ class WinsockIdleRead : public ::testing::Test {
         c->AddRef();
       }
       servedOn_.push_back(GetCurrentThreadId());
+      bodies_.push_back(BodyOf(request));
     }
     const std::string body = BodyOf(request);
     SMIMSG* reply = c->CreateMessage();
@@ -145,6 +146,7 @@ class WinsockIdleRead : public ::testing::Test {
   smitest::RequestHandler handler_;
   std::mutex lock_;
   std::vector<DWORD> servedOn_;
+  std::vector<std::string> bodies_;
   SMI_CONNECTION* server_ = nullptr;
   SMI_IDLE_READER* reader_ = nullptr;
   std::unique_ptr<SessionThread> session_;
@@ -174,6 +176,36 @@ TEST_F(WinsockIdleRead, ARequestArrivingWhileTheSessionThreadIsIdleIsServedByIt)
     ASSERT_EQ("b" + std::to_string(i), Call(i, "b" + std::to_string(i)));
     EXPECT_EQ(readerThread, LastServedOn()) << "served without the session thread waiting";
   }
+}
+
+// Requests sent in a row are served in the order they came while the idle
+// session thread and the reader thread trade the read role: neither hands
+// on a request before the one that came ahead of it.
+TEST_F(WinsockIdleRead, RequestsInARowAreServedInTheOrderTheyCame) {
+  session_ = std::make_unique<SessionThread>(reader_);
+  constexpr uint32_t kRow = 40;
+  uint32_t number = 100;
+  for (int round = 0; round < 20; ++round) {
+    size_t before = 0;
+    {
+      std::lock_guard<std::mutex> g(lock_);
+      before = bodies_.size();
+    }
+    for (uint32_t i = 0; i < kRow; ++i) {
+      SMIMSG* m = client_->CreateMessage();
+      m->InitRequest(kService, ++number);
+      Put(m, "q" + std::to_string(i));
+      ASSERT_EQ(0, client_->Send(m, 0));
+      m->Release();
+    }
+    ASSERT_EQ("end", Call(++number, "end"));
+    std::lock_guard<std::mutex> g(lock_);
+    ASSERT_EQ(before + kRow + 1, bodies_.size());
+    for (uint32_t i = 0; i < kRow; ++i) {
+      ASSERT_EQ("q" + std::to_string(i), bodies_[before + i]) << "round " << round;
+    }
+  }
+  EXPECT_FALSE(session_->failed());
 }
 
 // What ends the idle wait besides a request: a window message for the

@@ -3,8 +3,9 @@
 // a request the server sends during the wait is served on the waiting
 // thread (and on the reader thread when nobody waits), a reply for an outer
 // wait that comes while an inner one waits is kept for it, the link ending
-// during the wait ends it as it did, and many rounds of calls with calls
-// back keep every reply with its request.
+// during the wait ends it as it did, many rounds of calls with calls back
+// keep every reply with its request, messages reach the sink in the order
+// they came, and a call back may call the server again from within.
 #include <gtest/gtest.h>
 
 #include <mutex>
@@ -114,15 +115,35 @@ class WinsockWaitRead : public ::testing::TestWithParam<const char*> {
   //   "outer"   is kept unanswered; "inner" answers the kept outer request
   //             ("outer done") first and then itself ("inner done");
   //   "vanish"  ends the link with the control frame;
+  //   "burst N" calls the client back N times in a row ("seq 0" …) and
+  //             then answers "burst done";
+  //   "nest N"  calls the client back with "again N", which calls the
+  //             server once more from within, and answers "done N";
   //   else      is echoed.
-  // The client's side records each request and answers it.
+  // The client's side records each request and answers it; "again N" is
+  // recorded with the answer of the call it makes while it is served.
   void Handle(SMI_CONNECTION* c, SMIMSG* request) {
     uint32_t number = 0;
     request->GetSequenceNumber(&number);
-    const std::string body = BodyOf(request);
+    std::string body = BodyOf(request);
     SMI_LISTENER* listener = nullptr;
     c->GetListener(&listener);
     if (!listener) {
+      if (body.rfind("again ", 0) == 0) {
+        const uint32_t inner = 500000 + number;
+        SMIMSG* m = c->CreateMessage();
+        m->InitRequest(kService, inner);
+        Put(m, "inner " + body.substr(6));
+        std::string answer = "failed to send";
+        if (c->Send(m, 1) == 0) {
+          SMIMSG* reply = nullptr;
+          const int32_t r = c->WaitForReply(inner, &reply);
+          answer = r == 0 && reply ? BodyOf(reply) : "failed " + std::to_string(r);
+          if (reply) reply->Release();
+        }
+        m->Release();
+        body += " -> " + answer;
+      }
       {
         std::lock_guard<std::mutex> g(served_.lock);
         served_.requests.emplace_back(body, GetCurrentThreadId());
@@ -131,7 +152,14 @@ class WinsockWaitRead : public ::testing::TestWithParam<const char*> {
       return;
     }
     listener->Release();
-    if (body.rfind("cb ", 0) == 0) {
+    if (body.rfind("burst ", 0) == 0) {
+      const int n = std::stoi(body.substr(6));
+      for (int i = 0; i < n; ++i) SendRequest(c, 800000 + static_cast<uint32_t>(i), "seq " + std::to_string(i));
+      SendReply(c, number, "burst done");
+    } else if (body.rfind("nest ", 0) == 0) {
+      SendRequest(c, 900000 + number, "again " + body.substr(5));
+      SendReply(c, number, "done " + body.substr(5));
+    } else if (body.rfind("cb ", 0) == 0) {
       SendRequest(c, 900000 + number, "back " + body.substr(3));
       SendReply(c, number, "done " + body.substr(3));
     } else if (body == "call me") {
@@ -205,6 +233,53 @@ TEST_P(WinsockWaitRead, ManyRoundsKeepEveryReplyWithItsRequest) {
       EXPECT_EQ("back " + n, served_.At(backs - 1).first);
     }
   }
+}
+
+// Requests and replies reach the sink in the order they came, whichever
+// thread reads them: the waiting caller reads some of a burst and the
+// reader thread the rest once the caller has its reply, and neither hands
+// on a message before the one that came ahead of it.
+TEST_P(WinsockWaitRead, MessagesReachTheSinkInTheOrderTheyCame) {
+  constexpr int kBurst = 60;
+  for (uint32_t round = 0; round < 20; ++round) {
+    const size_t before = served_.Count();
+    ASSERT_EQ(0, Send(round + 1, "burst " + std::to_string(kBurst)));
+    EXPECT_EQ("burst done", Wait(round + 1));
+    ASSERT_TRUE(Eventually([&] { return served_.Count() == before + kBurst; })) << round;
+    for (int i = 0; i < kBurst; ++i) {
+      ASSERT_EQ("seq " + std::to_string(i), served_.At(before + static_cast<size_t>(i)).first) << "round " << round;
+    }
+  }
+}
+
+// A call back that calls the server again and waits for its answer, served
+// on the link's reader thread (nobody waits) and on a waiting caller, which
+// hand it on while they hold the read turn: the inner wait reads on under
+// that turn.
+TEST_P(WinsockWaitRead, ACallBackThatCallsAgainCompletesOnTheReaderAndOnAWaitingCaller) {
+  uint32_t onWaiter = 0;
+  // Which thread reads a call back that comes during a wait is a race the
+  // waiting caller loses on a loaded machine now and then: the waited
+  // rounds go on until it has won a few.
+  for (uint32_t i = 1; i <= 40 || (onWaiter < 3 && i <= 1000); ++i) {
+    const std::string n = std::to_string(i);
+    const bool waited = i > 10;
+    ASSERT_EQ(0, Send(i, "nest " + n, waited ? 1 : 0));
+    if (waited) {
+      EXPECT_EQ("done " + n, Wait(i));
+    }
+    const bool served = Eventually([&] { return served_.Count() == i; });
+    // A wait that never ends is cut, so that the test can end.
+    if (!served) client_->ConnectionLost();
+    ASSERT_TRUE(served) << "the call back still waits for its inner call, round " << i;
+    EXPECT_EQ("again " + n + " -> inner " + n, served_.At(i - 1).first);
+    const bool onTestThread = served_.At(i - 1).second == GetCurrentThreadId();
+    if (!waited) {
+      EXPECT_FALSE(onTestThread) << "nobody waited, yet the test thread served it";
+    }
+    if (onTestThread) ++onWaiter;
+  }
+  EXPECT_GT(onWaiter, 0u) << "the reader thread served every call back during a wait";
 }
 
 INSTANTIATE_TEST_SUITE_P(ServerModes, WinsockWaitRead, ::testing::Values("0", "1", "pipes"));
