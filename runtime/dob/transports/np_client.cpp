@@ -100,15 +100,7 @@ void Client::Run() {
 
 SMI_WAIT_READER* Client::BeginWaitRead() {
   if (!Sink()) return nullptr;
-  // UNFINISHED: a caller's wait is taken in slices, each ending as a wake
-  // would (the caller looks at its replies again), because the read turn's
-  // wake is a loopback datagram, which the system may drop: at 64
-  // connections about one benchmark run in ten left a caller asleep in its
-  // select with its wake sent and its wake socket empty, after another
-  // thread had read and handed on its reply. The slices bound such a loss
-  // to kCallerSliceMs; the turn needs a wake that cannot be lost.
-  constexpr DWORD kCallerSliceMs = 100;
-  return new (std::nothrow) TurnWaitReader(this, this, kCallerSliceMs);
+  return new (std::nothrow) TurnWaitReader(this, this);
 }
 
 void Client::Open(int attempts) {

@@ -41,21 +41,20 @@ DWORD TurnReader::ReadHolding(DWORD ms) {
   return WAIT_OBJECT_0;
 }
 
-DWORD TurnReader::WaitAndRead(ReadTurnWaiter* waiter, DWORD ms, DWORD slice) {
+DWORD TurnReader::WaitAndRead(ReadTurnWaiter* waiter, DWORD ms) {
   if (Holding()) return ReadHolding(ms);
   const SOCKET s = EnterTurnWatch();
   if (s == INVALID_SOCKET) return WAIT_FAILED;
-  const DWORD part = ms < slice ? ms : slice;
-  const ReadTurn::Outcome o = turn_.TakeForCaller(s, waiter, part);
+  const ReadTurn::Outcome o = turn_.TakeForCaller(s, waiter, ms);
   LeaveTurnWatch();
-  if (o == ReadTurn::kTimedOut) return part == ms ? WAIT_TIMEOUT : WAIT_OBJECT_0;
+  if (o == ReadTurn::kTimedOut) return WAIT_TIMEOUT;
   if (o == ReadTurn::kEnded) return WAIT_FAILED;
   if (o == ReadTurn::kRead) ReadUnderTurn();
   return WAIT_OBJECT_0;
 }
 
-TurnWaitReader::TurnWaitReader(SMI_TRANSPORT* transport, TurnReader* reader, DWORD slice)
-    : transport_(transport), reader_(reader), slice_(slice) {
+TurnWaitReader::TurnWaitReader(SMI_TRANSPORT* transport, TurnReader* reader)
+    : transport_(transport), reader_(reader) {
   transport_->AddRef();
 }
 

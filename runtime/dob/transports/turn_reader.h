@@ -19,11 +19,10 @@ class TurnReader {
   // it, each handed on, then gives the turn back, or ends it once the link
   // is no longer read.
   void ReadUnderTurn();
-  // A wait for a reply, for at most ms, in parts of at most slice (a part
-  // that passes answers as a wake does): WAIT_OBJECT_0 when a message was
+  // A wait for a reply, for at most ms: WAIT_OBJECT_0 when a message was
   // read and handed on, another thread read one, or a wake came;
   // WAIT_TIMEOUT when ms passed; WAIT_FAILED once nobody reads the link.
-  DWORD WaitAndRead(ReadTurnWaiter* waiter, DWORD ms, DWORD slice);
+  DWORD WaitAndRead(ReadTurnWaiter* waiter, DWORD ms);
   // Ends the waiter's current or next wait as a wake; any thread.
   void Wake(ReadTurnWaiter* waiter) { turn_.Wake(waiter); }
   // Whether the calling thread holds the turn inside ReadUnderTurn.
@@ -59,16 +58,14 @@ class TurnReader {
 // the link's transport while it lives.
 class TurnWaitReader final : public SMI_WAIT_READER {
  public:
-  // slice: INFINITE, or the longest part of a wait (see WaitAndRead).
-  TurnWaitReader(SMI_TRANSPORT* transport, TurnReader* reader, DWORD slice);
-  DWORD WaitAndRead(DWORD ms) override { return reader_->WaitAndRead(&waiter_, ms, slice_); }
+  TurnWaitReader(SMI_TRANSPORT* transport, TurnReader* reader);
+  DWORD WaitAndRead(DWORD ms) override { return reader_->WaitAndRead(&waiter_, ms); }
   void Wake() override { reader_->Wake(&waiter_); }
   void Finish() override;
 
  private:
   SMI_TRANSPORT* transport_;
   TurnReader* reader_;
-  DWORD slice_;
   ReadTurnWaiter waiter_;
 };
 

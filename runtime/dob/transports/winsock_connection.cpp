@@ -598,7 +598,7 @@ bool DKV_WINSOCK_CONNECTION::TurnReadOne() {
 
 SMI_WAIT_READER* DKV_WINSOCK_CONNECTION::BeginWaitRead() {
   if (!ownReader_ || !sink_) return nullptr;
-  return new (std::nothrow) TurnWaitReader(this, this, INFINITE);
+  return new (std::nothrow) TurnWaitReader(this, this);
 }
 
 // The session thread's idle wait on an accepted connection: it takes the
