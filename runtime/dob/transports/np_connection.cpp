@@ -282,10 +282,12 @@ bool Connection::ReadHeader(Header* h) {
 int32_t Connection::Send(SMIMSG* message) {
   if (!message) return 0;
   if (!server_ && (state_ == kBroken || !PipeOpen())) {
-    // A client's pipe that broke (its thread may be opening it again) does
-    // not take the message: the sender hears of the loss as from a write on
-    // the broken pipe, rather than waiting for a reply that cannot come.
-    if (state_ != kClosed && state_ != kDisconnecting) {
+    // A client's pipe that broke (its thread may be opening it again) or
+    // that the server ended does not take the message: the sender hears of
+    // the loss as from a write on the broken pipe, rather than waiting for a
+    // reply that cannot come. Only a link this side ends takes it quietly.
+    const bool ending = (state_ == kClosed || state_ == kDisconnecting) && !peerDisconnect_;
+    if (!ending) {
       Fail(kWriteFailed, ERROR_BROKEN_PIPE, true);
       return static_cast<int32_t>(kWriteFailed);
     }
