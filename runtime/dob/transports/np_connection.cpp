@@ -281,7 +281,7 @@ bool Connection::ReadHeader(Header* h) {
 
 int32_t Connection::Send(SMIMSG* message) {
   if (!message) return 0;
-  if (!server_ && (state_ == kBroken || !PipeOpen())) {
+  if (!server_ && (state_ == kBroken || !PipeOpen() || peerDisconnect_)) {
     // A client's pipe that broke (its thread may be opening it again) or
     // that the server ended does not take the message: the sender hears of
     // the loss as from a write on the broken pipe, rather than waiting for a
