@@ -75,6 +75,16 @@ inline std::string BodyOf(SMIMSG* m) {
   return text;
 }
 
+// The body of the reply the connection waits for, or "failed <code>".
+inline std::string ReplyText(SMI_CONNECTION* c, uint32_t number) {
+  SMIMSG* reply = nullptr;
+  const int32_t r = c->WaitForReply(number, &reply);
+  if (r != 0 || !reply) return "failed " + std::to_string(r);
+  const std::string body = BodyOf(reply);
+  reply->Release();
+  return body;
+}
+
 // Appends the text to the message's body.
 inline void Put(SMIMSG* m, const std::string& text) {
   for (char ch : text) shmi_DataBlob_addByte(m->Blob(), static_cast<uint8_t>(ch));

@@ -109,14 +109,9 @@ class WinsockIdleRead : public ::testing::Test {
     SMIMSG* m = client_->CreateMessage();
     m->InitRequest(kService, number);
     Put(m, body);
-    int32_t r = client_->Send(m, 1);
+    const int32_t r = client_->Send(m, 1);
     m->Release();
-    SMIMSG* reply = nullptr;
-    if (r == 0) r = client_->WaitForReply(number, &reply);
-    if (r != 0 || !reply) return "failed " + std::to_string(r);
-    const std::string text = BodyOf(reply);
-    reply->Release();
-    return text;
+    return r == 0 ? transporttest::ReplyText(client_, number) : "failed " + std::to_string(r);
   }
   // The server echoes each request, recording the thread that served it.
   void Handle(SMI_CONNECTION* c, SMIMSG* request) {

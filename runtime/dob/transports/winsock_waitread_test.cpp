@@ -100,14 +100,7 @@ class WinsockWaitRead : public ::testing::TestWithParam<const char*> {
     return r;
   }
   // The reply's body, or "failed <code>".
-  std::string Wait(uint32_t number) {
-    SMIMSG* reply = nullptr;
-    const int32_t r = client_->WaitForReply(number, &reply);
-    if (r != 0 || !reply) return "failed " + std::to_string(r);
-    const std::string body = BodyOf(reply);
-    reply->Release();
-    return body;
-  }
+  std::string Wait(uint32_t number) { return transporttest::ReplyText(client_, number); }
 
   // The server's side, by the request's body:
   //   "cb N"    calls the client back ("back N") and then answers "done N";
@@ -135,12 +128,7 @@ class WinsockWaitRead : public ::testing::TestWithParam<const char*> {
         m->InitRequest(kService, inner);
         Put(m, "inner " + body.substr(6));
         std::string answer = "failed to send";
-        if (c->Send(m, 1) == 0) {
-          SMIMSG* reply = nullptr;
-          const int32_t r = c->WaitForReply(inner, &reply);
-          answer = r == 0 && reply ? BodyOf(reply) : "failed " + std::to_string(r);
-          if (reply) reply->Release();
-        }
+        if (c->Send(m, 1) == 0) answer = transporttest::ReplyText(c, inner);
         m->Release();
         body += " -> " + answer;
       }
