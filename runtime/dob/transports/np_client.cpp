@@ -78,13 +78,13 @@ void Client::Run() {
       // No socket to wait on with others: this thread alone reads.
       ReadMessage();
     } else {
-      // UNFINISHED: the reader thread is let go whenever the last waiting
-      // caller gives the turn back and is woken again by the next reply,
-      // which that caller reads: two wakes a call off its road. At 64
-      // connections on a loaded machine they cost more than the hand-over
-      // the caller saves (the pipes went from about 3 to about 4 times the
-      // peer there, while one connection went from 1.5 to 1.16 times). The
-      // turn should wake this thread only for bytes nobody waits for.
+      // UNFINISHED: at 64 connections a round trip over pipes takes about
+      // 3 times the peer's and 2.6 times its processor time (one
+      // connection is within 1.3 times). The turn now arms this thread's
+      // socket only while nobody else may read, as for Winsock, so callers
+      // no longer wake it by their own traffic; where the rest of the
+      // processor time goes (the platform's pipe road, the read-ahead
+      // copies, the per-call socket hold) is not yet measured.
       const bool turn = turn_.TakeForReader(s);
       LeaveTurnWatch();
       if (turn) ReadUnderTurn();
