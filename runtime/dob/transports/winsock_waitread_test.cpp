@@ -175,11 +175,14 @@ class WinsockWaitRead : public ::testing::TestWithParam<const char*> {
 
 // A call back that comes before the caller has begun to wait (a fast
 // server, a loaded machine) is the reader thread's to serve; the others
-// are the waiting thread's.
+// are the waiting thread's. The rounds go on (at most 1000) until the
+// waiting thread has served one: on a loaded machine the server may beat
+// the wait's start many times in a row.
 TEST_P(WinsockWaitRead, TheServersCallDuringAWaitIsServedOnTheWaitingThread) {
-  constexpr uint32_t kRounds = 20;
   uint32_t onWaiter = 0;
-  for (uint32_t i = 1; i <= kRounds; ++i) {
+  uint32_t rounds = 0;
+  for (uint32_t i = 1; i <= 20 || (onWaiter == 0 && i <= 1000); ++i) {
+    rounds = i;
     ASSERT_EQ(0, Send(i, "cb " + std::to_string(i)));
     EXPECT_EQ("done " + std::to_string(i), Wait(i));
     ASSERT_EQ(i, served_.Count());
@@ -188,10 +191,10 @@ TEST_P(WinsockWaitRead, TheServersCallDuringAWaitIsServedOnTheWaitingThread) {
   }
   EXPECT_GT(onWaiter, 0u) << "the reader thread served every call during a wait";
   // With nobody waiting the connection's own reader serves the server.
-  ASSERT_EQ(0, Send(100, "call me", 0));
-  ASSERT_TRUE(Eventually([&] { return served_.Count() == kRounds + 1; }));
-  EXPECT_EQ("late", served_.At(kRounds).first);
-  EXPECT_NE(GetCurrentThreadId(), served_.At(kRounds).second);
+  ASSERT_EQ(0, Send(5000, "call me", 0));
+  ASSERT_TRUE(Eventually([&] { return served_.Count() == rounds + 1; }));
+  EXPECT_EQ("late", served_.At(rounds).first);
+  EXPECT_NE(GetCurrentThreadId(), served_.At(rounds).second);
 }
 
 TEST_P(WinsockWaitRead, AnOuterRepliesArrivalDuringAnInnerWaitIsKeptForIt) {
