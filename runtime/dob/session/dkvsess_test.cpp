@@ -74,9 +74,7 @@ class SessionCalls : public ::testing::Test {
     obtest::bind_thread_slots();
     g_handler.answer = nullptr;
     g_handler.codes.clear();
-    auto* service = new smitest::HandlerService(&g_take);
-    Manager()->SetService(0, service);
-    service->Release();
+    smitest::ServeWith(0, &g_take);
     ASSERT_TRUE(smitest::OpenInproc(&listener_, &client_));
   }
   void TearDown() override {

@@ -140,6 +140,15 @@ class HandlerService final : public SmiRefCounted<SMI_SERVICE> {
   const RequestHandler* handler_;
 };
 
+// Registers a HandlerService for the handler as the process's service id.
+inline void ServeWith(uint8_t id, const RequestHandler* handler) {
+  SMI_SERVICE_MANAGER* manager = nullptr;
+  smi_get_service_manager(&manager);
+  auto* service = new HandlerService(handler);
+  manager->SetService(id, service);
+  service->Release();
+}
+
 }  // namespace smitest
 
 #endif

@@ -168,6 +168,18 @@ class NamedPipes : public ::testing::Test {
     while (fgets(line, sizeof line, p)) lines.emplace_back(line, strcspn(line, "\n"));
     return lines;
   }
+  // Calls from..to-1 answered on the pipe opened again, then the client's
+  // disconnect: the lines the peer printed after, which end with "eof".
+  static std::vector<std::string> CallsAgainThenEnd(SMI_CONNECTION* c, FILE* p, uint32_t from, uint32_t to) {
+    for (uint32_t n = from; n < to; ++n) {
+      EXPECT_EQ("again " + std::to_string(n), CallText(c, n, "again " + std::to_string(n)));
+    }
+    EXPECT_EQ(c->Disconnect(), 0);
+    std::vector<std::string> rest = Lines(p);
+    EXPECT_EQ(0, pclose(p));
+    EXPECT_EQ("eof", rest.empty() ? std::string() : rest.back());
+    return rest;
+  }
   static FILE* Peer(const std::string& arguments) {
     const std::string command = "python3 " + std::string(KV_TOOLS_DIR) + "/dobpeer/pipewire.py " + arguments;
     return popen(command.c_str(), "r");
@@ -418,9 +430,7 @@ TEST_F(NamedPipes, MessagesKeepTheirOrderAndACallBackMayCallAgain) {
     }
     send(true, number, 4, 0);
   };
-  auto* service = new smitest::HandlerService(&handler);
-  Manager()->SetService(kNested, service);
-  service->Release();
+  smitest::ServeWith(kNested, &handler);
   Listen("ordered");
   SMI_CONNECTION* c = Client("ordered");
 
@@ -486,15 +496,7 @@ TEST_F(NamedPipes, APipeOpenedAgainAfterItBrokeIsReadAgain) {
   ASSERT_TRUE(Eventually([&] { return script_.handled == 1; }));
   ASSERT_NE(fgets(line, sizeof line, p), nullptr);
   EXPECT_STREQ("reply 777\n", line);
-  for (uint32_t n = 2; n < 12; ++n) {
-    EXPECT_EQ("again " + std::to_string(n), CallText(c, n, "again " + std::to_string(n)));
-  }
-  EXPECT_EQ(c->Disconnect(), 0);
-  std::vector<std::string> rest = Lines(p);
-  EXPECT_EQ(0, pclose(p));
-  ASSERT_FALSE(rest.empty());
-  EXPECT_EQ("eof", rest.back());
-  EXPECT_EQ(11u, rest.size()) << "ten answers and the end";
+  EXPECT_EQ(11u, CallsAgainThenEnd(c, p, 2, 12).size()) << "ten answers and the end";
   EXPECT_EQ(script_.lost, 0);
 }
 
@@ -529,14 +531,7 @@ TEST_F(NamedPipes, ASendWhileABrokenPipeIsOpenedAgainFailsAndLaterCallsAreAnswer
   EXPECT_EQ("1", opened[0]) << "busy";
   ASSERT_NE(fgets(line, sizeof line, p), nullptr);
   EXPECT_STREQ("opened again\n", line);
-  for (uint32_t n = 3; n < 8; ++n) {
-    EXPECT_EQ("again " + std::to_string(n), CallText(c, n, "again " + std::to_string(n)));
-  }
-  EXPECT_EQ(c->Disconnect(), 0);
-  std::vector<std::string> rest = Lines(p);
-  EXPECT_EQ(0, pclose(p));
-  ASSERT_FALSE(rest.empty());
-  EXPECT_EQ("eof", rest.back());
+  CallsAgainThenEnd(c, p, 3, 8);
   EXPECT_EQ(script_.lost, 0) << "the pipe opened again is no loss";
 }
 

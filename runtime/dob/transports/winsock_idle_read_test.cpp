@@ -79,9 +79,7 @@ class WinsockIdleRead : public ::testing::Test {
     WSADATA data;
     ASSERT_EQ(0, WSAStartup(MAKEWORD(1, 1), &data));
     handler_ = [this](SMI_CONNECTION* c, SMIMSG* request) { Handle(c, request); };
-    auto* service = new smitest::HandlerService(&handler_);
-    Manager()->SetService(kService, service);
-    service->Release();
+    smitest::ServeWith(kService, &handler_);
     ASSERT_EQ(0, transporttest::ListenAndConnect("0", &port_, &listener_, &client_));
     // The first request is the reader thread's; it makes the server's side
     // known.

@@ -63,9 +63,7 @@ class WinsockWaitRead : public ::testing::TestWithParam<const char*> {
     WSADATA data;
     ASSERT_EQ(0, WSAStartup(MAKEWORD(1, 1), &data));
     handler_ = [this](SMI_CONNECTION* c, SMIMSG* request) { Handle(c, request); };
-    auto* service = new smitest::HandlerService(&handler_);
-    Manager()->SetService(kService, service);
-    service->Release();
+    smitest::ServeWith(kService, &handler_);
     if (std::string(GetParam()) != "pipes") {
       ASSERT_EQ(0, transporttest::ListenAndConnect(GetParam(), &port_, &listener_, &client_));
       return;
