@@ -15,7 +15,11 @@ namespace {
 // of_sum(n): the sum 1 + 2 + ... + n, counted in a loop over two locals;
 // of_depth(n) the same sum by calls of itself n deep. of_twice_text(s)
 // passes its text twice by value to of_change, which sets its own local to
-// another text, and joins both answers and its own text; of_twice_double(d)
+// another text, and joins both answers and its own text; of_bumps(n, on)
+// adds 1 n times to a local that it passes by reference (a packet it frees
+// after the call) to of_bump, directly or (on not 0) through of_bump_on,
+// which passes the packet on, and answers the local times 1000 plus the
+// last answer; of_twice_double(d)
 // passes its double, pushed in the node's room, twice by value to
 // of_after_deep, which answers its argument after calls 300 deep (which
 // give the expression stack more room).
@@ -223,6 +227,59 @@ class u_calc : nonvisualobject
     push_const_long 5
     eventcall u_calc.of_null_long, 0, 0, 0
     pop_n_times 0
+    add_long
+    return 1, 0
+  end
+  function long of_bump(ref long al_x)
+    push_local_argref_rp al_x
+    push_local_argref al_x
+    push_const_long 1
+    add_long
+    assign_long 1
+    push_local_argref al_x
+    return 1, 0
+  end
+  function long of_bump_on(ref long al_x)
+    push_local_argref_rp al_x
+    eventcall u_calc.of_bump, 1, 0, 0
+    pop_n_times 1
+    return 1, 0
+  end
+  function long of_bumps(long al_n, long al_on)
+    local long ll_v, ll_r, ll_i
+    push_local_var_lv ll_i
+    push_const_long 1
+    assign_long 0
+  top:
+    push_local_var ll_i
+    push_local_var al_n
+    le_long
+    jumpfalse done
+    push_local_var_lv ll_r
+    push_local_var al_on
+    push_const_long 0
+    ne_long
+    jumptrue passed_on
+    push_local_var_rp ll_v
+    eventcall u_calc.of_bump, 1, 0, 0
+    free_ref_pak_n 1
+    pop_n_times 1
+    jump stored
+  passed_on:
+    push_local_var_rp ll_v
+    eventcall u_calc.of_bump_on, 1, 0, 0
+    free_ref_pak_n 1
+    pop_n_times 1
+  stored:
+    assign_long 0
+    push_local_var_lv ll_i
+    incr_long 0, 0
+    jump top
+  done:
+    push_local_var ll_v
+    push_const_long 1000
+    mult_long
+    push_local_var ll_r
     add_long
     return 1, 0
   end
@@ -451,6 +508,48 @@ TEST_F(LoopExecTest, AValuePassedByValueIsTheCalleesOwnOnEveryCall) {
     }
     EXPECT_EQ(+ctx_->expr_top, +ctx_->expr_base);
   }
+}
+
+// A by-reference argument that the callee writes reaches the caller's
+// variable on every call, the first (the whole way) and the later ones in
+// the caller's loop, also when the callee passes its reference on to a call
+// in its own block, with a trace on (every call the whole way) as without;
+// the references' packets go with the calls.
+TEST_F(LoopExecTest, AReferenceWrittenByTheCalleeReachesTheCallersVariable) {
+  const struct {
+    int32_t n;
+    int32_t on;
+  } cases[] = {{1, 0}, {5, 0}, {1, 1}, {5, 1}};
+  const uint32_t slot = slot_of("of_bumps", {longv(1), longv(0)});
+  ASSERT_NE(slot, RT_NO_ROUTINE);
+  auto* trace = ctx_->trace;
+  for (bool traced : {false, true}) {
+    if (traced) {
+      sh_dbg_outfile(trace, (std::string(getenv("KVROOT")) + "/bumps.trace").c_str());
+      sh_dbg_set(trace, 97);
+      sh_dbg_on(trace);
+    }
+    for (const auto& c : cases) {
+      // The second run finds the room the first one made.
+      DWORD before = 0;
+      for (int run = 0; run < 2; ++run) {
+        before = bytes_in_use();
+        std::vector<OT_DATA_NODE> args = {longv(c.n), longv(c.on)};
+        ASSERT_EQ(
+            rtRoutineExec(ctx_, handle_, nullptr, RT_MODE_CLASS, 1, args.data(), 2, slot, RT_KIND_FUNCTION, 1),
+            RT_EXEC_RAN)
+            << c.n << " " << c.on << (traced ? " traced" : "");
+        const OT_STACK_NODE* ret = rtReturnValGet(ctx_);
+        ASSERT_NE(ret, nullptr);
+        EXPECT_EQ(static_cast<int32_t>(ret->item.value), c.n * 1001) << c.n << " " << c.on << (traced ? " traced" : "");
+        rtReturnValFree(ctx_);
+      }
+      EXPECT_EQ(bytes_in_use(), before) << c.n << " " << c.on << (traced ? " traced" : "");
+    }
+  }
+  sh_dbg_off(trace);
+  EXPECT_EQ(+ctx_->call_depth, 0u);
+  EXPECT_EQ(+ctx_->expr_top, +ctx_->expr_base);
 }
 
 // A text constant returned or passed by value as it was pushed, without a
