@@ -27,60 +27,64 @@
 //   vm_loop_bench --only <n> [name] one program (default the long loop) once
 //                                   with n iterations, no peers (for callgrind)
 //
-// UNFINISHED: the calls (two_arg_calls 3.16-3.26x Lua, 1.31-1.35x CPython;
-// fib(27) 2.86-2.92x, 1.22-1.25x, at a load of 33-61), other_double_field
+// UNFINISHED: the calls (two_arg_calls 3.17-3.38x Lua, 1.21-1.46x CPython;
+// fib(27) 2.78-2.92x, 1.24-1.26x, at a load of 27-60), other_double_field
 // (2.04x: see member_inline.cpp) and event_dispatch (2.20-2.43x) are not yet
-// within 2x of Lua and below CPython. Callgrind counts 812 instructions an
-// iteration of two_arg_calls and 640 a call of fib, ~406 of them in the
-// call's opening and closing (call_in_loop with both inlined), which are
-// one straight road of steps each needed by what the records are today.
-// Two steps that every call repeated though their answer rarely changes
-// are folded: the entry tells the watch, stop and halt words by one test
-// (its full tests and the profiling's words only when one is set: 656 ->
-// 654 a call of fib, 812 -> 811 an iteration of two_arg_calls), and a lazy
-// call above the second lazy call of a run takes the stacks' room for lazy
-// records from the count that call measured rather than looking at both
-// stacks (654 -> 640 a call of fib; two_arg_calls, whose calls have at most
-// the host's call pending, 811 -> 812; event_dispatch 710). Timed, both
-// together are within the noise (fib(27) alone, 30 runs a process, 0.80 s
-// against 0.795 s, interleaved at a load of 36-61): the steps cut seem to
-// lie off the call's longest chain of dependent loads. What the entry
-// still reads: the named route, its script and code ~33; the return slot
-// reserved in the caller's call-result node and the caller's slot and
-// routine kept ~35; the frame arena's block with the routine head copied
-// ~54 and the frame's words ~19 (the caller's line caches among them,
-// which only the debugger reads, but whose values at the call are gone
-// once the callee's block clears them); one argument bound ~35 (two ~55);
-// the level's words, the callee's line caches, group and class and its
-// block started ~65; at the close the caller's state back and the locals'
-// scan ~43, the lazy frame given back ~29, the result taken ~19 and the
-// exit ~16. In the loop the nested run's entry and exit cost ~45, the return
-// ~30 and the call's form ~20. No step of these is more than ~10% of the
-// call: cuts of single steps have been taken (the last: the thread's
-// stack bounds read without an initialising wrapper, 715 -> 706 an event)
-// and the goal needs ~40% less. The loop re-entered alone (the callee's
-// block run by the caller's run of the fast copy) does not pay either:
-// 851 instructions an iteration of two_arg_calls against 812, 694 a call
-// of fib against 656 (its caller's block and scope taken up again on
-// return and the level's bookkeeping in the loop's spilled registers cost
-// more than the nested run's entry and exit). What is left is one record
-// for the frame, the routine instance, the running-instance entry and the
-// level, whose locals are the pushed arguments' nodes, with the routine
-// instance's head and the frame's reader-only words made real only for
-// the readers beside the loop. Its hard part is the locals' layout: the
-// handlers and the fast copy's forms reach a local through OB_LOCALS and
-// ob_local_value over 20-byte value slots (the local table's entries'
-// size), the expression stack's nodes are 26 bytes. Locals where the
-// arguments lie need OB_LOCALS to carry its slots' stride (tried alone,
-// the stride a word of OB_LOCALS that ob_local_value multiplies: 228 ->
-// 236 instructions an iteration of long_mod_loop, 268 -> 273 of
-// double_loop, 812 -> 825 of two_arg_calls, 581 -> 596 of array_sum, 656
-// -> 665 a call of fib; timed within the noise to 1-2% slower, at a load
-// of 13-53), the callee's other locals made as nodes above its arguments,
-// the readers of value_slots (the collector's marking, the debugger's
-// locals, the locals' release and set-up) going through that accessor,
-// and an expression stack that does not move while records point into it
-// (today it grows by reallocation, grow_stack).
+// within 2x of Lua and below CPython. Callgrind (vm_callgrind.sh; fib: one
+// fib(27) less a run of none, over its 635,621 calls): 824 instructions an
+// iteration of two_arg_calls, 648.5 a call of fib, 712 an event of
+// event_dispatch (long_mod_loop 232, double_loop 271, string_concat 340.5,
+// array_sum 586.4, field_access 426, other_field 475, other_double_field
+// 486.1). Of fib's 648: the callee's block ~130; the call's opening ~270 and
+// closing ~130 (call_in_loop, ob_loop_call_open and the lazy closing
+// inlined into it), and the nested run's entry and exit with the call's
+// form ~100. By source: the level's words, the caller's state and the block
+// started (loop_run.cpp, loop_calls.h) ~135; the frame, the routine
+// instance's head copied, its locals set up, bound and scanned at the close
+// (routine_frames.cpp) ~190, one argument's binding ~35 of it; the frame
+// arena's take and give back ~43; the route ~23; the return slot ~12; no
+// source line costs more than ~10. Cuts of single steps have been taken
+// (the entry's one test of the watch, stop and halt words, the lazy
+// records' room measured once a run: 656 -> 640 in their own session) and
+// did not show in the times: the goal needs ~30% less, from the opening and
+// closing. The loop re-entered alone does not pay, tried three times: the
+// callee's block run by the caller's run of the fast copy, its level
+// keeping the caller's block words and scope (first form 851 an iteration
+// of two_arg_calls against 812, 694 a call of fib against 656; again, with
+// the level found once and the scope kept in the level, 740 and then 708 a
+// call of fib against 648, 889 an iteration of two_arg_calls against 824,
+// and every other program worse, long_mod_loop 232 -> 244, double_loop 271
+// -> 282, array_sum 586 -> 607, field_access 426 -> 447, since the fast
+// copy's block words are no longer arguments that stay in their slots).
+// The nested run's entry and exit (~60 of a call) are then replaced by two
+// calls, the opening and the closing apart, and by the caller's run words
+// (block, end, next instruction, scope: 8 words) copied into the level and
+// back (~40). The routine instance's head left to the making real when the
+// arguments bind every local (only its constant pool written at the
+// opening) saves little alone: 648.5 -> 645.5 a call of fib, backed out.
+// Locals where the arguments lie need OB_LOCALS to carry its
+// slots' stride (tried alone, the stride a word of OB_LOCALS that
+// ob_local_value multiplies: 228 -> 236 instructions an iteration of
+// long_mod_loop, 268 -> 273 of double_loop, 812 -> 825 of two_arg_calls,
+// 581 -> 596 of array_sum, 656 -> 665 a call of fib). What is left is one
+// record per call of the loop's own: the level, the frame, the routine
+// instance's head and its values in one block of the frame arena (the
+// level's words beside the frame's, no separate level array), written from
+// a plan the route keeps (the frame's callee words, the instance's head, the
+// locals' count and initial values, which arguments bind as plain values:
+// no read-only, object or held data), so that the opening writes only what
+// the callee's run and the lazy closing read and the readers beside the
+// loop get the rest when the record is made real; the arguments' slots the
+// expression-stack nodes they were pushed in (value slots of the nodes'
+// size, read by the fast copy at a constant stride, the handlers and the
+// other readers of value_slots through an accessor that knows both sizes,
+// the callee's other locals made as nodes above its arguments), over an
+// expression stack that does not move while records point into it (it
+// grows by reallocation today, grow_stack: reserved up front or chunked).
+// By the counts above such a record spares ~100-120 of fib's 648 (the
+// binding and the close's scan of the bound locals ~50, most of the arena's
+// bookkeeping, the words no reader on the loop's road reads ~20): ~530, so
+// a call of 450 needs the nested run's entry and exit cheaper as well.
 #include <math.h>
 #include <sched.h>
 #include <stdio.h>
