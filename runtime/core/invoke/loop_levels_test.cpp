@@ -16,8 +16,10 @@
 #include "shgrwblk.h"
 
 #include <math.h>
+#include <stddef.h>
 #include <string.h>
 
+#include <array>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -25,12 +27,17 @@
 
 namespace {
 
-// A frame's words, without the addresses of its storage.
+// A frame's words, without the addresses of its storage, and what the
+// readers beside the loop (the debugger's locals, the collector) read of
+// its routine instance: the words before its values (its code, local table
+// and constant pool among them) and its locals' items.
 struct FrameWords {
   uint16_t group_id, class_id, routine_id;
   uint32_t call_style, arg_count, caller, caller_pc;
   const OB_PCODE_BLK* caller_code;
   uint32_t state1, state2, current_line, last_debug_line, last_trace_line;
+  std::array<uint8_t, offsetof(OB_ROUTINE, value_slots)> routine_head;
+  std::vector<uint64_t> locals;
   bool operator==(const FrameWords&) const = default;
 };
 struct EntryWords {
@@ -57,7 +64,15 @@ Records records_of(obThis* ctx) {
     const OB_ROUTINE_FRAME* f = ob_call_stack_frame(ctx, i);
     r.frames.push_back({f->group_id, f->class_id, f->routine_id, f->call_style, f->arg_count, f->caller,
                         f->caller_pc, f->caller_code, f->state1, f->state2, f->current_line, f->last_debug_line,
-                        f->last_trace_line});
+                        f->last_trace_line, {}, {}});
+    FrameWords& words = r.frames.back();
+    memcpy(words.routine_head.data(), f->routine, words.routine_head.size());
+    for (uint32_t k = 0; k < f->routine->value_count; ++k) {
+      static_assert(sizeof(OT_DATA_NODE) == sizeof(uint64_t), "an item in one word of 64 bits");
+      uint64_t item;
+      memcpy(&item, &f->routine->value_slots[k].value, sizeof item);
+      words.locals.push_back(item);
+    }
   }
   const auto* stack = ctx->rtinst_stack;
   const auto* entries = stack ? static_cast<const OB_RTINST_ENTRY*>(stack->data) : nullptr;
