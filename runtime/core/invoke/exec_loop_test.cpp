@@ -314,6 +314,14 @@ class LoopExecTest : public ClassTest {
     return OT_DATA_NODE{static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)), 0x0D00, OT_STRING};
   }
   static OT_DATA_NODE longv(int32_t v) { return OT_DATA_NODE{static_cast<uint32_t>(v), 0x0900, OT_LONG}; }
+  // The session's trace on, written to the file in the root folder: every
+  // call then takes the whole way.
+  void trace_calls(const char* file) {
+    auto* trace = ctx_->trace;
+    sh_dbg_outfile(trace, (std::string(getenv("KVROOT")) + "/" + file).c_str());
+    sh_dbg_set(trace, 97);
+    sh_dbg_on(trace);
+  }
   DWORD bytes_in_use() {
     KVSTG_STAT stat{};
     kvstg_stat(pool_, &stat);
@@ -390,13 +398,8 @@ TEST_F(LoopExecTest, ArgumentsHandedOverAreConsumedOnEveryPath) {
 TEST_F(LoopExecTest, RecursiveCallsGiveTheirValueAtEveryDepth) {
   uint32_t slot = slot_of("of_depth", {longv(1)});
   ASSERT_NE(slot, RT_NO_ROUTINE);
-  auto* trace = ctx_->trace;
   for (bool traced : {false, true}) {
-    if (traced) {
-      sh_dbg_outfile(trace, (std::string(getenv("KVROOT")) + "/depth.trace").c_str());
-      sh_dbg_set(trace, 97);
-      sh_dbg_on(trace);
-    }
+    if (traced) trace_calls("depth.trace");
     for (int32_t n : {0, 1, 2, 15, 16, 17, 33, 200}) {
       // The second run of a depth finds the room the first one made.
       DWORD before = 0;
@@ -415,7 +418,7 @@ TEST_F(LoopExecTest, RecursiveCallsGiveTheirValueAtEveryDepth) {
       EXPECT_EQ(+ctx_->expr_top, +ctx_->expr_base) << n;
     }
   }
-  sh_dbg_off(trace);
+  sh_dbg_off(ctx_->trace);
 }
 
 // A long call result stored into a local or added to the value below it
@@ -434,13 +437,8 @@ TEST_F(LoopExecTest, ALongCallResultIsStoredAndAddedAsTheWholeWay) {
       {"of_outer_stored", 5, 11003, false}, {"of_outer_stored", 40, 781020, false}, {"of_null_assigned", -1, 0, true},
       {"of_null_added", -1, 5, true},
   };
-  auto* trace = ctx_->trace;
   for (bool traced : {false, true}) {
-    if (traced) {
-      sh_dbg_outfile(trace, (std::string(getenv("KVROOT")) + "/results.trace").c_str());
-      sh_dbg_set(trace, 97);
-      sh_dbg_on(trace);
-    }
+    if (traced) trace_calls("results.trace");
     for (const auto& c : cases) {
       std::vector<OT_DATA_NODE> args;
       if (c.n >= 0) args.push_back(longv(c.n));
@@ -460,7 +458,7 @@ TEST_F(LoopExecTest, ALongCallResultIsStoredAndAddedAsTheWholeWay) {
       }
     }
   }
-  sh_dbg_off(trace);
+  sh_dbg_off(ctx_->trace);
 }
 
 // A text or double a caller passes by value is the callee's own copy on
@@ -522,13 +520,8 @@ TEST_F(LoopExecTest, AReferenceWrittenByTheCalleeReachesTheCallersVariable) {
   } cases[] = {{1, 0}, {5, 0}, {1, 1}, {5, 1}};
   const uint32_t slot = slot_of("of_bumps", {longv(1), longv(0)});
   ASSERT_NE(slot, RT_NO_ROUTINE);
-  auto* trace = ctx_->trace;
   for (bool traced : {false, true}) {
-    if (traced) {
-      sh_dbg_outfile(trace, (std::string(getenv("KVROOT")) + "/bumps.trace").c_str());
-      sh_dbg_set(trace, 97);
-      sh_dbg_on(trace);
-    }
+    if (traced) trace_calls("bumps.trace");
     for (const auto& c : cases) {
       // The second run finds the room the first one made.
       DWORD before = 0;
@@ -547,7 +540,7 @@ TEST_F(LoopExecTest, AReferenceWrittenByTheCalleeReachesTheCallersVariable) {
       EXPECT_EQ(bytes_in_use(), before) << c.n << " " << c.on << (traced ? " traced" : "");
     }
   }
-  sh_dbg_off(trace);
+  sh_dbg_off(ctx_->trace);
   EXPECT_EQ(+ctx_->call_depth, 0u);
   EXPECT_EQ(+ctx_->expr_top, +ctx_->expr_base);
 }
@@ -569,13 +562,8 @@ TEST_F(LoopExecTest, AConstantTextReturnedAsPushedIsACopy) {
       {"of_const_changed", "changed constant"},
       {"of_const_handed", "constant"},
   };
-  auto* trace = ctx_->trace;
   for (bool traced : {false, true}) {
-    if (traced) {
-      sh_dbg_outfile(trace, (std::string(getenv("KVROOT")) + "/const.trace").c_str());
-      sh_dbg_set(trace, 97);
-      sh_dbg_on(trace);
-    }
+    if (traced) trace_calls("const.trace");
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(c.routine) + (traced ? " traced" : ""));
       const uint32_t slot = slot_of(c.routine, {});
@@ -598,7 +586,7 @@ TEST_F(LoopExecTest, AConstantTextReturnedAsPushedIsACopy) {
       EXPECT_EQ(+ctx_->expr_top, +ctx_->expr_base);
     }
   }
-  sh_dbg_off(trace);
+  sh_dbg_off(ctx_->trace);
 }
 
 // A call in a caller's loop whose block runs no handler returns its value
