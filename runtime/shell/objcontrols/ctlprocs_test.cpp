@@ -33,6 +33,7 @@
 #include "kvroi.h"
 #include "shell/api/fnrtctx.h"
 #include "shell/ownerdraw/fnowner.h"
+#include "kvsysevents.h"
 #include "kvsysslots.h"
 #include "shell/windows/window_layer_fixture.h"
 #include "winbtn.h"
@@ -106,6 +107,11 @@ std::string group_text(const std::string& library) {
   // A button whose clicked script closes the window in its field and then
   // still writes its own field and logs it; its destructor logs 2.
   s += "class n_log : nonvisualobject\n  field long il_log\nendclass\n";
+  // An object that can stand for the message object: its fields 1 to 6
+  // take numbers as the message's do, but the word parameter's keeps 16
+  // bits.
+  s += "class n_words : nonvisualobject\n  field long il_handle\n  field long il_number\n  field integer ii_word\n"
+       "  field long il_long\n  field boolean ib_processed\n  field long il_return\nendclass\n";
   s += "class cb_quit : commandbutton\n  field window iw_target\n  field n_log io_log\n  field long il_after\n";
   const auto logged = [](const std::string& digit) {
     const std::string log = field("cb_quit", "io_log");
@@ -565,6 +571,36 @@ TEST_F(ControlEvents, ACommandClearsTheMessagesOutcomeAndGivesItsParametersOnlyW
     EXPECT_EQ(ob_get_int_field(C, msg, FN_MSG_PROCESSED), 0) << c.code << c.suppressed;
     EXPECT_EQ(ob_get_long_field(C, msg, FN_MSG_RETURNVALUE), 0) << c.code << c.suppressed;
   }
+}
+
+// The parameters an event's firing stores go into the message object as
+// its fields are declared, whichever object the session's message object is
+// at the time.
+TEST_F(ControlEvents, TheMessagesParametersTakeTheBitsItsFieldsAreDeclaredWith) {
+  OB_OBJECT* go = nullptr;
+  control("cb_go", KV_SYSCLASS_COMMANDBUTTON, "button", BS_PUSHBUTTON, FN_CommandButtonWnd, FN_PROC_BUTTON, &go);
+  OB_OBJECT* const message = (OB_OBJECT*)rt_->message_object;
+  OB_OBJECT* words = ob_create_obinst(C, handle("n_words"));
+  ASSERT_NE(words, nullptr);
+  ASSERT_EQ(user_field(words, 2), (uint32_t)FN_MSG_WORDPARM);
+  uint32_t words_held = 0;
+  ob_insert_instance_ref(C, words, &words_held);
+  const struct {
+    OB_OBJECT* message;
+    uint32_t word;  // the word parameter's field after the firing
+  } cases[] = {{message, 0x00020001u}, {words, 0x0001u}, {message, 0x00020001u}, {words, 0x0001u}};
+  int32_t clicks = 0;
+  for (const auto& c : cases) {
+    rt_->message_object = c.message;
+    EXPECT_EQ(FN_EvtFireToken(C, go, 0x00020001, 0x00040003, KV_SYSEVT_BNCLICKED), FN_EVT_RAN);
+    EXPECT_EQ(ob_get_long_field(C, go, user_field(go, 0)), ++clicks);
+    const OT_DATA_NODE* word = ob_get_field_data(C, c.message, FN_MSG_WORDPARM);
+    ASSERT_NE(word, nullptr);
+    EXPECT_EQ(word->value, c.word) << (c.message == words ? "n_words" : "message");
+    EXPECT_EQ(ob_get_field_data(C, c.message, FN_MSG_LONGPARM)->value, 0x00040003u);
+  }
+  rt_->message_object = message;
+  ob_clear_instance_ref(C, &words_held);
 }
 
 // A user object hands its controls' commands to its window, answers its
