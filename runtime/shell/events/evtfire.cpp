@@ -122,7 +122,9 @@ inline __attribute__((always_inline)) int32_t fire_token(obThis* C, OB_OBJECT* o
   uint16_t slot = 0xFFFF;
   const int mode = C->run_mode;
   if (!fn_events_off(C) && mode != OB_MODE_IDLE && mode != OB_MODE_OUTSIDE) {
-    slot = ob_scripted_event_slot(C, object, (uint16_t)event_id, OB_NO_TOKEN, nullptr);
+    FnFireRoom* room = fn_fire_room(C);
+    slot = room ? ob_scripted_event_slot_held(C, object, (uint16_t)event_id, OB_NO_TOKEN, nullptr, &room->fired)
+                : ob_scripted_event_slot(C, object, (uint16_t)event_id, OB_NO_TOKEN, nullptr);
     unfired = FN_EVT_NO_SCRIPT;
   }
   if (slot == 0xFFFF) {

@@ -73,6 +73,10 @@ struct FnFireRoom {
   const OB_RUNTIME_CLASS* msg_class;
   uint32_t msg_generation;
   uint32_t msg_masks[FN_MSG_RETURNVALUE + 1];
+  // The slot of the script a window's own event of a command runs, asked
+  // after every command of a control; the slot of the script of the event
+  // fired by its id last (a run of clicks of one button asks the same).
+  EvKnownOne window_command, fired;
 };
 inline FnFireRoom* fn_fire_room(obThis* C) { return static_cast<FnFireRoom*>(C->ext[OB_EXT_EVENT_FIRING]); }
 
@@ -106,11 +110,14 @@ inline void fn_msg_set_words(obThis* C, uint32_t first, const uint32_t* values, 
 // The slot of the script a message fires on the window's record (null:
 // none), with the event it is in *fired: the message's own event, else the
 // catch-all; 0xFFFF when none runs. Read in line: the window procedures ask
-// at every message.
+// at every message. A command's asks with the answer the room holds.
 inline __attribute__((always_inline)) uint16_t fn_msg_script_slot(const FN_CTLDATA* rec, uint32_t event_id,
-                                                                  uint16_t* fired) {
+                                                                  uint16_t* fired, bool command = false) {
   obThis* C = rec ? rec->owner_ctx : nullptr;
   if (!C || fn_events_off(C) || !fn_message_object(C) || !rec->object) return 0xFFFF;
+  if (FnFireRoom* room = command ? fn_fire_room(C) : nullptr)
+    return ob_scripted_event_slot_held(C, rec->object, (uint16_t)event_id, FN_SYSEVT_OTHER, fired,
+                                       &room->window_command);
   return ob_scripted_event_slot(C, rec->object, (uint16_t)event_id, FN_SYSEVT_OTHER, fired);
 }
 // FN_EvtFireMsg past the lookup: runs the script fn_msg_script_slot found.

@@ -107,6 +107,7 @@ std::string group_text(const std::string& library) {
   // A button whose clicked script closes the window in its field and then
   // still writes its own field and logs it; its destructor logs 2.
   s += "class n_log : nonvisualobject\n  field long il_log\nendclass\n";
+  s += "class w_plain : window\nendclass\n";
   // An object that can stand for the message object: its fields 1 to 6
   // take numbers as the message's do, but the word parameter's keeps 16
   // bits.
@@ -601,6 +602,39 @@ TEST_F(ControlEvents, TheMessagesParametersTakeTheBitsItsFieldsAreDeclaredWith) 
   }
   rt_->message_object = message;
   ob_clear_instance_ref(C, &words_held);
+}
+
+// Commands alternate between a button with a clicked script in a window
+// with a catch-all and a button without one in a window without: each
+// runs what its own classes script, whichever ran before.
+TEST_F(ControlEvents, AlternateCommandsRunWhatTheirOwnClassesScript) {
+  OB_OBJECT* go = nullptr;
+  HWND scripted = control("cb_go", KV_SYSCLASS_COMMANDBUTTON, "button", BS_PUSHBUTTON, FN_CommandButtonWnd,
+                          FN_PROC_BUTTON, &go);
+  OB_OBJECT* plain_object = ob_create_obinst(C, handle("w_plain"));
+  ASSERT_EQ(FN_WndOpen(C, plain_object, nullptr), 1);
+  HWND plain = FN_CtlFromObj(C, plain_object)->window;
+  OB_OBJECT* bare = nullptr;
+  HWND unscripted = control(nullptr, KV_SYSCLASS_COMMANDBUTTON, "button", BS_PUSHBUTTON, FN_CommandButtonWnd,
+                            FN_PROC_BUTTON, &bare, plain);
+  ASSERT_EQ(GetParent(unscripted), plain);
+  const uint32_t others = user_field(host_object_, 0), clicks = user_field(go, 0);
+  // What reached the catch-all before (the window's opening).
+  const int32_t before = ob_get_long_field(C, host_object_, others);
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    // The window's catch-all answers a command of word parameter 11 with 7.
+    EXPECT_EQ(SendMessageA(plain, WM_COMMAND, 11, 0), 0);
+    EXPECT_EQ(SendMessageA(host_, WM_COMMAND, 11, 0), 7);
+    EXPECT_EQ(ob_get_long_field(C, host_object_, others), before + 2 * round + 1);
+    EXPECT_EQ(FN_EvtFireToken(C, bare, 0, 0, KV_SYSEVT_BNCLICKED), FN_EVT_NO_SCRIPT);
+    EXPECT_EQ(FN_EvtFireToken(C, go, 0, 0, KV_SYSEVT_BNCLICKED), FN_EVT_RAN);
+    SendMessageA(plain, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(unscripted), BN_CLICKED), (LPARAM)unscripted);
+    SendMessageA(host_, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(scripted), BN_CLICKED), (LPARAM)scripted);
+    EXPECT_EQ(ob_get_long_field(C, go, clicks), 2 * round + 2);
+    EXPECT_EQ(ob_get_long_field(C, host_object_, others), before + 2 * round + 2);
+  }
+  DestroyWindow(plain);
 }
 
 // A user object hands its controls' commands to its window, answers its

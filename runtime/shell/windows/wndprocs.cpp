@@ -100,7 +100,7 @@ inline LRESULT default_proc(const FN_WNDDATA* data, HWND window, UINT message, W
 inline __attribute__((always_inline)) LRESULT common_path_of(FN_CTLDATA* rec, HWND window, UINT message,
                                                              uint32_t event_id, WPARAM wparam, LPARAM lparam) {
   uint16_t fired = OB_NO_TOKEN;
-  const uint16_t slot = fn_msg_script_slot(rec, event_id, &fired);
+  const uint16_t slot = fn_msg_script_slot(rec, event_id, &fired, message == WM_COMMAND);
   if (slot == 0xFFFF) return default_proc(data_of(rec), window, message, wparam, lparam);
   int32_t handled;
   const LRESULT result = fn_evt_run_msg(rec, window, message, wparam, lparam, slot, fired, &handled);
