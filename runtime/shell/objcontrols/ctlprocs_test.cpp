@@ -52,6 +52,10 @@ std::string assign(const std::string& cls, const std::string& field, const std::
 std::string field(const std::string& cls, const std::string& name) {
   return "    push_this\n    push_const_ref member " + cls + "." + name + "\n    dot 0\n";
 }
+// The field's value plus 0: a value of the expression stack's own.
+std::string sum(const std::string& cls, const std::string& name) {
+  return field(cls, name) + "    push_const_long 0\n    add_long\n";
+}
 std::string count(const std::string& cls, const std::string& name) {
   return assign(cls, name, field(cls, name) + "    push_const_long 1\n    add_long\n");
 }
@@ -108,6 +112,15 @@ std::string group_text(const std::string& library) {
   // still writes its own field and logs it; its destructor logs 2.
   s += "class n_log : nonvisualobject\n  field long il_log\nendclass\n";
   s += "class w_plain : window\nendclass\n";
+  // A button whose first click sends its window the command of the button
+  // il_button with word parameter il_word, from inside its script.
+  s += "class cb_relay : commandbutton\n  field long il_clicks\n  field long il_window\n  field long il_word\n"
+       "  field long il_button\n";
+  s += "  event long clicked()\n" + count("cb_relay", "il_clicks") + field("cb_relay", "il_clicks") +
+       "    push_const_long 1\n    eq_long\n    jumpfalse done\n" + sum("cb_relay", "il_window") +
+       "    push_const_int 273\n" + sum("cb_relay", "il_word") + sum("cb_relay", "il_button") +
+       "    push_func_class systemfunctions\n    class_call 245, 4, 0\n    push_result\n    pop\n  done:\n" + kReturn0;
+  s += "endclass\n";
   // An object that can stand for the message object: its fields 1 to 6
   // take numbers as the message's do, but the word parameter's keeps 16
   // bits.
@@ -154,7 +167,7 @@ const struct {
     {"cb_go", "moved", "kvm_move"},             {"cb_go", "resized", "kvm_size"},
     {"cb_go", "shown", "kvm_showwindow"},       {"cb_go", "help", "kvm_help"},
     {"cb_close", "clicked", "kvm_bnclicked"},   {"cb_close", "getfocus", "kvm_bnsetfocus"},
-    {"cb_quit", "clicked", "kvm_bnclicked"},
+    {"cb_quit", "clicked", "kvm_bnclicked"},      {"cb_relay", "clicked", "kvm_bnclicked"},
     {"cb_quit", "destructor", "kvm_destructor"},
     {"lb_pick", "selectionchanged", "kvm_lbnselchange"},
     {"sle_box", "getrect", "kvm_emgetrect"},     {"u_panel", "ue_first", "kvm_custom01"},
@@ -635,6 +648,47 @@ TEST_F(ControlEvents, AlternateCommandsRunWhatTheirOwnClassesScript) {
     EXPECT_EQ(ob_get_long_field(C, host_object_, others), before + 2 * round + 2);
   }
   DestroyWindow(plain);
+}
+
+// A click whose script sends its window another button's click: the inner
+// command runs its button's script and the window's own command event, and
+// the outer one still ends with its own: each button counts its click, the
+// window's catch-all both commands, and each object is held only while its
+// command runs.
+TEST_F(ControlEvents, AClickInsideAClickRunsBothAndLetsGoOfBoth) {
+  OB_OBJECT *go = nullptr, *relay = nullptr;
+  HWND inner = control("cb_go", KV_SYSCLASS_COMMANDBUTTON, "button", BS_PUSHBUTTON, FN_CommandButtonWnd,
+                       FN_PROC_BUTTON, &go);
+  HWND outer = control("cb_relay", KV_SYSCLASS_COMMANDBUTTON, "button", BS_PUSHBUTTON, FN_CommandButtonWnd,
+                       FN_PROC_BUTTON, &relay);
+  const WPARAM inner_word = MAKEWPARAM(GetDlgCtrlID(inner), BN_CLICKED);
+  const WPARAM outer_word = MAKEWPARAM(GetDlgCtrlID(outer), BN_CLICKED);
+  ASSERT_GE(ob_set_long_field(C, relay, user_field(relay, 1), (int32_t)(uintptr_t)host_), 0);
+  ASSERT_GE(ob_set_long_field(C, relay, user_field(relay, 2), (int32_t)inner_word), 0);
+  ASSERT_GE(ob_set_long_field(C, relay, user_field(relay, 3), (int32_t)(uintptr_t)inner), 0);
+  const uint32_t others = user_field(host_object_, 0);
+  const int32_t before = ob_get_long_field(C, host_object_, others);
+  const int32_t held_go = ob_object_reference_count(C, go), held_relay = ob_object_reference_count(C, relay);
+  auto* msg = (OB_OBJECT*)rt_->message_object;
+  for (int round = 1; round <= 3; ++round) {
+    SCOPED_TRACE(round);
+    // The relay's count restarts at 0: each round's click sends again.
+    ASSERT_GE(ob_set_long_field(C, relay, user_field(relay, 0), 0), 0);
+    EXPECT_EQ(SendMessageA(host_, WM_COMMAND, outer_word, (LPARAM)outer), 0);
+    EXPECT_EQ(ob_get_long_field(C, relay, user_field(relay, 0)), 1);
+    EXPECT_EQ(ob_get_long_field(C, go, user_field(go, 0)), 2 * round - 1);
+    EXPECT_EQ(ob_get_long_field(C, host_object_, others), before + 3 * round - 1);
+    // The window's own event of the outer command ran last, with its
+    // parameters.
+    EXPECT_EQ((uint32_t)ob_get_long_field(C, msg, FN_MSG_WORDPARM), (uint32_t)outer_word);
+    EXPECT_EQ(ob_object_reference_count(C, go), held_go);
+    EXPECT_EQ(ob_object_reference_count(C, relay), held_relay);
+    // A click of the inner button alone runs its script only.
+    EXPECT_EQ(SendMessageA(host_, WM_COMMAND, inner_word, (LPARAM)inner), 0);
+    EXPECT_EQ(ob_get_long_field(C, relay, user_field(relay, 0)), 1);
+    EXPECT_EQ(ob_get_long_field(C, go, user_field(go, 0)), 2 * round);
+    EXPECT_EQ(ob_get_long_field(C, host_object_, others), before + 3 * round);
+  }
 }
 
 // A user object hands its controls' commands to its window, answers its
