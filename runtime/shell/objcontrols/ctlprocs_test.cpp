@@ -15,6 +15,7 @@
 
 #include "shell/api/fnactive.h"
 #include "fnctlclass.h"
+#include "shellstate.h"
 #include "core/api/fnsysevt.h"
 #include "shell/api/fnwindow.h"
 #include "shell/api/fnwndprocs.h"
@@ -279,6 +280,12 @@ class ControlEvents : public WindowLayerTest {
       FN_CtlProcSlotSet(slot, previous);
     }
     return window;
+  }
+  // A push button of the class (null: the system class's own) as control
+  // creation makes it.
+  HWND button(const char* cls, OB_OBJECT** object, HWND parent = nullptr) {
+    return control(cls, KV_SYSCLASS_COMMANDBUTTON, "button", BS_PUSHBUTTON, FN_CommandButtonWnd, FN_PROC_BUTTON,
+                   object, parent);
   }
   uint32_t user_field(OB_OBJECT* object, uint32_t k) { return ob_get_first_user_field(C, object) + k; }
   void set_bool(OB_OBJECT* object, uint32_t field, bool value) {
@@ -592,7 +599,7 @@ TEST_F(ControlEvents, ACommandClearsTheMessagesOutcomeAndGivesItsParametersOnlyW
 // at the time.
 TEST_F(ControlEvents, TheMessagesParametersTakeTheBitsItsFieldsAreDeclaredWith) {
   OB_OBJECT* go = nullptr;
-  control("cb_go", KV_SYSCLASS_COMMANDBUTTON, "button", BS_PUSHBUTTON, FN_CommandButtonWnd, FN_PROC_BUTTON, &go);
+  button("cb_go", &go);
   OB_OBJECT* const message = (OB_OBJECT*)rt_->message_object;
   OB_OBJECT* words = ob_create_obinst(C, handle("n_words"));
   ASSERT_NE(words, nullptr);
@@ -622,14 +629,12 @@ TEST_F(ControlEvents, TheMessagesParametersTakeTheBitsItsFieldsAreDeclaredWith) 
 // runs what its own classes script, whichever ran before.
 TEST_F(ControlEvents, AlternateCommandsRunWhatTheirOwnClassesScript) {
   OB_OBJECT* go = nullptr;
-  HWND scripted = control("cb_go", KV_SYSCLASS_COMMANDBUTTON, "button", BS_PUSHBUTTON, FN_CommandButtonWnd,
-                          FN_PROC_BUTTON, &go);
+  HWND scripted = button("cb_go", &go);
   OB_OBJECT* plain_object = ob_create_obinst(C, handle("w_plain"));
   ASSERT_EQ(FN_WndOpen(C, plain_object, nullptr), 1);
   HWND plain = FN_CtlFromObj(C, plain_object)->window;
   OB_OBJECT* bare = nullptr;
-  HWND unscripted = control(nullptr, KV_SYSCLASS_COMMANDBUTTON, "button", BS_PUSHBUTTON, FN_CommandButtonWnd,
-                            FN_PROC_BUTTON, &bare, plain);
+  HWND unscripted = button(nullptr, &bare, plain);
   ASSERT_EQ(GetParent(unscripted), plain);
   const uint32_t others = user_field(host_object_, 0), clicks = user_field(go, 0);
   // What reached the catch-all before (the window's opening).
@@ -650,6 +655,36 @@ TEST_F(ControlEvents, AlternateCommandsRunWhatTheirOwnClassesScript) {
   DestroyWindow(plain);
 }
 
+// A command finds the record its control's window carries now: another
+// record put in its place runs its own object's script, and none when the
+// window carries none, however often the window was asked before.
+TEST_F(ControlEvents, ACommandFindsTheRecordItsControlCarriesNow) {
+  OB_OBJECT *first = nullptr, *second = nullptr;
+  HWND clicked_button = button("cb_go", &first);
+  HWND spare = button("cb_go", &second);
+  FN_CTLDATA* const own = FN_CtlFromWnd(clicked_button);
+  FN_CTLDATA* const other = FN_CtlFromWnd(spare);
+  ASSERT_TRUE(own && other);
+  const WPARAM clicked = MAKEWPARAM(GetDlgCtrlID(clicked_button), BN_CLICKED);
+  const auto clicks = [&](OB_OBJECT* object) { return ob_get_long_field(C, object, user_field(object, 0)); };
+  const auto carry = [&](FN_CTLDATA* rec) {
+    if (rec)
+      SetPropA(clicked_button, MAKEINTATOM(fn_ctldata_atom()), (HANDLE)rec);
+    else
+      RemovePropA(clicked_button, MAKEINTATOM(fn_ctldata_atom()));
+  };
+  const struct {
+    FN_CTLDATA* carried;
+    int32_t first, second;  // the counts after two clicks
+  } steps[] = {{own, 2, 0}, {other, 2, 2}, {nullptr, 2, 2}, {own, 4, 2}};
+  for (const auto& step : steps) {
+    carry(step.carried);
+    for (int k = 0; k < 2; ++k) SendMessageA(host_, WM_COMMAND, clicked, (LPARAM)clicked_button);
+    EXPECT_EQ(clicks(first), step.first);
+    EXPECT_EQ(clicks(second), step.second);
+  }
+}
+
 // A click whose script sends its window another button's click: the inner
 // command runs its button's script and the window's own command event, and
 // the outer one still ends with its own: each button counts its click, the
@@ -657,10 +692,8 @@ TEST_F(ControlEvents, AlternateCommandsRunWhatTheirOwnClassesScript) {
 // command runs.
 TEST_F(ControlEvents, AClickInsideAClickRunsBothAndLetsGoOfBoth) {
   OB_OBJECT *go = nullptr, *relay = nullptr;
-  HWND inner = control("cb_go", KV_SYSCLASS_COMMANDBUTTON, "button", BS_PUSHBUTTON, FN_CommandButtonWnd,
-                       FN_PROC_BUTTON, &go);
-  HWND outer = control("cb_relay", KV_SYSCLASS_COMMANDBUTTON, "button", BS_PUSHBUTTON, FN_CommandButtonWnd,
-                       FN_PROC_BUTTON, &relay);
+  HWND inner = button("cb_go", &go);
+  HWND outer = button("cb_relay", &relay);
   const WPARAM inner_word = MAKEWPARAM(GetDlgCtrlID(inner), BN_CLICKED);
   const WPARAM outer_word = MAKEWPARAM(GetDlgCtrlID(outer), BN_CLICKED);
   ASSERT_GE(ob_set_long_field(C, relay, user_field(relay, 1), (int32_t)(uintptr_t)host_), 0);

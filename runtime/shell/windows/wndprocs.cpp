@@ -336,12 +336,12 @@ __attribute__((noinline)) LRESULT CALLBACK command(HWND window, UINT, WPARAM wpa
   if (lparam) {
     // Toolbars and the frames that own them carry no control's record: a
     // control's command is no toolbar notification.
-    FN_CTLDATA* from = fn_ctl_of((HWND)lparam);
+    FN_CTLDATA* from = fn_ctl_of_seen((HWND)lparam, FN_SEEN_CONTROL);
     const bool control = from && from->class_id != FN_CLASS_WINDOW;
     if (!control && FN_WndToolbarNotify((HWND)lparam, HIWORD(wparam), LOWORD(wparam))) return 0;
     if (const LRESULT result = fn_evt_command_of(window, WM_COMMAND, wparam, (HWND)lparam, from)) return result;
   }
-  FN_CTLDATA* rec = fn_ctl_of(window);
+  FN_CTLDATA* rec = fn_ctl_of_seen(window, FN_SEEN_WINDOW);
   if (lparam && !rec && !IsWindow(window)) return 0;
   // The command's own event of the window, the same for every command.
   static const uint32_t event_id = fn_custom_event_of(WM_COMMAND);
