@@ -3,19 +3,22 @@
 // (the window's procedure maps the command to the button's object and runs
 // its event routine), against the same commands sent to a bare window
 // procedure that calls a Lua 5.4 function through lua_pcall.
-// UNFINISHED: the goal is at most 1.5 times the peer per click; it runs at
-// about 1.7 (medians of interleaved rounds 1.70-1.72 at a load of ~40;
-// 1645 machine instructions a click against the peer's 890). The roads of
-// a click: the host call's opening, lazy run and closing in
-// ob_invoke_kept_route (~390) and the clicked script's run in the loop
-// with its field store (~465), which the loop's calls and field stores
-// share; the firing (~240: the event's kept slot ~45, the message object's
-// four fields ~75 with their declared types' masks, stored unrolled, the
-// event window kept and checked again ~55); the command road (~280: the
-// control's and the window's records from the platform's remembered
-// properties, ~35 each, the command's event and role ~60, the object held
-// by a packet ~40, the window's own command event ~65). The firing taken in
-// line into the command road saved nothing (1659 -> 1661) and was left out.
+// The goal is at most 1.5 times the peer per click: medians of interleaved
+// rounds are 1.45 and 1.47 at loads of ~90 and ~75 (1.61 and 1.60 for the
+// code before in the same rounds); 1411 machine instructions a click
+// against the peer's 917 (1555 before), a margin that a slower road would
+// use up. The window layer's own road of a click (~510): the command road
+// (~300: the control's and the window's records kept by the thread with
+// the platform's count of property changes ~20 each, the command's event
+// and role ~40, the object held by a packet ~20, the window's own command
+// event from the slot the firing's room keeps ~25, the collection's check
+// at the end ~22), the firing (~170: the event's slot from the room ~20,
+// the message object's four fields with the bits the room keeps ~25, the
+// event window kept and checked again ~45). The rest is the host call's
+// opening, lazy run and closing in ob_invoke_kept_route (~390) and the
+// clicked script's run in the loop with its field store (~380), which the
+// loop's calls and field stores share. The firing taken in line into the
+// command road saved nothing (1659 -> 1661) and was left out.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <string.h>

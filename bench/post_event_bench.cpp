@@ -5,8 +5,8 @@
 // every 1000 (a thread's message queue holds 10 000), which calls a Lua 5.4
 // function through lua_pcall for each.
 // The goal is at most 2 times the peer per post: medians of interleaved
-// rounds are 1.67 at a load of ~8 and 1.66 at ~35 (3137 machine
-// instructions a post against the peer's ~1450). Of a post's cost, the
+// rounds are 1.67 at a load of ~8 and 1.66 at ~35, 1.48-1.59 at ~75 (3047
+// machine instructions a post against the peer's ~1450). Of a post's cost, the
 // host's call of postevent through the invoke road is ~690 around the
 // function, the queue's filing and serving ~500, the event name's look-up
 // (kept answers, compared as the name is given) ~200; posts to one object

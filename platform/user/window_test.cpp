@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include "errhandlingapi.h"
+#include "kvplat_props.h"
 #include "winatom.h"
 #include "processthreadsapi.h"
 #include "winerror.h"
@@ -434,6 +436,36 @@ TEST_F(WindowTest, APropertyReadAgainAfterAChangeGivesTheNewAnswer) {
     if (IsWindow(h)) DestroyWindow(h);
     DestroyWindow(other);
   }
+  GlobalDeleteAtom(atom);
+}
+
+// The count of property changes moves with every change of any window's
+// properties and with a window gone, and stays while they are only read.
+TEST_F(WindowTest, ThePropertyStampMovesWithEveryChangeAndOnlyThen) {
+  const ATOM atom = GlobalAddAtomA("KvPropStamp");
+  ASSERT_TRUE(atom);
+  HWND h = make();
+  HWND other = make();
+  ASSERT_TRUE(SetPropA(h, MAKEINTATOM(atom), (HANDLE)7));
+  const struct Case {
+    const char* what;
+    std::function<void()> step;
+    bool moves;
+  } cases[] = {
+      {"read", [&] { kvplat_window_atom_prop(h, atom); GetPropA(h, MAKEINTATOM(atom)); }, false},
+      {"set on another thread", [&] { std::thread([&] { SetPropA(other, MAKEINTATOM(atom), (HANDLE)8); }).join(); },
+       true},
+      {"set again to the same", [&] { SetPropA(h, MAKEINTATOM(atom), (HANDLE)7); }, true},
+      {"removed", [&] { RemovePropA(other, MAKEINTATOM(atom)); }, true},
+      {"a window without properties destroyed", [&] { DestroyWindow(other); }, true},
+      {"nothing", [] {}, false},
+  };
+  for (const Case& c : cases) {
+    const DWORD before = kvplat_window_props_stamp();
+    c.step();
+    EXPECT_EQ(kvplat_window_props_stamp() != before, c.moves) << c.what;
+  }
+  DestroyWindow(h);
   GlobalDeleteAtom(atom);
 }
 

@@ -7,6 +7,7 @@
 
 #include "atom_hold.h"
 #include "errhandlingapi.h"
+#include "kvplat_props.h"
 #include "winerror.h"
 #include "wm_state.h"
 
@@ -145,6 +146,8 @@ HANDLE kvplat_window_atom_prop(HWND hWnd, ATOM atom) {
   if (const PropSeen* seen = seen_of(hWnd, atom)) return seen->data;
   return look_atom_prop(hWnd, atom);
 }
+
+DWORD kvplat_window_props_stamp(void) { return prop_changes.load(std::memory_order_acquire); }
 
 HANDLE WINAPI RemovePropA(HWND hWnd, LPCSTR lpString) {
   ATOM released = 0;

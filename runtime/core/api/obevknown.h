@@ -135,6 +135,39 @@ inline uint16_t ob_scripted_event_slot(obThis* ctx, OB_OBJECT* inst, uint16_t to
   return ob_get_scripted_event_slot(ctx, inst, token, fallback, fired);
 }
 
+// A kept answer of ob_scripted_event_slot held by a caller that asks one
+// question again and again (a window's own event of every command): the
+// question, the runtime class it was asked of, and the generation and
+// system group of the entry it was copied from.
+struct EvKnownOne {
+  const OB_RUNTIME_CLASS* rc;  // 0: none
+  uint32_t generation;
+  const OB_GROUP* system_group;
+  uint16_t token, fallback, value, found;
+};
+
+// ob_scripted_event_slot with the caller's own copy of its last kept
+// answer: the same answer as long as the table would give it, told without
+// the table's look-up; a kept answer found in the table is copied into it.
+inline __attribute__((always_inline)) uint16_t ob_scripted_event_slot_held(obThis* ctx, OB_OBJECT* inst,
+                                                                            uint16_t token, uint16_t fallback,
+                                                                            uint16_t* fired, EvKnownOne* one) {
+  const OB_RUNTIME_CLASS* rc = inst && inst->local ? inst->local->runtime_class : nullptr;
+  if (rc && one->rc == rc && one->token == token && one->fallback == fallback &&
+      one->generation == obgroup::generation_now() && one->system_group == ctx->system_group) {
+    ctx->group_status = 0;
+    if (fired) *fired = one->found;
+    return one->value;
+  }
+  if (rc && rc->group && rc->class_id != OB_NO_CLASS)
+    if (const EvKnownAnswer* k = ev_known_scripted(ctx, rc, token, fallback)) {
+      *one = EvKnownOne{rc, k->generation, k->system_group, token, fallback, k->value, k->found};
+      if (fired) *fired = k->found;
+      return k->value;
+    }
+  return ob_get_scripted_event_slot(ctx, inst, token, fallback, fired);
+}
+
 // Keeps the answer found for the key in the class under the generation read
 // before the class was resolved: in the set's first entry, which moves to
 // the second unless it held the same key.

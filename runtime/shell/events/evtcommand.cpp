@@ -167,6 +167,18 @@ uint32_t command_event(HWND control, const FN_CTLDATA* rec, CommandRole role, in
   return fn_sysevt_from_command(rec->control_kind, code);
 }
 
+// The command's hold on its object let go of: taken out in place while
+// something else still holds the object, which then stays; else the
+// release that may destroy it.
+inline void let_go(obThis* C, OT_REFPAK* held) {
+  auto* object = static_cast<OB_OBJECT*>(held->instance);
+  if (object && object->packets == held && (held->next || object->references)) {
+    ob_inst_packet_unlink(object, held);
+    return;
+  }
+  ob_clear_packet_ref(C, held);
+}
+
 }  // namespace
 
 LRESULT OBAPI FN_EvtCommand(HWND window, UINT message, WPARAM wparam, HWND control) {
@@ -213,6 +225,6 @@ LRESULT fn_evt_command_of(HWND window, UINT message, WPARAM wparam, HWND control
   // code, while the control is there.
   if (rowscriber && result && FN_CtlIsActive(C, rec))
     if (auto set_rc = FN_RZ(C, rzSetRC)) set_rc(control, (uint32_t)result);
-  ob_clear_packet_ref(C, &held);
+  let_go(C, &held);
   return result;
 }

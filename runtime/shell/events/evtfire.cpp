@@ -14,13 +14,43 @@
 #include "core/api/obmgr.h"
 #include "core/api/oboverload.h"
 #include "core/api/obevent.h"
+#include "core/api/obext.h"
 #include "core/api/obref.h"
 #include "core/api/rtexec.h"
 
 constinit thread_local int32_t fn_event_nesting = 0;
 
-void fn_msg_assign_words(obThis* C, OB_OBJECT* msg, uint32_t first, const uint32_t* values, uint32_t stored,
-                         uint32_t count) {
+namespace {
+
+const OB_EXT_KIND kFireRoom = {sizeof(FnFireRoom), nullptr, nullptr};
+const OB_EXT_FIXED_KIND fire_room_kind(OB_EXT_EVENT_FIRING, &kFireRoom);
+
+// Keeps in the room the bits each field of the message object up to its
+// return value keeps, when each takes a number in place; else forgets them.
+void keep_msg_masks(FnFireRoom* room, const OB_OBJECT_LOCAL* local) {
+  // Read before the class: a change after it makes the masks be found again.
+  const uint32_t generation = obgroup::generation_now();
+  room->msg_fields = nullptr;
+  const OB_RUNTIME_CLASS* rc = local->runtime_class;
+  constexpr uint32_t kEnd = FN_MSG_RETURNVALUE + 1;
+  if (!local->fields || local->field_count < kEnd || !rc || !rc->image || rc->field_count < kEnd) return;
+  for (uint32_t index = FN_MSG_HANDLE; index < kEnd; ++index) {
+    const OT_DATA_NODE& field = local->fields[index];
+    const uint32_t mask = field.flags & OT_FLAG_ARRAY ? 0 : ob_word_mask(rc->image[index].type);
+    if (!mask) return;
+    room->msg_masks[index] = mask;
+  }
+  room->msg_masks[0] = 0;
+  room->msg_class = rc;
+  room->msg_generation = generation;
+  room->msg_fields = local->fields;
+}
+
+}  // namespace
+
+void fn_msg_set_words_found(obThis* C, OB_OBJECT* msg, uint32_t first, const uint32_t* values, uint32_t count) {
+  if (FnFireRoom* room = fn_fire_room(C); room && msg->local) keep_msg_masks(room, msg->local);
+  const uint32_t stored = msg->local ? msg->local->set_word_fields(first, values, count) : 0;
   for (uint32_t k = stored; k < count; ++k) {
     // The field's own type, as its class declares it.
     const uint32_t index = first + k;
@@ -92,7 +122,9 @@ inline __attribute__((always_inline)) int32_t fire_token(obThis* C, OB_OBJECT* o
   uint16_t slot = 0xFFFF;
   const int mode = C->run_mode;
   if (!fn_events_off(C) && mode != OB_MODE_IDLE && mode != OB_MODE_OUTSIDE) {
-    slot = ob_scripted_event_slot(C, object, (uint16_t)event_id, OB_NO_TOKEN, nullptr);
+    FnFireRoom* room = fn_fire_room(C);
+    slot = room ? ob_scripted_event_slot_held(C, object, (uint16_t)event_id, OB_NO_TOKEN, nullptr, &room->fired)
+                : ob_scripted_event_slot(C, object, (uint16_t)event_id, OB_NO_TOKEN, nullptr);
     unfired = FN_EVT_NO_SCRIPT;
   }
   if (slot == 0xFFFF) {

@@ -9,8 +9,12 @@
 
 #include "shell/api/fnctldata.h"
 #include "shell/api/fnrtctx.h"
+#include "shell/api/fnwindow.h"
 #include "core/api/fnsysevt.h"
 #include "core/api/obevknown.h"
+#include "core/api/obext.h"
+#include "core/api/obgeneration.h"
+#include "core/api/obgroup.h"
 #include "core/api/obinst.h"
 #include "core/api/obref.h"
 #include "core/api/obthis.h"
@@ -56,30 +60,64 @@ int32_t fn_fire_token(obThis* C, struct OB_OBJECT* object, const FN_CTLDATA* rec
 int32_t fn_fire_token_cleared(obThis* C, struct OB_OBJECT* object, const FN_CTLDATA* rec, WPARAM wparam,
                               LPARAM lparam, uint32_t event_id);
 
+// The firing's room in the session: what every event's firing would
+// otherwise find again.
+struct FnFireRoom {
+  // The bits of a number that each field of the message object up to its
+  // return value keeps, as the field is declared (a word each, the first
+  // unused), found for that field block of that runtime class under that
+  // group generation: a block of another instance, a class built again and
+  // every change of a group find them again. Kept only when each of those
+  // fields takes a number in place.
+  const OT_DATA_NODE* msg_fields;
+  const OB_RUNTIME_CLASS* msg_class;
+  uint32_t msg_generation;
+  uint32_t msg_masks[FN_MSG_RETURNVALUE + 1];
+  // The slot of the script a window's own event of a command runs, asked
+  // after every command of a control; the slot of the script of the event
+  // fired by its id last (a run of clicks of one button asks the same).
+  EvKnownOne window_command, fired;
+};
+inline FnFireRoom* fn_fire_room(obThis* C) { return static_cast<FnFireRoom*>(C->ext[OB_EXT_EVENT_FIRING]); }
+
 // Stores a number into the field of the session's message object (FN_MSG_*),
 // or count numbers into the fields from first on; nothing when the session
 // has none.
 void fn_msg_set(obThis* C, uint32_t index, uint32_t value);
-// The fields from first + stored on by the general assignment.
-void fn_msg_assign_words(obThis* C, struct OB_OBJECT* msg, uint32_t first, const uint32_t* values, uint32_t stored,
-                         uint32_t count);
+// fn_msg_set_words past the room's masks: the fields stored one by one
+// with their declared types, the general assignment for a field that takes
+// no number in place; the masks kept for the next store when every field
+// takes one.
+void fn_msg_set_words_found(obThis* C, struct OB_OBJECT* msg, uint32_t first, const uint32_t* values,
+                            uint32_t count);
+// In line: every command and notification stores its message's parameters.
+// The fields are those from first on below FN_MSG_STRINGPARM.
 inline void fn_msg_set_words(obThis* C, uint32_t first, const uint32_t* values, uint32_t count) {
   struct OB_OBJECT* msg = fn_message_object(C);
   if (!msg) return;
-  // The message object's fields are numbers: stored in place, the general
-  // assignment is left for an object of another kind.
-  const uint32_t stored = msg->local ? msg->local->set_word_fields(first, values, count) : 0;
-  if (stored < count) fn_msg_assign_words(C, msg, first, values, stored, count);
+  const OB_OBJECT_LOCAL* local = msg->local;
+  const FnFireRoom* room = fn_fire_room(C);
+  if (!local || !room || room->msg_fields != local->fields || room->msg_class != local->runtime_class ||
+      room->msg_generation != obgroup::generation_now())
+    return fn_msg_set_words_found(C, msg, first, values, count);
+  OT_DATA_NODE* const field = local->fields + first;
+  // Unrolled: the counts are constants, the values mostly too.
+#pragma GCC unroll 6
+  for (uint32_t n = 0; n < count; ++n) ob_put_field_word(&field[n], values[n], room->msg_masks[first + n]);
+  if (OB_GROUP* group = local->runtime_class->group) group->changed = 1;
 }
 
 // The slot of the script a message fires on the window's record (null:
 // none), with the event it is in *fired: the message's own event, else the
 // catch-all; 0xFFFF when none runs. Read in line: the window procedures ask
-// at every message.
+// at every message. A command's asks with the answer the room holds.
 inline __attribute__((always_inline)) uint16_t fn_msg_script_slot(const FN_CTLDATA* rec, uint32_t event_id,
-                                                                  uint16_t* fired) {
+                                                                  uint16_t* fired, bool command = false) {
   obThis* C = rec ? rec->owner_ctx : nullptr;
   if (!C || fn_events_off(C) || !fn_message_object(C) || !rec->object) return 0xFFFF;
+  if (FnFireRoom* room = command ? fn_fire_room(C) : nullptr)
+    return ob_scripted_event_slot_held(C, rec->object, (uint16_t)event_id, FN_SYSEVT_OTHER, fired,
+                                       &room->window_command);
   return ob_scripted_event_slot(C, rec->object, (uint16_t)event_id, FN_SYSEVT_OTHER, fired);
 }
 // FN_EvtFireMsg past the lookup: runs the script fn_msg_script_slot found.

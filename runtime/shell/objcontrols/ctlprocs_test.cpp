@@ -15,6 +15,7 @@
 
 #include "shell/api/fnactive.h"
 #include "fnctlclass.h"
+#include "shellstate.h"
 #include "core/api/fnsysevt.h"
 #include "shell/api/fnwindow.h"
 #include "shell/api/fnwndprocs.h"
@@ -33,6 +34,7 @@
 #include "kvroi.h"
 #include "shell/api/fnrtctx.h"
 #include "shell/ownerdraw/fnowner.h"
+#include "kvsysevents.h"
 #include "kvsysslots.h"
 #include "shell/windows/window_layer_fixture.h"
 #include "winbtn.h"
@@ -50,6 +52,10 @@ std::string assign(const std::string& cls, const std::string& field, const std::
 }
 std::string field(const std::string& cls, const std::string& name) {
   return "    push_this\n    push_const_ref member " + cls + "." + name + "\n    dot 0\n";
+}
+// The field's value plus 0: a value of the expression stack's own.
+std::string sum(const std::string& cls, const std::string& name) {
+  return field(cls, name) + "    push_const_long 0\n    add_long\n";
 }
 std::string count(const std::string& cls, const std::string& name) {
   return assign(cls, name, field(cls, name) + "    push_const_long 1\n    add_long\n");
@@ -106,6 +112,21 @@ std::string group_text(const std::string& library) {
   // A button whose clicked script closes the window in its field and then
   // still writes its own field and logs it; its destructor logs 2.
   s += "class n_log : nonvisualobject\n  field long il_log\nendclass\n";
+  s += "class w_plain : window\nendclass\n";
+  // A button whose first click sends its window the command of the button
+  // il_button with word parameter il_word, from inside its script.
+  s += "class cb_relay : commandbutton\n  field long il_clicks\n  field long il_window\n  field long il_word\n"
+       "  field long il_button\n";
+  s += "  event long clicked()\n" + count("cb_relay", "il_clicks") + field("cb_relay", "il_clicks") +
+       "    push_const_long 1\n    eq_long\n    jumpfalse done\n" + sum("cb_relay", "il_window") +
+       "    push_const_int 273\n" + sum("cb_relay", "il_word") + sum("cb_relay", "il_button") +
+       "    push_func_class systemfunctions\n    class_call 245, 4, 0\n    push_result\n    pop\n  done:\n" + kReturn0;
+  s += "endclass\n";
+  // An object that can stand for the message object: its fields 1 to 6
+  // take numbers as the message's do, but the word parameter's keeps 16
+  // bits.
+  s += "class n_words : nonvisualobject\n  field long il_handle\n  field long il_number\n  field integer ii_word\n"
+       "  field long il_long\n  field boolean ib_processed\n  field long il_return\nendclass\n";
   s += "class cb_quit : commandbutton\n  field window iw_target\n  field n_log io_log\n  field long il_after\n";
   const auto logged = [](const std::string& digit) {
     const std::string log = field("cb_quit", "io_log");
@@ -147,7 +168,7 @@ const struct {
     {"cb_go", "moved", "kvm_move"},             {"cb_go", "resized", "kvm_size"},
     {"cb_go", "shown", "kvm_showwindow"},       {"cb_go", "help", "kvm_help"},
     {"cb_close", "clicked", "kvm_bnclicked"},   {"cb_close", "getfocus", "kvm_bnsetfocus"},
-    {"cb_quit", "clicked", "kvm_bnclicked"},
+    {"cb_quit", "clicked", "kvm_bnclicked"},      {"cb_relay", "clicked", "kvm_bnclicked"},
     {"cb_quit", "destructor", "kvm_destructor"},
     {"lb_pick", "selectionchanged", "kvm_lbnselchange"},
     {"sle_box", "getrect", "kvm_emgetrect"},     {"u_panel", "ue_first", "kvm_custom01"},
@@ -259,6 +280,12 @@ class ControlEvents : public WindowLayerTest {
       FN_CtlProcSlotSet(slot, previous);
     }
     return window;
+  }
+  // A push button of the class (null: the system class's own) as control
+  // creation makes it.
+  HWND button(const char* cls, OB_OBJECT** object, HWND parent = nullptr) {
+    return control(cls, KV_SYSCLASS_COMMANDBUTTON, "button", BS_PUSHBUTTON, FN_CommandButtonWnd, FN_PROC_BUTTON,
+                   object, parent);
   }
   uint32_t user_field(OB_OBJECT* object, uint32_t k) { return ob_get_first_user_field(C, object) + k; }
   void set_bool(OB_OBJECT* object, uint32_t field, bool value) {
@@ -564,6 +591,136 @@ TEST_F(ControlEvents, ACommandClearsTheMessagesOutcomeAndGivesItsParametersOnlyW
         << c.code << c.suppressed;
     EXPECT_EQ(ob_get_int_field(C, msg, FN_MSG_PROCESSED), 0) << c.code << c.suppressed;
     EXPECT_EQ(ob_get_long_field(C, msg, FN_MSG_RETURNVALUE), 0) << c.code << c.suppressed;
+  }
+}
+
+// The parameters an event's firing stores go into the message object as
+// its fields are declared, whichever object the session's message object is
+// at the time.
+TEST_F(ControlEvents, TheMessagesParametersTakeTheBitsItsFieldsAreDeclaredWith) {
+  OB_OBJECT* go = nullptr;
+  button("cb_go", &go);
+  OB_OBJECT* const message = (OB_OBJECT*)rt_->message_object;
+  OB_OBJECT* words = ob_create_obinst(C, handle("n_words"));
+  ASSERT_NE(words, nullptr);
+  ASSERT_EQ(user_field(words, 2), (uint32_t)FN_MSG_WORDPARM);
+  uint32_t words_held = 0;
+  ob_insert_instance_ref(C, words, &words_held);
+  const struct {
+    OB_OBJECT* message;
+    uint32_t word;  // the word parameter's field after the firing
+  } cases[] = {{message, 0x00020001u}, {words, 0x0001u}, {message, 0x00020001u}, {words, 0x0001u}};
+  int32_t clicks = 0;
+  for (const auto& c : cases) {
+    rt_->message_object = c.message;
+    EXPECT_EQ(FN_EvtFireToken(C, go, 0x00020001, 0x00040003, KV_SYSEVT_BNCLICKED), FN_EVT_RAN);
+    EXPECT_EQ(ob_get_long_field(C, go, user_field(go, 0)), ++clicks);
+    const OT_DATA_NODE* word = ob_get_field_data(C, c.message, FN_MSG_WORDPARM);
+    ASSERT_NE(word, nullptr);
+    EXPECT_EQ(word->value, c.word) << (c.message == words ? "n_words" : "message");
+    EXPECT_EQ(ob_get_field_data(C, c.message, FN_MSG_LONGPARM)->value, 0x00040003u);
+  }
+  rt_->message_object = message;
+  ob_clear_instance_ref(C, &words_held);
+}
+
+// Commands alternate between a button with a clicked script in a window
+// with a catch-all and a button without one in a window without: each
+// runs what its own classes script, whichever ran before.
+TEST_F(ControlEvents, AlternateCommandsRunWhatTheirOwnClassesScript) {
+  OB_OBJECT* go = nullptr;
+  HWND scripted = button("cb_go", &go);
+  OB_OBJECT* plain_object = ob_create_obinst(C, handle("w_plain"));
+  ASSERT_EQ(FN_WndOpen(C, plain_object, nullptr), 1);
+  HWND plain = FN_CtlFromObj(C, plain_object)->window;
+  OB_OBJECT* bare = nullptr;
+  HWND unscripted = button(nullptr, &bare, plain);
+  ASSERT_EQ(GetParent(unscripted), plain);
+  const uint32_t others = user_field(host_object_, 0), clicks = user_field(go, 0);
+  // What reached the catch-all before (the window's opening).
+  const int32_t before = ob_get_long_field(C, host_object_, others);
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    // The window's catch-all answers a command of word parameter 11 with 7.
+    EXPECT_EQ(SendMessageA(plain, WM_COMMAND, 11, 0), 0);
+    EXPECT_EQ(SendMessageA(host_, WM_COMMAND, 11, 0), 7);
+    EXPECT_EQ(ob_get_long_field(C, host_object_, others), before + 2 * round + 1);
+    EXPECT_EQ(FN_EvtFireToken(C, bare, 0, 0, KV_SYSEVT_BNCLICKED), FN_EVT_NO_SCRIPT);
+    EXPECT_EQ(FN_EvtFireToken(C, go, 0, 0, KV_SYSEVT_BNCLICKED), FN_EVT_RAN);
+    SendMessageA(plain, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(unscripted), BN_CLICKED), (LPARAM)unscripted);
+    SendMessageA(host_, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(scripted), BN_CLICKED), (LPARAM)scripted);
+    EXPECT_EQ(ob_get_long_field(C, go, clicks), 2 * round + 2);
+    EXPECT_EQ(ob_get_long_field(C, host_object_, others), before + 2 * round + 2);
+  }
+  DestroyWindow(plain);
+}
+
+// A command finds the record its control's window carries now: another
+// record put in its place runs its own object's script, and none when the
+// window carries none, however often the window was asked before.
+TEST_F(ControlEvents, ACommandFindsTheRecordItsControlCarriesNow) {
+  OB_OBJECT *first = nullptr, *second = nullptr;
+  HWND clicked_button = button("cb_go", &first);
+  HWND spare = button("cb_go", &second);
+  FN_CTLDATA* const own = FN_CtlFromWnd(clicked_button);
+  FN_CTLDATA* const other = FN_CtlFromWnd(spare);
+  ASSERT_TRUE(own && other);
+  const WPARAM clicked = MAKEWPARAM(GetDlgCtrlID(clicked_button), BN_CLICKED);
+  const auto clicks = [&](OB_OBJECT* object) { return ob_get_long_field(C, object, user_field(object, 0)); };
+  const auto carry = [&](FN_CTLDATA* rec) {
+    if (rec)
+      SetPropA(clicked_button, MAKEINTATOM(fn_ctldata_atom()), (HANDLE)rec);
+    else
+      RemovePropA(clicked_button, MAKEINTATOM(fn_ctldata_atom()));
+  };
+  const struct {
+    FN_CTLDATA* carried;
+    int32_t first, second;  // the counts after two clicks
+  } steps[] = {{own, 2, 0}, {other, 2, 2}, {nullptr, 2, 2}, {own, 4, 2}};
+  for (const auto& step : steps) {
+    carry(step.carried);
+    for (int k = 0; k < 2; ++k) SendMessageA(host_, WM_COMMAND, clicked, (LPARAM)clicked_button);
+    EXPECT_EQ(clicks(first), step.first);
+    EXPECT_EQ(clicks(second), step.second);
+  }
+}
+
+// A click whose script sends its window another button's click: the inner
+// command runs its button's script and the window's own command event, and
+// the outer one still ends with its own: each button counts its click, the
+// window's catch-all both commands, and each object is held only while its
+// command runs.
+TEST_F(ControlEvents, AClickInsideAClickRunsBothAndLetsGoOfBoth) {
+  OB_OBJECT *go = nullptr, *relay = nullptr;
+  HWND inner = button("cb_go", &go);
+  HWND outer = button("cb_relay", &relay);
+  const WPARAM inner_word = MAKEWPARAM(GetDlgCtrlID(inner), BN_CLICKED);
+  const WPARAM outer_word = MAKEWPARAM(GetDlgCtrlID(outer), BN_CLICKED);
+  ASSERT_GE(ob_set_long_field(C, relay, user_field(relay, 1), (int32_t)(uintptr_t)host_), 0);
+  ASSERT_GE(ob_set_long_field(C, relay, user_field(relay, 2), (int32_t)inner_word), 0);
+  ASSERT_GE(ob_set_long_field(C, relay, user_field(relay, 3), (int32_t)(uintptr_t)inner), 0);
+  const uint32_t others = user_field(host_object_, 0);
+  const int32_t before = ob_get_long_field(C, host_object_, others);
+  const int32_t held_go = ob_object_reference_count(C, go), held_relay = ob_object_reference_count(C, relay);
+  auto* msg = (OB_OBJECT*)rt_->message_object;
+  for (int round = 1; round <= 3; ++round) {
+    SCOPED_TRACE(round);
+    // The relay's count restarts at 0: each round's click sends again.
+    ASSERT_GE(ob_set_long_field(C, relay, user_field(relay, 0), 0), 0);
+    EXPECT_EQ(SendMessageA(host_, WM_COMMAND, outer_word, (LPARAM)outer), 0);
+    EXPECT_EQ(ob_get_long_field(C, relay, user_field(relay, 0)), 1);
+    EXPECT_EQ(ob_get_long_field(C, go, user_field(go, 0)), 2 * round - 1);
+    EXPECT_EQ(ob_get_long_field(C, host_object_, others), before + 3 * round - 1);
+    // The window's own event of the outer command ran last, with its
+    // parameters.
+    EXPECT_EQ((uint32_t)ob_get_long_field(C, msg, FN_MSG_WORDPARM), (uint32_t)outer_word);
+    EXPECT_EQ(ob_object_reference_count(C, go), held_go);
+    EXPECT_EQ(ob_object_reference_count(C, relay), held_relay);
+    // A click of the inner button alone runs its script only.
+    EXPECT_EQ(SendMessageA(host_, WM_COMMAND, inner_word, (LPARAM)inner), 0);
+    EXPECT_EQ(ob_get_long_field(C, relay, user_field(relay, 0)), 1);
+    EXPECT_EQ(ob_get_long_field(C, go, user_field(go, 0)), 2 * round);
+    EXPECT_EQ(ob_get_long_field(C, host_object_, others), before + 3 * round);
   }
 }
 

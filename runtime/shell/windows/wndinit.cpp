@@ -80,6 +80,7 @@ void delete_object(HGDIOBJ object) {
 // The atom is read without the lock: any thread maps a window to its
 // record.
 std::atomic<ATOM> fn_ctldata{0};
+constinit thread_local FnCtlSeen fn_ctl_seen[2] = {};
 
 FN_CTLDATA* OBAPI FN_CtlFromWnd(HWND window) { return fn_ctl_of(window); }
 

@@ -100,7 +100,7 @@ inline LRESULT default_proc(const FN_WNDDATA* data, HWND window, UINT message, W
 inline __attribute__((always_inline)) LRESULT common_path_of(FN_CTLDATA* rec, HWND window, UINT message,
                                                              uint32_t event_id, WPARAM wparam, LPARAM lparam) {
   uint16_t fired = OB_NO_TOKEN;
-  const uint16_t slot = fn_msg_script_slot(rec, event_id, &fired);
+  const uint16_t slot = fn_msg_script_slot(rec, event_id, &fired, message == WM_COMMAND);
   if (slot == 0xFFFF) return default_proc(data_of(rec), window, message, wparam, lparam);
   int32_t handled;
   const LRESULT result = fn_evt_run_msg(rec, window, message, wparam, lparam, slot, fired, &handled);
@@ -336,12 +336,12 @@ __attribute__((noinline)) LRESULT CALLBACK command(HWND window, UINT, WPARAM wpa
   if (lparam) {
     // Toolbars and the frames that own them carry no control's record: a
     // control's command is no toolbar notification.
-    FN_CTLDATA* from = fn_ctl_of((HWND)lparam);
+    FN_CTLDATA* from = fn_ctl_of_seen((HWND)lparam, FN_SEEN_CONTROL);
     const bool control = from && from->class_id != FN_CLASS_WINDOW;
     if (!control && FN_WndToolbarNotify((HWND)lparam, HIWORD(wparam), LOWORD(wparam))) return 0;
     if (const LRESULT result = fn_evt_command_of(window, WM_COMMAND, wparam, (HWND)lparam, from)) return result;
   }
-  FN_CTLDATA* rec = fn_ctl_of(window);
+  FN_CTLDATA* rec = fn_ctl_of_seen(window, FN_SEEN_WINDOW);
   if (lparam && !rec && !IsWindow(window)) return 0;
   // The command's own event of the window, the same for every command.
   static const uint32_t event_id = fn_custom_event_of(WM_COMMAND);
