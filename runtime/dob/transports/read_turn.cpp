@@ -286,6 +286,27 @@ ReadTurn::Outcome ReadTurn::TakeForIdle(SOCKET s, HANDLE readable, HANDLE work, 
   return LeaveTakeLocked(w, out);
 }
 
+ReadTurn::PoolTake ReadTurn::TakeForPool() {
+  LockGuard guard(&lock_);
+  if (ended_) return kPoolEnded;
+  if (callers_ > 0 || held_) return kPoolLent;
+  held_ = true;
+  heldByCaller_ = false;
+  return kPoolRead;
+}
+
+bool ReadTurn::Taken() {
+  LockGuard guard(&lock_);
+  return callers_ > 0 || held_;
+}
+
+bool ReadTurn::Ended() {
+  LockGuard guard(&lock_);
+  return ended_;
+}
+
+bool ReadTurn::Readable(SOCKET s) { return readable_now(s); }
+
 void ReadTurn::Leave(bool pending) {
   LockGuard guard(&lock_);
   held_ = false;

@@ -57,6 +57,12 @@ class ReadTurn {
     kTimedOut,  // the time given has passed
     kEnded,     // nobody reads any more: wait without reading
   };
+  // A pool thread's try at a watched socket's turn.
+  enum PoolTake {
+    kPoolRead,   // the turn is the pool thread's: Leave after the read
+    kPoolLent,   // another thread takes or holds the turn: it reads
+    kPoolEnded,  // nobody reads any more
+  };
 
   ReadTurn();
   ~ReadTurn();
@@ -75,6 +81,14 @@ class ReadTurn {
   // window message came; kEnded once nobody reads, or when the wait failed.
   // readable is the socket's readable handle.
   Outcome TakeForIdle(SOCKET s, HANDLE readable, HANDLE work, ReadTurnWaiter* waiter);
+  // A pool thread that was reported the socket, without waiting.
+  PoolTake TakeForPool();
+  // Whether a thread waits for the turn or holds it; whether reading has
+  // ended.
+  bool Taken();
+  bool Ended();
+  // Whether the socket has bytes (or an end or error to tell) right now.
+  static bool Readable(SOCKET s);
   // Gives the turn back; pending: bytes of a next frame were read ahead, so
   // the next holder reads without waiting for the socket.
   void Leave(bool pending);
