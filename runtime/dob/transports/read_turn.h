@@ -111,8 +111,9 @@ class ReadTurn {
   // with the lock left meanwhile; false when the set could not be made or
   // failed (the reader then looks again after a slice).
   bool ReaderWaitLocked(SOCKET s, bool arm);
-  // Takes the socket out of the reader's set, where it is armed.
-  void DisarmLocked();
+  // Disarms the socket in the reader's set, where it is armed; forget:
+  // takes it out of the set.
+  void DisarmLocked(bool forget = false);
   // A taker's start and end: it counts as a caller in between, and leaves
   // with the turn when out is kRead.
   void JoinLocked(ReadTurnWaiter* waiter);

@@ -300,7 +300,8 @@ void DKV_SOCKET_MONITOR::ParkIdle(DKV_WINSOCK_CONNECTION* connection) {
   // alone: a report of it finds the turn taken and parks it then.
   if (!n || n->state != SocketList::Node::kArmed || n->fresh || stop_) return;
   WatchLane* lane = n->lane;
-  kvplat_readyset_remove(lane->ready_, n->socket);
+  // It stays in the lane's set, unarmed, for its arming when it comes back.
+  kvplat_readyset_disarm(lane->ready_, n->socket);
   lane->own_.Unlink(n);
   ParkLocked(n, lane);
 }
