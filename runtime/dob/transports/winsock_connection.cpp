@@ -658,6 +658,7 @@ SMI_IDLE_READER* DKV_WINSOCK_CONNECTION::BeginIdleRead() {
     reader->Finish();
     reader = nullptr;
   }
+  if (reader) idleReading_ = true;
   return reader;
 }
 
@@ -683,8 +684,9 @@ DWORD WINAPI DKV_WINSOCK_CONNECTION::ReaderThread(LPVOID self) {
 
 bool DKV_WINSOCK_CONNECTION::PooledReceive(bool held) {
   // A report of an earlier arming (the session thread has read what it
-  // told of) finds nothing to read: the socket is watched again.
-  if (held && !firstFramePending_ && !HasAhead() && !ReadTurn::Readable(socket_)) {
+  // told of) finds nothing to read: the socket is watched again. Only a
+  // socket that was parked for an idle reader can be told of so.
+  if (held && idleReading_ && !firstFramePending_ && !HasAhead() && !ReadTurn::Readable(socket_)) {
     turn_.Leave(false);
     return true;
   }

@@ -8,6 +8,8 @@
 
 #include <winsock.h>
 
+#include <atomic>
+
 #include "dob/api/smi.h"
 #include "read_turn.h"
 #include "syncobjects.h"
@@ -140,6 +142,8 @@ class DKV_WINSOCK_CONNECTION final : public WinsockObject<SMI_TRANSPORT>, privat
   // the manager keeps its socket in (under the manager's lock).
   WatchLink* watch_ = nullptr;
   WatchNode* watchNode_ = nullptr;
+  // An idle reader was made: set before its first wait, never cleared.
+  std::atomic<bool> idleReading_{false};
 };
 
 #endif
