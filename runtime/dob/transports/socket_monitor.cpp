@@ -214,9 +214,9 @@ void WatchLink::Park(DKV_WINSOCK_CONNECTION* connection) {
   Leave();
 }
 
-void WatchLink::Rewatch(DKV_WINSOCK_CONNECTION* connection) {
+void WatchLink::Rewatch(DKV_WINSOCK_CONNECTION* connection, bool closing) {
   if (!Enter()) return;
-  DKV_WINSOCK_CONNECTION* released = monitor_->Rewatch(connection);
+  DKV_WINSOCK_CONNECTION* released = monitor_->Rewatch(connection, closing);
   Leave();
   if (released) released->Release();
 }
@@ -306,14 +306,14 @@ void DKV_SOCKET_MONITOR::ParkIdle(DKV_WINSOCK_CONNECTION* connection) {
   ParkLocked(n, lane);
 }
 
-DKV_WINSOCK_CONNECTION* DKV_SOCKET_MONITOR::Rewatch(DKV_WINSOCK_CONNECTION* connection) {
+DKV_WINSOCK_CONNECTION* DKV_SOCKET_MONITOR::Rewatch(DKV_WINSOCK_CONNECTION* connection, bool closing) {
   LockGuard guard(&lock_);
   SocketList::Node* n = connection->watchNode_;
   if (!n || n->state != SocketList::Node::kParked || stop_ || connection->ReadTaken()) return nullptr;
   WatchLane* lane = n->lane;
   parked_.Unlink(n);
   --parkedCount_;
-  if (connection->ReadEnded()) {
+  if (closing || connection->ReadEnded()) {
     // Nobody reads the link any more: it is watched no longer, as a
     // reader lets go of a finished connection.
     Count(lane, -1);

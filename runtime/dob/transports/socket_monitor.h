@@ -91,10 +91,10 @@ class WatchLink {
     if (refs_.fetch_sub(1) == 1) delete this;
   }
   // The socket out of its lane's set while the session thread waits on it
-  // itself, and watched again (or let go, once the link is no longer read)
-  // when that thread has left its wait.
+  // itself, and watched again (or let go, once the link is no longer read
+  // or closing) when that thread has left its wait.
   void Park(DKV_WINSOCK_CONNECTION* connection);
-  void Rewatch(DKV_WINSOCK_CONNECTION* connection);
+  void Rewatch(DKV_WINSOCK_CONNECTION* connection, bool closing);
   // The manager goes: waits for the threads inside.
   void Close();
 
@@ -163,7 +163,7 @@ class DKV_SOCKET_MONITOR {
   void ParkLocked(SocketList::Node* node, WatchLane* lane);
   // WatchLink's calls, under the lock.
   void ParkIdle(DKV_WINSOCK_CONNECTION* connection);
-  DKV_WINSOCK_CONNECTION* Rewatch(DKV_WINSOCK_CONNECTION* connection);
+  DKV_WINSOCK_CONNECTION* Rewatch(DKV_WINSOCK_CONNECTION* connection, bool closing);
   // Under the lock: the read connection's socket back to be watched,
   // unless the monitor stops.
   void GiveBack(DKV_WINSOCK_CONNECTION* connection, WatchLane* origin);

@@ -632,8 +632,14 @@ class DKV_WINSOCK_CONNECTION::IdleReader final : public SMI_IDLE_READER {
     const ReadTurn::Outcome o = readable_ ? c_->turn_.TakeForIdle(s, readable_, work, &waiter_) : ReadTurn::kEnded;
     c_->LeaveSend();
     if (o == ReadTurn::kRead) c_->ReadUnderTurn();
-    // Bytes that came after the wait ended are the pool's to see.
-    if (watch && readable_) watch->Rewatch(c_);
+    if (watch && readable_) {
+      // Bytes that came after the wait ended are the pool's to see. The
+      // socket is held meanwhile, so that it cannot be closed (and its
+      // number given to another) while it is armed; a closing one is let go.
+      const SOCKET held = c_->EnterSend();
+      watch->Rewatch(c_, held == INVALID_SOCKET);
+      if (held != INVALID_SOCKET) c_->LeaveSend();
+    }
     return o == ReadTurn::kEnded ? WAIT_FAILED : WAIT_OBJECT_0;
   }
 
