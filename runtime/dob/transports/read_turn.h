@@ -14,7 +14,10 @@
 // end of reading. An accepted
 // connection's session thread takes the turn the same way while its
 // dispatch loop is idle (TakeForIdle), waiting for its work and window
-// messages meanwhile.
+// messages meanwhile. A pooled connection has no reader thread: the pool's
+// thread that is reported its socket tries the turn (TakeForPool) and
+// leaves the socket to the session thread that waits for the turn or
+// holds it.
 #ifndef KV_DOB_TRANSPORTS_READ_TURN_H
 #define KV_DOB_TRANSPORTS_READ_TURN_H
 
