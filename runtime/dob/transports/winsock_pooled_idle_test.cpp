@@ -39,16 +39,25 @@ class EchoSink : public SMI_RECEIVE_SINK {
   }
   void ConnectionLost() override { ++lost; }
   SMI_TRANSPORT* link = nullptr;
+  // The acceptor's reference of the link is gone.
+  bool released = false;
   std::atomic<DWORD> servedOn{0};
   std::atomic<int> lost{0};
 };
 
 // Takes every connection, each with a sink of its own; the first is the
-// test's.
+// test's. The sinks stay until the acceptor goes: a connection still
+// watched uses its sink after its release.
 class EchoAcceptor : public SMI_ACCEPT_SINK {
  public:
-  ~EchoAcceptor() {
-    for (auto& s : sinks_) s->link->Release();
+  ~EchoAcceptor() { ReleaseConnections(); }
+  void ReleaseConnections() {
+    std::lock_guard<std::mutex> g(lock_);
+    // The link itself echoes what it still reads.
+    for (auto& s : sinks_) {
+      if (!s->released) s->link->Release();
+      s->released = true;
+    }
   }
   int32_t AcceptConnection(SMI_TRANSPORT* t) override {
     std::lock_guard<std::mutex> g(lock_);
@@ -96,6 +105,10 @@ class PooledIdleRead : public ::testing::Test {
     client_.reset();
     listener_->StopListening();
     listener_->Release();
+    // The connections hold the owner until the last of the listener's
+    // threads has let go of them.
+    acceptor_.ReleaseConnections();
+    EXPECT_TRUE(Eventually([&] { return owner_.references() == 1; }));
     WSACleanup();
   }
   // The session thread has begun a wait after its first `after` and its
