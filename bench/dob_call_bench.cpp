@@ -250,8 +250,13 @@ constexpr int kRounds = 100;
 // with the hand-over from a pool worker it was 4 epoll_ctl, 2 ppoll, 1.4
 // epoll_wait and 5.5 futex): one session pooled 1.11x -> 0.81x gRPC
 // (medians of five alternating runs, load 21-27; 0.84x -> 0.73x at load
-// 50-70), a reader thread per connection 0.82x -> 0.77x (the in-place
-// disarm); 64 sessions unchanged at 0.2-0.35x in both modes.
+// 50-70, 1.13x -> 0.82x at 64-92), processor time of both processes ~80 ->
+// ~61 us a call (perf stat, three alternating runs). The socket disarmed
+// in place spares each end one epoll_ctl a call (6 -> 4 for both, none of
+// them failing now; the pooled figures above count it too): a reader
+// thread per connection ~54 -> ~53 us of processor time a call, its ratio
+// within the noise (0.63-0.82x before, 0.77-0.79x after). 64 sessions
+// unchanged at 0.2-0.4x in both modes.
 
 // The gRPC peer's rounds: its clients are a process of their own, which
 // runs a round for each line it reads and answers the round's time.
