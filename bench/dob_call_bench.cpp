@@ -241,11 +241,22 @@ constexpr int kRounds = 100;
 // connection 0.77x gRPC against 1.00x before (five alternating runs, load
 // 25-30) and 0.49x against 1.22x (three, load 40). At 64 sessions both
 // stay near 0.25x, within the noise of those loads.
-// UNFINISHED: the pooled listener still hands each request from the
-// pool's worker to the session thread (1.0-1.07x gRPC at one session,
-// unchanged): its sockets are watched by the pool, and the session
-// thread's idle read needs the pool to leave a socket alone while that
-// thread waits on it.
+// The pooled listener now parks the socket of a session thread that waits
+// idle (out of its lane's ready set, disarmed in place) and that thread
+// reads its next request itself; the socket is armed again when the
+// thread leaves its wait. A pooled call then takes the same system calls
+// as one with a reader thread per connection (per call, both ends: 4
+// epoll_ctl, 3 ppoll, 3 poll, 2 send, 2 recv, no epoll_wait, 0.5 futex;
+// with the hand-over from a pool worker it was 4 epoll_ctl, 2 ppoll, 1.4
+// epoll_wait and 5.5 futex): one session pooled 1.11x -> 0.81x gRPC
+// (medians of five alternating runs, load 21-27; 0.84x -> 0.73x at load
+// 50-70, 1.13x -> 0.82x at 64-92), processor time of both processes ~80 ->
+// ~61 us a call (perf stat, three alternating runs). The socket disarmed
+// in place spares each end one epoll_ctl a call (6 -> 4 for both, none of
+// them failing now; the pooled figures above count it too): a reader
+// thread per connection ~54 -> ~53 us of processor time a call, its ratio
+// within the noise (0.63-0.82x before, 0.77-0.79x after). 64 sessions
+// unchanged at 0.2-0.4x in both modes.
 
 // The gRPC peer's rounds: its clients are a process of their own, which
 // runs a round for each line it reads and answers the round's time.

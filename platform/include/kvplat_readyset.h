@@ -22,6 +22,12 @@ KVPLAT_API int kvplat_readyset_arm(KVPLAT_READYSET* set, SOCKET s, void* key);
 /* Takes the socket out of the set; 0, or SOCKET_ERROR when the set did not
  * hold it. A report of it cannot be waiting afterwards. */
 KVPLAT_API int kvplat_readyset_remove(KVPLAT_READYSET* set, SOCKET s);
+/* Keeps the socket in the set without reporting its bytes until it is
+ * armed again (cheaper than a removal and a new arming); none can be
+ * waiting afterwards, but an error or hang-up of the socket may still end
+ * a wait once, with no report (the wait answers 0 when it took no other).
+ * 0, or SOCKET_ERROR when the set did not hold it. */
+KVPLAT_API int kvplat_readyset_disarm(KVPLAT_READYSET* set, SOCKET s);
 /* Waits up to the time-out (milliseconds of real time; INFINITE waits
  * without limit) for armed sockets to be reported, and takes up to max (at
  * most 64) of those reported by then: their number, with their keys in

@@ -76,6 +76,17 @@ int kvplat_readyset_remove(KVPLAT_READYSET* set, SOCKET s) {
   return 0;
 }
 
+int kvplat_readyset_disarm(KVPLAT_READYSET* set, SOCKET s) {
+  // No readable event: only an error or hang-up, which the system always
+  // watches for, may still come, once, with the interrupt's key, which no
+  // wait reports.
+  epoll_event e{};
+  e.events = EPOLLONESHOT;
+  e.data.ptr = set;
+  if (s == INVALID_SOCKET || epoll_ctl(set->epoll, EPOLL_CTL_MOD, static_cast<int>(s), &e) != 0) return fail();
+  return 0;
+}
+
 int kvplat_readyset_wait(KVPLAT_READYSET* set, DWORD milliseconds, void** keys, int max) {
   constexpr int kMost = 64;
   if (max <= 0) {

@@ -65,6 +65,30 @@ TEST_F(ReadySet, AReportDisarmsUntilTheSocketIsArmedAgain) {
   EXPECT_EQ(SOCKET_ERROR, kvplat_readyset_arm(set_, INVALID_SOCKET, &keyA_));
 }
 
+// A disarmed socket stays in the set without being reported, a report
+// already due when it was disarmed included, and is reported once armed
+// again; the set must hold a socket it disarms. The peer's close does not
+// report a disarmed socket either.
+TEST_F(ReadySet, ADisarmedSocketIsReportedOnlyOnceArmedAgain) {
+  EXPECT_EQ(SOCKET_ERROR, kvplat_readyset_disarm(set_, a_[1]));
+  ASSERT_EQ(0, kvplat_readyset_arm(set_, a_[1], &keyA_));
+  ASSERT_EQ(1, ws_send(a_[0], "x", 1, 0));
+  ws_fd_set readable;
+  WS_FD_ZERO(&readable);
+  WS_FD_SET(a_[1], &readable);
+  ASSERT_EQ(1, ws_select(0, &readable, nullptr, nullptr, nullptr));
+  ASSERT_EQ(0, kvplat_readyset_disarm(set_, a_[1]));
+  EXPECT_EQ(nullptr, Next(20));
+  ASSERT_EQ(0, kvplat_readyset_arm(set_, a_[1], &keyB_));
+  EXPECT_EQ(&keyB_, Next(5000));
+  ASSERT_EQ(0, kvplat_readyset_disarm(set_, a_[1]));
+  closesocket(a_[0]);
+  a_[0] = INVALID_SOCKET;
+  EXPECT_EQ(nullptr, Next(20));
+  ASSERT_EQ(0, kvplat_readyset_arm(set_, a_[1], &keyA_));
+  EXPECT_EQ(&keyA_, Next(5000));
+}
+
 // One wait takes every report up to its room, each once; the rest wait
 // for the next.
 TEST_F(ReadySet, AWaitTakesTheReportsItHasRoomFor) {

@@ -4,9 +4,9 @@
 // caller is in its select. The idle session thread waits for its work
 // event, its window messages, the socket's readable handle and a wake event
 // of its own in one message wait. The reader thread waits in a ready set:
-// the first caller in takes the socket out, the last one out arms it again
-// (arming wakes nobody unless bytes are there), and only bytes read ahead
-// or the end of reading wake it through its wake datagram.
+// the first caller in disarms the socket there, the last one out arms it
+// again (arming wakes nobody unless bytes are there), and only bytes read
+// ahead or the end of reading wake it through its wake datagram.
 #include "read_turn.h"
 
 #include <winuser.h>
@@ -86,9 +86,15 @@ void ReadTurn::ReleaseReaderLocked() {
   }
 }
 
-void ReadTurn::DisarmLocked() {
+void ReadTurn::DisarmLocked(bool forget) {
   if (armed_ == INVALID_SOCKET) return;
-  kvplat_readyset_remove(readerSet_, armed_);
+  // A socket read on stays in the set unarmed, so that arming it again is
+  // one change of the set.
+  if (forget) {
+    kvplat_readyset_remove(readerSet_, armed_);
+  } else {
+    kvplat_readyset_disarm(readerSet_, armed_);
+  }
   armed_ = INVALID_SOCKET;
 }
 
@@ -102,7 +108,7 @@ bool ReadTurn::ReaderWaitLocked(SOCKET s, bool arm) {
     }
   }
   if (!readerSet_ || readerWake_ == INVALID_SOCKET) return false;
-  if (armed_ != INVALID_SOCKET && armed_ != s) DisarmLocked();
+  if (armed_ != INVALID_SOCKET && armed_ != s) DisarmLocked(true);
   if (arm && armed_ == INVALID_SOCKET && kvplat_readyset_arm(readerSet_, s, &readerSocket_) == 0) armed_ = s;
   readerParked_ = true;
   readerSocket_ = s;
@@ -286,6 +292,27 @@ ReadTurn::Outcome ReadTurn::TakeForIdle(SOCKET s, HANDLE readable, HANDLE work, 
   return LeaveTakeLocked(w, out);
 }
 
+ReadTurn::PoolTake ReadTurn::TakeForPool() {
+  LockGuard guard(&lock_);
+  if (ended_) return kPoolEnded;
+  if (callers_ > 0 || held_) return kPoolLent;
+  held_ = true;
+  heldByCaller_ = false;
+  return kPoolRead;
+}
+
+bool ReadTurn::Taken() {
+  LockGuard guard(&lock_);
+  return callers_ > 0 || held_;
+}
+
+bool ReadTurn::Ended() {
+  LockGuard guard(&lock_);
+  return ended_;
+}
+
+bool ReadTurn::Readable(SOCKET s) { return readable_now(s); }
+
 void ReadTurn::Leave(bool pending) {
   LockGuard guard(&lock_);
   held_ = false;
@@ -316,7 +343,7 @@ void ReadTurn::Restart() {
   ended_ = false;
   pending_ = false;
   // The socket of the lost link is not the one read from now on.
-  DisarmLocked();
+  DisarmLocked(true);
 }
 
 int ReadTurn::Callers() {

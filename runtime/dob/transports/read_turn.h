@@ -14,7 +14,10 @@
 // end of reading. An accepted
 // connection's session thread takes the turn the same way while its
 // dispatch loop is idle (TakeForIdle), waiting for its work and window
-// messages meanwhile.
+// messages meanwhile. A pooled connection has no reader thread: the pool's
+// thread that is reported its socket tries the turn (TakeForPool) and
+// leaves the socket to the session thread that waits for the turn or
+// holds it.
 #ifndef KV_DOB_TRANSPORTS_READ_TURN_H
 #define KV_DOB_TRANSPORTS_READ_TURN_H
 
@@ -57,6 +60,12 @@ class ReadTurn {
     kTimedOut,  // the time given has passed
     kEnded,     // nobody reads any more: wait without reading
   };
+  // A pool thread's try at a watched socket's turn.
+  enum PoolTake {
+    kPoolRead,   // the turn is the pool thread's: Leave after the read
+    kPoolLent,   // another thread takes or holds the turn: it reads
+    kPoolEnded,  // nobody reads any more
+  };
 
   ReadTurn();
   ~ReadTurn();
@@ -75,6 +84,14 @@ class ReadTurn {
   // window message came; kEnded once nobody reads, or when the wait failed.
   // readable is the socket's readable handle.
   Outcome TakeForIdle(SOCKET s, HANDLE readable, HANDLE work, ReadTurnWaiter* waiter);
+  // A pool thread that was reported the socket, without waiting.
+  PoolTake TakeForPool();
+  // Whether a thread waits for the turn or holds it; whether reading has
+  // ended.
+  bool Taken();
+  bool Ended();
+  // Whether the socket has bytes (or an end or error to tell) right now.
+  static bool Readable(SOCKET s);
   // Gives the turn back; pending: bytes of a next frame were read ahead, so
   // the next holder reads without waiting for the socket.
   void Leave(bool pending);
@@ -97,8 +114,9 @@ class ReadTurn {
   // with the lock left meanwhile; false when the set could not be made or
   // failed (the reader then looks again after a slice).
   bool ReaderWaitLocked(SOCKET s, bool arm);
-  // Takes the socket out of the reader's set, where it is armed.
-  void DisarmLocked();
+  // Disarms the socket in the reader's set, where it is armed; forget:
+  // takes it out of the set.
+  void DisarmLocked(bool forget = false);
   // A taker's start and end: it counts as a caller in between, and leaves
   // with the turn when out is kRead.
   void JoinLocked(ReadTurnWaiter* waiter);

@@ -1,7 +1,15 @@
 // The watch manager and its watchers. A socket of a pooling listener is
 // always in exactly one place: the pending list, one lane's list (armed in
-// that lane's ready set), or with the thread reading its message, which
-// gives it back to a lane's list or the pending list.
+// that lane's ready set), with the thread reading its message, which
+// gives it back to a lane's list or the pending list, or parked with its
+// idle session thread, which gives it back to its lane's list.
+//
+// One thread at a time reads a connection: its read turn, taken by the
+// pool's reader under the lock when the report comes, and by the session
+// thread for its idle wait. A report finding the turn taken parks the
+// socket; one that was on its way while the socket was parked, or from an
+// earlier arming, finds its node in another state or lane and is dropped,
+// or finds nothing to read and arms the socket again.
 //
 // A watcher holds up to 64 sockets in its lanes. Several threads may wait
 // on one lane's ready set; each report goes to one of them, which reads
@@ -166,21 +174,6 @@ class ReadWorkItem final : public Runnable {
   WatchLane* origin_;
 };
 
-SocketList::~SocketList() {
-  while (Node* n = TakeFirst()) FreeNode(n);
-}
-
-SocketList::Node* SocketList::MakeNode(SOCKET socket, DKV_WINSOCK_CONNECTION* connection, bool fresh) {
-  Node* n = new (std::nothrow) Node{socket, connection, nullptr, nullptr, fresh ? 1 : 0};
-  if (n) connection->AddRef();
-  return n;
-}
-
-void SocketList::FreeNode(Node* node) {
-  node->connection->Release();
-  delete node;
-}
-
 SocketList::Node* SocketList::TakeFirst() {
   Node* n = head_;
   if (n) Unlink(n);
@@ -202,9 +195,48 @@ void SocketList::Unlink(Node* node) {
   --length_;
 }
 
-DKV_SOCKET_MONITOR::DKV_SOCKET_MONITOR() : noWatchers_(TRUE, TRUE), pool_(10, 50, 100) {}
+bool WatchLink::Enter() {
+  inside_.fetch_add(1);
+  if (!closed_.load()) return true;
+  Leave();
+  return false;
+}
+
+void WatchLink::Close() {
+  closed_.store(true);
+  // A thread inside holds the manager's lock only for a moment.
+  while (inside_.load() != 0) SwitchToThread();
+}
+
+void WatchLink::Park(DKV_WINSOCK_CONNECTION* connection) {
+  if (!Enter()) return;
+  monitor_->ParkIdle(connection);
+  Leave();
+}
+
+void WatchLink::Rewatch(DKV_WINSOCK_CONNECTION* connection, bool closing) {
+  if (!Enter()) return;
+  DKV_WINSOCK_CONNECTION* released = monitor_->Rewatch(connection, closing);
+  Leave();
+  if (released) released->Release();
+}
+
+DKV_SOCKET_MONITOR::NodeStore::~NodeStore() {
+  while (SocketList::Node* n = made) {
+    made = n->made;
+    if (n->state != SocketList::Node::kFree) n->connection->Release();
+    delete n;
+  }
+}
+
+DKV_SOCKET_MONITOR::DKV_SOCKET_MONITOR()
+    : link_(new WatchLink(this)), noWatchers_(TRUE, TRUE), pool_(10, 50, 100) {}
 
 DKV_SOCKET_MONITOR::~DKV_SOCKET_MONITOR() {
+  // No session thread parks or gives back a socket from here on; parked
+  // ones stay with their nodes.
+  link_->Close();
+  link_->Release();
   {
     LockGuard guard(&lock_);
     stop_ = 1;
@@ -215,8 +247,88 @@ DKV_SOCKET_MONITOR::~DKV_SOCKET_MONITOR() {
   WaitForSingleObject(noWatchers_.GetHandle(), INFINITE);
   // The last watcher may still be leaving the lock.
   { LockGuard guard(&lock_); }
-  // The pool's destructor joins its threads; the pending list and its
+  // The pool's destructor joins its threads; the nodes and their
   // connections go after it.
+}
+
+SocketList::Node* DKV_SOCKET_MONITOR::MakeNode(SOCKET socket, DKV_WINSOCK_CONNECTION* connection, bool fresh) {
+  SocketList::Node* n = nodes_.spare;
+  if (n) {
+    nodes_.spare = n->next;
+  } else {
+    n = new (std::nothrow) SocketList::Node{};
+    if (!n) return nullptr;
+    n->made = nodes_.made;
+    nodes_.made = n;
+  }
+  n->socket = socket;
+  n->connection = connection;
+  n->next = n->prev = nullptr;
+  n->fresh = fresh ? 1 : 0;
+  n->state = SocketList::Node::kTaken;
+  n->lane = nullptr;
+  connection->AddRef();
+  if (!connection->watch_) {
+    link_->AddRef();
+    connection->watch_ = link_;
+  }
+  connection->watchNode_ = n;
+  return n;
+}
+
+DKV_WINSOCK_CONNECTION* DKV_SOCKET_MONITOR::Recycle(SocketList::Node* node) {
+  DKV_WINSOCK_CONNECTION* c = node->connection;
+  if (c->watchNode_ == node) c->watchNode_ = nullptr;
+  node->state = SocketList::Node::kFree;
+  node->lane = nullptr;
+  node->next = nodes_.spare;
+  node->prev = nullptr;
+  nodes_.spare = node;
+  return c;
+}
+
+void DKV_SOCKET_MONITOR::ParkLocked(SocketList::Node* node, WatchLane* lane) {
+  node->state = SocketList::Node::kParked;
+  node->lane = lane;
+  parkedCount_ = parked_.AppendNode(node);
+}
+
+void DKV_SOCKET_MONITOR::ParkIdle(DKV_WINSOCK_CONNECTION* connection) {
+  LockGuard guard(&lock_);
+  SocketList::Node* n = connection->watchNode_;
+  // Another thread reading the connection, or a pending socket, is left
+  // alone: a report of it finds the turn taken and parks it then.
+  if (!n || n->state != SocketList::Node::kArmed || n->fresh || stop_) return;
+  WatchLane* lane = n->lane;
+  // It stays in the lane's set, unarmed, for its arming when it comes back.
+  kvplat_readyset_disarm(lane->ready_, n->socket);
+  lane->own_.Unlink(n);
+  ParkLocked(n, lane);
+}
+
+DKV_WINSOCK_CONNECTION* DKV_SOCKET_MONITOR::Rewatch(DKV_WINSOCK_CONNECTION* connection, bool closing) {
+  LockGuard guard(&lock_);
+  SocketList::Node* n = connection->watchNode_;
+  if (!n || n->state != SocketList::Node::kParked || stop_ || connection->ReadTaken()) return nullptr;
+  WatchLane* lane = n->lane;
+  parked_.Unlink(n);
+  --parkedCount_;
+  if (closing || connection->ReadEnded()) {
+    // Nobody reads the link any more: it is watched no longer, as a
+    // reader lets go of a finished connection.
+    Count(lane, -1);
+    return Recycle(n);
+  }
+  n->state = SocketList::Node::kArmed;
+  lane->own_.AppendNode(n);
+  // Bytes that came meanwhile are reported at once.
+  if (kvplat_readyset_arm(lane->ready_, n->socket, n) != 0) {
+    lane->own_.Unlink(n);
+    Count(lane, -1);
+    ToPending(n, lane->ready_);
+    EnsureWatcher();
+  }
+  return nullptr;
 }
 
 int DKV_SOCKET_MONITOR::AddSocket(SOCKET socket, DKV_WINSOCK_CONNECTION* connection) {
@@ -225,7 +337,10 @@ int DKV_SOCKET_MONITOR::AddSocket(SOCKET socket, DKV_WINSOCK_CONNECTION* connect
 }
 
 void DKV_SOCKET_MONITOR::ReadOne(DKV_WINSOCK_CONNECTION* connection, WatchLane* origin) {
-  if (!connection->PooledReceive()) return;
+  // A session thread that waits on the socket is its reader; the socket,
+  // watched again, is parked when it reports.
+  const ReadTurn::PoolTake take = connection->TakeForPool();
+  if (take != ReadTurn::kPoolLent && !connection->PooledReceive(take == ReadTurn::kPoolRead)) return;
   LockGuard guard(&lock_);
   GiveBack(connection, origin);
 }
@@ -284,7 +399,7 @@ bool DKV_SOCKET_MONITOR::StartWatcherThread(WatchLane* lane) {
 }
 
 int DKV_SOCKET_MONITOR::Place(SOCKET socket, DKV_WINSOCK_CONNECTION* connection, bool fresh, WatchLane* origin) {
-  SocketList::Node* n = SocketList::MakeNode(socket, connection, fresh);
+  SocketList::Node* n = MakeNode(socket, connection, fresh);
   if (!n) return 0;
   const bool originAlive = origin && Alive(origin);
   WatchLane* target = originAlive && origin->HasRoom() ? origin : nullptr;
@@ -301,6 +416,8 @@ int DKV_SOCKET_MONITOR::Place(SOCKET socket, DKV_WINSOCK_CONNECTION* connection,
   KVPLAT_READYSET* refused = nullptr;
   if (target) {
     const int position = target->own_.AppendNode(n);
+    n->state = SocketList::Node::kArmed;
+    n->lane = target;
     // Armed once the node is listed: its report may come at once.
     if (kvplat_readyset_arm(target->ready_, socket, n) == 0) {
       Count(target, 1);
@@ -321,6 +438,8 @@ int DKV_SOCKET_MONITOR::ToPending(SocketList::Node* node, KVPLAT_READYSET* from)
   // A set that could not arm the socket lets go of it, so that it is
   // registered only where it is armed next.
   if (from) kvplat_readyset_remove(from, node->socket);
+  node->state = SocketList::Node::kPending;
+  node->lane = nullptr;
   InterlockedIncrement(&pendingCount_);
   return pending_.AppendNode(node);
 }
@@ -375,6 +494,16 @@ int DKV_SOCKET_MONITOR::WatchedSockets(int* counts, int max) {
   return n;
 }
 
+int DKV_SOCKET_MONITOR::ParkedSockets() {
+  LockGuard guard(&lock_);
+  return parkedCount_;
+}
+
+int DKV_SOCKET_MONITOR::Reports() {
+  LockGuard guard(&lock_);
+  return reports_;
+}
+
 int DKV_SOCKET_MONITOR::WatchingThreads() {
   LockGuard guard(&lock_);
   int n = 0;
@@ -397,37 +526,53 @@ void WatchLane::Watch() {
   }
 }
 
-bool DKV_SOCKET_MONITOR::ReadAndRejoin(SocketList::Node* node, WatchLane* origin) {
-  const bool again = node->connection->PooledReceive();
+bool DKV_SOCKET_MONITOR::ReadAndRejoin(SocketList::Node* node, WatchLane* origin, bool held) {
+  DKV_WINSOCK_CONNECTION* c = node->connection;
+  const bool again = c->PooledReceive(held);
   bool back = false;
   bool relisted = false;
+  DKV_WINSOCK_CONNECTION* released = nullptr;
   {
     // One hold of the lock lets the thread in again and gives the socket
-    // back: into the lane it came from when that has room, in its own node.
+    // back: into the lane it came from when that has room, in its own node;
+    // parked there when the session thread has begun its idle wait on it
+    // meanwhile.
     LockGuard guard(&lock_);
     back = Alive(origin);
     if (back) ++origin->waiters_;
     if (again && !stop_ && back && origin->HasRoom()) {
       node->fresh = 0;
-      origin->own_.AppendNode(node);
       Count(origin, 1);
+      if (c->ReadTaken()) {
+        ParkLocked(node, origin);
+        return back;
+      }
+      origin->own_.AppendNode(node);
+      node->state = SocketList::Node::kArmed;
+      node->lane = origin;
       relisted = true;
     } else if (again) {
-      GiveBack(node->connection, origin);
+      GiveBack(c, origin);
     }
+    if (!relisted) released = Recycle(node);
   }
   if (!relisted) {
-    SocketList::FreeNode(node);
+    released->Release();
     return back;
   }
   // Armed outside the lock: as one of its waiters this thread keeps the
-  // watcher from ending, and nothing else takes a listed node that has sent
-  // its first frame.
+  // watcher from ending. A session thread may park the listed node before
+  // it is armed: a report of it is then dropped, and the socket armed again
+  // when the session thread gives it back.
   if (kvplat_readyset_arm(origin->ready_, node->socket, node) != 0) {
     LockGuard guard(&lock_);
-    origin->own_.Unlink(node);
-    Count(origin, -1);
-    ToPending(node, origin->ready_);
+    // The node may have been reported already (a session thread parked and
+    // gave it back meanwhile): only a listed one moves.
+    if (node->state == SocketList::Node::kArmed && node->lane == origin) {
+      origin->own_.Unlink(node);
+      Count(origin, -1);
+      ToPending(node, origin->ready_);
+    }
   }
   return back;
 }
@@ -443,6 +588,8 @@ void WatchLane::TakePending() {
     SocketList::Node* n = m->pending_.TakeFirst();
     InterlockedDecrement(&m->pendingCount_);
     lane->own_.AppendNode(n);
+    n->state = SocketList::Node::kArmed;
+    n->lane = lane;
     if (kvplat_readyset_arm(lane->ready_, n->socket, n) != 0) {
       // Left pending for a later round.
       lane->own_.Unlink(n);
@@ -472,9 +619,25 @@ bool WatchLane::Round() {
     // read.
     auto* n = static_cast<SocketList::Node*>(key);
     bool alone = false;
+    ReadTurn::PoolTake take = ReadTurn::kPoolRead;
     {
       LockGuard guard(&m->lock_);
+      ++m->reports_;
+      // A report that was on its way while the socket was parked, or that
+      // names a node used again since: nothing of this lane's to read.
+      if (n->lane != this || n->state != SocketList::Node::kArmed) return true;
       own_.Unlink(n);
+      take = n->connection->TakeForPool();
+      if (take == ReadTurn::kPoolLent) {
+        // The session thread waits on the socket and reads it itself.
+        if (n->fresh) {
+          n->fresh = 0;
+          unheard_.fetch_sub(1, std::memory_order_relaxed);
+        }
+        m->ParkLocked(n, this);
+        return true;
+      }
+      n->state = SocketList::Node::kTaken;
       m->Count(this, -1);
       if (n->fresh) unheard_.fetch_sub(1, std::memory_order_relaxed);
       idleRounds_ = 0;
@@ -494,7 +657,7 @@ bool WatchLane::Round() {
     }
     // From here on the watcher may end: only the monitor, which knows
     // whether it still runs, lets this thread back in.
-    return m->ReadAndRejoin(n, this);
+    return m->ReadAndRejoin(n, this, take == ReadTurn::kPoolRead);
   }
   DKV_SOCKET_WATCHER* watcher = watcher_;
   bool ended = false;
@@ -530,7 +693,7 @@ bool WatchLane::Quiet(bool* ended) {
   if (watcher->Waiters() > 0 || (!m->stop_ && watcher->sockets_.load(std::memory_order_relaxed) > 0)) return false;
   const bool hadRoom = watcher->HasRoom();
   for (WatchLane& lane : watcher->lanes_) {
-    while (SocketList::Node* n = lane.own_.TakeFirst()) SocketList::FreeNode(n);
+    while (SocketList::Node* n = lane.own_.TakeFirst()) m->Recycle(n)->Release();
     lane.sockets_.store(0, std::memory_order_relaxed);
   }
   if (hadRoom) --m->accepting_;
@@ -546,7 +709,12 @@ void WatchLane::Offer(SocketList::Node* n) {
   DKV_SOCKET_MONITOR* m = monitor_;
   auto* item = new (std::nothrow) ReadWorkItem(m, n->connection, this);
   if (item && m->pool_.Submit(item)) {
-    SocketList::FreeNode(n);
+    DKV_WINSOCK_CONNECTION* released = nullptr;
+    {
+      LockGuard guard(&m->lock_);
+      released = m->Recycle(n);
+    }
+    released->Release();
     return;
   }
   delete item;
@@ -554,6 +722,7 @@ void WatchLane::Offer(SocketList::Node* n) {
   // a later round.
   LockGuard guard(&m->lock_);
   own_.AppendNode(n);
+  n->state = SocketList::Node::kArmed;
   if (kvplat_readyset_arm(ready_, n->socket, n) == 0) {
     m->Count(this, 1);
     if (n->fresh) unheard_.fetch_add(1, std::memory_order_relaxed);
@@ -588,6 +757,7 @@ bool WatchLane::ServeOverdue() {
         // Out of the set first, so that no report of it can come.
         kvplat_readyset_remove(ready_, n->socket);
         own_.Unlink(n);
+        n->state = SocketList::Node::kTaken;
         m->Count(this, -1);
         unheard_.fetch_sub(1, std::memory_order_relaxed);
         overdue.AppendNode(n);

@@ -12,6 +12,12 @@
 // on; the last waiting thread first hands its place to a pool thread. The
 // reader then arms the socket again in the lane's ready set, which reports
 // it to a waiting thread without waking any, and waits again itself.
+//
+// While a connection's session thread waits idle on the socket itself (it
+// reads its next request), the socket is parked: out of its lane's set,
+// still counted in the lane, and watched again when that thread leaves its
+// wait. A report of it that was already on its way when it was parked is
+// dropped, so a node's memory stays the manager's until the manager goes.
 #ifndef KV_DOB_TRANSPORTS_SOCKET_MONITOR_H
 #define KV_DOB_TRANSPORTS_SOCKET_MONITOR_H
 
@@ -20,31 +26,43 @@
 #include "syncobjects.h"
 #include "threadpool.h"
 
+#include <atomic>
+
 class DKV_WINSOCK_CONNECTION;
 struct KVPLAT_READYSET;
 class DKV_SOCKET_WATCHER;
+class DKV_SOCKET_MONITOR;
 class WatchLane;
 class ReadWorkItem;
 
-// A list of {socket, counted connection}, linked both ways so that a node
-// is appended and unlinked without a walk.
+// {socket, counted connection} where the manager keeps it.
+struct WatchNode {
+  enum State : int32_t {
+    kFree,     // in the manager's spare nodes
+    kPending,  // in the pending list
+    kArmed,    // in its lane's list, armed in the lane's set
+    kTaken,    // with the thread reading its message
+    kParked,   // with the idle session thread, counted in its lane
+  };
+  SOCKET socket;
+  DKV_WINSOCK_CONNECTION* connection;
+  WatchNode* next;
+  WatchNode* prev;
+  // An accepted socket that has sent nothing yet, whose first frame is
+  // due within the time-out.
+  int32_t fresh;
+  State state;
+  // The lane whose list holds it (armed) or that counts it (parked).
+  WatchLane* lane;
+  // Every node the manager made, for its end.
+  WatchNode* made;
+};
+
+// A list of nodes, linked both ways so that a node is appended and
+// unlinked without a walk.
 class SocketList {
  public:
-  struct Node {
-    SOCKET socket;
-    DKV_WINSOCK_CONNECTION* connection;
-    Node* next;
-    Node* prev;
-    // An accepted socket that has sent nothing yet, whose first frame is
-    // due within the time-out.
-    int32_t fresh;
-  };
-  ~SocketList();
-  // A new node holding a reference to the connection, not linked; null
-  // when no memory.
-  static Node* MakeNode(SOCKET socket, DKV_WINSOCK_CONNECTION* connection, bool fresh);
-  // Frees an unlinked node, releasing its connection.
-  static void FreeNode(Node* node);
+  using Node = WatchNode;
   // Unlinks the first node (its reference moves to the caller's node).
   Node* TakeFirst();
   // Links the node at the end; its 1-based position.
@@ -58,6 +76,37 @@ class SocketList {
   Node* head_ = nullptr;
   Node* tail_ = nullptr;
   int32_t length_ = 0;
+};
+
+// How an accepted connection's session thread reaches the manager: it
+// lives while any connection holds it and lets nobody in once the manager
+// is going.
+class WatchLink {
+ public:
+  explicit WatchLink(DKV_SOCKET_MONITOR* monitor) : monitor_(monitor) {}
+  WatchLink(const WatchLink&) = delete;
+  WatchLink& operator=(const WatchLink&) = delete;
+  void AddRef() { refs_.fetch_add(1); }
+  void Release() {
+    if (refs_.fetch_sub(1) == 1) delete this;
+  }
+  // The socket out of its lane's set while the session thread waits on it
+  // itself, and watched again (or let go, once the link is no longer read
+  // or closing) when that thread has left its wait.
+  void Park(DKV_WINSOCK_CONNECTION* connection);
+  void Rewatch(DKV_WINSOCK_CONNECTION* connection, bool closing);
+  // The manager goes: waits for the threads inside.
+  void Close();
+
+ private:
+  ~WatchLink() = default;
+  bool Enter();
+  void Leave() { inside_.fetch_sub(1); }
+
+  std::atomic<int32_t> refs_{1};
+  std::atomic<int32_t> inside_{0};
+  std::atomic<bool> closed_{false};
+  DKV_SOCKET_MONITOR* const monitor_;
 };
 
 class DKV_SOCKET_MONITOR {
@@ -83,21 +132,38 @@ class DKV_SOCKET_MONITOR {
   int WatchingThreads();
   // Threads of the monitor's pool (for the tests).
   int PoolThreads() { return pool_.CurrentWorkers(); }
+  // Sockets parked with their idle session threads, and the reports the
+  // lanes' threads have been given (for the tests).
+  int ParkedSockets();
+  int Reports();
 
  private:
   friend class DKV_SOCKET_WATCHER;
   friend class WatchLane;
   friend class ReadWorkItem;
+  friend class WatchLink;
   // The tests hold the lock to order the watchers' steps.
   friend struct SocketMonitorTestAccess;
   // Reads one message of the connection whose socket came from the lane
   // (on the calling thread) and gives the socket back to be watched unless
   // the connection is finished.
   void ReadOne(DKV_WINSOCK_CONNECTION* connection, WatchLane* origin);
-  // ReadOne for the node a waiter of the lane was reported, freed after;
-  // then the thread waits on the lane again: false when its watcher has
-  // ended.
-  bool ReadAndRejoin(SocketList::Node* node, WatchLane* origin);
+  // ReadOne for the node a waiter of the lane was reported (held: with the
+  // connection's read turn), freed after; then the thread waits on the
+  // lane again: false when its watcher has ended.
+  bool ReadAndRejoin(SocketList::Node* node, WatchLane* origin, bool held);
+  // Under the lock: a new node for the connection, holding a reference to
+  // it, not linked; null when no memory.
+  SocketList::Node* MakeNode(SOCKET socket, DKV_WINSOCK_CONNECTION* connection, bool fresh);
+  // Under the lock: an unlinked node back to the spare ones; the
+  // connection whose reference it held, for the caller to release.
+  DKV_WINSOCK_CONNECTION* Recycle(SocketList::Node* node);
+  // Under the lock: an unlinked node (taken or reported) parked, counted
+  // in the lane.
+  void ParkLocked(SocketList::Node* node, WatchLane* lane);
+  // WatchLink's calls, under the lock.
+  void ParkIdle(DKV_WINSOCK_CONNECTION* connection);
+  DKV_WINSOCK_CONNECTION* Rewatch(DKV_WINSOCK_CONNECTION* connection, bool closing);
   // Under the lock: the read connection's socket back to be watched,
   // unless the monitor stops.
   void GiveBack(DKV_WINSOCK_CONNECTION* connection, WatchLane* origin);
@@ -124,11 +190,29 @@ class DKV_SOCKET_MONITOR {
   void ThreadEnded();
   static DWORD WINAPI WatcherThread(LPVOID lane);
 
+  // Every node the manager made (under the lock), and the spare ones. It
+  // goes after the pool, whose threads may still give sockets back: a
+  // report may name a node until its watcher's threads have ended.
+  struct NodeStore {
+    NodeStore() = default;
+    NodeStore(const NodeStore&) = delete;
+    NodeStore& operator=(const NodeStore&) = delete;
+    // Frees every node, releasing the connections of those in use.
+    ~NodeStore();
+    SocketList::Node* made = nullptr;
+    SocketList::Node* spare = nullptr;
+  };
+  NodeStore nodes_;
+  WatchLink* link_;
   SocketList pending_;
+  // Nodes with idle session threads.
+  SocketList parked_;
   // The pending list's length, read without the lock as a hint.
   volatile LONG pendingCount_ = 0;
   SyncLock lock_;
   int32_t accepting_ = 0;
+  int32_t parkedCount_ = 0;
+  int32_t reports_ = 0;
   volatile int32_t stop_ = 0;
   // Set when the last watcher and the last thread of the monitor's own
   // have ended.

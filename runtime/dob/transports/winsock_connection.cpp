@@ -13,6 +13,7 @@
 
 #include <new>
 
+#include "socket_monitor.h"
 #include "winsock_texts.h"
 
 namespace {
@@ -86,6 +87,7 @@ DKV_WINSOCK_CONNECTION::~DKV_WINSOCK_CONNECTION() {
     CloseSock(false);
   }
   if (context_) context_->Release();
+  if (watch_) watch_->Release();
 }
 
 void DKV_WINSOCK_CONNECTION::DeletingDestructor(uint32_t flags) {
@@ -607,7 +609,10 @@ SMI_WAIT_READER* DKV_WINSOCK_CONNECTION::BeginWaitRead() {
 // reader thread as soon as other work or a message comes. What it reads is
 // handed to the sink on its own thread before the turn is given back, where
 // the request is filed on its queue and served by its dispatch loop right
-// after.
+// after. A pooled connection's socket is out of its watcher's set for the
+// wait and watched again after it, so that what comes while the session
+// thread is busy is read by the pool; an accepted socket's first frame is
+// left to the pool, which keeps its time-out.
 class DKV_WINSOCK_CONNECTION::IdleReader final : public SMI_IDLE_READER {
  public:
   explicit IdleReader(DKV_WINSOCK_CONNECTION* c)
@@ -617,15 +622,25 @@ class DKV_WINSOCK_CONNECTION::IdleReader final : public SMI_IDLE_READER {
   bool Made() const { return wake_ != nullptr; }
 
   DWORD WaitIdle(HANDLE work) override {
+    WatchLink* watch = c_->watch_;
+    if (watch && c_->firstFramePending_) return WAIT_FAILED;
     const SOCKET s = c_->EnterSend();
     if (s == INVALID_SOCKET) return WAIT_FAILED;
     // The handle is made once, for the connection's one socket.
     if (!readable_) readable_ = kvplat_socket_readable_handle(s);
+    if (watch && readable_) watch->Park(c_);
     const ReadTurn::Outcome o = readable_ ? c_->turn_.TakeForIdle(s, readable_, work, &waiter_) : ReadTurn::kEnded;
     c_->LeaveSend();
-    if (o == ReadTurn::kEnded) return WAIT_FAILED;
     if (o == ReadTurn::kRead) c_->ReadUnderTurn();
-    return WAIT_OBJECT_0;
+    if (watch && readable_) {
+      // Bytes that came after the wait ended are the pool's to see. The
+      // socket is held meanwhile, so that it cannot be closed (and its
+      // number given to another) while it is armed; a closing one is let go.
+      const SOCKET held = c_->EnterSend();
+      watch->Rewatch(c_, held == INVALID_SOCKET);
+      if (held != INVALID_SOCKET) c_->LeaveSend();
+    }
+    return o == ReadTurn::kEnded ? WAIT_FAILED : WAIT_OBJECT_0;
   }
 
   void Finish() override {
@@ -643,12 +658,13 @@ class DKV_WINSOCK_CONNECTION::IdleReader final : public SMI_IDLE_READER {
 };
 
 SMI_IDLE_READER* DKV_WINSOCK_CONNECTION::BeginIdleRead() {
-  if (!accepted_ || !ownReader_ || !sink_) return nullptr;
+  if (!accepted_ || !(ownReader_ || watch_) || !sink_) return nullptr;
   auto* reader = new (std::nothrow) IdleReader(this);
   if (reader && !reader->Made()) {
     reader->Finish();
     reader = nullptr;
   }
+  if (reader) idleReading_ = true;
   return reader;
 }
 
@@ -672,7 +688,14 @@ DWORD WINAPI DKV_WINSOCK_CONNECTION::ReaderThread(LPVOID self) {
   return 0;
 }
 
-bool DKV_WINSOCK_CONNECTION::PooledReceive() {
+bool DKV_WINSOCK_CONNECTION::PooledReceive(bool held) {
+  // A report of an earlier arming (the session thread has read what it
+  // told of) finds nothing to read: the socket is watched again. Only a
+  // socket that was parked for an idle reader can be told of so.
+  if (held && idleReading_ && !firstFramePending_ && !HasAhead() && !ReadTurn::Readable(socket_)) {
+    turn_.Leave(false);
+    return true;
+  }
   readerThread_ = GetCurrentThreadId();
   int32_t r = 0;
   int32_t result = 0;
@@ -688,7 +711,13 @@ bool DKV_WINSOCK_CONNECTION::PooledReceive() {
     }
   } while (r == 0 && result != SMI_S_STOP_READING && HasAhead());
   readerThread_ = static_cast<DWORD>(-1);
-  if (r == 0 && result != SMI_S_STOP_READING) return true;
+  const bool again = r == 0 && result != SMI_S_STOP_READING;
+  if (held) {
+    // A session thread waiting for the turn looks again.
+    if (!again) turn_.End();
+    turn_.Leave(false);
+  }
+  if (again) return true;
   // No one reads this socket any more.
   if (r != 255 && socket_ != INVALID_SOCKET) Report(9962, kSiteReader);
   return false;

@@ -8,6 +8,8 @@
 
 #include <winsock.h>
 
+#include <atomic>
+
 #include "dob/api/smi.h"
 #include "read_turn.h"
 #include "syncobjects.h"
@@ -15,6 +17,9 @@
 #include "turn_reader.h"
 #include "winsock_frames.h"
 #include "winsock_object.h"
+
+struct WatchNode;
+class WatchLink;
 
 class DKV_WINSOCK_CONNECTION final : public WinsockObject<SMI_TRANSPORT>, private TurnReader {
  public:
@@ -36,15 +41,22 @@ class DKV_WINSOCK_CONNECTION final : public WinsockObject<SMI_TRANSPORT>, privat
   // A connection with a reader thread of its own lets a waiting caller
   // read its frames (ReadTurn).
   SMI_WAIT_READER* BeginWaitRead() override;
-  // An accepted connection with a reader thread of its own lets its
-  // session thread read the next request while it is idle (ReadTurn).
+  // An accepted connection lets its session thread read the next request
+  // while it is idle (ReadTurn); a pooled one's socket is parked meanwhile.
   SMI_IDLE_READER* BeginIdleRead() override;
 
   // Brings an accepted connection into service: its own reader thread.
   bool StartReader();
-  // One message on a thread of the watch manager; whether the socket is
-  // to be watched again (false once the connection is finished).
-  bool PooledReceive();
+  // A watch manager's thread reported the socket: its try at the read
+  // turn; whether another thread takes or holds the turn; whether nobody
+  // reads any more.
+  ReadTurn::PoolTake TakeForPool() { return turn_.TakeForPool(); }
+  bool ReadTaken() { return turn_.Taken(); }
+  bool ReadEnded() { return turn_.Ended(); }
+  // One message on a thread of the watch manager (held: with the read turn
+  // from TakeForPool, given back here); whether the socket is to be
+  // watched again (false once the connection is finished).
+  bool PooledReceive(bool held);
   SOCKET Socket() const { return socket_; }
   // Whether an accepted connection's first frame is overdue (its time-out
   // counts from the acceptance).
@@ -91,6 +103,8 @@ class DKV_WINSOCK_CONNECTION final : public WinsockObject<SMI_TRANSPORT>, privat
   bool TurnReadOne() override;
   static DWORD WINAPI ReaderThread(LPVOID self);
   class IdleReader;
+  // The watch manager keeps its node and link here.
+  friend class DKV_SOCKET_MONITOR;
 
   // The socket sends and receives use; INVALID_SOCKET from the start of a
   // close on (written under lock_, read by the receiving thread alone or
@@ -124,6 +138,12 @@ class DKV_WINSOCK_CONNECTION final : public WinsockObject<SMI_TRANSPORT>, privat
   uint8_t ahead_[kAheadSize];
   uint32_t aheadStart_ = 0;
   uint32_t aheadEnd_ = 0;
+  // A pooled connection's way to its watch manager (held), and the node
+  // the manager keeps its socket in (under the manager's lock).
+  WatchLink* watch_ = nullptr;
+  WatchNode* watchNode_ = nullptr;
+  // An idle reader was made: set before its first wait, never cleared.
+  std::atomic<bool> idleReading_{false};
 };
 
 #endif

@@ -1,8 +1,9 @@
 // An accepted Winsock connection's session thread reads the next request
-// itself while it is idle: requests arriving during its idle wait are
-// served on it (and on the reader thread while it is busy), in the order
-// they came, a window message or work for it ends the wait, and the link
-// ending while it holds the read role ends its reading as before.
+// itself while it is idle, with a reader thread per connection and pooled:
+// requests arriving during its idle wait are served on it (and on the
+// reader thread or a pool thread while it is busy), in the order they
+// came, a window message or work for it ends the wait, and the link ending
+// while it holds the read role ends its reading as before.
 #include <gtest/gtest.h>
 
 #include <winuser.h>
@@ -16,6 +17,7 @@
 
 #include "dob/api/smi.h"
 #include "../smi/smi_test_service.h"
+#include "idle_session_thread.h"
 #include "transport_test_support.h"
 
 namespace {
@@ -27,60 +29,14 @@ using transporttest::Put;
 
 constexpr uint8_t kService = 13;
 
-// The server side's session thread: waits through the connection's idle
-// reader until told to stop, counting its waits and what ended them.
-class SessionThread {
- public:
-  explicit SessionThread(SMI_IDLE_READER* reader) : reader_(reader) {
-    thread_ = std::thread([this] {
-      MSG m;
-      PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE);
-      tid_ = GetCurrentThreadId();
-      while (!stop_) {
-        const DWORD r = reader_->WaitIdle(work_);
-        if (r == WAIT_FAILED) {
-          failed_ = true;
-          break;
-        }
-        ++returns_;
-        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-          if (m.message == WM_USER + 3) ++messages_;
-        }
-      }
-    });
-    while (!tid_) std::this_thread::yield();
-  }
-  ~SessionThread() { Stop(); }
-  void Stop() {
-    if (!thread_.joinable()) return;
-    stop_ = true;
-    SetEvent(work_);
-    thread_.join();
-    CloseHandle(work_);
-  }
-  DWORD tid() const { return tid_; }
-  HANDLE work() const { return work_; }
-  int returns() const { return returns_; }
-  int messages() const { return messages_; }
-  bool failed() const { return failed_; }
-
- private:
-  SMI_IDLE_READER* reader_;
-  HANDLE work_ = CreateEventA(nullptr, FALSE, FALSE, nullptr);
-  std::thread thread_;
-  std::atomic<DWORD> tid_{0};
-  std::atomic<bool> stop_{false}, failed_{false};
-  std::atomic<int> returns_{0}, messages_{0};
-};
-
-class WinsockIdleRead : public ::testing::Test {
+class WinsockIdleRead : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
     WSADATA data;
     ASSERT_EQ(0, WSAStartup(MAKEWORD(1, 1), &data));
     handler_ = [this](SMI_CONNECTION* c, SMIMSG* request) { Handle(c, request); };
     smitest::ServeWith(kService, &handler_);
-    ASSERT_EQ(0, transporttest::ListenAndConnect("0", &port_, &listener_, &client_));
+    ASSERT_EQ(0, transporttest::ListenAndConnect(GetParam(), &port_, &listener_, &client_));
     // The first request is the reader thread's; it makes the server's side
     // known.
     ASSERT_EQ("first", Call(1, "first"));
@@ -142,40 +98,46 @@ class WinsockIdleRead : public ::testing::Test {
   std::vector<std::string> bodies_;
   SMI_CONNECTION* server_ = nullptr;
   SMI_IDLE_READER* reader_ = nullptr;
-  std::unique_ptr<SessionThread> session_;
+  std::unique_ptr<transporttest::IdleSessionThread> session_;
   SMI_LISTENER* listener_ = nullptr;
   SMI_CONNECTION* client_ = nullptr;
   std::string port_;
 };
 
 // A request that comes before the session thread is back in its wait (a
-// loaded machine) is the reader thread's; the others are the session
-// thread's. A busy session thread (not waiting) leaves every request to the
-// reader thread.
-TEST_F(WinsockIdleRead, ARequestArrivingWhileTheSessionThreadIsIdleIsServedByIt) {
+// loaded machine) is the reader thread's (a pool thread's); the others are
+// the session thread's. A busy session thread (not waiting) leaves every
+// request to the reader thread (the pool).
+TEST_P(WinsockIdleRead, ARequestArrivingWhileTheSessionThreadIsIdleIsServedByIt) {
+  const bool pooled = std::string(GetParam()) == "1";
   const DWORD readerThread = LastServedOn();
-  session_ = std::make_unique<SessionThread>(reader_);
+  session_ = std::make_unique<transporttest::IdleSessionThread>(reader_);
   int onSession = 0;
   for (uint32_t i = 10; i < 60; ++i) {
     ASSERT_EQ("r" + std::to_string(i), Call(i, "r" + std::to_string(i)));
     const DWORD on = LastServedOn();
-    EXPECT_TRUE(on == session_->tid() || on == readerThread) << "served on a thread of neither";
+    if (!pooled) {
+      EXPECT_TRUE(on == session_->tid() || on == readerThread) << "served on a thread of neither";
+    }
     if (on == session_->tid()) ++onSession;
   }
-  EXPECT_GT(onSession, 0) << "the reader thread served every request while the session thread was idle";
+  EXPECT_GT(onSession, 0) << "another thread served every request while the session thread was idle";
   session_->Stop();
   EXPECT_FALSE(session_->failed());
   for (uint32_t i = 60; i < 70; ++i) {
     ASSERT_EQ("b" + std::to_string(i), Call(i, "b" + std::to_string(i)));
-    EXPECT_EQ(readerThread, LastServedOn()) << "served without the session thread waiting";
+    if (!pooled) {
+      EXPECT_EQ(readerThread, LastServedOn()) << "served without the session thread waiting";
+    }
+    EXPECT_NE(session_->tid(), LastServedOn()) << "served on the session thread while it did not wait";
   }
 }
 
 // Requests sent in a row are served in the order they came while the idle
 // session thread and the reader thread trade the read role: neither hands
 // on a request before the one that came ahead of it.
-TEST_F(WinsockIdleRead, RequestsInARowAreServedInTheOrderTheyCame) {
-  session_ = std::make_unique<SessionThread>(reader_);
+TEST_P(WinsockIdleRead, RequestsInARowAreServedInTheOrderTheyCame) {
+  session_ = std::make_unique<transporttest::IdleSessionThread>(reader_);
   constexpr uint32_t kRow = 40;
   uint32_t number = 100;
   for (int round = 0; round < 20; ++round) {
@@ -203,9 +165,9 @@ TEST_F(WinsockIdleRead, RequestsInARowAreServedInTheOrderTheyCame) {
 
 // What ends the idle wait besides a request: a window message for the
 // thread (found and dispatched after it) and work filed for the session.
-TEST_F(WinsockIdleRead, AMessageOrWorkForTheSessionThreadEndsItsWait) {
-  session_ = std::make_unique<SessionThread>(reader_);
-  PostThreadMessageA(session_->tid(), WM_USER + 3, 0, 0);
+TEST_P(WinsockIdleRead, AMessageOrWorkForTheSessionThreadEndsItsWait) {
+  session_ = std::make_unique<transporttest::IdleSessionThread>(reader_);
+  PostThreadMessageA(session_->tid(), transporttest::IdleSessionThread::kCounted, 0, 0);
   ASSERT_TRUE(Eventually([&] { return session_->messages() == 1; }));
   const int before = session_->returns();
   SetEvent(session_->work());
@@ -219,12 +181,14 @@ TEST_F(WinsockIdleRead, AMessageOrWorkForTheSessionThreadEndsItsWait) {
 // The client's disconnection, read by the idle session thread, ends the
 // link as the reader thread's read would: the client's disconnect completes
 // and nobody reads the link any more.
-TEST_F(WinsockIdleRead, TheLinkEndingWhileTheSessionThreadHoldsTheRoleEndsItsReading) {
-  session_ = std::make_unique<SessionThread>(reader_);
+TEST_P(WinsockIdleRead, TheLinkEndingWhileTheSessionThreadHoldsTheRoleEndsItsReading) {
+  session_ = std::make_unique<transporttest::IdleSessionThread>(reader_);
   EXPECT_EQ("x", Call(90, "x"));
   ASSERT_EQ(0, client_->Disconnect());
   ASSERT_TRUE(Eventually([&] { return session_->failed(); }));
   EXPECT_EQ((DWORD)WAIT_FAILED, reader_->WaitIdle(session_->work())) << "a later idle wait reads nothing";
 }
+
+INSTANTIATE_TEST_SUITE_P(ServerModes, WinsockIdleRead, ::testing::Values("0", "1"));
 
 }  // namespace
