@@ -25,6 +25,7 @@
 #include "core/api/rtvmstate.h"
 #include "shdec.h"
 #include "core/api/smopcode.h"
+#include "otpacketstore.h"
 
 class MemberTest : public ClassTest {
  protected:
@@ -108,6 +109,8 @@ class MemberTest : public ClassTest {
       code[at + 2] = static_cast<uint16_t>(offsets[next] >> 16);
       ++next;
     }
+    // The code is written again, as a load would write it.
+    ot_forget_field_sites(ctx_);
     EXPECT_EQ(next, offsets.size()) << routine;
   }
   // Makes the routine ("class.routine") a native function.

@@ -131,6 +131,46 @@ inline uint32_t lvalue_mask(const OB_OBJECT_LOCAL* inst, uint32_t index, const O
          ob_declared_field_type(inst->runtime_class, item, index) == OT_DOUBLE;
 }
 
+// The field lvalue without a packet of the item of the instance, with the
+// mask and the class's group it keeps, in the node, which waits for its
+// store from now on. words: the item's flag and type words.
+inline __attribute__((always_inline)) void write_field_lvalue(OT_PACKET_STORE* store, OB_OBJECT_LOCAL* inst,
+                                                              const OT_DATA_NODE* item, uint32_t words,
+                                                              uint32_t mask, const OB_GROUP* group,
+                                                              OT_STACK_NODE* node) {
+  node->item.value = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(inst));
+  // The flag word and the type word in one store.
+  static_assert(offsetof(OT_DATA_NODE, type) == offsetof(OT_DATA_NODE, flags) + 2, "type word after the flags");
+  const uint32_t flags_type = kFieldLvalueFlags | (words & 0xFFFF0000u);
+  memcpy(&node->item.flags, &flags_type, sizeof flags_type);
+  // Word by word: a record built on the processor's stack first would
+  // be copied through it.
+  set_lvalue_word(node, offsetof(FieldLvalue, destroyed), store->destroyed);
+  set_lvalue_word(node, offsetof(FieldLvalue, item), static_cast<uint32_t>(reinterpret_cast<uintptr_t>(item)));
+  set_lvalue_word(node, offsetof(FieldLvalue, mask), mask);
+  set_lvalue_word(node, offsetof(FieldLvalue, group), static_cast<uint32_t>(reinterpret_cast<uintptr_t>(group)));
+  node->group = OB_NO_GROUP;
+  store->field_lvalue = node;
+}
+
+// The item's flag and type words as one.
+inline uint32_t item_words(const OT_DATA_NODE* item) {
+  uint32_t words;
+  memcpy(&words, &item->flags, sizeof words);
+  return words;
+}
+
+// The packet of the field of the instance in the node: the node after it,
+// or null without memory.
+inline __attribute__((always_inline)) OT_STACK_NODE* put_field_packet(obThis* ctx, OB_OBJECT_LOCAL* inst,
+                                                                      uint32_t field, const OT_DATA_NODE* item,
+                                                                      uint16_t group_id, OT_STACK_NODE* node) {
+  OT_REFPAK* packet = ot_packet_of_field(ctx, OT_REFPAK_FIELD, group_id, inst, field, item);
+  if (!packet) return nullptr;
+  rt_set_refpak_node(node, packet);
+  return node + 1;
+}
+
 // The field's lvalue of the mode in the node: nothing for no packet; for a
 // plain one a field lvalue without a packet when the field may have one
 // and none waits, else the field's packet. The node after the result, or
@@ -143,45 +183,96 @@ inline __attribute__((always_inline)) OT_STACK_NODE* put_field_lvalue(obThis* ct
   OT_PACKET_STORE* store = ot_packet_store(ctx);
   if (store && !store->field_lvalue) {
     if (const uint32_t mask = lvalue_mask(r.inst, r.field, item)) {
-      node->item.value = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(r.inst));
-      node->item.flags = kFieldLvalueFlags;
-      node->item.type = item->type;
-      // Word by word: a record built on the processor's stack first would
-      // be copied through it.
       const OB_RUNTIME_CLASS* rc = r.inst->runtime_class;
-      set_lvalue_word(node, offsetof(FieldLvalue, destroyed), store->destroyed);
-      set_lvalue_word(node, offsetof(FieldLvalue, item), static_cast<uint32_t>(reinterpret_cast<uintptr_t>(item)));
-      set_lvalue_word(node, offsetof(FieldLvalue, mask), mask);
-      set_lvalue_word(node, offsetof(FieldLvalue, group),
-                      static_cast<uint32_t>(reinterpret_cast<uintptr_t>(rc ? rc->group : nullptr)));
-      node->group = OB_NO_GROUP;
-      store->field_lvalue = node;
+      write_field_lvalue(store, r.inst, item, item_words(item), mask, rc ? rc->group : nullptr, node);
       return node + 1;
     }
   }
-  const uint16_t group_id = ot_packet_keeps_group(item->type) ? r.group_id() : OB_NO_GROUP;
-  OT_REFPAK* packet = ot_packet_of_field(ctx, OT_REFPAK_FIELD, group_id, r.inst, r.field, item);
-  if (!packet) return nullptr;
-  rt_set_refpak_node(node, packet);
+  return put_field_packet(ctx, r.inst, r.field, item, ot_packet_keeps_group(item->type) ? r.group_id() : OB_NO_GROUP,
+                          node);
+}
+
+// The flag word of the field item's value as an inline double, as the
+// double dot's push leaves it: a field held in a block of its own, or NULL
+// (0.0); 0 for a field of another form (a constant of the group's pool,
+// say), which the dot's handler reads.
+inline uint16_t double_flags(const OT_DATA_NODE* field) {
+  if (field->type != OT_DOUBLE || (field->flags & OT_FLAG_ARRAY)) return 0;
+  const bool null = (field->flags & OT_FLAG_NULL) != 0;
+  if (!null && OT_STYLE(field->flags) != OT_STYLE_HEAP) return 0;
+  return static_cast<uint16_t>(RT_FLAGS_INROOM | (null ? OT_FLAG_NULL : 0));
+}
+
+// The value of the field item of the double flags (double_flags, not 0)
+// as an inline double in the node: the node after it.
+inline __attribute__((always_inline)) OT_STACK_NODE* put_double_value(const OT_DATA_NODE* field, uint16_t flags,
+                                                                      OT_STACK_NODE* node) {
+  double value = 0.0;
+  if (!(flags & OT_FLAG_NULL) && field->value)
+    memcpy(&value, reinterpret_cast<const void*>(static_cast<uintptr_t>(field->value)), sizeof value);
+  rt_node_set_double(node, value);
+  const uint32_t flags_type = flags | static_cast<uint32_t>(OT_DOUBLE) << 16;
+  memcpy(&node->item.flags, &flags_type, sizeof flags_type);
   return node + 1;
 }
 
 // The field's value as an inline double in the node, as the double dot's
-// push leaves it: a field held in a block of its own, or NULL (0.0). The
-// node after it, or null for a field of another form (a constant of the
-// group's pool, say).
+// push leaves it; the node after it, or null for a field of another form.
 inline __attribute__((always_inline)) OT_STACK_NODE* put_field_double(const Resolved& r, OT_STACK_NODE* node) {
   const OT_DATA_NODE* field = r.inst->field_item(r.field);
-  if (!field || field->type != OT_DOUBLE || (field->flags & OT_FLAG_ARRAY)) return nullptr;
-  const bool null = (field->flags & OT_FLAG_NULL) != 0;
-  if (!null && OT_STYLE(field->flags) != OT_STYLE_HEAP) return nullptr;
-  double value = 0.0;
-  if (!null && field->value)
-    memcpy(&value, reinterpret_cast<const void*>(static_cast<uintptr_t>(field->value)), sizeof value);
-  rt_node_set_double(node, value);
-  node->item.flags = static_cast<uint16_t>(RT_FLAGS_INROOM | (null ? OT_FLAG_NULL : 0));
-  node->item.type = OT_DOUBLE;
-  return node + 1;
+  const uint16_t flags = field ? double_flags(field) : 0;
+  return flags ? put_double_value(field, flags, node) : nullptr;
+}
+
+// The site that keeps the field a dot finds after the push of the member
+// record at record_push: its address gives the index.
+inline OT_FIELD_SITE* site_of(OT_PACKET_STORE* store, const uint16_t* record_push) {
+  constexpr uintptr_t kIndexBytes = (OT_FIELD_SITES - 1) * sizeof(OT_FIELD_SITE);
+  const uintptr_t at = reinterpret_cast<uintptr_t>(record_push);
+  static_assert(sizeof(OT_FIELD_SITE) == 2u << 4, "a code word's index times the site's size is a shift by 4");
+  return reinterpret_cast<OT_FIELD_SITE*>(reinterpret_cast<char*>(store->sites) + ((at << 4) & kIndexBytes));
+}
+
+// The field of the object that the member record at record_push names,
+// found as resolve_field finds it and kept at its site; null where
+// resolve_field refuses or the instance has no such field item. A call of
+// its own: it runs once for each site and object.
+__attribute__((noinline)) const OT_FIELD_SITE* keep_field(obThis* ctx, OT_PACKET_STORE* store, OB_OBJECT* object,
+                                                          const uint16_t* record_push) {
+  Resolved r;
+  if (!resolve_field(ctx, object, record_push[1] | (static_cast<uint32_t>(record_push[2]) << 16), &r))
+    return nullptr;
+  OT_DATA_NODE* item = r.inst->field_item(r.field);
+  if (!item) return nullptr;
+  const OB_RUNTIME_CLASS* rc = r.inst->runtime_class;
+  OB_GROUP* group = rc ? rc->group : nullptr;
+  OT_FIELD_SITE* site = site_of(store, record_push);
+  *site = OT_FIELD_SITE{record_push,
+                        object,
+                        store->epoch,
+                        item,
+                        item_words(item),
+                        lvalue_mask(r.inst, r.field, item),
+                        group,
+                        static_cast<uint16_t>(group ? group->group_id : OB_NO_GROUP),
+                        double_flags(item)};
+  return site;
+}
+
+// The field of the object that the member record at record_push names, as
+// resolve_field finds it, from its site while the site keeps it for the
+// object under the store's epoch, its item's flag and type words are
+// those it had and the instance is held as resolve_field asks; else found
+// and kept again. Null where resolve_field refuses.
+inline __attribute__((always_inline)) const OT_FIELD_SITE* field_at(obThis* ctx, OT_PACKET_STORE* store,
+                                                                    OB_OBJECT* object, const uint16_t* record_push) {
+  const OT_FIELD_SITE* site = site_of(store, record_push);
+  if (site->site == record_push && site->object == object && site->epoch == store->epoch &&
+      item_words(site->item) == site->words) {
+    // The instance lives and is local: it did when the site kept it.
+    return object == ctx->curr_rtinst || ob_inst_is_held(object) ? site : nullptr;
+  }
+  return keep_field(ctx, store, object, record_push);
 }
 
 // The instance a store through the field packet under the value node writes
@@ -268,16 +359,28 @@ inline __attribute__((always_inline)) bool store_double(OB_OBJECT_LOCAL* inst, u
 }
 
 // The push of an object, then of a member record at record_push and SM_DOT
-// or SM_DOT_LV (rt_object_dot_in_place).
+// or SM_DOT_LV (rt_object_dot_in_place), through the field its site keeps.
 inline __attribute__((always_inline)) OT_STACK_NODE* object_dot(obThis* ctx, OB_OBJECT* object,
                                                                 const uint16_t* record_push, OT_STACK_NODE* top) {
   const uint16_t* dot = record_push + 3;
   const uint16_t mode = dot[1];
-  Resolved r;
-  if (!object || (dot[0] == SM_DOT_LV && mode != kNoPacket && mode != kPlainPacket) ||
-      !resolve_field(ctx, object, record_push[1] | (static_cast<uint32_t>(record_push[2]) << 16), &r))
-    return nullptr;
-  return dot[0] == SM_DOT ? put_field(r, top) : put_field_lvalue(ctx, mode, r, top);
+  OT_PACKET_STORE* store = ot_packet_store(ctx);
+  if (!object || !store || (dot[0] == SM_DOT_LV && mode != kNoPacket && mode != kPlainPacket)) return nullptr;
+  const OT_FIELD_SITE* site = field_at(ctx, store, object, record_push);
+  if (!site) return nullptr;
+  if (dot[0] == SM_DOT) {
+    rt_set_shared_node(top, site->item, site->group_id);
+    return top + 1;
+  }
+  if (mode == kNoPacket) return top;
+  // Local: the site keeps only a field of a local instance.
+  auto* inst = static_cast<OB_OBJECT_LOCAL*>(object);
+  if (!store->field_lvalue && site->mask) {
+    write_field_lvalue(store, inst, site->item, site->words, site->mask, site->group, top);
+    return top + 1;
+  }
+  return put_field_packet(ctx, inst, static_cast<uint32_t>(site->item - inst->fields), site->item,
+                          ot_packet_keeps_group(site->item->type) ? site->group_id : OB_NO_GROUP, top);
 }
 
 // A store of the mode and type through the field packet in the target
@@ -316,10 +419,10 @@ OT_STACK_NODE* rt_object_dot_in_place(obThis* ctx, OB_OBJECT* object, const uint
 
 OT_STACK_NODE* rt_object_dot_double_in_place(obThis* ctx, OB_OBJECT* object, const uint16_t* record_push,
                                              OT_STACK_NODE* top) {
-  Resolved r;
-  if (!object || !resolve_field(ctx, object, record_push[1] | (static_cast<uint32_t>(record_push[2]) << 16), &r))
-    return nullptr;
-  return put_field_double(r, top);
+  OT_PACKET_STORE* store = ot_packet_store(ctx);
+  if (!object || !store) return nullptr;
+  const OT_FIELD_SITE* site = field_at(ctx, store, object, record_push);
+  return site && site->double_flags ? put_double_value(site->item, site->double_flags, top) : nullptr;
 }
 
 OT_STACK_NODE* rt_this_dot_in_place(obThis* ctx, const uint16_t* instruction, OT_STACK_NODE* top) {
@@ -386,7 +489,9 @@ __attribute__((noinline)) OT_STACK_NODE* rt_assign_field_double(obThis* ctx, con
   if (!in_room) return nullptr;
   if (is_field_lvalue(top[-2])) {
     LvalueTarget to;
-    if (!lvalue_target(ctx, instruction[1], OT_DOUBLE, top[-2], &to)) return nullptr;
+    // The field's block, which it had when its site kept it (its flag and
+    // type words unchanged since), is asked for again.
+    if (!lvalue_target(ctx, instruction[1], OT_DOUBLE, top[-2], &to) || !to.item->value) return nullptr;
     memcpy(reinterpret_cast<void*>(static_cast<uintptr_t>(to.item->value)), value.room, sizeof(double));
     to.done();
     return top - 2;

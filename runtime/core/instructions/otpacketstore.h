@@ -19,6 +19,31 @@
 #include "core/api/otvalue.h"
 
 constexpr uint32_t OT_STORED_PACKETS = 8;
+
+/* A field that a dot of the fast copy of the loop found for an object at
+ * one place of the code (the push of the member record, which each dot
+ * has of its own), kept so that the next dot there on the same object
+ * finds it without the member record, its confirmation, the field's
+ * bounds and its declared type. It stands while the store's epoch stays
+ * the one it was found under and the field item's flag and type words
+ * stay those it had; the instance's holders are asked on every use. */
+struct OT_FIELD_SITE {
+  const uint16_t* site; /* the member record's push; null: none kept */
+  OB_OBJECT* object;
+  uint32_t epoch;
+  OT_DATA_NODE* item; /* the field's item */
+  uint32_t words;     /* its flag and type words, as one */
+  uint32_t mask;      /* what a field lvalue without a packet keeps (rtdot.h); 0: a packet */
+  struct OB_GROUP* group; /* of the instance's class, or null */
+  uint16_t group_id;
+  /* The flag word of the field's value read as an inline double (the
+   * double dot): the field holds a double in a block of its own, or is
+   * NULL (the NULL flag then); 0 for a field of another form. */
+  uint16_t double_flags;
+};
+static_assert(sizeof(OT_FIELD_SITE) == 32, "a field site in 32 bytes: its index is a shift");
+constexpr uint32_t OT_FIELD_SITES = 64;
+
 struct OT_PACKET_STORE {
   OT_REFPAK packets[OT_STORED_PACKETS];
   uint32_t free; /* bit i: packets[i] is free */
@@ -29,6 +54,11 @@ struct OT_PACKET_STORE {
   /* The stack node of the field lvalue without a packet that waits for its
    * store, or null: at most one at a time. */
   OT_STACK_NODE* field_lvalue;
+  /* Moves on whenever a kept field site may name what is gone: a local
+   * instance destroyed, code or a constant pool freed or written again, a
+   * class's field image replaced. */
+  uint32_t epoch;
+  OT_FIELD_SITE sites[OT_FIELD_SITES];
 };
 
 /* The session's store; null for a context made before the store's kind
@@ -39,7 +69,16 @@ inline OT_PACKET_STORE* ot_packet_store(const obThis* ctx) {
 
 /* A local instance of the session is being destroyed. */
 inline void ot_count_destroyed(const obThis* ctx) {
-  if (OT_PACKET_STORE* store = ot_packet_store(ctx)) ++store->destroyed;
+  if (OT_PACKET_STORE* store = ot_packet_store(ctx)) {
+    ++store->destroyed;
+    ++store->epoch;
+  }
+}
+
+/* Code, a constant pool or a class's field image of the session is freed
+ * or made again: no kept field site is used afterwards. */
+inline void ot_forget_field_sites(const obThis* ctx) {
+  if (OT_PACKET_STORE* store = ctx ? ot_packet_store(ctx) : nullptr) ++store->epoch;
 }
 
 /* A free packet of the session's store, taken out of its free set but not
