@@ -269,8 +269,9 @@ inline __attribute__((always_inline)) const OT_FIELD_SITE* field_at(obThis* ctx,
   const OT_FIELD_SITE* site = site_of(store, record_push);
   if (site->site == record_push && site->object == object && site->epoch == store->epoch &&
       item_words(site->item) == site->words) {
-    // The instance lives and is local: it did when the site kept it.
-    return object == ctx->curr_rtinst || ob_inst_is_held(object) ? site : nullptr;
+    // The instance lives and is local: it did when the site kept it. Its
+    // holders first: the running instance has some too, mostly.
+    return ob_inst_is_held(object) || object == ctx->curr_rtinst ? site : nullptr;
   }
   return keep_field(ctx, store, object, record_push);
 }
@@ -322,9 +323,11 @@ struct LvalueTarget {
 };
 inline __attribute__((always_inline)) bool lvalue_target(obThis* ctx, uint16_t mode, uint16_t type,
                                                          const OT_STACK_NODE& node, LvalueTarget* out) {
+  // The flag and type words in one compare.
+  if (mode != RT_ACCESS_REFPAK_RELEASE || item_words(&node.item) != (kFieldLvalueFlags | uint32_t{type} << 16))
+    return false;
   OT_PACKET_STORE* store = ot_packet_store(ctx);
-  if (mode != RT_ACCESS_REFPAK_RELEASE || node.item.type != type || !store || store->field_lvalue != &node ||
-      lvalue_word(node, offsetof(FieldLvalue, destroyed)) != store->destroyed)
+  if (!store || store->field_lvalue != &node || lvalue_word(node, offsetof(FieldLvalue, destroyed)) != store->destroyed)
     return false;
   *out = LvalueTarget{reinterpret_cast<OT_DATA_NODE*>(lvalue_word(node, offsetof(FieldLvalue, item))),
                       lvalue_word(node, offsetof(FieldLvalue, mask)), &node, store};
@@ -396,6 +399,24 @@ __attribute__((noinline)) OT_STACK_NODE* store_through_packet(obThis* ctx, uint1
   if (!inst || !store(inst, packet->field)) return nullptr;
   return finish_store(ctx, mode, packet, top);
 }
+// The long value node stored through the field packet under it
+// (rt_assign_field_long): calls of their own, the last of the stores
+// through a field lvalue without a packet, which then save no registers.
+__attribute__((noinline)) OT_STACK_NODE* assign_long_through_packet(obThis* ctx, const uint16_t* instruction,
+                                                                    OT_STACK_NODE* top) {
+  const OT_STACK_NODE& value = top[-1];
+  return store_through_packet(ctx, instruction[1], OT_LONG, top, [&value](OB_OBJECT_LOCAL* inst, uint32_t field) {
+    return store_long(inst, field, value);
+  });
+}
+// The same of the double in the value node's room (rt_assign_field_double).
+__attribute__((noinline)) OT_STACK_NODE* assign_double_through_packet(obThis* ctx, const uint16_t* instruction,
+                                                                      OT_STACK_NODE* top) {
+  const OT_STACK_NODE& value = top[-1];
+  return store_through_packet(ctx, instruction[1], OT_DOUBLE, top, [&value](OB_OBJECT_LOCAL* inst, uint32_t field) {
+    return store_double(inst, field, value);
+  });
+}
 }  // namespace
 
 extern "C" {
@@ -465,18 +486,14 @@ void rt_field_lvalue_make_real(obThis* ctx, const OT_STACK_NODE* top) {
 // into the field as its declared type keeps it.
 __attribute__((noinline)) OT_STACK_NODE* rt_assign_field_long(obThis* ctx, const uint16_t* instruction,
                                                               OT_STACK_NODE* top) {
+  if (!is_field_lvalue(top[-2])) return assign_long_through_packet(ctx, instruction, top);
   const OT_STACK_NODE& value = top[-1];
-  if (is_field_lvalue(top[-2])) {
-    LvalueTarget to;
-    if ((value.item.flags & OT_FLAG_NULL) || !lvalue_target(ctx, instruction[1], OT_LONG, top[-2], &to))
-      return nullptr;
-    ob_put_field_word(to.item, value.item.value, to.mask);
-    to.done();
-    return top - 2;
-  }
-  return store_through_packet(ctx, instruction[1], OT_LONG, top, [&value](OB_OBJECT_LOCAL* inst, uint32_t field) {
-    return store_long(inst, field, value);
-  });
+  LvalueTarget to;
+  if ((value.item.flags & OT_FLAG_NULL) || !lvalue_target(ctx, instruction[1], OT_LONG, top[-2], &to))
+    return nullptr;
+  ob_put_field_word(to.item, value.item.value, to.mask);
+  to.done();
+  return top - 2;
 }
 
 // Through a field lvalue without a packet, the double goes into the block
@@ -484,21 +501,17 @@ __attribute__((noinline)) OT_STACK_NODE* rt_assign_field_long(obThis* ctx, const
 __attribute__((noinline)) OT_STACK_NODE* rt_assign_field_double(obThis* ctx, const uint16_t* instruction,
                                                                 OT_STACK_NODE* top) {
   const OT_STACK_NODE& value = top[-1];
-  const bool in_room = value.item.flags == RT_FLAGS_INROOM && value.item.type == OT_DOUBLE &&
+  const bool in_room = item_words(&value.item) == (RT_FLAGS_INROOM | uint32_t{OT_DOUBLE} << 16) &&
                        value.item.value == static_cast<uint32_t>(reinterpret_cast<uintptr_t>(value.room));
   if (!in_room) return nullptr;
-  if (is_field_lvalue(top[-2])) {
-    LvalueTarget to;
-    // The field's block, which it had when its site kept it (its flag and
-    // type words unchanged since), is asked for again.
-    if (!lvalue_target(ctx, instruction[1], OT_DOUBLE, top[-2], &to) || !to.item->value) return nullptr;
-    memcpy(reinterpret_cast<void*>(static_cast<uintptr_t>(to.item->value)), value.room, sizeof(double));
-    to.done();
-    return top - 2;
-  }
-  return store_through_packet(ctx, instruction[1], OT_DOUBLE, top, [&value](OB_OBJECT_LOCAL* inst, uint32_t field) {
-    return store_double(inst, field, value);
-  });
+  if (!is_field_lvalue(top[-2])) return assign_double_through_packet(ctx, instruction, top);
+  LvalueTarget to;
+  // The field's block, which it had when its site kept it (its flag and
+  // type words unchanged since), is asked for again.
+  if (!lvalue_target(ctx, instruction[1], OT_DOUBLE, top[-2], &to) || !to.item->value) return nullptr;
+  memcpy(reinterpret_cast<void*>(static_cast<uintptr_t>(to.item->value)), value.room, sizeof(double));
+  to.done();
+  return top - 2;
 }
 
 }  // extern "C"
