@@ -2,27 +2,21 @@
 // instructions' common case without the handlers' pops, holds and pushes,
 // and the stores through field packets without the writers' items.
 //
-// A field lvalue of a long or double field goes without a packet (rtdot.h):
-// "o.f = o.f * c + d" through another instance costs 486 machine
-// instructions an iteration for a double field (571 with a packet), 475
-// for a long one (571) and 426 for the running instance's long field
-// (512); a local costs 228.
-//
-// UNFINISHED: the double field is still ~2.04x Lua 5.4 timed (0.80x
-// CPython), short of 2x. What is left is spread thin: the two dots'
-// resolutions of record and instance (~45 each: the record through the
-// constant pool, its confirmation, the holder test, the field's bounds),
-// the lvalue's making with the declared type's look-up (~25) and its store
-// (~44 and the loop's try of the item store first). Tried and backed out:
-// the second dot of "o.f = o.f ..." taking the field of the lvalue that
-// waits below it (+16 to +22: the loop's dots share their code, which
-// then spills more); the lvalue's dot carrying out the read too when the
-// same object's push, the same record's push and a dot follow it (+21 to
-// +27 before it ever fires: each "member" operand of the assembled code
-// is a record of its own, so the offsets never match, and comparing the
-// records' contents would cost the look-up it saves); the lvalue made out
-// of line (the other programs back by 4, the field programs 20 worse); its
-// declared type's look-up out of line (halfway between).
+// A field lvalue of a long or double field goes without a packet (rtdot.h),
+// and a dot after the push of an object and of a member record takes the
+// field from the site that keeps what it found there last
+// (otpacketstore.h): "o.f = o.f * c + d" through another instance costs
+// 410 machine instructions an iteration for a double field (486 with the
+// member record resolved on every dot, 571 with a packet), 402 for a long
+// one (475) and 359 for the running instance's long field (426); a local
+// costs 230. Tried and backed out before the sites: the second dot of
+// "o.f = o.f ..." taking the field of the lvalue that waits below it (+16
+// to +22: the loop's dots share their code, which then spills more); the
+// lvalue's dot carrying out the read too when the same object's push, the
+// same record's push and a dot follow it (+21 to +27 before it ever
+// fires: each "member" operand of the assembled code is a record of its
+// own, so the offsets never match); the lvalue made out of line (the other
+// programs back by 4, the field programs 20 worse).
 #include <stddef.h>
 #include <string.h>
 
