@@ -6,7 +6,6 @@
 #include "conpool_items.h"
 #include "core/api/obconpool.h"
 #include "core/api/obmgr.h"
-#include "core/instructions/otpacketstore.h"
 
 namespace {
 
@@ -137,9 +136,6 @@ OBEXPORT OB_CONPOOL* OBAPI ob_init_conpool(obThis* ctx, uint32_t growth, KVSTG_S
 
 OBEXPORT void OBAPI ob_del_conpool(obThis* ctx, OB_CONPOOL* pool) {
   if (!pool) return;
-  // A dot's kept field site (otpacketstore.h) may stand for a member
-  // record of the pool.
-  ot_forget_field_sites(ctx);
   sh_dbg_enter(trace_of(ctx), OB_TRACE_CONPOOL, "ob_del_conpool");
   if (pool->texts) {
     shhash_traversal(pool->texts, pool, obconpool_stringvalue_del);

@@ -3,7 +3,6 @@
 // registrations of its native binding.
 #include "group_local.h"
 #include "core/api/obroutine.h"
-#include "core/instructions/otpacketstore.h"
 
 using namespace obgroup;
 
@@ -66,9 +65,6 @@ OBEXPORT int OBAPI ob_share_typedef_group(obThis* ctx, obThis* other) {
 
 OBEXPORT void OBAPI ob_unshare_typedef_group(obThis* ctx) {
   if (!ctx->system_group_source) return;
-  // The other session frees the group's code and pools: no dot's kept
-  // field site (otpacketstore.h) of this one names them afterwards.
-  ot_forget_field_sites(ctx);
   OB_GROUP_ENTRY* entry = ob_group_entry(ctx, ctx->system_group_id);
   OB_GROUP_ENTRY* own = ob_find_group_state(ctx, ctx->system_group_id);
   if (!entry || !own) return;

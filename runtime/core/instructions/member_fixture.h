@@ -25,7 +25,6 @@
 #include "core/api/rtvmstate.h"
 #include "shdec.h"
 #include "core/api/smopcode.h"
-#include "otpacketstore.h"
 
 class MemberTest : public ClassTest {
  protected:
@@ -110,7 +109,7 @@ class MemberTest : public ClassTest {
       ++next;
     }
     // The code is written again, as a load would write it.
-    ot_forget_field_sites(ctx_);
+    ob_group_generation_raise();
     EXPECT_EQ(next, offsets.size()) << routine;
   }
   // Makes the routine ("class.routine") a native function.

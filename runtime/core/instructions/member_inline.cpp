@@ -4,24 +4,27 @@
 //
 // A field lvalue of a long or double field goes without a packet (rtdot.h),
 // and a dot after the push of an object and of a member record takes the
-// field from the site that keeps what it found there last
-// (otpacketstore.h): "o.f = o.f * c + d" through another instance costs
-// 410 machine instructions an iteration for a double field (486 with the
-// member record resolved on every dot, 571 with a packet), 402 for a long
-// one (475) and 359 for the running instance's long field (426); a local
-// costs 230. Tried and backed out before the sites: the second dot of
-// "o.f = o.f ..." taking the field of the lvalue that waits below it (+16
-// to +22: the loop's dots share their code, which then spills more); the
-// lvalue's dot carrying out the read too when the same object's push, the
-// same record's push and a dot follow it (+21 to +27 before it ever
-// fires: each "member" operand of the assembled code is a record of its
-// own, so the offsets never match); the lvalue made out of line (the other
-// programs back by 4, the field programs 20 worse).
+// field from the site that keeps what it found there for the instance's
+// class (otpacketstore.h): "o.f = o.f * c + d" through another instance
+// costs 431 machine instructions an iteration for a double field (486
+// with the member record resolved on every dot, 571 with a packet), 423
+// for a long one (475) and 388 for the running instance's long field
+// (426); a local costs 230. A site kept for the instance alone instead of
+// its class cost 21 less there, and 90 more a dot where one place of the
+// code works on many instances by turns. Tried and backed out before the
+// sites: the second dot of "o.f = o.f ..." taking the field of the lvalue
+// that waits below it (+16 to +22: the loop's dots share their code, which
+// then spills more); the lvalue's dot carrying out the read too when the
+// same object's push, the same record's push and a dot follow it (+21 to
+// +27 before it ever fires: each "member" operand of the assembled code
+// is a record of its own, so the offsets never match); the lvalue made out
+// of line (the other programs back by 4, the field programs 20 worse).
 #include <stddef.h>
 #include <string.h>
 
 #include "push_shapes.h"
 #include "member_local.h"
+#include "core/api/obgeneration.h"
 #include "core/api/obgroup.h"
 #include "core/api/obref.h"
 #include "otpacketstore.h"
@@ -227,45 +230,59 @@ inline OT_FIELD_SITE* site_of(OT_PACKET_STORE* store, const uint16_t* record_pus
   return reinterpret_cast<OT_FIELD_SITE*>(reinterpret_cast<char*>(store->sites) + ((at << 4) & kIndexBytes));
 }
 
+// The field of an instance that a dot found through its site: the site
+// and the instance's field item.
+struct SiteField {
+  const OT_FIELD_SITE* site;
+  OT_DATA_NODE* item;
+};
+
 // The field of the object that the member record at record_push names,
-// found as resolve_field finds it and kept at its site; null where
-// resolve_field refuses or the instance has no such field item. A call of
-// its own: it runs once for each site and object.
-__attribute__((noinline)) const OT_FIELD_SITE* keep_field(obThis* ctx, OT_PACKET_STORE* store, OB_OBJECT* object,
-                                                          const uint16_t* record_push) {
+// found as resolve_field finds it and kept at its site for the instance's
+// class; no site where resolve_field refuses or the instance has no such
+// field item. A call of its own: it runs once for each site and class.
+__attribute__((noinline)) SiteField keep_field(obThis* ctx, OT_PACKET_STORE* store, OB_OBJECT* object,
+                                               const uint16_t* record_push) {
+  // Read before the look-up: a change during it leaves the site stale.
+  const uint32_t generation = obgroup::generation_now();
   Resolved r;
   if (!resolve_field(ctx, object, record_push[1] | (static_cast<uint32_t>(record_push[2]) << 16), &r))
-    return nullptr;
+    return SiteField{nullptr, nullptr};
   OT_DATA_NODE* item = r.inst->field_item(r.field);
-  if (!item) return nullptr;
+  if (!item) return SiteField{nullptr, nullptr};
   const OB_RUNTIME_CLASS* rc = r.inst->runtime_class;
   OB_GROUP* group = rc ? rc->group : nullptr;
   OT_FIELD_SITE* site = site_of(store, record_push);
   *site = OT_FIELD_SITE{record_push,
-                        object,
-                        store->epoch,
-                        item,
+                        rc,
+                        generation,
                         item_words(item),
                         lvalue_mask(r.inst, r.field, item),
                         group,
+                        r.field,
                         static_cast<uint16_t>(group ? group->group_id : OB_NO_GROUP),
                         double_flags(item)};
-  return site;
+  return SiteField{site, item};
 }
 
 // The field of the object that the member record at record_push names, as
 // resolve_field finds it, from its site while the site keeps it for the
-// object under the store's epoch, its item's flag and type words are
-// those it had and the instance is held as resolve_field asks; else found
-// and kept again. Null where resolve_field refuses.
-inline __attribute__((always_inline)) const OT_FIELD_SITE* field_at(obThis* ctx, OT_PACKET_STORE* store,
-                                                                    OB_OBJECT* object, const uint16_t* record_push) {
+// instance's class under the group generation as it stands, the field
+// lies within the instance's image and its item's flag and type words are
+// those the site found, and the instance is held as resolve_field asks;
+// else found and kept again. No site where resolve_field refuses.
+inline __attribute__((always_inline)) SiteField field_at(obThis* ctx, OT_PACKET_STORE* store, OB_OBJECT* object,
+                                                         const uint16_t* record_push) {
   const OT_FIELD_SITE* site = site_of(store, record_push);
-  if (site->site == record_push && site->object == object && site->epoch == store->epoch &&
-      item_words(site->item) == site->words) {
-    // The instance lives and is local: it did when the site kept it. Its
-    // holders first: the running instance has some too, mostly.
-    return ob_inst_is_held(object) || object == ctx->curr_rtinst ? site : nullptr;
+  OB_OBJECT_LOCAL* inst = object->local;
+  if (site->site == record_push && inst && inst->runtime_class == site->rc &&
+      site->generation == obgroup::generation_now() && site->field < inst->field_count) {
+    OT_DATA_NODE* item = inst->fields + site->field;
+    if (item_words(item) == site->words) {
+      // Its holders first: the running instance has some too, mostly.
+      if (ob_inst_is_held(object) || object == ctx->curr_rtinst) return SiteField{site, item};
+      return SiteField{nullptr, nullptr};
+    }
   }
   return keep_field(ctx, store, object, record_push);
 }
@@ -363,21 +380,22 @@ inline __attribute__((always_inline)) OT_STACK_NODE* object_dot(obThis* ctx, OB_
   const uint16_t mode = dot[1];
   OT_PACKET_STORE* store = ot_packet_store(ctx);
   if (!object || !store || (dot[0] == SM_DOT_LV && mode != kNoPacket && mode != kPlainPacket)) return nullptr;
-  const OT_FIELD_SITE* site = field_at(ctx, store, object, record_push);
+  const SiteField found = field_at(ctx, store, object, record_push);
+  const OT_FIELD_SITE* site = found.site;
   if (!site) return nullptr;
   if (dot[0] == SM_DOT) {
-    rt_set_shared_node(top, site->item, site->group_id);
+    rt_set_shared_node(top, found.item, site->group_id);
     return top + 1;
   }
   if (mode == kNoPacket) return top;
   // Local: the site keeps only a field of a local instance.
   auto* inst = static_cast<OB_OBJECT_LOCAL*>(object);
   if (!store->field_lvalue && site->mask) {
-    write_field_lvalue(store, inst, site->item, site->words, site->mask, site->group, top);
+    write_field_lvalue(store, inst, found.item, site->words, site->mask, site->group, top);
     return top + 1;
   }
-  return put_field_packet(ctx, inst, static_cast<uint32_t>(site->item - inst->fields), site->item,
-                          ot_packet_keeps_group(site->item->type) ? site->group_id : OB_NO_GROUP, top);
+  return put_field_packet(ctx, inst, site->field, found.item,
+                          ot_packet_keeps_group(found.item->type) ? site->group_id : OB_NO_GROUP, top);
 }
 
 // A store of the mode and type through the field packet in the target
@@ -436,8 +454,9 @@ OT_STACK_NODE* rt_object_dot_double_in_place(obThis* ctx, OB_OBJECT* object, con
                                              OT_STACK_NODE* top) {
   OT_PACKET_STORE* store = ot_packet_store(ctx);
   if (!object || !store) return nullptr;
-  const OT_FIELD_SITE* site = field_at(ctx, store, object, record_push);
-  return site && site->double_flags ? put_double_value(site->item, site->double_flags, top) : nullptr;
+  const SiteField found = field_at(ctx, store, object, record_push);
+  return found.site && found.site->double_flags ? put_double_value(found.item, found.site->double_flags, top)
+                                                : nullptr;
 }
 
 OT_STACK_NODE* rt_this_dot_in_place(obThis* ctx, const uint16_t* instruction, OT_STACK_NODE* top) {

@@ -12,6 +12,7 @@
 #include "core/api/obpcode.h"
 #include "core/api/rthooks.h"
 #include "kvstg.h"
+#include "otpacketstore.h"
 
 namespace {
 
@@ -497,11 +498,13 @@ TEST_F(FieldsFastAgainstDebug, AnInstanceDestroyedBetweenTwoAccesses) {
 }
 
 
-// The site of the object's field kept by the fast copy's dots, or null.
+// A site that the fast copy's dots keep for the object's class and use
+// while the group generation stands, or null.
 const OT_FIELD_SITE* site_for(obThis* ctx, const OB_OBJECT* object) {
   const OT_PACKET_STORE* store = ot_packet_store(ctx);
   for (const OT_FIELD_SITE& site : store->sites) {
-    if (site.site && site.object == object && site.epoch == store->epoch) return &site;
+    if (site.site && site.rc == object->local->runtime_class && site.generation == ob_group_generation())
+      return &site;
   }
   return nullptr;
 }
@@ -550,9 +553,9 @@ class FieldSites : public FieldsFastAgainstDebug {
   std::deque<uint32_t> holders_;  // the words stay where they are
 };
 
-// One place of the code dots into two instances by turns: each read and
-// each store reaches the instance the variable holds, however the site
-// kept the other one before.
+// One place of the code dots into two instances of the class by turns:
+// each read and each store reaches the instance the variable holds,
+// through the site that the other one's dot kept.
 TEST_F(FieldSites, OnePlaceOfTheCodeServesTheInstanceItIsGiven) {
   OB_OBJECT* a = held(new_item(3, "a", 1.5, "1"));
   OB_OBJECT* b = held(new_item(4, "b", 2.5, "2"));
@@ -599,7 +602,30 @@ TEST_F(FieldSites, AFieldThatChangesItsFormBetweenTwoDots) {
   EXPECT_EQ(read_double(a), "9.500000");
 }
 
-// An instance destroyed after a dot kept its field, and a new one made at
+// An instance of the class whose field image ends before the field a site
+// keeps (as one made before its class was rebuilt), though the memory
+// after its image holds what looks like the field: the dot there does
+// what the handler does, in both copies alike.
+TEST_F(FieldSites, AnInstanceWhoseImageEndsBeforeTheKeptField) {
+  OB_OBJECT* a = held(new_item(3, "a", 1.5, "1"));
+  OB_OBJECT* b = held(new_item(4, "b", 2.5, "2"));
+  EXPECT_EQ(read_double(a), "1.500000");
+  ASSERT_NE(site_for(ctx_, a), nullptr);
+  const uint32_t count = b->local->field_count;
+  b->local->field_count = kRatio;
+  std::string outcomes[2];
+  for (int debug = 0; debug < 2; ++debug) {
+    ob_set_debugging(ctx_, debug);
+    const int32_t answer = run_with("u_item.of_that_double", b);
+    ob_set_debugging(ctx_, 0);
+    outcomes[debug] = std::to_string(answer) + " error " + std::to_string(ctx_->rt_error_id);
+    if (answer == RT_EXEC_RAN) outcomes[debug] += " " + render(returned().item);
+  }
+  b->local->field_count = count;
+  EXPECT_EQ(outcomes[0], outcomes[1]);
+}
+
+// An instance destroyed after a dot found its field, and a new one made at
 // its address whose field image lies elsewhere, while the old image's
 // block holds what looks like the field with another value: the dot reads
 // the new instance's field.
@@ -630,39 +656,31 @@ TEST_F(FieldSites, ANewInstanceAtADestroyedOnesAddress) {
   kvstg_fee(ob_pool(ctx_), taken);
 }
 
-// Whatever may put other code, another pool or another field image where
-// a kept site's were moves the store's epoch on, so that no site kept
-// before is used.
-TEST_F(FieldSites, NewCodePoolsAndImagesForgetTheKeptSites) {
-  const OT_PACKET_STORE* store = ot_packet_store(ctx_);
+// Whatever may put other code where a site's was, or another field image
+// for its class, raises the group generation, so that no site kept before
+// is used.
+TEST_F(FieldSites, NewCodeAndImagesForgetTheKeptSites) {
   const uint16_t words[] = {SM_PUSH_CONST_LONG, 1, 0};
+  OB_PCODE_BLK* blk = nullptr;
   const struct {
     const char* what;
     std::function<void()> change;
   } changes[] = {
       {"code written into a block",
        [&] {
-         OB_PCODE_BLK* blk = ob_init_pcode_blk(ctx_, OB_PCODE_SIZE1, OB_PCODE_SIZE2, nullptr);
+         blk = ob_init_pcode_blk(ctx_, OB_PCODE_SIZE1, OB_PCODE_SIZE2, nullptr);
          ASSERT_EQ(ob_pcode_set_code(ctx_, blk, words, sizeof words, nullptr), 1);
-         ob_del_pcode_blk(ctx_, blk);
        }},
-      {"a block's code freed", [&] {
-         OB_PCODE_BLK* blk = ob_init_pcode_blk(ctx_, OB_PCODE_SIZE1, OB_PCODE_SIZE2, nullptr);
-         ASSERT_EQ(ob_pcode_set_code(ctx_, blk, words, sizeof words, nullptr), 1);
-         const uint32_t before = store->epoch;
-         ob_reset_pcode_blk(ctx_, blk);
-         EXPECT_NE(store->epoch, before) << "reset";
-         ob_del_pcode_blk(ctx_, blk);
-       }},
-      {"a constant pool freed", [&] { ob_del_conpool(ctx_, ob_init_conpool(ctx_, 64, nullptr)); }},
+      {"a block's code reset", [&] { ob_reset_pcode_blk(ctx_, blk); }},
+      {"a block freed", [&] { ob_del_pcode_blk(ctx_, blk); }},
       {"a class's field image built again",
        [&] { ASSERT_EQ(ob_build_instance_image(ctx_, group_, OB_HNDL_CLASS(item_)), 0); }},
   };
   for (const auto& c : changes) {
     SCOPED_TRACE(c.what);
-    const uint32_t before = store->epoch;
+    const uint32_t before = ob_group_generation();
     c.change();
-    EXPECT_NE(store->epoch, before);
+    EXPECT_NE(ob_group_generation(), before);
   }
 }
 

@@ -20,21 +20,22 @@
 
 constexpr uint32_t OT_STORED_PACKETS = 8;
 
-/* A field that a dot of the fast copy of the loop found for an object at
- * one place of the code (the push of the member record, which each dot
- * has of its own), kept so that the next dot there on the same object
- * finds it without the member record, its confirmation, the field's
- * bounds and its declared type. It stands while the store's epoch stays
- * the one it was found under and the field item's flag and type words
- * stay those it had; the instance's holders are asked on every use. */
+/* A field that a dot of the fast copy of the loop found at one place of
+ * the code (the push of the member record, which each dot has of its own)
+ * in an instance of a class, kept so that the next dot there into an
+ * instance of the same class finds it without the member record, its
+ * confirmation and the field's declared type. It stands while the group
+ * generation (obgeneration.h) stays the one it was found under, and for an
+ * instance whose field item has the flag and type words it had; the
+ * instance's field bounds and holders are asked on every use. */
 struct OT_FIELD_SITE {
   const uint16_t* site; /* the member record's push; null: none kept */
-  OB_OBJECT* object;
-  uint32_t epoch;
-  OT_DATA_NODE* item; /* the field's item */
-  uint32_t words;     /* its flag and type words, as one */
-  uint32_t mask;      /* what a field lvalue without a packet keeps (rtdot.h); 0: a packet */
-  struct OB_GROUP* group; /* of the instance's class, or null */
+  const struct OB_RUNTIME_CLASS* rc;
+  uint32_t generation;
+  uint32_t words; /* the field item's flag and type words, as one */
+  uint32_t mask;  /* what a field lvalue without a packet keeps (rtdot.h); 0: a packet */
+  struct OB_GROUP* group; /* of the class, or null */
+  uint32_t field;
   uint16_t group_id;
   /* The flag word of the field's value read as an inline double (the
    * double dot): the field holds a double in a block of its own, or is
@@ -54,10 +55,6 @@ struct OT_PACKET_STORE {
   /* The stack node of the field lvalue without a packet that waits for its
    * store, or null: at most one at a time. */
   OT_STACK_NODE* field_lvalue;
-  /* Moves on whenever a kept field site may name what is gone: a local
-   * instance destroyed, code or a constant pool freed or written again, a
-   * class's field image replaced. */
-  uint32_t epoch;
   OT_FIELD_SITE sites[OT_FIELD_SITES];
 };
 
@@ -69,16 +66,7 @@ inline OT_PACKET_STORE* ot_packet_store(const obThis* ctx) {
 
 /* A local instance of the session is being destroyed. */
 inline void ot_count_destroyed(const obThis* ctx) {
-  if (OT_PACKET_STORE* store = ot_packet_store(ctx)) {
-    ++store->destroyed;
-    ++store->epoch;
-  }
-}
-
-/* Code, a constant pool or a class's field image of the session is freed
- * or made again: no kept field site is used afterwards. */
-inline void ot_forget_field_sites(const obThis* ctx) {
-  if (OT_PACKET_STORE* store = ctx ? ot_packet_store(ctx) : nullptr) ++store->epoch;
+  if (OT_PACKET_STORE* store = ot_packet_store(ctx)) ++store->destroyed;
 }
 
 /* A free packet of the session's store, taken out of its free set but not
