@@ -583,6 +583,37 @@ TEST_F(FieldSites, OnePlaceOfTheCodeServesTheInstanceItIsGiven) {
   }
 }
 
+// One place of the code dots into instances of two classes of two groups
+// by turns, their fields alike: the shared read pushes each one's field
+// with its own class's group, as the handler does.
+TEST_F(FieldSites, OnePlaceOfTheCodeServesTwoClasses) {
+  std::string error;
+  const obtest::Assembly other =
+      pasm_assemble(ctx_, "group \"" + lib_ + "\" \"other.pbg\"\nclass u_other : nonvisualobject\nendclass\n", &error);
+  ASSERT_TRUE(other.ok) << error;
+  const uint16_t other_id = other.classes.at("u_other");
+  ASSERT_EQ(ob_type_field_add(ctx_, other.group, other_id, "count", OT_LONG), 0);
+  ASSERT_EQ(ob_build_instance_image(ctx_, other.group, other_id), 0);
+  OB_OBJECT* a = held(new_item(7, "a", 1.5, "1"));
+  OB_OBJECT* b = held(ob_create_obinst(ctx_, OB_HNDL(other.group_id, other_id)));
+  ASSERT_EQ(ob_set_long_field(ctx_, b, kCount, 8), 0);
+  ASSERT_NE(a->local->runtime_class->group, b->local->runtime_class->group);
+  // The read's value and group word, in the fast copy or the debug copy.
+  const auto read = [&](OB_OBJECT* object, int debug) {
+    ob_set_debugging(ctx_, debug);
+    const int32_t answer = run_with("u_item.of_that", object);
+    ob_set_debugging(ctx_, 0);
+    if (answer != RT_EXEC_RAN) return std::string("failed");
+    return std::to_string(static_cast<int32_t>(returned().item.value)) + " group " +
+           std::to_string(returned().group);
+  };
+  for (OB_OBJECT* object : {a, b, a, b}) {
+    SCOPED_TRACE(object == a ? "u_item" : "u_other");
+    EXPECT_EQ(read(object, 0), read(object, 1));
+  }
+  EXPECT_NE(read(a, 0), read(b, 0));
+}
+
 // The field of a kept site made NULL, then given a new block, by the
 // set-field operation between two runs of the same code: each read sees
 // the field as it is, and a store into the NULL field fills it.
