@@ -108,6 +108,8 @@ class MemberTest : public ClassTest {
       code[at + 2] = static_cast<uint16_t>(offsets[next] >> 16);
       ++next;
     }
+    // The code is written again, as a load would write it.
+    ob_group_generation_raise();
     EXPECT_EQ(next, offsets.size()) << routine;
   }
   // Makes the routine ("class.routine") a native function.

@@ -2,32 +2,29 @@
 // instructions' common case without the handlers' pops, holds and pushes,
 // and the stores through field packets without the writers' items.
 //
-// A field lvalue of a long or double field goes without a packet (rtdot.h):
-// "o.f = o.f * c + d" through another instance costs 486 machine
-// instructions an iteration for a double field (571 with a packet), 475
-// for a long one (571) and 426 for the running instance's long field
-// (512); a local costs 228.
-//
-// UNFINISHED: the double field is still ~2.04x Lua 5.4 timed (0.80x
-// CPython), short of 2x. What is left is spread thin: the two dots'
-// resolutions of record and instance (~45 each: the record through the
-// constant pool, its confirmation, the holder test, the field's bounds),
-// the lvalue's making with the declared type's look-up (~25) and its store
-// (~44 and the loop's try of the item store first). Tried and backed out:
-// the second dot of "o.f = o.f ..." taking the field of the lvalue that
-// waits below it (+16 to +22: the loop's dots share their code, which
+// A field lvalue of a long or double field goes without a packet (rtdot.h),
+// and a dot after the push of an object and of a member record takes the
+// field from the site that keeps what it found there for the instance's
+// class (otpacketstore.h): "o.f = o.f * c + d" through another instance
+// costs 431 machine instructions an iteration for a double field (486
+// with the member record resolved on every dot, 571 with a packet), 423
+// for a long one (475) and 388 for the running instance's long field
+// (426); a local costs 230. A site kept for the instance alone instead of
+// its class cost 21 less there, and 90 more a dot where one place of the
+// code works on many instances by turns. Tried and backed out before the
+// sites: the second dot of "o.f = o.f ..." taking the field of the lvalue
+// that waits below it (+16 to +22: the loop's dots share their code, which
 // then spills more); the lvalue's dot carrying out the read too when the
 // same object's push, the same record's push and a dot follow it (+21 to
 // +27 before it ever fires: each "member" operand of the assembled code
-// is a record of its own, so the offsets never match, and comparing the
-// records' contents would cost the look-up it saves); the lvalue made out
-// of line (the other programs back by 4, the field programs 20 worse); its
-// declared type's look-up out of line (halfway between).
+// is a record of its own, so the offsets never match); the lvalue made out
+// of line (the other programs back by 4, the field programs 20 worse).
 #include <stddef.h>
 #include <string.h>
 
 #include "push_shapes.h"
 #include "member_local.h"
+#include "core/api/obgeneration.h"
 #include "core/api/obgroup.h"
 #include "core/api/obref.h"
 #include "otpacketstore.h"
@@ -131,6 +128,46 @@ inline uint32_t lvalue_mask(const OB_OBJECT_LOCAL* inst, uint32_t index, const O
          ob_declared_field_type(inst->runtime_class, item, index) == OT_DOUBLE;
 }
 
+// The field lvalue without a packet of the item of the instance, with the
+// mask and the class's group it keeps, in the node, which waits for its
+// store from now on. words: the item's flag and type words.
+inline __attribute__((always_inline)) void write_field_lvalue(OT_PACKET_STORE* store, OB_OBJECT_LOCAL* inst,
+                                                              const OT_DATA_NODE* item, uint32_t words,
+                                                              uint32_t mask, const OB_GROUP* group,
+                                                              OT_STACK_NODE* node) {
+  node->item.value = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(inst));
+  // The flag word and the type word in one store.
+  static_assert(offsetof(OT_DATA_NODE, type) == offsetof(OT_DATA_NODE, flags) + 2, "type word after the flags");
+  const uint32_t flags_type = kFieldLvalueFlags | (words & 0xFFFF0000u);
+  memcpy(&node->item.flags, &flags_type, sizeof flags_type);
+  // Word by word: a record built on the processor's stack first would
+  // be copied through it.
+  set_lvalue_word(node, offsetof(FieldLvalue, destroyed), store->destroyed);
+  set_lvalue_word(node, offsetof(FieldLvalue, item), static_cast<uint32_t>(reinterpret_cast<uintptr_t>(item)));
+  set_lvalue_word(node, offsetof(FieldLvalue, mask), mask);
+  set_lvalue_word(node, offsetof(FieldLvalue, group), static_cast<uint32_t>(reinterpret_cast<uintptr_t>(group)));
+  node->group = OB_NO_GROUP;
+  store->field_lvalue = node;
+}
+
+// The item's flag and type words as one.
+inline uint32_t item_words(const OT_DATA_NODE* item) {
+  uint32_t words;
+  memcpy(&words, &item->flags, sizeof words);
+  return words;
+}
+
+// The packet of the field of the instance in the node: the node after it,
+// or null without memory.
+inline __attribute__((always_inline)) OT_STACK_NODE* put_field_packet(obThis* ctx, OB_OBJECT_LOCAL* inst,
+                                                                      uint32_t field, const OT_DATA_NODE* item,
+                                                                      uint16_t group_id, OT_STACK_NODE* node) {
+  OT_REFPAK* packet = ot_packet_of_field(ctx, OT_REFPAK_FIELD, group_id, inst, field, item);
+  if (!packet) return nullptr;
+  rt_set_refpak_node(node, packet);
+  return node + 1;
+}
+
 // The field's lvalue of the mode in the node: nothing for no packet; for a
 // plain one a field lvalue without a packet when the field may have one
 // and none waits, else the field's packet. The node after the result, or
@@ -143,45 +180,111 @@ inline __attribute__((always_inline)) OT_STACK_NODE* put_field_lvalue(obThis* ct
   OT_PACKET_STORE* store = ot_packet_store(ctx);
   if (store && !store->field_lvalue) {
     if (const uint32_t mask = lvalue_mask(r.inst, r.field, item)) {
-      node->item.value = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(r.inst));
-      node->item.flags = kFieldLvalueFlags;
-      node->item.type = item->type;
-      // Word by word: a record built on the processor's stack first would
-      // be copied through it.
       const OB_RUNTIME_CLASS* rc = r.inst->runtime_class;
-      set_lvalue_word(node, offsetof(FieldLvalue, destroyed), store->destroyed);
-      set_lvalue_word(node, offsetof(FieldLvalue, item), static_cast<uint32_t>(reinterpret_cast<uintptr_t>(item)));
-      set_lvalue_word(node, offsetof(FieldLvalue, mask), mask);
-      set_lvalue_word(node, offsetof(FieldLvalue, group),
-                      static_cast<uint32_t>(reinterpret_cast<uintptr_t>(rc ? rc->group : nullptr)));
-      node->group = OB_NO_GROUP;
-      store->field_lvalue = node;
+      write_field_lvalue(store, r.inst, item, item_words(item), mask, rc ? rc->group : nullptr, node);
       return node + 1;
     }
   }
-  const uint16_t group_id = ot_packet_keeps_group(item->type) ? r.group_id() : OB_NO_GROUP;
-  OT_REFPAK* packet = ot_packet_of_field(ctx, OT_REFPAK_FIELD, group_id, r.inst, r.field, item);
-  if (!packet) return nullptr;
-  rt_set_refpak_node(node, packet);
+  return put_field_packet(ctx, r.inst, r.field, item, ot_packet_keeps_group(item->type) ? r.group_id() : OB_NO_GROUP,
+                          node);
+}
+
+// The flag word of the field item's value as an inline double, as the
+// double dot's push leaves it: a field held in a block of its own, or NULL
+// (0.0); 0 for a field of another form (a constant of the group's pool,
+// say), which the dot's handler reads.
+inline uint16_t double_flags(const OT_DATA_NODE* field) {
+  if (field->type != OT_DOUBLE || (field->flags & OT_FLAG_ARRAY)) return 0;
+  const bool null = (field->flags & OT_FLAG_NULL) != 0;
+  if (!null && OT_STYLE(field->flags) != OT_STYLE_HEAP) return 0;
+  return static_cast<uint16_t>(RT_FLAGS_INROOM | (null ? OT_FLAG_NULL : 0));
+}
+
+// The value of the field item of the double flags (double_flags, not 0)
+// as an inline double in the node: the node after it.
+inline __attribute__((always_inline)) OT_STACK_NODE* put_double_value(const OT_DATA_NODE* field, uint16_t flags,
+                                                                      OT_STACK_NODE* node) {
+  double value = 0.0;
+  if (!(flags & OT_FLAG_NULL) && field->value)
+    memcpy(&value, reinterpret_cast<const void*>(static_cast<uintptr_t>(field->value)), sizeof value);
+  rt_node_set_double(node, value);
+  const uint32_t flags_type = flags | static_cast<uint32_t>(OT_DOUBLE) << 16;
+  memcpy(&node->item.flags, &flags_type, sizeof flags_type);
   return node + 1;
 }
 
 // The field's value as an inline double in the node, as the double dot's
-// push leaves it: a field held in a block of its own, or NULL (0.0). The
-// node after it, or null for a field of another form (a constant of the
-// group's pool, say).
+// push leaves it; the node after it, or null for a field of another form.
 inline __attribute__((always_inline)) OT_STACK_NODE* put_field_double(const Resolved& r, OT_STACK_NODE* node) {
   const OT_DATA_NODE* field = r.inst->field_item(r.field);
-  if (!field || field->type != OT_DOUBLE || (field->flags & OT_FLAG_ARRAY)) return nullptr;
-  const bool null = (field->flags & OT_FLAG_NULL) != 0;
-  if (!null && OT_STYLE(field->flags) != OT_STYLE_HEAP) return nullptr;
-  double value = 0.0;
-  if (!null && field->value)
-    memcpy(&value, reinterpret_cast<const void*>(static_cast<uintptr_t>(field->value)), sizeof value);
-  rt_node_set_double(node, value);
-  node->item.flags = static_cast<uint16_t>(RT_FLAGS_INROOM | (null ? OT_FLAG_NULL : 0));
-  node->item.type = OT_DOUBLE;
-  return node + 1;
+  const uint16_t flags = field ? double_flags(field) : 0;
+  return flags ? put_double_value(field, flags, node) : nullptr;
+}
+
+// The site that keeps the field a dot finds after the push of the member
+// record at record_push: its address gives the index.
+inline OT_FIELD_SITE* site_of(OT_PACKET_STORE* store, const uint16_t* record_push) {
+  constexpr uintptr_t kIndexBytes = (OT_FIELD_SITES - 1) * sizeof(OT_FIELD_SITE);
+  const uintptr_t at = reinterpret_cast<uintptr_t>(record_push);
+  static_assert(sizeof(OT_FIELD_SITE) == 2u << 4, "a code word's index times the site's size is a shift by 4");
+  return reinterpret_cast<OT_FIELD_SITE*>(reinterpret_cast<char*>(store->sites) + ((at << 4) & kIndexBytes));
+}
+
+// The field of an instance that a dot found through its site: the site
+// and the instance's field item.
+struct SiteField {
+  const OT_FIELD_SITE* site;
+  OT_DATA_NODE* item;
+};
+
+// The field of the object that the member record at record_push names,
+// found as resolve_field finds it and kept at its site for the instance's
+// class; no site where resolve_field refuses or the instance has no such
+// field item. A call of its own: it runs once for each site and class.
+__attribute__((noinline)) SiteField keep_field(obThis* ctx, OT_PACKET_STORE* store, OB_OBJECT* object,
+                                               const uint16_t* record_push) {
+  // Read before the look-up: a change during it leaves the site stale.
+  const uint32_t generation = obgroup::generation_now();
+  Resolved r;
+  if (!resolve_field(ctx, object, record_push[1] | (static_cast<uint32_t>(record_push[2]) << 16), &r))
+    return SiteField{nullptr, nullptr};
+  OT_DATA_NODE* item = r.inst->field_item(r.field);
+  if (!item) return SiteField{nullptr, nullptr};
+  const OB_RUNTIME_CLASS* rc = r.inst->runtime_class;
+  OB_GROUP* group = rc ? rc->group : nullptr;
+  OT_FIELD_SITE* site = site_of(store, record_push);
+  *site = OT_FIELD_SITE{record_push,
+                        rc,
+                        generation,
+                        item_words(item),
+                        lvalue_mask(r.inst, r.field, item),
+                        group,
+                        r.field,
+                        static_cast<uint16_t>(group ? group->group_id : OB_NO_GROUP),
+                        double_flags(item)};
+  return SiteField{site, item};
+}
+
+// The field of the object that the member record at record_push names, as
+// resolve_field finds it, from its site while the site keeps it for the
+// instance's class under the group generation as it stands, the field
+// lies within the instance's image and its item's flag and type words are
+// those the site found, and the instance is held as resolve_field asks;
+// else found and kept again. No site where resolve_field refuses.
+inline __attribute__((always_inline)) SiteField field_at(obThis* ctx, OT_PACKET_STORE* store, OB_OBJECT* object,
+                                                         const uint16_t* record_push) {
+  const OT_FIELD_SITE* site = site_of(store, record_push);
+  OB_OBJECT_LOCAL* inst = object->local;
+  if (site->site == record_push && inst && inst->runtime_class == site->rc &&
+      site->generation == obgroup::generation_now() && site->field < inst->field_count) {
+    OT_DATA_NODE* item = inst->fields + site->field;
+    if (item_words(item) == site->words) {
+      // Its holders first: the running instance has some too, mostly.
+      if (ob_inst_is_held(object) || object == ctx->curr_rtinst) return SiteField{site, item};
+      return SiteField{nullptr, nullptr};
+    }
+  }
+  return keep_field(ctx, store, object, record_push);
 }
 
 // The instance a store through the field packet under the value node writes
@@ -231,9 +334,11 @@ struct LvalueTarget {
 };
 inline __attribute__((always_inline)) bool lvalue_target(obThis* ctx, uint16_t mode, uint16_t type,
                                                          const OT_STACK_NODE& node, LvalueTarget* out) {
+  // The flag and type words in one compare.
+  if (mode != RT_ACCESS_REFPAK_RELEASE || item_words(&node.item) != (kFieldLvalueFlags | uint32_t{type} << 16))
+    return false;
   OT_PACKET_STORE* store = ot_packet_store(ctx);
-  if (mode != RT_ACCESS_REFPAK_RELEASE || node.item.type != type || !store || store->field_lvalue != &node ||
-      lvalue_word(node, offsetof(FieldLvalue, destroyed)) != store->destroyed)
+  if (!store || store->field_lvalue != &node || lvalue_word(node, offsetof(FieldLvalue, destroyed)) != store->destroyed)
     return false;
   *out = LvalueTarget{reinterpret_cast<OT_DATA_NODE*>(lvalue_word(node, offsetof(FieldLvalue, item))),
                       lvalue_word(node, offsetof(FieldLvalue, mask)), &node, store};
@@ -268,16 +373,29 @@ inline __attribute__((always_inline)) bool store_double(OB_OBJECT_LOCAL* inst, u
 }
 
 // The push of an object, then of a member record at record_push and SM_DOT
-// or SM_DOT_LV (rt_object_dot_in_place).
+// or SM_DOT_LV (rt_object_dot_in_place), through the field its site keeps.
 inline __attribute__((always_inline)) OT_STACK_NODE* object_dot(obThis* ctx, OB_OBJECT* object,
                                                                 const uint16_t* record_push, OT_STACK_NODE* top) {
   const uint16_t* dot = record_push + 3;
   const uint16_t mode = dot[1];
-  Resolved r;
-  if (!object || (dot[0] == SM_DOT_LV && mode != kNoPacket && mode != kPlainPacket) ||
-      !resolve_field(ctx, object, record_push[1] | (static_cast<uint32_t>(record_push[2]) << 16), &r))
-    return nullptr;
-  return dot[0] == SM_DOT ? put_field(r, top) : put_field_lvalue(ctx, mode, r, top);
+  OT_PACKET_STORE* store = ot_packet_store(ctx);
+  if (!object || !store || (dot[0] == SM_DOT_LV && mode != kNoPacket && mode != kPlainPacket)) return nullptr;
+  const SiteField found = field_at(ctx, store, object, record_push);
+  const OT_FIELD_SITE* site = found.site;
+  if (!site) return nullptr;
+  if (dot[0] == SM_DOT) {
+    rt_set_shared_node(top, found.item, site->group_id);
+    return top + 1;
+  }
+  if (mode == kNoPacket) return top;
+  // Local: the site keeps only a field of a local instance.
+  auto* inst = static_cast<OB_OBJECT_LOCAL*>(object);
+  if (!store->field_lvalue && site->mask) {
+    write_field_lvalue(store, inst, found.item, site->words, site->mask, site->group, top);
+    return top + 1;
+  }
+  return put_field_packet(ctx, inst, site->field, found.item,
+                          ot_packet_keeps_group(found.item->type) ? site->group_id : OB_NO_GROUP, top);
 }
 
 // A store of the mode and type through the field packet in the target
@@ -292,6 +410,24 @@ __attribute__((noinline)) OT_STACK_NODE* store_through_packet(obThis* ctx, uint1
   OB_OBJECT_LOCAL* inst = store_target(ctx, mode, type, packet);
   if (!inst || !store(inst, packet->field)) return nullptr;
   return finish_store(ctx, mode, packet, top);
+}
+// The long value node stored through the field packet under it
+// (rt_assign_field_long): calls of their own, the last of the stores
+// through a field lvalue without a packet, which then save no registers.
+__attribute__((noinline)) OT_STACK_NODE* assign_long_through_packet(obThis* ctx, const uint16_t* instruction,
+                                                                    OT_STACK_NODE* top) {
+  const OT_STACK_NODE& value = top[-1];
+  return store_through_packet(ctx, instruction[1], OT_LONG, top, [&value](OB_OBJECT_LOCAL* inst, uint32_t field) {
+    return store_long(inst, field, value);
+  });
+}
+// The same of the double in the value node's room (rt_assign_field_double).
+__attribute__((noinline)) OT_STACK_NODE* assign_double_through_packet(obThis* ctx, const uint16_t* instruction,
+                                                                      OT_STACK_NODE* top) {
+  const OT_STACK_NODE& value = top[-1];
+  return store_through_packet(ctx, instruction[1], OT_DOUBLE, top, [&value](OB_OBJECT_LOCAL* inst, uint32_t field) {
+    return store_double(inst, field, value);
+  });
 }
 }  // namespace
 
@@ -316,10 +452,11 @@ OT_STACK_NODE* rt_object_dot_in_place(obThis* ctx, OB_OBJECT* object, const uint
 
 OT_STACK_NODE* rt_object_dot_double_in_place(obThis* ctx, OB_OBJECT* object, const uint16_t* record_push,
                                              OT_STACK_NODE* top) {
-  Resolved r;
-  if (!object || !resolve_field(ctx, object, record_push[1] | (static_cast<uint32_t>(record_push[2]) << 16), &r))
-    return nullptr;
-  return put_field_double(r, top);
+  OT_PACKET_STORE* store = ot_packet_store(ctx);
+  if (!object || !store) return nullptr;
+  const SiteField found = field_at(ctx, store, object, record_push);
+  return found.site && found.site->double_flags ? put_double_value(found.item, found.site->double_flags, top)
+                                                : nullptr;
 }
 
 OT_STACK_NODE* rt_this_dot_in_place(obThis* ctx, const uint16_t* instruction, OT_STACK_NODE* top) {
@@ -362,18 +499,14 @@ void rt_field_lvalue_make_real(obThis* ctx, const OT_STACK_NODE* top) {
 // into the field as its declared type keeps it.
 __attribute__((noinline)) OT_STACK_NODE* rt_assign_field_long(obThis* ctx, const uint16_t* instruction,
                                                               OT_STACK_NODE* top) {
+  if (!is_field_lvalue(top[-2])) return assign_long_through_packet(ctx, instruction, top);
   const OT_STACK_NODE& value = top[-1];
-  if (is_field_lvalue(top[-2])) {
-    LvalueTarget to;
-    if ((value.item.flags & OT_FLAG_NULL) || !lvalue_target(ctx, instruction[1], OT_LONG, top[-2], &to))
-      return nullptr;
-    ob_put_field_word(to.item, value.item.value, to.mask);
-    to.done();
-    return top - 2;
-  }
-  return store_through_packet(ctx, instruction[1], OT_LONG, top, [&value](OB_OBJECT_LOCAL* inst, uint32_t field) {
-    return store_long(inst, field, value);
-  });
+  LvalueTarget to;
+  if ((value.item.flags & OT_FLAG_NULL) || !lvalue_target(ctx, instruction[1], OT_LONG, top[-2], &to))
+    return nullptr;
+  ob_put_field_word(to.item, value.item.value, to.mask);
+  to.done();
+  return top - 2;
 }
 
 // Through a field lvalue without a packet, the double goes into the block
@@ -381,19 +514,17 @@ __attribute__((noinline)) OT_STACK_NODE* rt_assign_field_long(obThis* ctx, const
 __attribute__((noinline)) OT_STACK_NODE* rt_assign_field_double(obThis* ctx, const uint16_t* instruction,
                                                                 OT_STACK_NODE* top) {
   const OT_STACK_NODE& value = top[-1];
-  const bool in_room = value.item.flags == RT_FLAGS_INROOM && value.item.type == OT_DOUBLE &&
+  const bool in_room = item_words(&value.item) == (RT_FLAGS_INROOM | uint32_t{OT_DOUBLE} << 16) &&
                        value.item.value == static_cast<uint32_t>(reinterpret_cast<uintptr_t>(value.room));
   if (!in_room) return nullptr;
-  if (is_field_lvalue(top[-2])) {
-    LvalueTarget to;
-    if (!lvalue_target(ctx, instruction[1], OT_DOUBLE, top[-2], &to)) return nullptr;
-    memcpy(reinterpret_cast<void*>(static_cast<uintptr_t>(to.item->value)), value.room, sizeof(double));
-    to.done();
-    return top - 2;
-  }
-  return store_through_packet(ctx, instruction[1], OT_DOUBLE, top, [&value](OB_OBJECT_LOCAL* inst, uint32_t field) {
-    return store_double(inst, field, value);
-  });
+  if (!is_field_lvalue(top[-2])) return assign_double_through_packet(ctx, instruction, top);
+  LvalueTarget to;
+  // The field's block, which it had when its site kept it (its flag and
+  // type words unchanged since), is asked for again.
+  if (!lvalue_target(ctx, instruction[1], OT_DOUBLE, top[-2], &to) || !to.item->value) return nullptr;
+  memcpy(reinterpret_cast<void*>(static_cast<uintptr_t>(to.item->value)), value.room, sizeof(double));
+  to.done();
+  return top - 2;
 }
 
 }  // extern "C"

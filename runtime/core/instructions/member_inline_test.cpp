@@ -4,8 +4,15 @@
 // the same, raise the same error, return the same value and leave the
 // instance's fields and references the same. The cases cover the shapes the
 // fast copy carries out in place and those it leaves to the handlers.
+#include <deque>
+#include <functional>
+
 #include "member_fixture.h"
+#include "core/api/obclass.h"
+#include "core/api/obpcode.h"
 #include "core/api/rthooks.h"
+#include "kvstg.h"
+#include "otpacketstore.h"
 
 namespace {
 
@@ -488,6 +495,224 @@ TEST_F(FieldsFastAgainstDebug, AnInstanceDestroyedBetweenTwoAccesses) {
     }
   }
   ctx_->runtime_flag = 0;
+}
+
+
+// A site that the fast copy's dots keep for the object's class and use
+// while the group generation stands, or null.
+const OT_FIELD_SITE* site_for(obThis* ctx, const OB_OBJECT* object) {
+  const OT_PACKET_STORE* store = ot_packet_store(ctx);
+  for (const OT_FIELD_SITE& site : store->sites) {
+    if (site.site && site.rc == object->local->runtime_class && site.generation == ob_group_generation())
+      return &site;
+  }
+  return nullptr;
+}
+
+// Dots of the fast copy into other instances than the one a routine runs
+// on (the runner), through the sites that keep the fields they find: the
+// double and the long field read and stored by routines of u_item that
+// take the instance as their argument.
+class FieldSites : public FieldsFastAgainstDebug {
+ protected:
+  void SetUp() override {
+    FieldsFastAgainstDebug::SetUp();
+    ctx_->runtime_flag = 1;
+    const uint32_t ratio = record("ratio", kRatio), count = record("count", kCount);
+    for (const char* routine : {"u_item.of_that_double", "u_item.of_set_double_that"}) patch(routine, {ratio});
+    for (const char* routine : {"u_item.of_that", "u_item.of_set_that"}) patch(routine, {count});
+    runner_ = held(new_item(1, "runner", 0.5, "0.5"));
+    // The first dot through each record confirms its index (by its
+    // handler).
+    for (const char* routine : {"u_item.of_that_double", "u_item.of_that"})
+      ASSERT_EQ(run_with(routine, runner_), RT_EXEC_RAN);
+  }
+  void TearDown() override {
+    for (uint32_t& holder : holders_) ob_clear_instance_ref(ctx_, &holder);
+    ctx_->runtime_flag = 0;
+    FieldsFastAgainstDebug::TearDown();
+  }
+  OB_OBJECT* held(OB_OBJECT* inst) {
+    holders_.push_back(word(inst));
+    ob_insert_instance_ref(ctx_, inst, &holders_.back());
+    return inst;
+  }
+  // The routine run on the runner with the object (and the values) as its
+  // arguments, in the fast copy; its answer.
+  int32_t run_with(const char* routine, OB_OBJECT* object, std::vector<OT_DATA_NODE> values = {}) {
+    values.insert(values.begin(), OT_DATA_NODE{word(object), 0x0C00, OB_HNDL_CLASS(item_)});
+    return run(routine, runner_, values);
+  }
+  std::string read_double(OB_OBJECT* object) {
+    if (run_with("u_item.of_that_double", object) != RT_EXEC_RAN) return "failed";
+    return returned().item.flags & OT_FLAG_NULL ? "null" : std::to_string(returned_double());
+  }
+  std::string ratio_of(OB_OBJECT* object) { return render(field_of(object, kRatio)); }
+
+  OB_OBJECT* runner_ = nullptr;
+  std::deque<uint32_t> holders_;  // the words stay where they are
+};
+
+// One place of the code dots into two instances of the class by turns:
+// each read and each store reaches the instance the variable holds,
+// through the site that the other one's dot kept.
+TEST_F(FieldSites, OnePlaceOfTheCodeServesTheInstanceItIsGiven) {
+  OB_OBJECT* a = held(new_item(3, "a", 1.5, "1"));
+  OB_OBJECT* b = held(new_item(4, "b", 2.5, "2"));
+  const struct {
+    OB_OBJECT* object;
+    const char* ratio;
+  } reads[] = {{a, "1.500000"}, {b, "2.500000"}, {a, "1.500000"}, {b, "2.500000"}};
+  for (const auto& r : reads) EXPECT_EQ(read_double(r.object), r.ratio);
+  // The reads went through the site, which keeps the last one's.
+  ASSERT_NE(site_for(ctx_, b), nullptr);
+  const std::string a_before = ratio_of(a);
+  ASSERT_EQ(run_with("u_item.of_set_double_that", b), RT_EXEC_RAN);
+  ASSERT_EQ(run_with("u_item.of_set_double_that", a), RT_EXEC_RAN);
+  EXPECT_EQ(read_double(b), "9.500000");
+  EXPECT_EQ(read_double(a), "9.500000");
+  EXPECT_NE(a_before, ratio_of(a));
+  // A long field the same way, read shared and stored through its lvalue.
+  const OT_DATA_NODE seven{7, RT_FLAGS_WORD32, OT_LONG}, eight{8, RT_FLAGS_WORD32, OT_LONG};
+  ASSERT_EQ(run_with("u_item.of_set_that", a, {seven}), RT_EXEC_RAN);
+  ASSERT_EQ(run_with("u_item.of_set_that", b, {eight}), RT_EXEC_RAN);
+  for (const auto& [object, count] : {std::pair{a, 7}, std::pair{b, 8}, std::pair{a, 7}}) {
+    ASSERT_EQ(run_with("u_item.of_that", object), RT_EXEC_RAN);
+    EXPECT_EQ(static_cast<int32_t>(returned().item.value), count);
+    EXPECT_EQ(ob_get_long_field(ctx_, object, kCount), count);
+  }
+}
+
+// One place of the code dots into instances of two classes of two groups
+// by turns, their fields alike: the shared read pushes each one's field
+// with its own class's group, as the handler does.
+TEST_F(FieldSites, OnePlaceOfTheCodeServesTwoClasses) {
+  std::string error;
+  const obtest::Assembly other =
+      pasm_assemble(ctx_, "group \"" + lib_ + "\" \"other.pbg\"\nclass u_other : nonvisualobject\nendclass\n", &error);
+  ASSERT_TRUE(other.ok) << error;
+  const uint16_t other_id = other.classes.at("u_other");
+  ASSERT_EQ(ob_type_field_add(ctx_, other.group, other_id, "count", OT_LONG), 0);
+  ASSERT_EQ(ob_build_instance_image(ctx_, other.group, other_id), 0);
+  OB_OBJECT* a = held(new_item(7, "a", 1.5, "1"));
+  OB_OBJECT* b = held(ob_create_obinst(ctx_, OB_HNDL(other.group_id, other_id)));
+  ASSERT_EQ(ob_set_long_field(ctx_, b, kCount, 8), 0);
+  ASSERT_NE(a->local->runtime_class->group, b->local->runtime_class->group);
+  // The read's value and group word, in the fast copy or the debug copy.
+  const auto read = [&](OB_OBJECT* object, int debug) {
+    ob_set_debugging(ctx_, debug);
+    const int32_t answer = run_with("u_item.of_that", object);
+    ob_set_debugging(ctx_, 0);
+    if (answer != RT_EXEC_RAN) return std::string("failed");
+    return std::to_string(static_cast<int32_t>(returned().item.value)) + " group " +
+           std::to_string(returned().group);
+  };
+  for (OB_OBJECT* object : {a, b, a, b}) {
+    SCOPED_TRACE(object == a ? "u_item" : "u_other");
+    EXPECT_EQ(read(object, 0), read(object, 1));
+  }
+  EXPECT_NE(read(a, 0), read(b, 0));
+}
+
+// The field of a kept site made NULL, then given a new block, by the
+// set-field operation between two runs of the same code: each read sees
+// the field as it is, and a store into the NULL field fills it.
+TEST_F(FieldSites, AFieldThatChangesItsFormBetweenTwoDots) {
+  OB_OBJECT* a = held(new_item(3, "a", 1.5, "1"));
+  EXPECT_EQ(read_double(a), "1.500000");
+  ASSERT_NE(site_for(ctx_, a), nullptr);
+  const OT_DATA_NODE null_double{0, static_cast<uint16_t>(OB_FLD_FLAGS_STRING | OT_FLAG_NULL), OT_DOUBLE};
+  ASSERT_EQ(ob_set_field(ctx_, a, kRatio, &null_double), 0);
+  EXPECT_EQ(read_double(a), "null");
+  const double ratio = 6.5;
+  const OT_DATA_NODE fresh{word(ob_dup_double(ctx_, &ratio)), OB_FLD_FLAGS_STRING, OT_DOUBLE};
+  ASSERT_EQ(ob_set_field(ctx_, a, kRatio, &fresh), 0);
+  EXPECT_EQ(read_double(a), "6.500000");
+  ASSERT_EQ(ob_set_field(ctx_, a, kRatio, &null_double), 0);
+  ASSERT_EQ(run_with("u_item.of_set_double_that", a), RT_EXEC_RAN);
+  EXPECT_EQ(read_double(a), "9.500000");
+}
+
+// An instance of the class whose field image ends before the field a site
+// keeps (as one made before its class was rebuilt), though the memory
+// after its image holds what looks like the field: the dot there does
+// what the handler does, in both copies alike.
+TEST_F(FieldSites, AnInstanceWhoseImageEndsBeforeTheKeptField) {
+  OB_OBJECT* a = held(new_item(3, "a", 1.5, "1"));
+  OB_OBJECT* b = held(new_item(4, "b", 2.5, "2"));
+  EXPECT_EQ(read_double(a), "1.500000");
+  ASSERT_NE(site_for(ctx_, a), nullptr);
+  const uint32_t count = b->local->field_count;
+  b->local->field_count = kRatio;
+  std::string outcomes[2];
+  for (int debug = 0; debug < 2; ++debug) {
+    ob_set_debugging(ctx_, debug);
+    const int32_t answer = run_with("u_item.of_that_double", b);
+    ob_set_debugging(ctx_, 0);
+    outcomes[debug] = std::to_string(answer) + " error " + std::to_string(ctx_->rt_error_id);
+    if (answer == RT_EXEC_RAN) outcomes[debug] += " " + render(returned().item);
+  }
+  b->local->field_count = count;
+  EXPECT_EQ(outcomes[0], outcomes[1]);
+}
+
+// An instance destroyed after a dot found its field, and a new one made at
+// its address whose field image lies elsewhere, while the old image's
+// block holds what looks like the field with another value: the dot reads
+// the new instance's field.
+TEST_F(FieldSites, ANewInstanceAtADestroyedOnesAddress) {
+  OB_OBJECT* a = new_item(3, "a", 1.5, "1");
+  uint32_t holder = word(a);
+  ob_insert_instance_ref(ctx_, a, &holder);
+  EXPECT_EQ(read_double(a), "1.500000");
+  ASSERT_NE(site_for(ctx_, a), nullptr);
+  const std::vector<OT_DATA_NODE> old_image(a->local->fields, a->local->fields + a->local->field_count);
+  const auto image_bytes = static_cast<uint32_t>(old_image.size() * sizeof(OT_DATA_NODE));
+  ob_clear_instance_ref(ctx_, &holder);
+  ASSERT_EQ(holder, 0u);
+  // The old image's block taken before the new instance can have it, and
+  // its ratio pointed at another double.
+  auto* taken = static_cast<OT_DATA_NODE*>(kvstg_alc(ob_pool(ctx_), image_bytes, nullptr));
+  ASSERT_NE(taken, nullptr);
+  const double stale = 1.5;
+  memcpy(taken, old_image.data(), image_bytes);
+  taken[kRatio].value = word(&stale);
+  OB_OBJECT* b = held(new_item(4, "b", 4.5, "2"));
+  ASSERT_EQ(b, a) << "the premise: the new instance takes the destroyed one's address";
+  EXPECT_NE(b->local->fields, taken);
+  EXPECT_EQ(read_double(b), "4.500000");
+  const OT_DATA_NODE nine{9, RT_FLAGS_WORD32, OT_LONG};
+  ASSERT_EQ(run_with("u_item.of_set_that", b, {nine}), RT_EXEC_RAN);
+  EXPECT_EQ(ob_get_long_field(ctx_, b, kCount), 9);
+  kvstg_fee(ob_pool(ctx_), taken);
+}
+
+// Whatever may put other code where a site's was, or another field image
+// for its class, raises the group generation, so that no site kept before
+// is used.
+TEST_F(FieldSites, NewCodeAndImagesForgetTheKeptSites) {
+  const uint16_t words[] = {SM_PUSH_CONST_LONG, 1, 0};
+  OB_PCODE_BLK* blk = nullptr;
+  const struct {
+    const char* what;
+    std::function<void()> change;
+  } changes[] = {
+      {"code written into a block",
+       [&] {
+         blk = ob_init_pcode_blk(ctx_, OB_PCODE_SIZE1, OB_PCODE_SIZE2, nullptr);
+         ASSERT_EQ(ob_pcode_set_code(ctx_, blk, words, sizeof words, nullptr), 1);
+       }},
+      {"a block's code reset", [&] { ob_reset_pcode_blk(ctx_, blk); }},
+      {"a block freed", [&] { ob_del_pcode_blk(ctx_, blk); }},
+      {"a class's field image built again",
+       [&] { ASSERT_EQ(ob_build_instance_image(ctx_, group_, OB_HNDL_CLASS(item_)), 0); }},
+  };
+  for (const auto& c : changes) {
+    SCOPED_TRACE(c.what);
+    const uint32_t before = ob_group_generation();
+    c.change();
+    EXPECT_NE(ob_group_generation(), before);
+  }
 }
 
 }  // namespace

@@ -19,6 +19,32 @@
 #include "core/api/otvalue.h"
 
 constexpr uint32_t OT_STORED_PACKETS = 8;
+
+/* A field that a dot of the fast copy of the loop found at one place of
+ * the code (the push of the member record, which each dot has of its own)
+ * in an instance of a class, kept so that the next dot there into an
+ * instance of the same class finds it without the member record, its
+ * confirmation and the field's declared type. It stands while the group
+ * generation (obgeneration.h) stays the one it was found under, and for an
+ * instance whose field item has the flag and type words it had; the
+ * instance's field bounds and holders are asked on every use. */
+struct OT_FIELD_SITE {
+  const uint16_t* site; /* the member record's push; null: none kept */
+  const struct OB_RUNTIME_CLASS* rc;
+  uint32_t generation;
+  uint32_t words; /* the field item's flag and type words, as one */
+  uint32_t mask;  /* what a field lvalue without a packet keeps (rtdot.h); 0: a packet */
+  struct OB_GROUP* group; /* of the class, or null */
+  uint32_t field;
+  uint16_t group_id;
+  /* The flag word of the field's value read as an inline double (the
+   * double dot): the field holds a double in a block of its own, or is
+   * NULL (the NULL flag then); 0 for a field of another form. */
+  uint16_t double_flags;
+};
+static_assert(sizeof(OT_FIELD_SITE) == 32, "a field site in 32 bytes: its index is a shift");
+constexpr uint32_t OT_FIELD_SITES = 64;
+
 struct OT_PACKET_STORE {
   OT_REFPAK packets[OT_STORED_PACKETS];
   uint32_t free; /* bit i: packets[i] is free */
@@ -29,6 +55,7 @@ struct OT_PACKET_STORE {
   /* The stack node of the field lvalue without a packet that waits for its
    * store, or null: at most one at a time. */
   OT_STACK_NODE* field_lvalue;
+  OT_FIELD_SITE sites[OT_FIELD_SITES];
 };
 
 /* The session's store; null for a context made before the store's kind

@@ -61,7 +61,9 @@ void rt_field_lvalue_make_real(obThis* ctx, const OT_STACK_NODE* top);
  * three opcodes): the field of the object as the dot would leave it on top
  * of the two pushes, without the pushes. The new top, or null with nothing
  * changed (for a null object too: the caller passes null for a NULL or
- * empty value). */
+ * empty value). The field found is kept at the site of the record's push
+ * (OT_FIELD_SITE, otpacketstore.h) for the next of these there into an
+ * instance of the same class. */
 OT_STACK_NODE* rt_object_dot_in_place(obThis* ctx, struct OB_OBJECT* object, const uint16_t* record_push,
                                       OT_STACK_NODE* top);
 /* The same with SM_DOT_DOUBLE after the record's push. */

@@ -4,8 +4,12 @@
 #include <string.h>
 
 #include "core/api/obpcode.h"
+#include "core/api/obgroup.h"
 
+// The code goes: what was kept of a place in it (a dot's field site,
+// otpacketstore.h) is not used afterwards.
 static void free_buffers(obThis* ctx, OB_PCODE_BLK* blk) {
+  ob_group_generation_raise();
   KVSTG_POOL* pool = ctx->pool;
   void* buffers[] = {blk->code, blk->lines, blk->gen_buffer1, blk->gen_buffer2};
   for (void* b : buffers)
@@ -37,6 +41,8 @@ uint16_t* ob_pcode_code_room(obThis* ctx, OB_PCODE_BLK* blk, uint32_t bytes, KVS
   const uint32_t words = (bytes + 1) / 2;
   auto* room = (uint16_t*)kvstg_alc(ctx->pool, (words + OB_PCODE_END_WORDS) * 2, sub);
   if (!room) return nullptr;
+  // New code, maybe where code was before.
+  ob_group_generation_raise();
   // An odd length's last word is the caller's to write but for its high
   // byte, which no length covers: cleared, so that its word reads the same
   // each time.

@@ -212,6 +212,8 @@ int build_image(obThis* ctx, OB_GROUP* group, uint16_t class_id) {
   uint32_t old_count = def->header->fields;
   def->image = image;
   def->header->fields = (uint16_t)n;
+  // The declared types a dot's field site (otpacketstore.h) keeps.
+  ob_group_generation_raise();
   if (OB_RUNTIME_CLASS* rc = def->runtime_class) {
     rc->field_count = n;
     rc->image = image;
