@@ -22,6 +22,11 @@ KVPLAT_API int kvplat_readyset_arm(KVPLAT_READYSET* set, SOCKET s, void* key);
 /* Takes the socket out of the set; 0, or SOCKET_ERROR when the set did not
  * hold it. A report of it cannot be waiting afterwards. */
 KVPLAT_API int kvplat_readyset_remove(KVPLAT_READYSET* set, SOCKET s);
+/* Disarms a socket in one step and keeps it in the set, so that the next
+ * arming is one step too: it reports nothing until it is armed again, but
+ * that the connection is shut down both ways or failed (once, with the
+ * key given here). 0, or SOCKET_ERROR when the set does not hold it. */
+KVPLAT_API int kvplat_readyset_disarm(KVPLAT_READYSET* set, SOCKET s, void* key);
 /* Waits up to the time-out (milliseconds of real time; INFINITE waits
  * without limit) for armed sockets to be reported, and takes up to max (at
  * most 64) of those reported by then: their number, with their keys in

@@ -76,6 +76,17 @@ int kvplat_readyset_remove(KVPLAT_READYSET* set, SOCKET s) {
   return 0;
 }
 
+int kvplat_readyset_disarm(KVPLAT_READYSET* set, SOCKET s, void* key) {
+  // One-shot with no event of its own: the hang-up and failure epoll always
+  // watches are reported once, then the registration is disabled as a
+  // report disables it.
+  epoll_event e{};
+  e.events = EPOLLONESHOT;
+  e.data.ptr = key;
+  if (s == INVALID_SOCKET || epoll_ctl(set->epoll, EPOLL_CTL_MOD, static_cast<int>(s), &e) != 0) return fail();
+  return 0;
+}
+
 int kvplat_readyset_wait(KVPLAT_READYSET* set, DWORD milliseconds, void** keys, int max) {
   constexpr int kMost = 64;
   if (max <= 0) {

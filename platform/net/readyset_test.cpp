@@ -65,6 +65,28 @@ TEST_F(ReadySet, AReportDisarmsUntilTheSocketIsArmedAgain) {
   EXPECT_EQ(SOCKET_ERROR, kvplat_readyset_arm(set_, INVALID_SOCKET, &keyA_));
 }
 
+// A disarmed socket stays in the set without reports of its bytes or its
+// peer's close until it is armed again; a connection shut down both ways
+// (or failed) is reported once meanwhile.
+TEST_F(ReadySet, ADisarmedSocketIsReportedOnlyOnceArmedAgain) {
+  EXPECT_EQ(SOCKET_ERROR, kvplat_readyset_disarm(set_, a_[1], &keyA_));
+  ASSERT_EQ(0, kvplat_readyset_arm(set_, a_[1], &keyA_));
+  ASSERT_EQ(0, kvplat_readyset_disarm(set_, a_[1], &keyA_));
+  ASSERT_EQ(1, ws_send(a_[0], "x", 1, 0));
+  EXPECT_EQ(nullptr, Next(20));
+  ASSERT_EQ(0, kvplat_readyset_arm(set_, a_[1], &keyB_));
+  EXPECT_EQ(&keyB_, Next(5000));
+  ASSERT_EQ(0, kvplat_readyset_arm(set_, a_[1], &keyA_));
+  ASSERT_EQ(0, kvplat_readyset_disarm(set_, a_[1], &keyA_));
+  closesocket(a_[0]);
+  a_[0] = INVALID_SOCKET;
+  EXPECT_EQ(nullptr, Next(20));
+  ASSERT_EQ(0, ws_shutdown(a_[1], SD_SEND));
+  EXPECT_EQ(&keyA_, Next(5000));
+  EXPECT_EQ(nullptr, Next(20));
+  EXPECT_EQ(SOCKET_ERROR, kvplat_readyset_disarm(set_, b_[1], &keyB_));
+}
+
 // One wait takes every report up to its room, each once; the rest wait
 // for the next.
 TEST_F(ReadySet, AWaitTakesTheReportsItHasRoomFor) {

@@ -86,9 +86,15 @@ void ReadTurn::ReleaseReaderLocked() {
   }
 }
 
-void ReadTurn::DisarmLocked() {
+void ReadTurn::DisarmLocked(bool keep) {
   if (armed_ == INVALID_SOCKET) return;
-  kvplat_readyset_remove(readerSet_, armed_);
+  // The link's socket stays in the set, so that arming it again is one
+  // step; another socket goes.
+  if (keep) {
+    kvplat_readyset_disarm(readerSet_, armed_, &readerSocket_);
+  } else {
+    kvplat_readyset_remove(readerSet_, armed_);
+  }
   armed_ = INVALID_SOCKET;
 }
 
@@ -102,7 +108,7 @@ bool ReadTurn::ReaderWaitLocked(SOCKET s, bool arm) {
     }
   }
   if (!readerSet_ || readerWake_ == INVALID_SOCKET) return false;
-  if (armed_ != INVALID_SOCKET && armed_ != s) DisarmLocked();
+  if (armed_ != INVALID_SOCKET && armed_ != s) DisarmLocked(false);
   if (arm && armed_ == INVALID_SOCKET && kvplat_readyset_arm(readerSet_, s, &readerSocket_) == 0) armed_ = s;
   readerParked_ = true;
   readerSocket_ = s;
@@ -151,7 +157,7 @@ void ReadTurn::ClearWakeLocked(ReadTurnWaiter* w) {
 
 void ReadTurn::JoinLocked(ReadTurnWaiter* w) {
   // Bytes that come from now on are this caller's to read.
-  if (++callers_ == 1) DisarmLocked();
+  if (++callers_ == 1) DisarmLocked(true);
   w->next_ = waiters_;
   waiters_ = w;
 }
@@ -231,12 +237,15 @@ ReadTurn::Outcome ReadTurn::TakeForCaller(SOCKET s, ReadTurnWaiter* w, DWORD ms)
     // While another thread holds the turn only the wake is waited for: its
     // Leave wakes this caller to look at its replies.
     const bool busy = held_;
+    const unsigned turns = turns_;
     w->selecting_ = true;
     lock_.Leave();
     const int ready = select_ready(busy ? INVALID_SOCKET : s, w->wake_, left);
     lock_.Enter();
     ClearWakeLocked(w);
-    if ((ready & kSocketReady) && !held_ && !ended_ && !w->woken_ && readable_now(s)) {
+    // The bytes the select saw are still there unless another thread has
+    // had the turn since.
+    if ((ready & kSocketReady) && !held_ && !ended_ && !w->woken_ && (turns_ == turns || readable_now(s))) {
       out = kRead;
       break;
     }
@@ -289,6 +298,7 @@ ReadTurn::Outcome ReadTurn::TakeForIdle(SOCKET s, HANDLE readable, HANDLE work, 
 void ReadTurn::Leave(bool pending) {
   LockGuard guard(&lock_);
   held_ = false;
+  ++turns_;
   pending_ = pending;
   if (heldByCaller_) {
     heldByCaller_ = false;
@@ -316,7 +326,7 @@ void ReadTurn::Restart() {
   ended_ = false;
   pending_ = false;
   // The socket of the lost link is not the one read from now on.
-  DisarmLocked();
+  DisarmLocked(false);
 }
 
 int ReadTurn::Callers() {

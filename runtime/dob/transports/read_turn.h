@@ -97,8 +97,9 @@ class ReadTurn {
   // with the lock left meanwhile; false when the set could not be made or
   // failed (the reader then looks again after a slice).
   bool ReaderWaitLocked(SOCKET s, bool arm);
-  // Takes the socket out of the reader's set, where it is armed.
-  void DisarmLocked();
+  // Disarms the socket in the reader's set, where it is armed; keep: it
+  // stays there (the link's socket), else it goes.
+  void DisarmLocked(bool keep);
   // A taker's start and end: it counts as a caller in between, and leaves
   // with the turn when out is kRead.
   void JoinLocked(ReadTurnWaiter* waiter);
@@ -122,6 +123,8 @@ class ReadTurn {
   // the turn is held (and by a caller); the reader thread waits in its set
   // (on readerSocket_); bytes were read ahead; reading has ended.
   int callers_ = 0;
+  // Under lock_: the turns given back so far.
+  unsigned turns_ = 0;
   bool held_ = false;
   bool heldByCaller_ = false;
   bool readerParked_ = false;
