@@ -206,7 +206,7 @@ bool ReadTurn::TakeForReader(SOCKET s, bool waitForBytes) {
 }
 
 ReadTurn::Outcome ReadTurn::TakeForCaller(SOCKET s, ReadTurnWaiter* w, DWORD ms) {
-  const DWORD start = GetTickCount();
+  const DWORD start = ms == INFINITE ? 0 : GetTickCount();
   LockGuard guard(&lock_);
   JoinLocked(w);
   Outcome out;
