@@ -237,15 +237,15 @@ ReadTurn::Outcome ReadTurn::TakeForCaller(SOCKET s, ReadTurnWaiter* w, DWORD ms)
     // While another thread holds the turn only the wake is waited for: its
     // Leave wakes this caller to look at its replies.
     const bool busy = held_;
-    const unsigned turns = turns_;
     w->selecting_ = true;
     lock_.Leave();
     const int ready = select_ready(busy ? INVALID_SOCKET : s, w->wake_, left);
     lock_.Enter();
     ClearWakeLocked(w);
     // The bytes the select saw are still there unless another thread has
-    // had the turn since.
-    if ((ready & kSocketReady) && !held_ && !ended_ && !w->woken_ && (turns_ == turns || readable_now(s))) {
+    // had the turn since, and every turn given back meanwhile has woken
+    // this caller: the socket need not be looked at again.
+    if ((ready & kSocketReady) && !held_ && !ended_ && !w->woken_) {
       out = kRead;
       break;
     }
@@ -298,7 +298,6 @@ ReadTurn::Outcome ReadTurn::TakeForIdle(SOCKET s, HANDLE readable, HANDLE work, 
 void ReadTurn::Leave(bool pending) {
   LockGuard guard(&lock_);
   held_ = false;
-  ++turns_;
   pending_ = pending;
   if (heldByCaller_) {
     heldByCaller_ = false;
@@ -337,4 +336,9 @@ int ReadTurn::Callers() {
 int ReadTurn::ReaderWakes() {
   LockGuard guard(&lock_);
   return readerWakes_;
+}
+
+bool ReadTurn::ReaderWatching() {
+  LockGuard guard(&lock_);
+  return readerParked_ && armed_ != INVALID_SOCKET;
 }

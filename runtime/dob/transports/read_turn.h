@@ -87,9 +87,10 @@ class ReadTurn {
   void Restart();
 
   // For the tests: callers now inside TakeForCaller; the times the reader
-  // thread's wait has ended.
+  // thread's wait has ended; whether it waits with the socket armed.
   int Callers();
   int ReaderWakes();
+  bool ReaderWatching();
 
  private:
   void WakeLocked(ReadTurnWaiter* waiter);
@@ -123,8 +124,6 @@ class ReadTurn {
   // the turn is held (and by a caller); the reader thread waits in its set
   // (on readerSocket_); bytes were read ahead; reading has ended.
   int callers_ = 0;
-  // Under lock_: the turns given back so far.
-  unsigned turns_ = 0;
   bool held_ = false;
   bool heldByCaller_ = false;
   bool readerParked_ = false;
