@@ -41,6 +41,22 @@ DWORD TurnReader::ReadHolding(DWORD ms) {
   return WAIT_OBJECT_0;
 }
 
+// UNFINISHED: at 64 connections a Winsock caller's round trip still takes
+// about 1.6 times the processor time of a plain blocking send and recv on
+// its thread (11.1 against 7.0 us, load 20-30; 12.8 before the reader's
+// socket was disarmed in place and the second look at the socket went).
+// Left: five system calls where the plain client makes two (the send, the
+// reader's socket disarmed, the poll on the socket and the wake socket, the
+// receive, the socket armed again); some 2.5 us of message-layer work (two
+// messages, each with a zero-filled 4 KiB first buffer, the header written
+// byte by byte with a clock read, the reply queue's holds); 3-6% of round
+// trips where the reply comes before the caller has disarmed the reader's
+// socket, which wakes the reader thread for nothing. Not done: a blocking
+// receive in place of the poll (a wake from another thread, such as the
+// session's work, could not end it); disarming before the send (not every
+// send is followed by a wait, and a send blocked with the reader stood back
+// could deadlock against a peer that is sending too); a first receive
+// without waiting (the reply is there for only ~5% of waits).
 DWORD TurnReader::WaitAndRead(ReadTurnWaiter* waiter, DWORD ms) {
   if (Holding()) return ReadHolding(ms);
   const SOCKET s = EnterTurnWatch();
