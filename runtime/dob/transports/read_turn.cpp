@@ -98,7 +98,8 @@ void ReadTurn::DisarmLocked(bool keep) {
   armed_ = INVALID_SOCKET;
 }
 
-bool ReadTurn::ReaderWaitLocked(SOCKET s, bool arm) {
+bool ReadTurn::ReaderWaitLocked(SOCKET s, bool arm, SocketSeen* seen) {
+  *seen = kSocketUnseen;
   if (!readerSet_) {
     readerSet_ = kvplat_readyset_create();
     readerWake_ = transport_wake_socket();
@@ -112,6 +113,7 @@ bool ReadTurn::ReaderWaitLocked(SOCKET s, bool arm) {
   if (arm && armed_ == INVALID_SOCKET && kvplat_readyset_arm(readerSet_, s, &readerSocket_) == 0) armed_ = s;
   readerParked_ = true;
   readerSocket_ = s;
+  const unsigned turns = turns_;
   lock_.Leave();
   void* keys[2];
   const int n = kvplat_readyset_wait(readerSet_, INFINITE, keys, 2);
@@ -126,8 +128,10 @@ bool ReadTurn::ReaderWaitLocked(SOCKET s, bool arm) {
       readerWoken_ = false;
       kvplat_readyset_arm(readerSet_, readerWake_, &readerWake_);
     } else if (keys[i] == &readerSocket_) {
-      // A report disarms the socket.
+      // A report disarms the socket. Its bytes are still there unless
+      // another thread has had the turn since.
       armed_ = INVALID_SOCKET;
+      *seen = turns_ == turns ? kSocketHasBytes : kSocketMaybe;
     }
   }
   return n >= 0;
@@ -186,18 +190,22 @@ void ReadTurn::Unlink(ReadTurnWaiter* w) {
 
 bool ReadTurn::TakeForReader(SOCKET s, bool waitForBytes) {
   LockGuard guard(&lock_);
+  // What the last wait told of the socket: the reader's first wait arms it,
+  // which reports bytes already there at once.
+  SocketSeen seen = kSocketUnseen;
   for (;;) {
     if (ended_) return false;
     const bool free = callers_ == 0 && !held_;
     // Bytes another thread took meanwhile are not waited for with the turn
     // held.
-    if (free && (pending_ || !waitForBytes || readable_now(s))) {
+    if (free && (pending_ || !waitForBytes || seen == kSocketHasBytes || (seen == kSocketMaybe && readable_now(s)))) {
       held_ = true;
       heldByCaller_ = false;
       return true;
     }
     // While another thread may read, the socket stays out of the set.
-    if (!ReaderWaitLocked(s, free)) {
+    if (!ReaderWaitLocked(s, free, &seen)) {
+      seen = kSocketMaybe;
       lock_.Leave();
       select_ready(free ? s : INVALID_SOCKET, INVALID_SOCKET, kSliceMs);
       lock_.Enter();
@@ -298,6 +306,7 @@ ReadTurn::Outcome ReadTurn::TakeForIdle(SOCKET s, HANDLE readable, HANDLE work, 
 void ReadTurn::Leave(bool pending) {
   LockGuard guard(&lock_);
   held_ = false;
+  ++turns_;
   pending_ = pending;
   if (heldByCaller_) {
     heldByCaller_ = false;
