@@ -210,8 +210,13 @@ TEST_F(ReadTurnTest, AHangUpWhileACallerHoldsTheTurnWakesTheReaderOnce) {
   // The reader parks with the socket armed, then the caller disarms it.
   ASSERT_TRUE(Eventually([&] { return turn_.ReaderWatching(); }));
   ReadTurnWaiter waiter;
-  PeerSends('h');
+  // The byte comes once the caller waits, so that it is the caller's.
+  std::thread sender([&] {
+    ASSERT_TRUE(Eventually([&] { return turn_.Callers() == 1; }));
+    PeerSends('h');
+  });
   ASSERT_EQ(ReadTurn::kRead, turn_.TakeForCaller(ours_, &waiter, INFINITE));
+  sender.join();
   EXPECT_EQ('h', Take());
   const int before = turn_.ReaderWakes();
   closesocket(peer_);
