@@ -176,6 +176,9 @@ TEST_F(ReadTurnTest, BytesReadAheadAreReadWithoutWaitingForTheSocket) {
 // the other is woken when the turn comes free and never takes it for the
 // byte the first has read (a turn without bytes would block its holder).
 TEST_F(ReadTurnTest, OfTwoCallersSeeingOneByteOnlyOneTakesTheTurn) {
+  // A turn given without a byte shows as a failed receive, not a hang.
+  u_long on = 1;
+  ASSERT_EQ(0, ioctlsocket(ours_, FIONBIO, &on));
   for (int round = 0; round < 200; ++round) {
     std::promise<ReadTurn::Outcome> got[2];
     std::thread callers[2];
