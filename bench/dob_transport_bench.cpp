@@ -99,7 +99,9 @@ size_t reply_flag_offset() {
   return 16 + at;
 }
 
-void peer_server(std::string port, bool asReply) {
+// The peer's listening socket on the port, listening before any run
+// connects to it.
+SOCKET peer_listen(const std::string& port) {
   SOCKET l = ws_socket(AF_INET, SOCK_STREAM, 0);
   SOCKADDR_IN a{};
   a.sin_family = AF_INET;
@@ -107,6 +109,10 @@ void peer_server(std::string port, bool asReply) {
   a.sin_port = ws_htons(static_cast<u_short>(atoi(port.c_str())));
   ws_bind(l, reinterpret_cast<SOCKADDR*>(&a), sizeof a);
   ws_listen(l, 128);
+  return l;
+}
+
+void peer_server(SOCKET l, bool asReply) {
   for (;;) {
     SOCKET s = ws_accept(l, nullptr, nullptr);
     if (s == INVALID_SOCKET) return;
@@ -294,10 +300,10 @@ int main(int argc, char** argv) {
   g_pipes.location = "";
   g_pipes.Start("0");
   g_peer_port = transporttest::FreePort();
-  std::thread(peer_server, g_peer_port, false).detach();
+  std::thread(peer_server, peer_listen(g_peer_port), false).detach();
   g_reply_flag = reply_flag_offset();
   g_peer_replies.port = transporttest::FreePort();
-  std::thread(peer_server, g_peer_replies.port, true).detach();
+  std::thread(peer_server, peer_listen(g_peer_replies.port), true).detach();
   for (int threads : {1, 64}) {
     benchmark::RegisterBenchmark("winsock/reader_threads", bm_ours, &g_threads)->Threads(threads)->UseRealTime();
     benchmark::RegisterBenchmark("winsock/pooled", bm_ours, &g_pooled)->Threads(threads)->UseRealTime();
