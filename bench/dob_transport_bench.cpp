@@ -5,7 +5,8 @@
 // and 64 connections at once. The peer in the same run is a
 // thread-per-connection echo of the same frames on plain sockets, with a
 // plain-socket client; the peer's client against both of our server modes
-// ("_server") tells the server's share. The same over the "NamedPipes"
+// ("_server") tells the server's share, and our client against the peer's
+// echo ("winsock/client") the client's. The same over the "NamedPipes"
 // driver, against a thread-per-connection echo of its frames (a 24-byte
 // header write and the body write each way) over the same pipes. The
 // ratios (our time / peer time) are printed at the end; the goal is at
@@ -74,21 +75,50 @@ bool send_all(SOCKET s, const char* p, int n) {
 }
 
 std::string g_peer_port;
+// The peer's echo for our client: the same, with each frame's reply bit set
+// (at g_reply_flag of the frame), so that it comes back as the reply.
+OurServer g_peer_replies;
+size_t g_reply_flag = 0;
 
-void peer_server() {
+// Where a reply's bytes first differ from its request's: the flags byte
+// that holds the reply bit.
+size_t reply_flag_offset() {
+  SMIMSG* messages[2] = {smi_new_message(0), smi_new_message(0)};
+  messages[0]->InitRequest(transporttest::kEchoService, 7);
+  messages[1]->InitReply(transporttest::kEchoService, 0, 7, 0);
+  DataIter* a = messages[0]->GetBlobIterator();
+  DataIter* b = messages[1]->GetBlobIterator();
+  const uint8_t* p = shmi_DataIter_GetBlockPointer(a);
+  const uint8_t* q = shmi_DataIter_GetBlockPointer(b);
+  size_t at = 0;
+  while (p[at] == q[at]) ++at;
+  shmi_DataIter_Release(a);
+  shmi_DataIter_Release(b);
+  messages[0]->Release();
+  messages[1]->Release();
+  return 16 + at;
+}
+
+// The peer's listening socket on the port, listening before any run
+// connects to it.
+SOCKET peer_listen(const std::string& port) {
   SOCKET l = ws_socket(AF_INET, SOCK_STREAM, 0);
   SOCKADDR_IN a{};
   a.sin_family = AF_INET;
   a.sin_addr.s_addr = ws_htonl(INADDR_LOOPBACK);
-  a.sin_port = ws_htons(static_cast<u_short>(atoi(g_peer_port.c_str())));
+  a.sin_port = ws_htons(static_cast<u_short>(atoi(port.c_str())));
   ws_bind(l, reinterpret_cast<SOCKADDR*>(&a), sizeof a);
   ws_listen(l, 128);
+  return l;
+}
+
+void peer_server(SOCKET l, bool asReply) {
   for (;;) {
     SOCKET s = ws_accept(l, nullptr, nullptr);
     if (s == INVALID_SOCKET) return;
     const int one = 1;
     ws_setsockopt(s, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&one), sizeof one);
-    std::thread([s] {
+    std::thread([s, asReply] {
       std::vector<char> buf(16 + 65536);
       for (;;) {
         if (!receive_all(s, buf.data(), 16)) break;
@@ -96,6 +126,7 @@ void peer_server() {
         memcpy(&word, buf.data() + 4, 4);
         const u_long length = ws_ntohl(word);
         if (length > 65536 || !receive_all(s, buf.data() + 16, static_cast<int>(length))) break;
+        if (asReply && 16 + length > g_reply_flag) buf[g_reply_flag] |= 1;
         if (!send_all(s, buf.data(), static_cast<int>(16 + length))) break;
       }
       closesocket(s);
@@ -269,7 +300,10 @@ int main(int argc, char** argv) {
   g_pipes.location = "";
   g_pipes.Start("0");
   g_peer_port = transporttest::FreePort();
-  std::thread(peer_server).detach();
+  std::thread(peer_server, peer_listen(g_peer_port), false).detach();
+  g_reply_flag = reply_flag_offset();
+  g_peer_replies.port = transporttest::FreePort();
+  std::thread(peer_server, peer_listen(g_peer_replies.port), true).detach();
   for (int threads : {1, 64}) {
     benchmark::RegisterBenchmark("winsock/reader_threads", bm_ours, &g_threads)->Threads(threads)->UseRealTime();
     benchmark::RegisterBenchmark("winsock/pooled", bm_ours, &g_pooled)->Threads(threads)->UseRealTime();
@@ -278,6 +312,7 @@ int main(int argc, char** argv) {
         ->Threads(threads)
         ->UseRealTime();
     benchmark::RegisterBenchmark("winsock/pooled_server", bm_plain_client, &g_pooled)->Threads(threads)->UseRealTime();
+    benchmark::RegisterBenchmark("winsock/client", bm_ours, &g_peer_replies)->Threads(threads)->UseRealTime();
     benchmark::RegisterBenchmark("namedpipes", bm_ours, &g_pipes)->Threads(threads)->UseRealTime();
     benchmark::RegisterBenchmark("peer/pipe_thread_per_connection", bm_pipe_peer)->Threads(threads)->UseRealTime();
   }
@@ -289,6 +324,7 @@ int main(int argc, char** argv) {
     reporter.print_ratio(std::string("winsock/pooled") + t, peer);
     reporter.print_ratio(std::string("winsock/reader_threads_server") + t, peer);
     reporter.print_ratio(std::string("winsock/pooled_server") + t, peer);
+    reporter.print_ratio(std::string("winsock/client") + t, peer);
     reporter.print_ratio(std::string("namedpipes") + t, std::string("peer/pipe_thread_per_connection") + t);
   }
   benchmark::Shutdown();

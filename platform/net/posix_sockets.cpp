@@ -296,8 +296,9 @@ int control(int fd, long command, uint32_t* argument) {
 }
 
 int select_entries(SelectEntry* entries, int count, int64_t timeoutMicroseconds) {
-  if (count == 0) return fail(10022);
-  std::vector<pollfd> polls(static_cast<size_t>(count));
+  if (count <= 0 || count > kMostSelectEntries) return fail(10022);
+  // On the stack: a select is made on every wait for a socket.
+  pollfd polls[kMostSelectEntries];
   for (int i = 0; i < count; ++i) {
     short events = 0;
     if (entries[i].asked & 1) events |= POLLIN;
@@ -312,7 +313,7 @@ int select_entries(SelectEntry* entries, int count, int64_t timeoutMicroseconds)
   }
   int r;
   do {
-    r = ppoll(polls.data(), static_cast<nfds_t>(count), timeoutMicroseconds >= 0 ? &ts : nullptr, nullptr);
+    r = ppoll(polls, static_cast<nfds_t>(count), timeoutMicroseconds >= 0 ? &ts : nullptr, nullptr);
   } while (r < 0 && errno == EINTR);
   if (r < 0) return fail_errno();
   int ready = 0;

@@ -38,6 +38,8 @@ struct SelectEntry {
   int found;
 };
 // -1 waits without limit. The number of entries with something found.
+// At most kMostSelectEntries (a select's three sets of 64).
+constexpr int kMostSelectEntries = 3 * 64;
 int select_entries(SelectEntry* entries, int count, int64_t timeoutMicroseconds);
 
 // Host and service look-ups into the calling thread's records; the

@@ -88,6 +88,8 @@ int WINAPI __WSAFDIsSet(SOCKET s, ws_fd_set* set) {
   return 0;
 }
 
+static_assert(3 * WS_FD_SETSIZE <= kvnet::kMostSelectEntries, "a select's sets fit the platform's entries");
+
 int WINAPI ws_select(int, ws_fd_set* readfds, ws_fd_set* writefds, ws_fd_set* exceptfds, const ws_timeval* timeout) {
   ws_fd_set* sets[3] = {readfds, writefds, exceptfds};
   kvnet::SelectEntry entries[3 * WS_FD_SETSIZE];

@@ -98,7 +98,8 @@ void ReadTurn::DisarmLocked(bool forget) {
   armed_ = INVALID_SOCKET;
 }
 
-bool ReadTurn::ReaderWaitLocked(SOCKET s, bool arm) {
+bool ReadTurn::ReaderWaitLocked(SOCKET s, bool arm, SocketSeen* seen) {
+  *seen = kSocketUnseen;
   if (!readerSet_) {
     readerSet_ = kvplat_readyset_create();
     readerWake_ = transport_wake_socket();
@@ -112,6 +113,7 @@ bool ReadTurn::ReaderWaitLocked(SOCKET s, bool arm) {
   if (arm && armed_ == INVALID_SOCKET && kvplat_readyset_arm(readerSet_, s, &readerSocket_) == 0) armed_ = s;
   readerParked_ = true;
   readerSocket_ = s;
+  const unsigned turns = turns_;
   lock_.Leave();
   void* keys[2];
   const int n = kvplat_readyset_wait(readerSet_, INFINITE, keys, 2);
@@ -126,8 +128,10 @@ bool ReadTurn::ReaderWaitLocked(SOCKET s, bool arm) {
       readerWoken_ = false;
       kvplat_readyset_arm(readerSet_, readerWake_, &readerWake_);
     } else if (keys[i] == &readerSocket_) {
-      // A report disarms the socket.
+      // A report disarms the socket. Its bytes are still there unless
+      // another thread has had the turn since.
       armed_ = INVALID_SOCKET;
+      *seen = turns_ == turns ? kSocketHasBytes : kSocketMaybe;
     }
   }
   return n >= 0;
@@ -186,18 +190,22 @@ void ReadTurn::Unlink(ReadTurnWaiter* w) {
 
 bool ReadTurn::TakeForReader(SOCKET s, bool waitForBytes) {
   LockGuard guard(&lock_);
+  // What the last wait told of the socket: the reader's first wait arms it,
+  // which reports bytes already there at once.
+  SocketSeen seen = kSocketUnseen;
   for (;;) {
     if (ended_) return false;
     const bool free = callers_ == 0 && !held_;
     // Bytes another thread took meanwhile are not waited for with the turn
     // held.
-    if (free && (pending_ || !waitForBytes || readable_now(s))) {
+    if (free && (pending_ || !waitForBytes || seen == kSocketHasBytes || (seen == kSocketMaybe && readable_now(s)))) {
       held_ = true;
       heldByCaller_ = false;
       return true;
     }
     // While another thread may read, the socket stays out of the set.
-    if (!ReaderWaitLocked(s, free)) {
+    if (!ReaderWaitLocked(s, free, &seen)) {
+      seen = kSocketMaybe;
       lock_.Leave();
       select_ready(free ? s : INVALID_SOCKET, INVALID_SOCKET, kSliceMs);
       lock_.Enter();
@@ -206,7 +214,7 @@ bool ReadTurn::TakeForReader(SOCKET s, bool waitForBytes) {
 }
 
 ReadTurn::Outcome ReadTurn::TakeForCaller(SOCKET s, ReadTurnWaiter* w, DWORD ms) {
-  const DWORD start = GetTickCount();
+  const DWORD start = ms == INFINITE ? 0 : GetTickCount();
   LockGuard guard(&lock_);
   JoinLocked(w);
   Outcome out;
@@ -242,7 +250,10 @@ ReadTurn::Outcome ReadTurn::TakeForCaller(SOCKET s, ReadTurnWaiter* w, DWORD ms)
     const int ready = select_ready(busy ? INVALID_SOCKET : s, w->wake_, left);
     lock_.Enter();
     ClearWakeLocked(w);
-    if ((ready & kSocketReady) && !held_ && !ended_ && !w->woken_ && readable_now(s)) {
+    // The bytes the select saw are still there unless another thread has
+    // had the turn since, and every turn given back meanwhile has woken
+    // this caller: the socket need not be looked at again.
+    if ((ready & kSocketReady) && !held_ && !ended_ && !w->woken_) {
       out = kRead;
       break;
     }
@@ -316,6 +327,7 @@ bool ReadTurn::Readable(SOCKET s) { return readable_now(s); }
 void ReadTurn::Leave(bool pending) {
   LockGuard guard(&lock_);
   held_ = false;
+  ++turns_;
   pending_ = pending;
   if (heldByCaller_) {
     heldByCaller_ = false;
@@ -354,4 +366,9 @@ int ReadTurn::Callers() {
 int ReadTurn::ReaderWakes() {
   LockGuard guard(&lock_);
   return readerWakes_;
+}
+
+bool ReadTurn::ReaderWatching() {
+  LockGuard guard(&lock_);
+  return readerParked_ && armed_ != INVALID_SOCKET;
 }

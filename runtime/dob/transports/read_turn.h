@@ -104,16 +104,21 @@ class ReadTurn {
   void Restart();
 
   // For the tests: callers now inside TakeForCaller; the times the reader
-  // thread's wait has ended.
+  // thread's wait has ended; whether it waits with the socket armed.
   int Callers();
   int ReaderWakes();
+  bool ReaderWatching();
 
  private:
   void WakeLocked(ReadTurnWaiter* waiter);
+  // What a wait of the reader thread saw of the socket: no report; a
+  // report with no turn taken since (its bytes are there); a report after
+  // another thread had the turn (the socket is to be looked at).
+  enum SocketSeen { kSocketUnseen, kSocketHasBytes, kSocketMaybe };
   // The reader thread's wait in its ready set (made on its first wait),
   // with the lock left meanwhile; false when the set could not be made or
   // failed (the reader then looks again after a slice).
-  bool ReaderWaitLocked(SOCKET s, bool arm);
+  bool ReaderWaitLocked(SOCKET s, bool arm, SocketSeen* seen);
   // Disarms the socket in the reader's set, where it is armed; forget:
   // takes it out of the set.
   void DisarmLocked(bool forget = false);
@@ -140,6 +145,8 @@ class ReadTurn {
   // the turn is held (and by a caller); the reader thread waits in its set
   // (on readerSocket_); bytes were read ahead; reading has ended.
   int callers_ = 0;
+  // Under lock_: the turns given back so far.
+  unsigned turns_ = 0;
   bool held_ = false;
   bool heldByCaller_ = false;
   bool readerParked_ = false;

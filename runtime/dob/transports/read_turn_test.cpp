@@ -172,6 +172,68 @@ TEST_F(ReadTurnTest, BytesReadAheadAreReadWithoutWaitingForTheSocket) {
   EXPECT_EQ(ReadTurn::kTimedOut, turn_.TakeForCaller(ours_, &waiter, 0));
 }
 
+// Two callers waiting on the socket for one byte: one is given the turn,
+// the other is woken when the turn comes free and never takes it for the
+// byte the first has read (a turn without bytes would block its holder).
+TEST_F(ReadTurnTest, OfTwoCallersSeeingOneByteOnlyOneTakesTheTurn) {
+  // A turn given without a byte shows as a failed receive, not a hang.
+  u_long on = 1;
+  ASSERT_EQ(0, ioctlsocket(ours_, FIONBIO, &on));
+  for (int round = 0; round < 200; ++round) {
+    std::promise<ReadTurn::Outcome> got[2];
+    std::thread callers[2];
+    std::atomic<int> reading{0};
+    for (int i = 0; i < 2; ++i) {
+      callers[i] = std::thread([&, i] {
+        ReadTurnWaiter waiter;
+        const ReadTurn::Outcome o = turn_.TakeForCaller(ours_, &waiter, INFINITE);
+        if (o == ReadTurn::kRead) {
+          ++reading;
+          EXPECT_EQ('o', Take());
+          turn_.Leave(false);
+        }
+        got[i].set_value(o);
+      });
+    }
+    ASSERT_TRUE(Eventually([&] { return turn_.Callers() == 2; }));
+    PeerSends('o');
+    const ReadTurn::Outcome a = got[0].get_future().get();
+    const ReadTurn::Outcome b = got[1].get_future().get();
+    for (std::thread& t : callers) t.join();
+    ASSERT_EQ(1, reading.load()) << "round " << round;
+    EXPECT_TRUE((a == ReadTurn::kRead && b == ReadTurn::kWoken) || (a == ReadTurn::kWoken && b == ReadTurn::kRead));
+  }
+}
+
+// The reader's socket stays in its set while a caller holds the turn: a
+// connection shut down both ways meanwhile is reported to the reader
+// thread once, not over and over while the holder reads on.
+TEST_F(ReadTurnTest, AHangUpWhileACallerHoldsTheTurnWakesTheReaderOnce) {
+  Reader reader(&turn_, ours_);
+  // The reader parks with the socket armed, then the caller disarms it.
+  ASSERT_TRUE(Eventually([&] { return turn_.ReaderWatching(); }));
+  ReadTurnWaiter waiter;
+  // The byte comes once the caller waits, so that it is the caller's.
+  std::thread sender([&] {
+    ASSERT_TRUE(Eventually([&] { return turn_.Callers() == 1; }));
+    PeerSends('h');
+  });
+  ASSERT_EQ(ReadTurn::kRead, turn_.TakeForCaller(ours_, &waiter, INFINITE));
+  sender.join();
+  EXPECT_EQ('h', Take());
+  const int before = turn_.ReaderWakes();
+  closesocket(peer_);
+  peer_ = INVALID_SOCKET;
+  ASSERT_EQ(0, ws_shutdown(ours_, SD_SEND));
+  ASSERT_TRUE(Eventually([&] { return turn_.ReaderWakes() > before; }));
+  EXPECT_FALSE(Eventually([&] { return turn_.ReaderWakes() > before + 1; }, 5000))
+      << "the reader thread is woken again and again by the hang-up";
+  EXPECT_EQ(0, reader.count.load());
+  turn_.End();
+  turn_.Leave(false);
+  reader.thread.join();
+}
+
 TEST_F(ReadTurnTest, TheEndOfReadingLetsTheReaderAndTheCallersGo) {
   Reader reader(&turn_, ours_);
   std::promise<ReadTurn::Outcome> got;

@@ -41,6 +41,24 @@ DWORD TurnReader::ReadHolding(DWORD ms) {
   return WAIT_OBJECT_0;
 }
 
+// UNFINISHED: at 64 connections a Winsock caller's round trip still takes
+// about 1.5 times the processor time of a plain blocking send and recv on
+// its thread (10.5-11.1 against 6.6-7.0 us, loads 20-120; 11.4-12.8 before
+// the reader's socket was disarmed in place and the second look at the
+// socket went; with the plain echo server 8.1 system calls a round trip
+// for both ends, 10.0 before, 5.05 for the plain client).
+// Left: five system calls where the plain client makes two (the send, the
+// reader's socket disarmed, the poll on the socket and the wake socket, the
+// receive, the socket armed again); some 2.5 us of message-layer work (two
+// messages, each with a zero-filled 4 KiB first buffer, the header written
+// byte by byte with a clock read, the reply queue's holds); 2-6% of round
+// trips where the reply comes before the caller has disarmed the reader's
+// socket, which wakes the reader thread for nothing. Not done: a blocking
+// receive in place of the poll (a wake from another thread, such as the
+// session's work, could not end it); disarming before the send (not every
+// send is followed by a wait, and a send blocked with the reader stood back
+// could deadlock against a peer that is sending too); a first receive
+// without waiting (the reply is there for only ~5% of waits).
 DWORD TurnReader::WaitAndRead(ReadTurnWaiter* waiter, DWORD ms) {
   if (Holding()) return ReadHolding(ms);
   const SOCKET s = EnterTurnWatch();
