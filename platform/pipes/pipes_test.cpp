@@ -188,6 +188,53 @@ TEST_F(Pipes, OverlappedConnectAndReadCompleteThroughTheirEvents) {
   for (HANDLE e : {co.hEvent, ro.hEvent, wo.hEvent}) CloseHandle(e);
 }
 
+// One event serves the overlapped reads and writes of an end in turn, as a
+// transport's does: an operation done at once leaves it signalled, and a
+// read that has to wait finds it unsignalled until its bytes come, whatever
+// the operations before it left.
+TEST_F(Pipes, AReadThatWaitsFindsItsEventUnsignalledAfterOperationsDoneAtOnce) {
+  HANDLE s = server("\\\\.\\PIPE\\oneevent", PIPE_UNLIMITED_INSTANCES, true);
+  ASSERT_NE(s, INVALID_HANDLE_VALUE);
+  HANDLE c = client("\\\\.\\PIPE\\oneevent", true);
+  ASSERT_NE(c, INVALID_HANDLE_VALUE);
+  ASSERT_TRUE(ConnectNamedPipe(s, nullptr) || GetLastError() == ERROR_PIPE_CONNECTED);
+  OVERLAPPED op{};
+  op.hEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  char buf[16] = {};
+  DWORD n = 0;
+  // What comes before the waiting read: a write, a read of bytes already
+  // there, both, or nothing (the event as made).
+  const struct {
+    bool write, readAtOnce;
+  } before[] = {{true, false}, {false, true}, {true, true}, {false, false}};
+  for (const auto& b : before) {
+    SCOPED_TRACE(testing::Message() << "write " << b.write << " read at once " << b.readAtOnce);
+    if (b.write) {
+      ASSERT_TRUE(WriteFile(c, "w", 1, &n, &op));
+      EXPECT_EQ((DWORD)WAIT_OBJECT_0, WaitForSingleObject(op.hEvent, 0));
+      ASSERT_TRUE(ReadFile(s, buf, sizeof buf, &n, nullptr));
+    }
+    if (b.readAtOnce) {
+      ASSERT_TRUE(put(s, "now"));
+      ASSERT_TRUE(ReadFile(c, buf, sizeof buf, &n, &op));
+      EXPECT_EQ("now", std::string(buf, n));
+      EXPECT_EQ((DWORD)WAIT_OBJECT_0, WaitForSingleObject(op.hEvent, 0));
+    }
+    ASSERT_FALSE(ReadFile(c, buf, sizeof buf, nullptr, &op));
+    ASSERT_EQ((DWORD)ERROR_IO_PENDING, GetLastError());
+    EXPECT_EQ((DWORD)WAIT_TIMEOUT, WaitForSingleObject(op.hEvent, 0));
+    EXPECT_FALSE(GetOverlappedResult(c, &op, &n, FALSE));
+    EXPECT_EQ((DWORD)ERROR_IO_INCOMPLETE, GetLastError());
+    ASSERT_TRUE(put(s, "later"));
+    EXPECT_EQ((DWORD)WAIT_OBJECT_0, WaitForSingleObject(op.hEvent, INFINITE));
+    ASSERT_TRUE(GetOverlappedResult(c, &op, &n, FALSE));
+    EXPECT_EQ("later", std::string(buf, n));
+  }
+  CloseHandle(c);
+  CloseHandle(s);
+  CloseHandle(op.hEvent);
+}
+
 // The ends of one server connect, wait in overlapped reads, answer and see
 // their clients leave side by side: one end's operations never wait for
 // another's, and a closing client ends only its own end's read.
