@@ -132,16 +132,18 @@ BOOL read_end(const std::shared_ptr<End>& e, LPVOID buffer, DWORD size, LPDWORD 
   }
 }
 
-BOOL write_end(End& e, LPCVOID buffer, DWORD size, LPDWORD done, LPOVERLAPPED op) {
+BOOL write_end(End& e, const Record* records, DWORD count, LPDWORD done, LPOVERLAPPED op) {
   std::shared_ptr<Conn> c;
   if (!start(e, true, done, &c)) return FALSE;
   // A write is done when it returns: its event is only ever set.
-  DWORD error = write_record(*c, buffer, size);
+  DWORD error = write_records(*c, records, count);
   if (error == ERROR_NO_DATA) {
     std::lock_guard<std::mutex> g(e.mutex);
     if (e.server_end && e.conn == c) e.state = kClosing;
   }
-  return finish(e, op, error, error ? 0 : size, done);
+  DWORD bytes = 0;
+  for (DWORD k = 0; k < count; ++k) bytes += records[k].size;
+  return finish(e, op, error, error ? 0 : bytes, done);
 }
 
 }  // namespace
@@ -156,8 +158,18 @@ bool kvpipe_read_file(HANDLE h, LPVOID buffer, DWORD size, LPDWORD done, LPOVERL
 bool kvpipe_write_file(HANDLE h, LPCVOID buffer, DWORD size, LPDWORD done, LPOVERLAPPED op, BOOL* result) {
   std::shared_ptr<End> e = pipe_end(h);
   if (!e) return false;
-  *result = write_end(*e, buffer, size, done, op);
+  const Record r{buffer, size};
+  *result = write_end(*e, &r, 1, done, op);
   return true;
+}
+
+BOOL kvplat_pipe_write_records(HANDLE pipe, const KVPLAT_PIPE_RECORD* records, DWORD count, LPDWORD written) {
+  std::shared_ptr<End> e = end_of(pipe);
+  if (!e) {
+    if (written) *written = 0;
+    return FALSE;
+  }
+  return write_end(*e, records, count, written, nullptr);
 }
 
 BOOL WINAPI GetOverlappedResult(HANDLE hFile, LPOVERLAPPED lpOverlapped, LPDWORD lpNumberOfBytesTransferred,

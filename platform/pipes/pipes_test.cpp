@@ -483,6 +483,66 @@ TEST_F(Pipes, APipesReadSocketShowsItsRecordsAndItsEnd) {
   CloseHandle(s);
 }
 
+// Messages written together arrive as the same messages one WriteFile each
+// would give, in order across the sends a long list takes; a few short ones
+// come with the first one's receive (the rest lie ahead, the socket is
+// quiet); a list to a peer that left fails as WriteFile does.
+TEST_F(Pipes, MessagesWrittenTogetherKeepTheirBoundariesAndComeTogether) {
+  HANDLE s = server("\\\\.\\PIPE\\together");
+  ASSERT_NE(s, INVALID_HANDLE_VALUE);
+  HANDLE c = client("\\\\.\\PIPE\\together");
+  ASSERT_NE(c, INVALID_HANDLE_VALUE);
+  const UINT_PTR watched = kvplat_pipe_read_socket(c);
+  ASSERT_NE(~(UINT_PTR)0, watched);
+  // Counts below, at and above the records one send takes (32).
+  for (const DWORD count : {2u, 32u, 70u}) {
+    SCOPED_TRACE(count);
+    std::vector<std::string> texts;
+    for (DWORD k = 0; k < count; ++k) texts.push_back(k == 1 ? "" : "message " + std::to_string(k));
+    std::vector<KVPLAT_PIPE_RECORD> records;
+    DWORD total = 0;
+    for (const std::string& t : texts) {
+      records.push_back({t.data(), (DWORD)t.size()});
+      total += (DWORD)t.size();
+    }
+    DWORD written = 0;
+    ASSERT_TRUE(kvplat_pipe_write_records(s, records.data(), count, &written));
+    EXPECT_EQ(total, written);
+    for (DWORD k = 0; k < count; ++k) {
+      char buffer[64];
+      DWORD n = 0;
+      // A short buffer gets part of a message (the client reads bytes): the
+      // next read gets the rest of it, not the next message.
+      const DWORD ask = k == 2 ? 3 : sizeof buffer;
+      ASSERT_TRUE(ReadFile(c, buffer, ask, &n, nullptr));
+      std::string got(buffer, n);
+      if (k == 2) {
+        ASSERT_TRUE(ReadFile(c, buffer, sizeof buffer, &n, nullptr));
+        got += std::string(buffer, n);
+      }
+      EXPECT_EQ(texts[k], got) << k;
+      if (k == 0 && count == 2) {
+        EXPECT_TRUE(kvplat_pipe_bytes_ahead(c));
+        pollfd p{(int)watched, POLLIN, 0};
+        EXPECT_EQ(0, poll(&p, 1, 0));
+      }
+    }
+    EXPECT_FALSE(kvplat_pipe_bytes_ahead(c));
+  }
+  close((int)watched);
+  CloseHandle(c);
+  const KVPLAT_PIPE_RECORD late[] = {{"late", 4}, {"later", 5}};
+  DWORD written = 99;
+  EXPECT_FALSE(kvplat_pipe_write_records(s, late, 2, &written));
+  EXPECT_EQ((DWORD)ERROR_NO_DATA, GetLastError());
+  EXPECT_EQ(0u, written);
+  EXPECT_FALSE(WriteFile(s, "x", 1, &written, nullptr));
+  EXPECT_EQ((DWORD)ERROR_NO_DATA, GetLastError());
+  CloseHandle(s);
+  EXPECT_FALSE(kvplat_pipe_write_records(s, late, 2, nullptr));
+  EXPECT_EQ((DWORD)ERROR_INVALID_HANDLE, GetLastError());
+}
+
 // The record reader over a socket pair: records that arrive together keep
 // their boundaries whatever the read sizes, a record longer than the bytes
 // received ahead arrives whole behind short ones, and the peer's end is
