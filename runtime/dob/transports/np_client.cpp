@@ -78,13 +78,8 @@ void Client::Run() {
       // No socket to wait on with others: this thread alone reads.
       ReadMessage();
     } else {
-      // UNFINISHED: at 64 connections a round trip over pipes takes about
-      // 3 times the peer's and 2.6 times its processor time (one
-      // connection is within 1.3 times). The turn now arms this thread's
-      // socket only while nobody else may read, as for Winsock, so callers
-      // no longer wake it by their own traffic; where the rest of the
-      // processor time goes (the platform's pipe road, the read-ahead
-      // copies, the per-call socket hold) is not yet measured.
+      // The turn arms this thread's socket only while nobody else may read,
+      // so that callers reading their own replies do not wake it.
       const bool turn = turn_.TakeForReader(s);
       LeaveTurnWatch();
       if (turn) ReadUnderTurn();
