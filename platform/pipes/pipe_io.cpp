@@ -85,10 +85,6 @@ BOOL finish(End& e, LPOVERLAPPED op, DWORD error, DWORD bytes, LPDWORD done) {
   return error ? refuse(error) : TRUE;
 }
 
-}  // namespace
-
-namespace {
-
 BOOL read_end(const std::shared_ptr<End>& e, LPVOID buffer, DWORD size, LPDWORD done, LPOVERLAPPED op) {
   std::shared_ptr<Conn> c;
   if (!start(*e, false, done, &c)) return FALSE;
@@ -109,9 +105,9 @@ BOOL read_end(const std::shared_ptr<End>& e, LPVOID buffer, DWORD size, LPDWORD 
           return refuse(ERROR_OPERATION_ABORTED);
         }
         if (e->read_op) complete(e->read_op, ERROR_OPERATION_ABORTED, 0);
-        // The event goes unsignalled only for a read that waits: one done
-        // at once leaves it signalled, as its completion would set it
-        // again, and an event already in the state asked costs no wait lock.
+        // Only a read that waits makes its event unsignalled: one done at
+        // once leaves it signalled (its completion would set it again), so
+        // that an end's reads and writes done at once leave the event alone.
         if (op->hEvent) ResetEvent(op->hEvent);
         e->read_op = op;
         e->read_buffer = buffer;
