@@ -10,9 +10,10 @@ bool kvpipe_is_pipe_name(LPCSTR name);
 /* Opens the client end of a pipe (CreateFileA of a pipe name):
  * INVALID_HANDLE_VALUE with the last error set on failure. */
 HANDLE kvpipe_open_client(LPCSTR name, DWORD access, DWORD flags);
-/* Whether a handle is a pipe end. */
-bool kvpipe_is_pipe_handle(HANDLE h);
-BOOL kvpipe_read_file(HANDLE h, LPVOID buffer, DWORD size, LPDWORD done, LPOVERLAPPED overlapped);
-BOOL kvpipe_write_file(HANDLE h, LPCVOID buffer, DWORD size, LPDWORD done, LPOVERLAPPED overlapped);
+/* ReadFile and WriteFile through a pipe end, with the call's answer in
+ * *result; false (nothing done, the last error untouched) when the handle is
+ * no pipe end. */
+bool kvpipe_read_file(HANDLE h, LPVOID buffer, DWORD size, LPDWORD done, LPOVERLAPPED overlapped, BOOL* result);
+bool kvpipe_write_file(HANDLE h, LPCVOID buffer, DWORD size, LPDWORD done, LPOVERLAPPED overlapped, BOOL* result);
 
 #endif

@@ -56,18 +56,24 @@ DWORD settle(End& e, const std::shared_ptr<Conn>& c, ReadResult r, bool more, DW
   return error;
 }
 
-// The end of a handle and the socket it reads or writes now; null with the
-// last error set.
-std::shared_ptr<End> start(HANDLE h, bool writing, LPDWORD done, std::shared_ptr<Conn>* c) {
-  if (done) *done = 0;
+// The end behind a pipe handle, or null with the last error untouched when
+// the handle is of another kind (a file's).
+std::shared_ptr<End> pipe_end(HANDLE h) {
+  const DWORD kept = GetLastError();
   std::shared_ptr<End> e = end_of(h);
-  if (!e) return nullptr;
-  std::lock_guard<std::mutex> g(e->mutex);
-  if (DWORD error = usable(*e, writing, c)) {
-    SetLastError(error);
-    return nullptr;
-  }
+  if (!e) SetLastError(kept);
   return e;
+}
+
+// The socket an end reads or writes now; false with the last error set.
+bool start(End& e, bool writing, LPDWORD done, std::shared_ptr<Conn>* c) {
+  if (done) *done = 0;
+  std::lock_guard<std::mutex> g(e.mutex);
+  if (DWORD error = usable(e, writing, c)) {
+    SetLastError(error);
+    return false;
+  }
+  return true;
 }
 
 BOOL finish(End& e, LPOVERLAPPED op, DWORD error, DWORD bytes, LPDWORD done) {
@@ -79,24 +85,11 @@ BOOL finish(End& e, LPOVERLAPPED op, DWORD error, DWORD bytes, LPDWORD done) {
   return error ? refuse(error) : TRUE;
 }
 
-}  // namespace
-
-bool kvpipe_is_pipe_handle(HANDLE h) {
-  const DWORD kept = GetLastError();
-  KVPLAT_KOBJ* obj = kvplat_handle_get(h, KVH_PIPE);
-  SetLastError(kept);
-  if (!obj) return false;
-  kvplat_kobj_release(obj);
-  return true;
-}
-
-BOOL kvpipe_read_file(HANDLE h, LPVOID buffer, DWORD size, LPDWORD done, LPOVERLAPPED op) {
+BOOL read_end(const std::shared_ptr<End>& e, LPVOID buffer, DWORD size, LPDWORD done, LPOVERLAPPED op) {
   std::shared_ptr<Conn> c;
-  std::shared_ptr<End> e = start(h, false, done, &c);
-  if (!e) return FALSE;
+  if (!start(*e, false, done, &c)) return FALSE;
   const bool pending = op && e->overlapped;
   if (op) {
-    if (op->hEvent) ResetEvent(op->hEvent);
     op->Internal = STATUS_PENDING;
     op->InternalHigh = 0;
   }
@@ -112,6 +105,10 @@ BOOL kvpipe_read_file(HANDLE h, LPVOID buffer, DWORD size, LPDWORD done, LPOVERL
           return refuse(ERROR_OPERATION_ABORTED);
         }
         if (e->read_op) complete(e->read_op, ERROR_OPERATION_ABORTED, 0);
+        // Only a read that waits makes its event unsignalled: one done at
+        // once leaves it signalled (its completion would set it again), so
+        // that an end's reads and writes done at once leave the event alone.
+        if (op->hEvent) ResetEvent(op->hEvent);
         e->read_op = op;
         e->read_buffer = buffer;
         e->read_size = size;
@@ -131,17 +128,44 @@ BOOL kvpipe_read_file(HANDLE h, LPVOID buffer, DWORD size, LPDWORD done, LPOVERL
   }
 }
 
-BOOL kvpipe_write_file(HANDLE h, LPCVOID buffer, DWORD size, LPDWORD done, LPOVERLAPPED op) {
+BOOL write_end(End& e, const Record* records, DWORD count, LPDWORD done, LPOVERLAPPED op) {
   std::shared_ptr<Conn> c;
-  std::shared_ptr<End> e = start(h, true, done, &c);
-  if (!e) return FALSE;
-  if (op && op->hEvent) ResetEvent(op->hEvent);
-  DWORD error = write_record(*c, buffer, size);
+  if (!start(e, true, done, &c)) return FALSE;
+  // A write is done when it returns: its event is only ever set.
+  DWORD error = write_records(*c, records, count);
   if (error == ERROR_NO_DATA) {
-    std::lock_guard<std::mutex> g(e->mutex);
-    if (e->server_end && e->conn == c) e->state = kClosing;
+    std::lock_guard<std::mutex> g(e.mutex);
+    if (e.server_end && e.conn == c) e.state = kClosing;
   }
-  return finish(*e, op, error, error ? 0 : size, done);
+  DWORD bytes = 0;
+  for (DWORD k = 0; k < count; ++k) bytes += records[k].size;
+  return finish(e, op, error, error ? 0 : bytes, done);
+}
+
+}  // namespace
+
+bool kvpipe_read_file(HANDLE h, LPVOID buffer, DWORD size, LPDWORD done, LPOVERLAPPED op, BOOL* result) {
+  std::shared_ptr<End> e = pipe_end(h);
+  if (!e) return false;
+  *result = read_end(e, buffer, size, done, op);
+  return true;
+}
+
+bool kvpipe_write_file(HANDLE h, LPCVOID buffer, DWORD size, LPDWORD done, LPOVERLAPPED op, BOOL* result) {
+  std::shared_ptr<End> e = pipe_end(h);
+  if (!e) return false;
+  const Record r{buffer, size};
+  *result = write_end(*e, &r, 1, done, op);
+  return true;
+}
+
+BOOL kvplat_pipe_write_records(HANDLE pipe, const KVPLAT_PIPE_RECORD* records, DWORD count, LPDWORD written) {
+  std::shared_ptr<End> e = end_of(pipe);
+  if (!e) {
+    if (written) *written = 0;
+    return FALSE;
+  }
+  return write_end(*e, records, count, written, nullptr);
 }
 
 BOOL WINAPI GetOverlappedResult(HANDLE hFile, LPOVERLAPPED lpOverlapped, LPDWORD lpNumberOfBytesTransferred,
@@ -200,8 +224,8 @@ BOOL WINAPI CancelIo(HANDLE hFile) {
 
 UINT_PTR kvplat_pipe_read_socket(HANDLE pipe) {
   std::shared_ptr<Conn> c;
-  std::shared_ptr<End> e = start(pipe, false, nullptr, &c);
-  if (!e) return ~(UINT_PTR)0;
+  std::shared_ptr<End> e = end_of(pipe);
+  if (!e || !start(*e, false, nullptr, &c)) return ~(UINT_PTR)0;
   const int fd = fcntl(c->fd, F_DUPFD_CLOEXEC, 0);
   if (fd < 0) {
     SetLastError(ERROR_TOO_MANY_OPEN_FILES);

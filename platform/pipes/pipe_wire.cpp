@@ -1,6 +1,6 @@
 // The records of a connected pipe socket: a u32 length and its bytes, read
 // without waiting (through a buffer of bytes received ahead) and written
-// whole.
+// whole, several at once where the writer has them together.
 #include <errno.h>
 #include <poll.h>
 #include <string.h>
@@ -111,32 +111,48 @@ ReadResult read_some(Conn& c, void* buffer, DWORD size, DWORD* got, bool* more, 
   return kRead;
 }
 
-DWORD write_record(Conn& c, const void* data, DWORD size) {
+DWORD write_records(Conn& c, const Record* records, DWORD count) {
   std::lock_guard<std::mutex> g(c.write_lock);
-  uint8_t head[4] = {(uint8_t)size, (uint8_t)(size >> 8), (uint8_t)(size >> 16), (uint8_t)(size >> 24)};
-  iovec parts[2] = {{head, 4}, {const_cast<void*>(data), size}};
-  int first = 0;
-  while (first < 2) {
-    msghdr m{};
-    m.msg_iov = parts + first;
-    m.msg_iovlen = 2 - first;
-    ssize_t n = sendmsg(c.fd, &m, MSG_NOSIGNAL | MSG_DONTWAIT);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      if (errno == EAGAIN || errno == EWOULDBLOCK) {
-        pollfd p{c.fd, POLLOUT, 0};
-        poll(&p, 1, -1);
-        continue;
+  // Each record is its length and its bytes; up to kBatch records go out in
+  // one send.
+  constexpr DWORD kBatch = 32;
+  uint8_t heads[kBatch][4];
+  iovec parts[2 * kBatch];
+  for (DWORD from = 0; from < count; from += kBatch) {
+    const DWORD n = count - from < kBatch ? count - from : kBatch;
+    for (DWORD k = 0; k < n; ++k) {
+      const DWORD size = records[from + k].size;
+      heads[k][0] = (uint8_t)size;
+      heads[k][1] = (uint8_t)(size >> 8);
+      heads[k][2] = (uint8_t)(size >> 16);
+      heads[k][3] = (uint8_t)(size >> 24);
+      parts[2 * k] = {heads[k], 4};
+      parts[2 * k + 1] = {const_cast<void*>(records[from + k].data), size};
+    }
+    const int total = (int)(2 * n);
+    int first = 0;
+    while (first < total) {
+      msghdr m{};
+      m.msg_iov = parts + first;
+      m.msg_iovlen = (size_t)(total - first);
+      ssize_t sent = sendmsg(c.fd, &m, MSG_NOSIGNAL | MSG_DONTWAIT);
+      if (sent < 0) {
+        if (errno == EINTR) continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+          pollfd p{c.fd, POLLOUT, 0};
+          poll(&p, 1, -1);
+          continue;
+        }
+        return error_of_errno(errno);
       }
-      return error_of_errno(errno);
-    }
-    while (first < 2 && (size_t)n >= parts[first].iov_len) {
-      n -= (ssize_t)parts[first].iov_len;
-      ++first;
-    }
-    if (first < 2) {
-      parts[first].iov_base = (char*)parts[first].iov_base + n;
-      parts[first].iov_len -= (size_t)n;
+      while (first < total && (size_t)sent >= parts[first].iov_len) {
+        sent -= (ssize_t)parts[first].iov_len;
+        ++first;
+      }
+      if (first < total) {
+        parts[first].iov_base = (char*)parts[first].iov_base + sent;
+        parts[first].iov_len -= (size_t)sent;
+      }
     }
   }
   return 0;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "kvplat_handles.h"
+#include "kvplat_pipes.h"
 #include "namedpipeapi.h"
 #include "windef.h"
 
@@ -65,8 +66,14 @@ enum ReadResult { kRead, kWouldBlock, kEnd, kFailed };
 // an empty record) and *more when bytes of the record remain; kWouldBlock;
 // kEnd when the peer closed; kFailed with *error (Win32).
 ReadResult read_some(Conn& c, void* buffer, DWORD size, DWORD* got, bool* more, DWORD* error);
-// Writes one record, waiting while the socket is full: 0 or the Win32 error.
-DWORD write_record(Conn& c, const void* data, DWORD size);
+// Writes records in order and together (no other writer's record between
+// them), waiting while the socket is full: 0 or the Win32 error.
+using Record = KVPLAT_PIPE_RECORD;
+DWORD write_records(Conn& c, const Record* records, DWORD count);
+inline DWORD write_record(Conn& c, const void* data, DWORD size) {
+  const Record r{data, size};
+  return write_records(c, &r, 1);
+}
 // Waits until the socket is readable (or closed), unless bytes were
 // received ahead meanwhile.
 void wait_readable(Conn& c);

@@ -188,6 +188,53 @@ TEST_F(Pipes, OverlappedConnectAndReadCompleteThroughTheirEvents) {
   for (HANDLE e : {co.hEvent, ro.hEvent, wo.hEvent}) CloseHandle(e);
 }
 
+// One event serves the overlapped reads and writes of an end in turn, as a
+// transport's does: an operation done at once leaves it signalled, and a
+// read that has to wait finds it unsignalled until its bytes come, whatever
+// the operations before it left.
+TEST_F(Pipes, AReadThatWaitsFindsItsEventUnsignalledAfterOperationsDoneAtOnce) {
+  HANDLE s = server("\\\\.\\PIPE\\oneevent", PIPE_UNLIMITED_INSTANCES, true);
+  ASSERT_NE(s, INVALID_HANDLE_VALUE);
+  HANDLE c = client("\\\\.\\PIPE\\oneevent", true);
+  ASSERT_NE(c, INVALID_HANDLE_VALUE);
+  ASSERT_TRUE(ConnectNamedPipe(s, nullptr) || GetLastError() == ERROR_PIPE_CONNECTED);
+  OVERLAPPED op{};
+  op.hEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  char buf[16] = {};
+  DWORD n = 0;
+  // What comes before the waiting read: a write, a read of bytes already
+  // there, both, or nothing (the event as made).
+  const struct {
+    bool write, readAtOnce;
+  } before[] = {{true, false}, {false, true}, {true, true}, {false, false}};
+  for (const auto& b : before) {
+    SCOPED_TRACE(testing::Message() << "write " << b.write << " read at once " << b.readAtOnce);
+    if (b.write) {
+      ASSERT_TRUE(WriteFile(c, "w", 1, &n, &op));
+      EXPECT_EQ((DWORD)WAIT_OBJECT_0, WaitForSingleObject(op.hEvent, 0));
+      ASSERT_TRUE(ReadFile(s, buf, sizeof buf, &n, nullptr));
+    }
+    if (b.readAtOnce) {
+      ASSERT_TRUE(put(s, "now"));
+      ASSERT_TRUE(ReadFile(c, buf, sizeof buf, &n, &op));
+      EXPECT_EQ("now", std::string(buf, n));
+      EXPECT_EQ((DWORD)WAIT_OBJECT_0, WaitForSingleObject(op.hEvent, 0));
+    }
+    ASSERT_FALSE(ReadFile(c, buf, sizeof buf, nullptr, &op));
+    ASSERT_EQ((DWORD)ERROR_IO_PENDING, GetLastError());
+    EXPECT_EQ((DWORD)WAIT_TIMEOUT, WaitForSingleObject(op.hEvent, 0));
+    EXPECT_FALSE(GetOverlappedResult(c, &op, &n, FALSE));
+    EXPECT_EQ((DWORD)ERROR_IO_INCOMPLETE, GetLastError());
+    ASSERT_TRUE(put(s, "later"));
+    EXPECT_EQ((DWORD)WAIT_OBJECT_0, WaitForSingleObject(op.hEvent, INFINITE));
+    ASSERT_TRUE(GetOverlappedResult(c, &op, &n, FALSE));
+    EXPECT_EQ("later", std::string(buf, n));
+  }
+  CloseHandle(c);
+  CloseHandle(s);
+  CloseHandle(op.hEvent);
+}
+
 // The ends of one server connect, wait in overlapped reads, answer and see
 // their clients leave side by side: one end's operations never wait for
 // another's, and a closing client ends only its own end's read.
@@ -434,6 +481,66 @@ TEST_F(Pipes, APipesReadSocketShowsItsRecordsAndItsEnd) {
   close((int)second);
   CloseHandle(d);
   CloseHandle(s);
+}
+
+// Messages written together arrive as the same messages one WriteFile each
+// would give, in order across the sends a long list takes; a few short ones
+// come with the first one's receive (the rest lie ahead, the socket is
+// quiet); a list to a peer that left fails as WriteFile does.
+TEST_F(Pipes, MessagesWrittenTogetherKeepTheirBoundariesAndComeTogether) {
+  HANDLE s = server("\\\\.\\PIPE\\together");
+  ASSERT_NE(s, INVALID_HANDLE_VALUE);
+  HANDLE c = client("\\\\.\\PIPE\\together");
+  ASSERT_NE(c, INVALID_HANDLE_VALUE);
+  const UINT_PTR watched = kvplat_pipe_read_socket(c);
+  ASSERT_NE(~(UINT_PTR)0, watched);
+  // Counts below, at and above the records one send takes (32).
+  for (const DWORD count : {2u, 32u, 70u}) {
+    SCOPED_TRACE(count);
+    std::vector<std::string> texts;
+    for (DWORD k = 0; k < count; ++k) texts.push_back(k == 1 ? "" : "message " + std::to_string(k));
+    std::vector<KVPLAT_PIPE_RECORD> records;
+    DWORD total = 0;
+    for (const std::string& t : texts) {
+      records.push_back({t.data(), (DWORD)t.size()});
+      total += (DWORD)t.size();
+    }
+    DWORD written = 0;
+    ASSERT_TRUE(kvplat_pipe_write_records(s, records.data(), count, &written));
+    EXPECT_EQ(total, written);
+    for (DWORD k = 0; k < count; ++k) {
+      char buffer[64];
+      DWORD n = 0;
+      // A short buffer gets part of a message (the client reads bytes): the
+      // next read gets the rest of it, not the next message.
+      const DWORD ask = k == 2 ? 3 : sizeof buffer;
+      ASSERT_TRUE(ReadFile(c, buffer, ask, &n, nullptr));
+      std::string got(buffer, n);
+      if (k == 2) {
+        ASSERT_TRUE(ReadFile(c, buffer, sizeof buffer, &n, nullptr));
+        got += std::string(buffer, n);
+      }
+      EXPECT_EQ(texts[k], got) << k;
+      if (k == 0 && count == 2) {
+        EXPECT_TRUE(kvplat_pipe_bytes_ahead(c));
+        pollfd p{(int)watched, POLLIN, 0};
+        EXPECT_EQ(0, poll(&p, 1, 0));
+      }
+    }
+    EXPECT_FALSE(kvplat_pipe_bytes_ahead(c));
+  }
+  close((int)watched);
+  CloseHandle(c);
+  const KVPLAT_PIPE_RECORD late[] = {{"late", 4}, {"later", 5}};
+  DWORD written = 99;
+  EXPECT_FALSE(kvplat_pipe_write_records(s, late, 2, &written));
+  EXPECT_EQ((DWORD)ERROR_NO_DATA, GetLastError());
+  EXPECT_EQ(0u, written);
+  EXPECT_FALSE(WriteFile(s, "x", 1, &written, nullptr));
+  EXPECT_EQ((DWORD)ERROR_NO_DATA, GetLastError());
+  CloseHandle(s);
+  EXPECT_FALSE(kvplat_pipe_write_records(s, late, 2, nullptr));
+  EXPECT_EQ((DWORD)ERROR_INVALID_HANDLE, GetLastError());
 }
 
 // The record reader over a socket pair: records that arrive together keep

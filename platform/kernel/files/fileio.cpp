@@ -8,8 +8,8 @@
 
 BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, LPDWORD lpNumberOfBytesRead,
                      LPOVERLAPPED lpOverlapped) {
-  if (kvpipe_is_pipe_handle(hFile))
-    return kvpipe_read_file(hFile, lpBuffer, nNumberOfBytesToRead, lpNumberOfBytesRead, lpOverlapped);
+  BOOL piped = FALSE;
+  if (kvpipe_read_file(hFile, lpBuffer, nNumberOfBytesToRead, lpNumberOfBytesRead, lpOverlapped, &piped)) return piped;
   if (lpNumberOfBytesRead) *lpNumberOfBytesRead = 0;
   if (lpOverlapped) return kvfiles_fail(ERROR_INVALID_PARAMETER);
   KVFILE* f = kvfiles_get(hFile, KVF_READ);
@@ -34,8 +34,9 @@ BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, 
 
 BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite, LPDWORD lpNumberOfBytesWritten,
                       LPOVERLAPPED lpOverlapped) {
-  if (kvpipe_is_pipe_handle(hFile))
-    return kvpipe_write_file(hFile, lpBuffer, nNumberOfBytesToWrite, lpNumberOfBytesWritten, lpOverlapped);
+  BOOL piped = FALSE;
+  if (kvpipe_write_file(hFile, lpBuffer, nNumberOfBytesToWrite, lpNumberOfBytesWritten, lpOverlapped, &piped))
+    return piped;
   if (lpNumberOfBytesWritten) *lpNumberOfBytesWritten = 0;
   if (lpOverlapped) return kvfiles_fail(ERROR_INVALID_PARAMETER);
   KVFILE* f = kvfiles_get(hFile, KVF_WRITE);

@@ -11,14 +11,14 @@ namespace {
 struct KEvent {
   KVPLAT_KOBJ hdr;
   bool manual;
-  bool state;  // guarded by the wait lock
+  bool state;  // changed under the wait lock, read without it by set_state
 };
 
 BOOL event_signalled(KVPLAT_KOBJ* obj, DWORD) { return ((KEvent*)obj)->state; }
 
 BOOL event_acquire(KVPLAT_KOBJ* obj, DWORD) {
   auto* e = (KEvent*)obj;
-  if (!e->manual) e->state = false;
+  if (!e->manual) __atomic_store_n(&e->state, false, __ATOMIC_RELEASE);
   return FALSE;
 }
 
@@ -29,14 +29,26 @@ void destroy_event(KVPLAT_KOBJ* obj) {
   delete (KEvent*)obj;
 }
 
-// Sets the state of the event; signalling satisfies the waiters it can.
+// Sets the state of the event; signalling satisfies the waiters it can. An
+// event already in the state asked is left as it is without the wait lock:
+// setting a signalled event or resetting an unsignalled one changes nothing
+// for any waiter (the wait lock is shared by every wait of the process, and
+// an overlapped operation that completes at once sets its event each time).
 BOOL set_state(HANDLE h, bool signal, bool pulse) {
-  return kv_locked<KEvent>(h, KVH_EVENT, [&](KEvent& e) {
-    e.state = signal;
+  KVPLAT_KOBJ* obj = kvplat_handle_get(h, KVH_EVENT);
+  if (!obj) return FALSE;
+  auto& e = *(KEvent*)obj;
+  // A full barrier either way, as the locked road gives.
+  __atomic_thread_fence(__ATOMIC_SEQ_CST);
+  if (pulse || __atomic_load_n(&e.state, __ATOMIC_ACQUIRE) != signal) {
+    kvplat_wait_lock();
+    __atomic_store_n(&e.state, signal, __ATOMIC_RELEASE);
     if (signal) kvplat_waitable_wake(&e.hdr);
-    if (pulse) e.state = false;
-    return TRUE;
-  });
+    if (pulse) __atomic_store_n(&e.state, false, __ATOMIC_RELEASE);
+    kvplat_wait_unlock();
+  }
+  kvplat_kobj_release(obj);
+  return TRUE;
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 // reused oldest first, and each reuse bumps the generation, so a stale handle
 // does not reach the object that now holds its slot.
 #include <pthread.h>
+#include <sched.h>
 
+#include <atomic>
 #include <mutex>
 #include <shared_mutex>
 #include <vector>
@@ -33,23 +35,57 @@ struct Slot {
 };
 
 // Lookups, by far the most frequent use, share the lock; opening and
-// closing handles take it alone (and go first when they wait).
+// closing take it alone (and go first when they wait). A lookup counts itself
+// in a share of the readers' count that its thread keeps for its life, each
+// share on a cache line of its own, so that the lookups of many threads at
+// once do not all write one line (which made that line the bottleneck of
+// busy processes). A writer raises its flag, then waits until every share is
+// empty; a reader that finds the flag raised steps back and waits for the
+// writer to finish.
 class TableLock {
  public:
-  TableLock() {
-    pthread_rwlockattr_t attr;
-    pthread_rwlockattr_init(&attr);
-    pthread_rwlockattr_setkind_np(&attr, PTHREAD_RWLOCK_PREFER_WRITER_NONRECURSIVE_NP);
-    pthread_rwlock_init(&lock_, &attr);
-    pthread_rwlockattr_destroy(&attr);
+  void lock() {
+    writing_.lock();
+    writer_.store(true, std::memory_order_seq_cst);
+    for (Share& s : shares_) {
+      for (int spins = 0; s.readers.load(std::memory_order_seq_cst) != 0; ++spins) {
+        if (spins < 64)
+          __builtin_ia32_pause();
+        else
+          sched_yield();
+      }
+    }
   }
-  void lock() { pthread_rwlock_wrlock(&lock_); }
-  void unlock() { pthread_rwlock_unlock(&lock_); }
-  void lock_shared() { pthread_rwlock_rdlock(&lock_); }
-  void unlock_shared() { pthread_rwlock_unlock(&lock_); }
+  void unlock() {
+    writer_.store(false, std::memory_order_release);
+    writing_.unlock();
+  }
+  void lock_shared() {
+    Share& s = mine();
+    for (;;) {
+      s.readers.fetch_add(1, std::memory_order_seq_cst);
+      if (!writer_.load(std::memory_order_seq_cst)) return;
+      s.readers.fetch_sub(1, std::memory_order_release);
+      // The writer ends before this lock is free.
+      std::lock_guard<std::mutex> g(writing_);
+    }
+  }
+  void unlock_shared() { mine().readers.fetch_sub(1, std::memory_order_release); }
 
  private:
-  pthread_rwlock_t lock_;
+  static constexpr int kShares = 32;
+  struct alignas(64) Share {
+    std::atomic<int> readers{0};
+  };
+  Share& mine() {
+    static thread_local int share = -1;
+    if (share < 0) share = (int)(next_.fetch_add(1, std::memory_order_relaxed) % kShares);
+    return shares_[share];
+  }
+  Share shares_[kShares];
+  alignas(64) std::atomic<bool> writer_{false};
+  std::mutex writing_;
+  std::atomic<unsigned> next_{0};
 };
 
 struct Table {

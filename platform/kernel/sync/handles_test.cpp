@@ -184,3 +184,51 @@ TEST(Handles, ConcurrentOpenAndCloseNeverMixObjects) {
   EXPECT_EQ(mismatches, 0);
   EXPECT_EQ(destroyed, 8 * 2000);
 }
+
+// Lookups from many threads racing with another thread that closes the
+// handles they look up: each lookup gets the object still alive, held until
+// it lets it go, or nothing; never one being destroyed.
+TEST(Handles, LookupsRacingWithClosesGetALiveObjectOrNone) {
+  struct Held {
+    KVPLAT_KOBJ hdr;
+    std::atomic<int> alive{1};
+  };
+  static auto destroy_held = [](KVPLAT_KOBJ* obj) {
+    auto* h = (Held*)obj;
+    h->alive = 0;
+    delete h;
+  };
+  auto open_held = [] {
+    auto* h = new Held;
+    kvplat_kobj_init(&h->hdr, KVH_OTHER, +destroy_held);
+    HANDLE handle = kvplat_handle_open(&h->hdr);
+    kvplat_kobj_release(&h->hdr);
+    return handle;
+  };
+  constexpr int kSlots = 32;
+  std::atomic<HANDLE> slots[kSlots];
+  for (auto& s : slots) s = open_held();
+  std::atomic<bool> done{false};
+  std::atomic<int> dead{0}, found{0};
+  std::vector<std::thread> readers;
+  for (int t = 0; t < 8; ++t)
+    readers.emplace_back([&, t] {
+      for (unsigned i = (unsigned)t; !done; ++i) {
+        KVPLAT_KOBJ* got = kvplat_handle_get(slots[i % kSlots].load(), KVH_OTHER);
+        if (!got) continue;
+        ++found;
+        if (((Held*)got)->alive != 1) ++dead;
+        kvplat_kobj_release(got);
+      }
+    });
+  // Until the readers, however late they start, have raced with the closes
+  // many times.
+  for (int round = 0; round < 20000 || found < 20000; ++round) {
+    HANDLE old = slots[round % kSlots].exchange(open_held());
+    EXPECT_TRUE(CloseHandle(old));
+  }
+  done = true;
+  for (auto& r : readers) r.join();
+  for (auto& s : slots) CloseHandle(s.load());
+  EXPECT_EQ(dead, 0);
+}

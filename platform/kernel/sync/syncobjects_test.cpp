@@ -24,6 +24,45 @@ TEST(Events, AutoResetLetsOneWaitThroughManualResetStays) {
   CloseHandle(initially_set);
 }
 
+// Setting a signalled event or resetting an unsignalled one changes
+// nothing, and such calls racing with the waits and signals of another
+// thread lose no wake.
+TEST(Events, RepeatedSetsAndResetsKeepTheStateAndLoseNoWake) {
+  for (BOOL manual : {FALSE, TRUE}) {
+    HANDLE e = CreateEventA(nullptr, manual, FALSE, nullptr);
+    EXPECT_TRUE(ResetEvent(e));
+    EXPECT_TRUE(ResetEvent(e));
+    EXPECT_EQ(WaitForSingleObject(e, 0), (DWORD)WAIT_TIMEOUT);
+    EXPECT_TRUE(SetEvent(e));
+    EXPECT_TRUE(SetEvent(e));
+    EXPECT_EQ(WaitForSingleObject(e, 0), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(e, 0), manual ? WAIT_OBJECT_0 : (DWORD)WAIT_TIMEOUT) << manual;
+    CloseHandle(e);
+  }
+  HANDLE ping = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+  HANDLE pong = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+  constexpr int kRounds = 2000;
+  HANDLE other = start_thread([&] {
+    for (int i = 0; i < kRounds; ++i) {
+      if (WaitForSingleObject(ping, 10000) != WAIT_OBJECT_0) return (DWORD)i;
+      ResetEvent(ping);  // taken by the wait already
+      SetEvent(pong);
+    }
+    return (DWORD)kRounds;
+  });
+  int answered = 0;
+  for (int i = 0; i < kRounds; ++i) {
+    ResetEvent(pong);  // not set yet
+    SetEvent(ping);
+    if (WaitForSingleObject(pong, 10000) != WAIT_OBJECT_0) break;
+    ++answered;
+  }
+  EXPECT_EQ(join_thread(other), (DWORD)kRounds);
+  EXPECT_EQ(answered, kRounds);
+  CloseHandle(ping);
+  CloseHandle(pong);
+}
+
 TEST(Events, ManualResetReleasesEveryWaiter) {
   HANDLE e = CreateEventA(nullptr, TRUE, FALSE, nullptr);
   std::vector<HANDLE> waiters;

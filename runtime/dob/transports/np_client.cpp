@@ -78,13 +78,19 @@ void Client::Run() {
       // No socket to wait on with others: this thread alone reads.
       ReadMessage();
     } else {
-      // UNFINISHED: at 64 connections a round trip over pipes takes about
-      // 3 times the peer's and 2.6 times its processor time (one
-      // connection is within 1.3 times). The turn now arms this thread's
-      // socket only while nobody else may read, as for Winsock, so callers
-      // no longer wake it by their own traffic; where the rest of the
-      // processor time goes (the platform's pipe road, the read-ahead
-      // copies, the per-call socket hold) is not yet measured.
+      // The turn arms this thread's socket only while nobody else may read,
+      // so that callers reading their own replies do not wake it.
+      // UNFINISHED: at 64 connections a round trip over pipes takes 1.1-1.2
+      // times the peer's processor time (24.7-25.7 against 21.4-22.1 us, 11
+      // system calls against 10) and 1.0-1.25 times its time in runs of
+      // fixed length, but 1.4-1.9 in the benchmark's own runs on a machine
+      // loaded 40-80. What is left on this road is the turn's: per call the
+      // reader's socket is taken out of its ready set and put back (an
+      // epoll_ctl DEL, then a MOD that fails and an ADD) and the caller
+      // selects twice (its wait, then a look whether the socket is still
+      // readable); and each of the four messages of a round trip zeroes a
+      // 4 KiB first buffer (about 1,000 instructions each, of 30,500 a round
+      // trip of both ends at one connection).
       const bool turn = turn_.TakeForReader(s);
       LeaveTurnWatch();
       if (turn) ReadUnderTurn();

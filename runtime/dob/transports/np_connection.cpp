@@ -24,7 +24,7 @@ Connection::Connection(SMI_OBJECT* context, int32_t server) : server_(server), c
 
 Connection::~Connection() {
   if (PipeOpen()) ClosePipe();
-  for (HANDLE* h : {&connectEvent_, &writeEvent_, &readEvent_, &cookieEvent_, &disconnectWait_}) {
+  for (HANDLE* h : {&connectEvent_, &readEvent_, &cookieEvent_, &disconnectWait_}) {
     if (*h) CloseHandle(*h);
     *h = nullptr;
   }
@@ -109,13 +109,9 @@ void Connection::Fail(uint32_t id, uint32_t systemError, bool report) {
 
 void Connection::PrepareOverlapped() {
   memset(&readRecord_, 0, sizeof readRecord_);
-  memset(&writeRecord_, 0, sizeof writeRecord_);
   if (!readEvent_) readEvent_ = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-  if (!writeEvent_) writeEvent_ = CreateEventA(nullptr, TRUE, FALSE, nullptr);
   readRecord_.hEvent = readEvent_;
-  writeRecord_.hEvent = writeEvent_;
   readRecordPtr_ = &readRecord_;
-  writeRecordPtr_ = &writeRecord_;
 }
 
 void Connection::ClosePipe() {
@@ -181,15 +177,12 @@ void Connection::Lost() {
   if (SMI_RECEIVE_SINK* s = Sink()) s->ConnectionLost();
 }
 
-int32_t Connection::WriteOnce(const void* data, uint32_t n) {
+int32_t Connection::WriteRecords(const KVPLAT_PIPE_RECORD* records, uint32_t count) {
   if (!InService()) return -1;
+  // Pipe writes are done when the call returns; several messages go out in
+  // one write, so that a reader woken by the first finds the rest there.
   DWORD done = 0;
-  BOOL ok = WriteFile(pipe_, data, n, &done, writeRecordPtr_);
-  if (!ok && GetLastError() == ERROR_IO_PENDING) {
-    WaitForSingleObject(writeEvent_, INFINITE);
-    ok = GetOverlappedResult(pipe_, writeRecordPtr_, &done, FALSE);
-  }
-  if (ok) return static_cast<int32_t>(done);
+  if (kvplat_pipe_write_records(pipe_, records, count, &done)) return static_cast<int32_t>(done);
   const DWORD error = GetLastError();
   const bool ending = state_ == kDisconnecting || state_ == kClosed;
   const bool peerGone = error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA;
@@ -252,16 +245,22 @@ int32_t Connection::ReadOnce(void* data, uint32_t n, bool bounded) {
   return -1;
 }
 
-bool Connection::WriteHeader(const Header& h) {
-  const auto* bytes = reinterpret_cast<const uint8_t*>(&h);
-  uint32_t sent = 0;
-  while (sent < sizeof h) {
-    const uint32_t piece = static_cast<uint32_t>(bufferSize_) < sizeof h - sent ? bufferSize_ : sizeof h - sent;
-    const int32_t n = WriteOnce(bytes + sent, piece);
-    if (n < 0) return false;
-    sent += static_cast<uint32_t>(n);
+uint32_t Connection::AddPieces(const void* data, uint32_t n, KVPLAT_PIPE_RECORD* records, uint32_t room) const {
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  uint32_t count = 0;
+  for (uint32_t at = 0; at < n && count < room; ++count) {
+    const uint32_t piece = n - at < static_cast<uint32_t>(bufferSize_) ? n - at : static_cast<uint32_t>(bufferSize_);
+    records[count] = {bytes + at, piece};
+    at += piece;
   }
-  return true;
+  return count;
+}
+
+bool Connection::WriteHeader(const Header& h) {
+  // "BufSize" is never below 64: the header is one piece.
+  KVPLAT_PIPE_RECORD record[1];
+  AddPieces(&h, sizeof h, record, 1);
+  return WriteRecords(record, 1) >= 0;
 }
 
 bool Connection::ReadHeader(Header* h) {
@@ -299,18 +298,21 @@ int32_t Connection::Send(SMIMSG* message) {
     AddRef();
     DataIter* cursor = message->GetBlobIterator();
     if (cursor) {
+      // The header and the body's "BufSize" pieces, each a message of the
+      // pipe, go out as few writes as their count allows.
       const uint32_t size = shmi_DataIter_GetSize(cursor);
-      bool ok = WriteHeader(Header{size, kKindData, 0, 0, 0, 0});
-      uint32_t left = size;
-      while (ok && left > 0) {
-        const uint32_t piece = left < static_cast<uint32_t>(bufferSize_) ? left : bufferSize_;
-        const int32_t n = WriteOnce(shmi_DataIter_GetBlockPointer(cursor), piece);
-        if (n <= 0) {
-          ok = false;
-          break;
-        }
-        shmi_DataIter_Advance(cursor, static_cast<uint32_t>(n));
-        left -= static_cast<uint32_t>(n);
+      const Header h{size, kKindData, 0, 0, 0, 0};
+      constexpr uint32_t kBatch = 32;
+      KVPLAT_PIPE_RECORD batch[kBatch];
+      uint32_t count = AddPieces(&h, sizeof h, batch, kBatch);
+      const uint8_t* body = shmi_DataIter_GetBlockPointer(cursor);
+      bool ok = true;
+      for (uint32_t at = 0; ok && (at < size || count > 0);) {
+        const uint32_t added = AddPieces(body + at, size - at, batch + count, kBatch - count);
+        for (uint32_t k = count; k < count + added; ++k) at += batch[k].size;
+        count += added;
+        ok = WriteRecords(batch, count) >= 0;
+        count = 0;
       }
       shmi_DataIter_Release(cursor);
     }

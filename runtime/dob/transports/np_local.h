@@ -12,6 +12,7 @@
 #include <windows.h>
 
 #include "dob/api/smi.h"
+#include "kvplat_pipes.h"
 #include "turn_reader.h"
 
 namespace np {
@@ -108,7 +109,7 @@ class Connection : public SMI_TRANSPORT, protected TurnReader {
   void Report(int32_t kind, uint32_t first, uint32_t second);
   bool PipeOpen() const { return pipe_ != INVALID_HANDLE_VALUE && pipe_ != nullptr; }
   bool InService() const { return state_ == kConnected || state_ == kDisconnecting; }
-  // The overlapped records and their events, made once.
+  // The overlapped read record and its event, made once.
   void PrepareOverlapped();
   // Closes the pipe: state 3, closed set, a disconnect waiter woken.
   void ClosePipe();
@@ -120,10 +121,13 @@ class Connection : public SMI_TRANSPORT, protected TurnReader {
   // Lets a counted owner go.
   void DropContext();
 
-  // One read or write; the count, or -1 on failure. `bounded` reads wait at
-  // most the message time-out.
-  int32_t WriteOnce(const void* data, uint32_t n);
+  // Messages of the pipe written together, or one read; the count, or -1
+  // on failure. `bounded` reads wait at most the message time-out.
+  int32_t WriteRecords(const KVPLAT_PIPE_RECORD* records, uint32_t count);
   int32_t ReadOnce(void* data, uint32_t n, bool bounded);
+  // Cuts n bytes into "BufSize" pieces, one record each, into at most room
+  // records; the count made.
+  uint32_t AddPieces(const void* data, uint32_t n, KVPLAT_PIPE_RECORD* records, uint32_t room) const;
   bool WriteHeader(const Header& h);
   bool ReadHeader(Header* h);
   // One reading step: 1 to go on, 0 to stop. ReadStep leaves a message
@@ -164,15 +168,12 @@ class Connection : public SMI_TRANSPORT, protected TurnReader {
   SMI_RECEIVE_SINK* sink_ = nullptr;
   HANDLE pipe_ = INVALID_HANDLE_VALUE;
   HANDLE connectEvent_ = nullptr;
-  HANDLE writeEvent_ = nullptr;
   HANDLE readEvent_ = nullptr;
   std::string pipeName_;
   int32_t bufferSize_ = 512;
   uint32_t maxMessage_ = 16u << 20;
   OVERLAPPED connectRecord_{};
   OVERLAPPED readRecord_{};
-  OVERLAPPED writeRecord_{};
-  OVERLAPPED* writeRecordPtr_ = nullptr;
   OVERLAPPED* readRecordPtr_ = nullptr;
   volatile long closed_ = 0;
   HANDLE disconnectWait_ = nullptr;

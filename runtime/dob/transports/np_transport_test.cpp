@@ -278,31 +278,43 @@ TEST_F(NamedPipes, AListenerWhosePipeCannotBeMadeFailsAndLeavesNothingBehind) {
   EXPECT_TRUE(transporttest::Eventually([&] { return script_.lost >= 100; })) << script_.lost;
 }
 
+// Each case: "BufSize", the message's size, its pieces. The second one's
+// header and 79 pieces take more than one write of several messages.
 TEST_F(NamedPipes, ABodyGoesOutInBufferSizedPiecesAfterOneHeaderAndDisconnectIsAcknowledged) {
-  FILE* p = ServingPeer("serve piecewise");
-  ASSERT_NE(p, nullptr);
-  SMI_CONNECTION* c = Client("piecewise", 0, "512");
-  // A message of 2,000 bytes: a request with one text; what a text costs
-  // beyond its characters is measured on a first message.
-  SMIMSG* probe = c->CreateMessage();
-  probe->InitRequest(0, 0);
-  const uint32_t bare = probe->GetSize();
-  shmi_DataBlob_addString(probe->Blob(), "x");
-  const uint32_t cost = probe->GetSize() - bare - 1;
-  probe->Release();
-  SMIMSG* m = c->CreateMessage();
-  m->InitRequest(0, 0);
-  shmi_DataBlob_addString(m->Blob(), std::string(2000 - bare - cost, 'b').c_str());
-  ASSERT_EQ(m->GetSize(), 2000u);
-  EXPECT_EQ(c->Send(m, 0), 0);
-  m->Release();
-  EXPECT_EQ(c->Disconnect(), 0);
-  const std::vector<std::string> expected = {"record 24",  "record 512", "record 512",
-                                             "record 512", "record 464", "body 2000 in 4 pieces",
-                                             "record 24",  "disconnect cookie=set"};
-  EXPECT_EQ(expected, Lines(p));
-  EXPECT_EQ(0, pclose(p));
-  EXPECT_EQ(script_.lost, 0);
+  const struct {
+    const char* bufSize;
+    uint32_t size, piece, pieces, last;
+  } cases[] = {{"512", 2000, 512, 4, 464}, {"64", 5000, 64, 79, 8}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.bufSize);
+    FILE* p = ServingPeer("serve piecewise");
+    ASSERT_NE(p, nullptr);
+    SMI_CONNECTION* c = Client("piecewise", 0, k.bufSize);
+    // A request with one text; what a text costs beyond its characters is
+    // measured on a first message.
+    SMIMSG* probe = c->CreateMessage();
+    probe->InitRequest(0, 0);
+    const uint32_t bare = probe->GetSize();
+    shmi_DataBlob_addString(probe->Blob(), "x");
+    const uint32_t cost = probe->GetSize() - bare - 1;
+    probe->Release();
+    SMIMSG* m = c->CreateMessage();
+    m->InitRequest(0, 0);
+    shmi_DataBlob_addString(m->Blob(), std::string(k.size - bare - cost, 'b').c_str());
+    ASSERT_EQ(m->GetSize(), k.size);
+    EXPECT_EQ(c->Send(m, 0), 0);
+    m->Release();
+    EXPECT_EQ(c->Disconnect(), 0);
+    std::vector<std::string> expected = {"record 24"};
+    for (uint32_t n = 1; n < k.pieces; ++n) expected.push_back("record " + std::to_string(k.piece));
+    expected.push_back("record " + std::to_string(k.last));
+    expected.push_back("body " + std::to_string(k.size) + " in " + std::to_string(k.pieces) + " pieces");
+    expected.push_back("record 24");
+    expected.push_back("disconnect cookie=set");
+    EXPECT_EQ(expected, Lines(p));
+    EXPECT_EQ(0, pclose(p));
+    EXPECT_EQ(script_.lost, 0);
+  }
 }
 
 TEST_F(NamedPipes, HeadersThatEndTheReading) {
