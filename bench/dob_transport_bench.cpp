@@ -15,6 +15,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <filesystem>
 #include <thread>
 #include <vector>
 
@@ -295,7 +296,8 @@ int main(int argc, char** argv) {
   g_pooled.Start("1");
   // Pipes in a private directory of the run.
   static char pipes[] = "/tmp/kvbench-pipes-XXXXXX";
-  if (mkdtemp(pipes)) setenv("XDG_RUNTIME_DIR", pipes, 1);
+  const bool ownPipes = mkdtemp(pipes) != nullptr;
+  if (ownPipes) setenv("XDG_RUNTIME_DIR", pipes, 1);
   g_pipes.driver = "NamedPipes";
   g_pipes.location = "";
   g_pipes.Start("0");
@@ -328,5 +330,7 @@ int main(int argc, char** argv) {
     reporter.print_ratio(std::string("namedpipes") + t, std::string("peer/pipe_thread_per_connection") + t);
   }
   benchmark::Shutdown();
+  // The pipes' sockets go with the run's folder.
+  if (ownPipes) std::filesystem::remove_all(pipes);
   return 0;
 }
