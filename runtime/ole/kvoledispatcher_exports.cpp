@@ -28,10 +28,12 @@ int32_t connect(KvOleDispatcher* d, const KVOLE_CONNECT_ARGS* args, KVOLE_CONNEC
 }
 
 // Member access needs the session that takes the values: a client object
-// made here has none until a script object adopts its interface.
+// made here has none until a script object adopts its interface. The call
+// holds the client object and the thread's OLE state (KvOleCallHold).
 int32_t access(KvOleDispatcher* d, const KVOLE_CALL* call, int32_t (*operation)(KvOleDispatcher*, const KVOLE_CALL*)) {
   if (d == nullptr) return packed(kNoClientObject, kNoFinerCode);
   if (d->session == nullptr) return packed(kNoSession, kNoFinerCode);
+  const KvOleCallHold hold(d);
   return packed(operation(d, call), kNoFinerCode);
 }
 

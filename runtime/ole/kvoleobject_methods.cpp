@@ -241,13 +241,14 @@ struct Access {
 
 using Operation = int32_t (*)(KvOleDispatcher*, const KVOLE_CALL*);
 
-// The road of every dynamic access: the client object held for the call,
-// a failure raised as the access's runtime error naming the member.
+// The road of every dynamic access: the client object and the thread's OLE
+// state held for the call (KvOleCallHold), a failure raised as the access's
+// runtime error naming the member.
 int32_t access_on(obThis* C, KvOleDispatcher* d, KVOLE_ACCESS kind, Operation operation, void (*read)(Access&)) {
   Access a(C);
   read(a);
   if (!a.ok) return 0;
-  ++d->refs;
+  const KvOleCallHold hold(d);
   const KVOLE_CALL call = a.call();
   // A failure goes to the script's error event first, which may ignore
   // it, substitute the result or ask for the access again.
@@ -264,7 +265,6 @@ int32_t access_on(obThis* C, KvOleDispatcher* d, KVOLE_ACCESS kind, Operation op
                                 : KVROI_ErrorEventOrRaise(C, d->object, d->error_id, error, call.name, wants_result);
     }
   } while (code != 0 && answer == KVROI_EVENT_RETRY);
-  KvOleDispatcher_Release(d);
   return code == 0 || answer == KVROI_EVENT_TAKEN ? 1 : 0;
 }
 

@@ -15,6 +15,8 @@
 #include "core/api/rtvmstate.h"
 #include <comclass.h>
 
+#include <functional>
+
 #include "testauto_server.h"
 
 namespace {
@@ -339,6 +341,78 @@ TEST_F(OleObjectMethodsTest, AnObjectOutlivingTheOleStateIsLetGoOfAtItsEnd) {
   KvOleDispatcher_Release(other);
   EXPECT_EQ(0, KVROI_Term());
   EXPECT_EQ(nullptr, KVROI_GetOleState());
+}
+
+// A server object whose Invoke first runs the test's code, as a server
+// calling back into the session (an event it fires) runs its scripts, then
+// answers 42.
+struct CallingBack {
+  IDispatch dispatch;
+  ULONG refs = 1;
+  std::function<void()> during;
+};
+CallingBack* calling_back(IDispatch* self) { return reinterpret_cast<CallingBack*>(self); }
+HRESULT STDMETHODCALLTYPE calling_back_names(IDispatch*, const IID*, LPOLESTR*, UINT, LCID, DISPID* id) {
+  *id = 7;
+  return S_OK;
+}
+HRESULT STDMETHODCALLTYPE calling_back_invoke(IDispatch* self, DISPID, const IID*, LCID, WORD, DISPPARAMS*,
+                                              VARIANT* result, void*, UINT*) {
+  if (calling_back(self)->during) calling_back(self)->during();
+  if (result != nullptr) {
+    VariantInit(result);
+    result->vt = VT_I4;
+    result->lVal = 42;
+  }
+  return S_OK;
+}
+ULONG STDMETHODCALLTYPE calling_back_add(IDispatch* self) { return ++calling_back(self)->refs; }
+ULONG STDMETHODCALLTYPE calling_back_release(IDispatch* self) { return --calling_back(self)->refs; }
+const IDispatchVtbl kCallingBackTable = {counted_query,       calling_back_add, calling_back_release, nullptr,
+                                         nullptr,             calling_back_names, calling_back_invoke};
+
+// A server call during which the session lets go of the object and so ends
+// the thread's OLE state (the object held its last entry): the call
+// completes on the client object and the state it began with, and the
+// state ends, the server released, once the call is done.
+TEST_F(OleObjectMethodsTest, AServerCallDuringWhichTheOleStateEndsCompletesFirst) {
+  const OT_DATA_NODE none{0, 0x0D01, OT_ANY};
+  const struct {
+    const char* what;
+    int32_t(KVAPI* handler)(obThis*, uint32_t);
+    std::vector<OT_DATA_NODE> after_name;
+  } cases[] = {
+      {"a property read", KVROI_Get_Property, {}},
+      {"a method call", KVROI_Invoke_Method, {{0, 0x1D00, OT_LONG}, none}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    int16_t code = 0;
+    if (KVOLE_ObInstDispatcher(ctx_, inst_) == nullptr) {
+      ASSERT_EQ(1, call(KVROI_Create_Object, {"n_ole"}, &code));
+    }
+    KvOleDispatcher* d = KVOLE_ObInstDispatcher(ctx_, inst_);
+    ASSERT_NE(nullptr, d);
+    CallingBack server;
+    server.dispatch.lpVtbl = &kCallingBackTable;
+    ASSERT_EQ(0, KvOleDispatcher_AttachDispatch(d, &server.dispatch));
+    bool ended_during = false;
+    server.during = [&] {
+      int16_t destroyed = 0;
+      EXPECT_EQ(1, call(KVROI_Destroy_Object, {}, &destroyed));
+      // The call holds the state: it has not ended yet.
+      ended_during = KVROI_GetOleState() == nullptr;
+    };
+    std::vector<OT_DATA_NODE> args{
+        {static_cast<uint32_t>(reinterpret_cast<uintptr_t>(ob_dup_string(ctx_, "Value"))), 0x0D00, OT_STRING}};
+    args.insert(args.end(), c.after_name.begin(), c.after_name.end());
+    EXPECT_EQ(1, call_with(c.handler, args, &code));
+    EXPECT_EQ(42, code);
+    EXPECT_FALSE(ended_during);
+    EXPECT_EQ(nullptr, KVROI_GetOleState());
+    EXPECT_EQ(1u, server.refs);
+    EXPECT_EQ(nullptr, KVOLE_ObInstDispatcher(ctx_, inst_));
+  }
 }
 
 }  // namespace

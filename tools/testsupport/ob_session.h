@@ -64,10 +64,16 @@ class Session {
  public:
   explicit Session(const char* system_library = nullptr)
       : pool_(kvstg_begin(0)), trace_(sh_dbg_init(pool_)), ctx_(ob_mgr_init_ex(trace_, pool_, system_library)) {}
-  ~Session() {
+  ~Session() { end(); }
+  // Ends the session now, where a test has more to check after its end;
+  // the context, trace and pool are gone afterwards.
+  void end() {
     if (ctx_) ob_mgr_terminate(ctx_);
-    sh_dbg_term(trace_);
-    kvstg_end(pool_);
+    ctx_ = nullptr;
+    if (trace_) sh_dbg_term(trace_);
+    trace_ = nullptr;
+    if (pool_) kvstg_end(pool_);
+    pool_ = nullptr;
   }
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;

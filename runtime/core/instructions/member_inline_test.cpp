@@ -45,6 +45,19 @@ std::string double_setter(const std::string& name, const std::string& params, co
          "    push_const_long 1\n    return 1, 0\n  end\n";
 }
 
+// A routine of ao_item that runs the code, which leaves field lvalues of
+// ao_item on the stack, and returns 1.
+const std::string kFieldLvalue = "    push_local_var ao_item\n    push_const_ref 0, 0\n    dot_lv ";
+std::string leaver(const std::string& name, const std::string& code) {
+  return "  function long " + name + "(any ao_item)\n" + code + "    push_const_long 1\n    return 1, 0\n  end\n";
+}
+// A routine of ao_item that calls the callee with it and returns the
+// call's result.
+std::string caller(const std::string& name, const std::string& callee) {
+  return "  function long " + name + "(any ao_item)\n    push_local_var ao_item\n    eventcall u_item." + callee +
+         ", 1, 0, 0\n    pop_n_times 1\n    return 1, 0\n  end\n";
+}
+
 // A new u_item held by a local variable, as a compiled routine holds an
 // object it works on; its destruction sets the variable to 0.
 const std::string kLocalItem =
@@ -111,7 +124,15 @@ const std::string kItem = "class u_item : nonvisualobject\n" + getter("of_this",
                                         kLocalItem + "    push_local_var lo_item", 1, kDestroyingCall) +
                           setter("of_set_that_after_storing_call", "any ao_item, long al_v", "push_local_var ao_item",
                                  1, kStoringCall) +
-                          setter("of_set_own", "long al_v", "push_this", 1, kStoringCall) + R"(
+                          setter("of_set_own", "long al_v", "push_this", 1, kStoringCall) +
+                          leaver("of_leave_lvalue", kFieldLvalue + "1\n") +
+                          leaver("of_leave_lvalue_after_handler", kFieldLvalue + "1\n" + kHandlerBetween) +
+                          leaver("of_leave_updating_lvalue", kFieldLvalue + "2\n") +
+                          leaver("of_leave_two_lvalues", kFieldLvalue + "1\n" + kFieldLvalue + "1\n") +
+                          caller("of_call_leave_lvalue", "of_leave_lvalue") +
+                          caller("of_call_leave_lvalue_after_handler", "of_leave_lvalue_after_handler") +
+                          caller("of_call_leave_updating_lvalue", "of_leave_updating_lvalue") +
+                          caller("of_call_leave_two_lvalues", "of_leave_two_lvalues") + R"(
   function long of_pass_field(any ao_item)
     push_local_var ao_item
     push_const_ref 0, 0
@@ -120,10 +141,20 @@ const std::string kItem = "class u_item : nonvisualobject\n" + getter("of_this",
     pop_n_times 1
     return 1, 0
   end
-  function long of_leave_lvalue(any ao_item)
+  function long of_pass_and_leave(any ao_item)
     push_local_var ao_item
     push_const_ref 0, 0
     dot_lv 1
+    eventcall u_item.of_leave_then_store, 1, 0, 0
+    free_ref_pak_n 1
+    pop_n_times 1
+    return 1, 0
+  end
+  function long of_leave_then_store(ref long ar_t)
+    push_local_argref_rp ar_t
+    push_local_argref_rp ar_t
+    push_const_long 9
+    assign_long 1
     push_const_long 1
     return 1, 0
   end
@@ -713,6 +744,72 @@ TEST_F(FieldSites, NewCodeAndImagesForgetTheKeptSites) {
     c.change();
     EXPECT_NE(ob_group_generation(), before);
   }
+}
+
+// A routine that returns with field lvalues left on its stack (no compiler
+// leaves any): their packets are let go of when it ends, whether it was
+// called from outside or by another routine, in both copies of the loop,
+// round after round, with packets from the session's store and, the store
+// spent, from the pool. A by-reference parameter's packet left there is its
+// caller's: the callee's end leaves it alone and the caller's lets go of it
+// once (the caller's own release after the call, as compiled code has it,
+// meets the callee's node left in its place): the sanitizer sees a pool
+// packet freed twice.
+TEST_F(FieldsFastAgainstDebug, PacketsLeftOnTheStackByAReturnAreLetGoOf) {
+  ctx_->runtime_flag = 1;
+  const uint32_t offset = record("count", kCount);
+  const struct {
+    const char* run;     // the routine run from outside
+    const char* leaves;  // the routine whose member records name the field
+    int records;
+    int32_t count;  // the field's value afterwards
+  } cases[] = {
+      {"u_item.of_leave_lvalue", "u_item.of_leave_lvalue", 1, 7},
+      {"u_item.of_call_leave_lvalue", "u_item.of_leave_lvalue", 1, 7},
+      {"u_item.of_leave_lvalue_after_handler", "u_item.of_leave_lvalue_after_handler", 1, 7},
+      {"u_item.of_call_leave_lvalue_after_handler", "u_item.of_leave_lvalue_after_handler", 1, 7},
+      {"u_item.of_leave_updating_lvalue", "u_item.of_leave_updating_lvalue", 1, 7},
+      {"u_item.of_call_leave_updating_lvalue", "u_item.of_leave_updating_lvalue", 1, 7},
+      {"u_item.of_leave_two_lvalues", "u_item.of_leave_two_lvalues", 2, 7},
+      {"u_item.of_call_leave_two_lvalues", "u_item.of_leave_two_lvalues", 2, 7},
+      {"u_item.of_pass_and_leave", "u_item.of_pass_and_leave", 1, 9},
+  };
+  const OT_PACKET_STORE* store = ot_packet_store(ctx_);
+  ASSERT_NE(store, nullptr);
+  for (const auto& c : cases) patch(c.leaves, std::vector<uint32_t>(c.records, offset));
+  OB_OBJECT* spender = new_item(1, "spender", 0.5, "0.5");
+  uint32_t spender_holder = word(spender);
+  ob_insert_instance_ref(ctx_, spender, &spender_holder);
+  for (const bool spent : {false, true}) {
+    std::vector<OT_REFPAK*> taken;
+    while (spent && store->free) taken.push_back(ot_build_field_refpak(ctx_, asm_.group_id, spender, kCount, 0, 0));
+    const uint32_t free = store->free;
+    for (const auto& c : cases) {
+      for (int debug = 0; debug < 2; ++debug) {
+        SCOPED_TRACE(std::string(c.run) + (debug ? ", debug copy" : ", fast copy") + (spent ? ", store spent" : ""));
+        OB_OBJECT* target = new_item(7, "abc", 2.5, "1.25");
+        OB_OBJECT* runner = new_item(1, "runner", 0.5, "0.5");
+        uint32_t target_holder = word(target), runner_holder = word(runner);
+        ob_insert_instance_ref(ctx_, target, &target_holder);
+        ob_insert_instance_ref(ctx_, runner, &runner_holder);
+        ob_set_debugging(ctx_, debug);
+        for (int round = 0; round < 12; ++round) {
+          ASSERT_EQ(run(c.run, runner, {OT_DATA_NODE{word(target), 0x0C00, OB_HNDL_CLASS(item_)}}), RT_EXEC_RAN);
+          EXPECT_EQ(returned().item.value, 1u) << "round " << round;
+          EXPECT_EQ(target->packets, nullptr) << "round " << round;
+          EXPECT_EQ(store->free, free) << "round " << round;
+          EXPECT_EQ(ob_object_reference_count(ctx_, target), 1) << "round " << round;
+        }
+        ob_set_debugging(ctx_, 0);
+        EXPECT_EQ(field_of(target, kCount).value, static_cast<uint32_t>(c.count));
+        ob_clear_instance_ref(ctx_, &runner_holder);
+        ob_clear_instance_ref(ctx_, &target_holder);
+      }
+    }
+    for (OT_REFPAK* packet : taken) ot_release_refpak(ctx_, packet);
+  }
+  ob_clear_instance_ref(ctx_, &spender_holder);
+  ctx_->runtime_flag = 0;
 }
 
 }  // namespace

@@ -142,4 +142,19 @@ inline void ot_release_field_refpak_held(obThis* ctx, OT_REFPAK* packet) {
   ot_free_packet(ctx, packet);
 }
 
+/* The nodes a routine's block left on the expression stack above the depth
+ * it started at, at the routine's end (no compiler leaves any; hand-written
+ * code may): each packet among them is let go of, but for a by-reference
+ * parameter's (its caller's, who frees it), and its node becomes a NULL
+ * value; a field lvalue without a packet among them no longer waits. The
+ * nodes stay on the stack, which is emptied when the outermost call
+ * returns. */
+void ot_release_left_packets(obThis* ctx, uint32_t depth);
+/* The same when the stack is deeper than depth: the common case, a block
+ * that left nothing, is one test. */
+inline void ot_release_packets_left(obThis* ctx, uint32_t depth) {
+  if (__builtin_expect(static_cast<uint32_t>(ctx->expr_top - ctx->expr_base) > depth, 0))
+    ot_release_left_packets(ctx, depth);
+}
+
 #endif

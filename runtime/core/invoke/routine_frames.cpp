@@ -34,6 +34,7 @@
 #include "core/api/rtdebug.h"
 #include "core/api/rtloop.h"
 #include "core/api/rtvmstate.h"
+#include "core/instructions/otpacketstore.h"
 
 namespace {
 
@@ -721,12 +722,15 @@ __attribute__((flatten)) bool invoke_close_script(obThis* ctx, OB_LOOP_CALL* run
 
 namespace {
 
-// The opened call's block run and the call closed: the run's code, the
+// The opened call's block run, the packets it left on the stack let go of
+// (ot_release_packets_left) and the call closed: the run's code, the
 // opening's when it failed.
 template <bool kEntry = true>
 int32_t run_opened(obThis* ctx, int32_t code, OB_LOOP_CALL* run, OT_DATA_NODE* returned, bool* has_return) {
   if (code != OB_S_OK) return code;
+  const uint32_t depth = rt_stack_depth(ctx);
   code = rt_run_frame_block(ctx, run->frame, run->frame->routine->code);
+  ot_release_packets_left(ctx, depth);
   *has_return = kEntry ? invoke_close_script(ctx, run, returned) : close_script<false>(ctx, run, returned);
   return code;
 }
@@ -834,7 +838,8 @@ bool close_lazily(obThis* ctx, OB_LOOP_CALL* run) {
 // and opened lazily: the loop runs its block, making it real before a
 // handler runs, and it closes lazily when it still is. Else it closes as
 // kept_route closes a call, with the trace's leave line when a handler
-// turned the trace on (a call still lazy ran none).
+// turned the trace on (a call still lazy ran none). Packets its block left
+// on the stack are let go of first (ot_release_packets_left).
 void run_lazily(obThis* ctx, const CallRoute& route, OB_ROUTINE* script, OB_RUNTIME_CLASS* rc, OB_OBJECT* inst,
                 OT_DATA_NODE* args, int32_t* code) {
   OB_LOOP_CALL run;
@@ -842,7 +847,9 @@ void run_lazily(obThis* ctx, const CallRoute& route, OB_ROUTINE* script, OB_RUNT
   *code = open_routed<false, true, Opening::kFromHost>(ctx, route, script, rc, inst, bound, route.arg_count, &run);
   if (*code == OB_S_OK) {
     run.lazy = 1;
+    const uint32_t depth = rt_stack_depth(ctx);
     *code = rt_run_lazy_call_block(ctx, &run, script->code);
+    ot_release_packets_left(ctx, depth);
     if (!run.lazy || !close_lazily(ctx, &run)) {
       if (run.lazy) ob_host_call_make_real(ctx, &run);
       close_script<false>(ctx, &run, nullptr);

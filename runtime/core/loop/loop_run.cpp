@@ -213,7 +213,8 @@ int32_t finish_level(obThis* ctx, loopcall::Levels& levels, loopcall::Level& lev
 // Closes the level, the innermost of levels, after its block's run (ran as
 // for leave_block): the caller's state back, the callee's frame closed, the
 // call's failure raised as the handler raises it and the return value
-// moved into the caller's call-result node. The handler's answer (1 go on,
+// moved into the caller's call-result node; packets the callee's block left
+// on the stack are let go of (ot_release_packets_left). The handler's answer (1 go on,
 // 0 stop). A frame the call stack no longer holds went with the others when
 // the run ended inside the call (the debugger stopped it, which stops the
 // block): the session is to stop, and the state stays as it is until a block
@@ -227,7 +228,9 @@ int32_t close_level(obThis* ctx, loopcall::Levels& levels, loopcall::Level& leve
       __builtin_expect(ran != 0, 1) || level.call.lazy || ob_call_stack_newest(ctx) == frame
           ? loopcall::frame_caller(frame, level.depth)
           : loopcall::CallerState{ctx->pc, loopcall::running_group_class(ctx), ctx->code_block, level.depth};
-  return finish_level(ctx, levels, level, loopcall::leave_block(ctx, caller, ran), kept);
+  const int32_t answer = loopcall::leave_block(ctx, caller, ran);
+  ot_release_packets_left(ctx, level.depth);
+  return finish_level(ctx, levels, level, answer, kept);
 }
 
 enum class Opened {

@@ -105,14 +105,21 @@ TEST(ObExt, DerivedContextHasBlocksOfItsOwn) {
   EXPECT_EQ(first_block(parent)->owner, parent);
 }
 
+// The registration is the process's: a repeated run registers nothing more
+// (the slots would run out) and counts the releases of its own sessions.
 TEST(ObExt, KindRegisteredLaterIsAbsentFromOlderContexts) {
   Scratch scratch;
   static int late_releases;
   static const OB_EXT_KIND kLate = {sizeof(int), nullptr, [](obThis*, void*) KVAPI { ++late_releases; }};
+  static int slot = -1;
   Session older;
-  const int slot = ob_ext_register(&kLate);
+  const bool registering = slot < 0;
+  if (registering) slot = ob_ext_register(&kLate);
   ASSERT_GE(slot, 0);
-  EXPECT_EQ(ob_ext_block(older.ctx(), slot), nullptr);
+  if (registering) {
+    EXPECT_EQ(ob_ext_block(older.ctx(), slot), nullptr);
+  }
+  late_releases = 0;
   {
     Session newer;
     auto* block = static_cast<int*>(ob_ext_block(newer.ctx(), slot));

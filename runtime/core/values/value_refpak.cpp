@@ -6,9 +6,11 @@
 #include "core/api/obext.h"
 #include "core/api/obinst.h"
 #include "core/api/obref.h"
+#include "core/api/obroutine.h"
 #include "core/instructions/otpacketstore.h"
 #include "core/api/otvalue.h"
 #include "core/api/rthooks.h"
+#include "core/api/rtloop.h"
 
 namespace {
 
@@ -71,4 +73,36 @@ OBEXPORT void OBAPI ot_release_refpak(obThis* ctx, OT_REFPAK* packet) {
   if (!packet) return;
   if (packet->kind != OT_REFPAK_VARIABLE) ob_clear_packet_ref(ctx, packet);
   ot_free_packet(ctx, packet);
+}
+
+namespace {
+
+// Whether the packet is one that a by-reference parameter of the running
+// routine holds: its caller's, which the routine only borrowed.
+bool borrowed_packet(const obThis* ctx, uint32_t packet) {
+  const OB_LOCALS locals = ob_routine_locals(ctx->current_routine);
+  for (uint32_t i = 0; i < locals.count; ++i) {
+    const OT_DATA_NODE* entry = ob_local_value(locals, i);
+    if ((entry->flags & OT_FLAG_REFMASK) == OT_PASS_REFPAK && entry->value == packet) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void ot_release_left_packets(obThis* ctx, uint32_t depth) {
+  OT_STACK_NODE* const first = ctx->expr_base + depth;
+  OT_PACKET_STORE* store = ot_packet_store(ctx);
+  // A field lvalue without a packet holds nothing; it no longer waits.
+  if (store && store->field_lvalue >= first && store->field_lvalue < ctx->expr_top) store->field_lvalue = nullptr;
+  for (OT_STACK_NODE* node = first; node < ctx->expr_top; ++node) {
+    const uint32_t value = node->item.value;
+    // A NULL lvalue that stands in for a packet names its own node.
+    if ((node->item.flags & OT_FLAG_REFMASK) != OT_PASS_REFPAK || !value ||
+        value == static_cast<uint32_t>(reinterpret_cast<uintptr_t>(node)))
+      continue;
+    if (!borrowed_packet(ctx, value)) ot_release_refpak(ctx, reinterpret_cast<OT_REFPAK*>(static_cast<uintptr_t>(value)));
+    node->item = OT_DATA_NODE{0, OT_FLAG_NULL, OT_VOID};
+    node->group = OB_NO_GROUP;
+  }
 }

@@ -105,16 +105,28 @@ bool Eventually(Condition condition, int rounds = -1) {
   return condition();
 }
 
-// A loopback port that is free now.
+// A loopback port of this process's own: a stream socket bound to it, not
+// listening, holds it for the rest of the process, so that no port the host
+// hands out meanwhile (a bind to port 0, an outgoing connection's port, in
+// any process) is this one, as it could be between a socket closed and a
+// listener binding the port. The listener binds beside the hold (the
+// platform binds streams with SO_REUSEADDR, as the peers the tests start
+// do), and a connection to the port is refused while nothing listens.
 inline std::string FreePort() {
+  static std::mutex held_lock;
+  static std::vector<SOCKET> held;
   SOCKET s = ws_socket(AF_INET, SOCK_STREAM, 0);
   SOCKADDR_IN a{};
   a.sin_family = AF_INET;
   a.sin_addr.s_addr = ws_htonl(INADDR_LOOPBACK);
-  ws_bind(s, reinterpret_cast<SOCKADDR*>(&a), sizeof a);
   int n = sizeof a;
-  ws_getsockname(s, reinterpret_cast<SOCKADDR*>(&a), &n);
-  closesocket(s);
+  if (s == INVALID_SOCKET || ws_bind(s, reinterpret_cast<SOCKADDR*>(&a), sizeof a) != 0 ||
+      ws_getsockname(s, reinterpret_cast<SOCKADDR*>(&a), &n) != 0) {
+    if (s != INVALID_SOCKET) closesocket(s);
+    return "0";
+  }
+  const std::lock_guard<std::mutex> hold(held_lock);
+  held.push_back(s);
   return std::to_string(ws_ntohs(a.sin_port));
 }
 

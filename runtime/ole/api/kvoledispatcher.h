@@ -11,6 +11,7 @@
 #include <oleauto.h>
 
 #include "kvapi.h"
+#include "kvroi.h"
 #include "kvobinst.h"
 #include "kvstg.h"
 
@@ -107,6 +108,25 @@ struct KvOleTempTarget {
   ~KvOleTempTarget() { KvOleReleaseTempTarget(rt, inst); }
   KvOleTempTarget(const KvOleTempTarget&) = delete;
   KvOleTempTarget& operator=(const KvOleTempTarget&) = delete;
+};
+
+/* A call into a client object's server, held for as long as it runs: the
+ * client object by a reference, the thread's OLE state by an entry of its
+ * own (KVROI_Init). The server may run the session's scripts meanwhile
+ * (events, error events), which may let go of the object and end the
+ * state: its end then waits for the call, coming when the hold lets go. */
+struct KvOleCallHold {
+  KvOleDispatcher* d;
+  explicit KvOleCallHold(KvOleDispatcher* dispatcher) : d(dispatcher) {
+    KVROI_Init();
+    ++d->refs;
+  }
+  ~KvOleCallHold() {
+    KvOleDispatcher_Release(d);
+    KVROI_Term();
+  }
+  KvOleCallHold(const KvOleCallHold&) = delete;
+  KvOleCallHold& operator=(const KvOleCallHold&) = delete;
 };
 #endif
 

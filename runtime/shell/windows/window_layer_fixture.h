@@ -63,8 +63,12 @@ class WindowLayerTest : public ::testing::Test {
     rt_ = FN_Init(C, session_.pool(), nullptr, 1);
     ASSERT_NE(rt_, nullptr);
   }
+  // The session ends here, before the engine's load is looked at: its end
+  // may still bind the engine.
   void TearDown() override {
     FN_Uninit(C);
+    session_.end();
+    C = nullptr;
     if (!engine_beside_) {
       EXPECT_FALSE(enginetest::built_engine_loaded()) << "the test bound the engine by name without its stand-in";
     }
