@@ -114,12 +114,14 @@ std::string group_text(const std::string& library) {
   s += "class n_log : nonvisualobject\n  field long il_log\nendclass\n";
   s += "class w_plain : window\nendclass\n";
   // A button whose first click sends its window the command of the button
-  // il_button with word parameter il_word, from inside its script.
+  // il_button with word parameter il_word, from inside its script: the
+  // window and the button as the fields' own values, the word as a value
+  // of the expression stack's own.
   s += "class cb_relay : commandbutton\n  field long il_clicks\n  field long il_window\n  field long il_word\n"
        "  field long il_button\n";
   s += "  event long clicked()\n" + count("cb_relay", "il_clicks") + field("cb_relay", "il_clicks") +
-       "    push_const_long 1\n    eq_long\n    jumpfalse done\n" + sum("cb_relay", "il_window") +
-       "    push_const_int 273\n" + sum("cb_relay", "il_word") + sum("cb_relay", "il_button") +
+       "    push_const_long 1\n    eq_long\n    jumpfalse done\n" + field("cb_relay", "il_window") +
+       "    push_const_int 273\n" + sum("cb_relay", "il_word") + field("cb_relay", "il_button") +
        "    push_func_class systemfunctions\n    class_call 245, 4, 0\n    push_result\n    pop\n  done:\n" + kReturn0;
   s += "endclass\n";
   // An object that can stand for the message object: its fields 1 to 6
