@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/api/obcall.h"
 #include "core/api/obfield.h"
 #include "core/api/obinst.h"
 #include "core/api/obmgr.h"
@@ -24,7 +25,7 @@ std::string global_call(int slot, int argc) {
 }
 
 // Slots of the functions of the system functions' class the script calls.
-constexpr int kAbs = 0, kLongOfWords = 111, kPost = 182, kSend = 245;
+constexpr int kAbs = 0, kLen = 98, kLongOfWords = 111, kPost = 182, kSend = 245;
 
 // The fields: the receiving window, a message number, its word and long
 // parameters, a negative long and integer, and two integer halves.
@@ -33,6 +34,7 @@ std::string group_text(const std::string& library) {
          "class n_args : nonvisualobject\n"
          "  field long il_window\n  field integer ii_number\n  field long il_word\n  field long il_lparam\n"
          "  field long il_negative\n  field integer ii_negative\n  field integer ii_low\n  field integer ii_high\n"
+         "  field character ic_text[]\n"
          "  function long of_send()\n" + field("il_window") + field("ii_number") + field("il_word") +
          field("il_lparam") + global_call(kSend, 4) +
          "  function boolean of_post()\n" + field("il_window") + field("ii_number") + field("il_word") +
@@ -40,6 +42,7 @@ std::string group_text(const std::string& library) {
          "  function double of_abs_long()\n" + field("il_negative") + global_call(kAbs, 1) +
          "  function double of_abs_integer()\n" + field("ii_negative") + global_call(kAbs, 1) +
          "  function long of_long_of_words()\n" + field("ii_low") + field("ii_high") + global_call(kLongOfWords, 2) +
+         "  function long of_len()\n    push_this\n    push_const_ref member n_args.ic_text\n    dot_any 0\n" + global_call(kLen, 1) +
          "endclass\n";
 }
 
@@ -138,6 +141,27 @@ TEST_F(FieldArguments, ConvertingFunctionsReadTheFieldsNumbers) {
   const std::vector<OT_DATA_NODE> after = fields();
   EXPECT_EQ((int32_t)after[4].value, -70000);
   EXPECT_EQ((int16_t)after[5].value, -12);
+}
+
+// A character array field passed to a text parameter as a copy of its own
+// (the copying dot): the function reads its text, and the field keeps its
+// array.
+TEST_F(FieldArguments, ACharacterArrayFieldIsReadAsText) {
+  OT_DATA_NODE chars{0, 0, OT_CHARACTER};
+  ASSERT_EQ(ot_create_chararray_from_string(C, "abc", &chars), 1);
+  const uint32_t text_field = ob_get_first_user_field(C, object_) + 8;
+  ASSERT_GE(ob_set_field(C, object_, text_field, &chars), 0);
+  ob_free_array_value(C, (OB_NARRAY*)(uintptr_t)chars.value);
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    EXPECT_EQ((int32_t)run("of_len").value, 3);
+    OT_DATA_NODE held{};
+    ob_get_field(C, object_, text_field, &held);
+    char* text = ot_get_string_from_chararray(C, &held);
+    ASSERT_NE(text, nullptr);
+    EXPECT_STREQ(text, "abc");
+    kvstg_fee(C->pool, text);
+  }
 }
 
 }  // namespace
