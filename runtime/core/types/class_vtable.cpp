@@ -3,7 +3,10 @@
  * after reading. */
 #include <string.h>
 
+#include <vector>
+
 #include "class_local.h"
+#include "core/api/obevent.h"
 #include "core/api/obgroup.h"
 #include "core/api/obproto.h"
 
@@ -76,6 +79,14 @@ void map_insert(OB_EVENT_PAIR* map, uint16_t* pairs, uint16_t token, uint16_t sl
   *pairs = (uint16_t)(n + 1);
 }
 
+/* Drops the pairs of the token and those of the slot, keeping the order. */
+void map_drop(OB_EVENT_PAIR* map, uint16_t* pairs, uint16_t token, uint16_t slot) {
+  uint16_t kept = 0;
+  for (uint16_t i = 0; i < *pairs; ++i)
+    if (map[i].token != token && map[i].slot != slot) map[kept++] = map[i];
+  *pairs = kept;
+}
+
 }  // namespace
 
 OBEXPORT int OBAPI ob_build_proto_vtable(obThis* ctx, OB_GROUP* group, OB_CLASS_DEF* def) {
@@ -111,16 +122,21 @@ OBEXPORT int OBAPI ob_build_proto_vtable(obThis* ctx, OB_GROUP* group, OB_CLASS_
   def->event_map = map;
   uint32_t next = inherited;
   int ok = 1;
+  // The class's own bound events with a routine, in the order declared.
+  std::vector<OB_EVENT_PAIR> bound;
   for (uint32_t k = 0; k < own && ok; ++k) {
     OB_PROTOTYPE* p = def->proto_list[k].record;
     bool event = (p->flags & OB_PROTO_EVENT) != 0;
-    uint16_t slot = OB_NO_INDEX, token = OB_NO_INDEX;
+    uint16_t slot = OB_NO_INDEX, token = OB_NO_TOKEN;
     if (overridden_slot(ctx, group, def, p, &slot, &token)) {
       if (slot >= size) {
         ok = 0;
         break;
       }
-      if (event && token != OB_NO_INDEX) p->event_no = token;
+      // An event declared without a binding takes the one of the event it
+      // overrides; one bound by the class itself (ob_modify_event) keeps
+      // its own.
+      if (event && p->event_no == OB_NO_TOKEN) p->event_no = token;
     } else {
       slot = (uint16_t)next++;
       if (event)
@@ -130,9 +146,15 @@ OBEXPORT int OBAPI ob_build_proto_vtable(obThis* ctx, OB_GROUP* group, OB_CLASS_
     }
     table[slot] = {p->code, (uint16_t)k, group->group_id, def->record->class_id};
     p->slot = slot;
-    if (event && p->event_no != OB_NO_INDEX && p->code != OB_NO_INDEX) map_insert(map, &pairs, p->event_no, slot);
+    if (event && p->event_no != OB_NO_TOKEN && p->code != OB_NO_INDEX) bound.push_back({p->event_no, slot});
   }
   if (!ok) return 0;
+  // What the class binds itself stands in place of what it inherits: the
+  // ancestor's pair of the token goes, and so does the pair that bound the
+  // slot to another token. Among the class's own, the first of a token
+  // stays.
+  for (const OB_EVENT_PAIR& b : bound) map_drop(map, &pairs, b.token, b.slot);
+  for (const OB_EVENT_PAIR& b : bound) map_insert(map, &pairs, b.token, b.slot);
   h->vtable_size = (uint16_t)next;
   h->event_pairs = pairs;
   if (auto* t = (OB_VTABLE_ENTRY*)kvstg_realc(ob_pool(ctx), table, (next + 1) * (uint32_t)sizeof(OB_VTABLE_ENTRY),

@@ -145,9 +145,10 @@ OBEXPORT int OBAPI ob_update_event(obThis* ctx, OB_CLASS_HNDL cls, uint16_t slot
     p->flags &= (uint16_t)~OB_PROTO_PARMS_MASK;
   }
   if (params) kvstg_fee(ctx->pool, params);
-  // The event's name, token and signature changed: what was kept of them
-  // goes.
-  ob_group_generation_raise();
+  // The event's name, token and signature changed: the event map follows
+  // the new binding, and what was kept of them goes (the build raises the
+  // group generation).
+  if (!ob_build_proto_vtable(ctx, c.group, c.def)) ok = 0;
   return ok;
 }
 

@@ -289,6 +289,7 @@ TEST_F(EventTest, RebindChangeAndDelete) {
   ASSERT_NE(slot, OB_NO_INDEX);
   give_routines(h);
   EXPECT_EQ(token(h, "ue_note"), OB_NO_TOKEN);
+  const uint16_t other_before = ob_get_event_id_from_token(ctx_, h, FN_SYSEVT_OTHER);
 
   EXPECT_EQ(ob_modify_event(ctx_, h, "ue_note", "kvm_other"), 1);
   EXPECT_EQ(token(h, "UE_NOTE"), FN_SYSEVT_OTHER);
@@ -311,6 +312,10 @@ TEST_F(EventTest, RebindChangeAndDelete) {
   EXPECT_STREQ(pooled(h, params[0].name), "amount");
   EXPECT_EQ(token(h, "ue_renamed"), FN_SysEvtSrch("kvm_help"));
   EXPECT_EQ(token(h, "ue_note"), OB_NO_TOKEN);
+  // The map follows the change: the firing finds the event by its new
+  // token, and the old one is the window's again.
+  EXPECT_EQ(ob_get_event_id_from_token(ctx_, h, (uint16_t)FN_SysEvtSrch("kvm_help")), slot);
+  EXPECT_EQ(ob_get_event_id_from_token(ctx_, h, FN_SYSEVT_OTHER), other_before);
   EXPECT_EQ(ob_update_event(ctx_, h, def(h)->header->vtable_size, "x", nullptr, "long", 0, nullptr, nullptr,
                             nullptr, nullptr, 0),
             0);
@@ -325,6 +330,37 @@ TEST_F(EventTest, RebindChangeAndDelete) {
   EXPECT_EQ(def(h)->header->protos, 0);
   EXPECT_EQ(def(h)->routlist->headers[routines - 1].in_use, 0);
   EXPECT_EQ(ob_delete_event(ctx_, h, "ue_renamed"), 0);
+}
+
+// A class's own script of an event it inherits, bound anew: the class's
+// map answers the new token with the slot, the inherited token no more, and
+// the new token's inherited pair (an ancestor's other event) gives way;
+// the ancestor's map is its own; a later build of the class keeps the
+// binding.
+TEST_F(EventTest, AnInheritedEventBoundAnewAnswersOnlyItsNewToken) {
+  const OB_CLASS_HNDL one = declare("w_one", system("window"));
+  const uint16_t moved = sys_event(one, "ue_moved", "kvm_activate");
+  const uint16_t closed = sys_event(one, "ue_closed", "kvm_close");
+  ASSERT_NE(moved, OB_NO_INDEX);
+  ASSERT_NE(closed, OB_NO_INDEX);
+  give_routines(one);
+  const OB_CLASS_HNDL kid = declare("w_kid", one);
+  ASSERT_EQ(user_event(kid, "ue_moved"), moved) << "the kid's script of the inherited event";
+  give_routines(kid);
+  const uint16_t activate = (uint16_t)FN_SysEvtSrch("kvm_activate"), close = (uint16_t)FN_SysEvtSrch("kvm_close");
+  ASSERT_EQ(ob_get_event_id_from_token(ctx_, kid, activate), moved);
+  ASSERT_EQ(ob_get_event_id_from_token(ctx_, kid, close), closed);
+
+  ASSERT_EQ(ob_modify_event(ctx_, kid, "ue_moved", "kvm_close"), 1);
+  for (int build = 0; build < 2; ++build) {
+    SCOPED_TRACE(build);
+    EXPECT_EQ(ob_get_event_id_from_token(ctx_, kid, close), moved);
+    EXPECT_EQ(ob_get_event_id_from_token(ctx_, kid, activate), OB_NO_INDEX);
+    EXPECT_EQ(token(kid, "ue_moved"), close);
+    EXPECT_EQ(ob_get_event_id_from_token(ctx_, one, activate), moved);
+    EXPECT_EQ(ob_get_event_id_from_token(ctx_, one, close), closed);
+    give_routines(kid);
+  }
 }
 
 // A token asked for again after a change is what the class's map says then:

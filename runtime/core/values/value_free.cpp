@@ -1,4 +1,5 @@
 // Release of the data a value item owns.
+#include "core/api/obinst.h"
 #include "core/api/obmgr.h"
 #include "core/api/obnarray.h"
 #include "core/api/obref.h"
@@ -55,10 +56,16 @@ void free_owned_items(obThis* ctx, OB_NARRAY* array) {
 }  // namespace
 
 // Shared data (passing bits 0xC0) is another's block that the item only
-// reads: it is never freed through the item.
+// reads: it is never freed through the item. Nor is the value word of a
+// number, boolean or character that is no array, whatever storage style
+// its flags name: an instance's field keeps the flags its class declared
+// it with (held by pointer), and a copy of a long field pushed by a dot
+// carries them to whoever frees the item next (a system function's
+// converted argument).
 OBEXPORT void OBAPI ot_free_val_ptr(obThis* ctx, OT_DATA_NODE* item) {
   bool owns = OT_STYLE(item->flags) == OT_STYLE_HEAP && item->type < 0x4000u && !(item->flags & OT_FLAG_NULL) &&
-              (item->flags & OT_FLAG_REFMASK) != OT_PASS_SHARED;
+              (item->flags & OT_FLAG_REFMASK) != OT_PASS_SHARED &&
+              ((item->flags & OT_FLAG_ARRAY) || !ob_word_mask(item->type));
   if (owns) {
     uintptr_t p = item->value;
     uintptr_t room = reinterpret_cast<uintptr_t>(item) + sizeof(OT_DATA_NODE);

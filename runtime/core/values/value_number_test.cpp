@@ -154,6 +154,46 @@ TEST_F(ValueNumber, ConversionsFreeTheItemsData) {
   EXPECT_EQ(blocks_in_use(), start) << "every converted item's data is freed";
 }
 
+// An instance's field keeps the flags its class declared it with, which
+// name data held by pointer whatever the type; a dot pushes a copy of a
+// long field with them. Its number is the value word: converted by any
+// width, the item frees nothing, even where the word is the address of a
+// block in use.
+TEST_F(ValueNumber, ConversionsOfANumberInAFieldsItemFreeNothing) {
+  constexpr uint16_t kFieldFlags = 0x0C3E;
+  using Convert = void (*)(obThis*, OT_DATA_NODE*);
+  const struct {
+    const char* what;
+    Convert convert;
+  } conversions[] = {
+      {"int", [](obThis* c, OT_DATA_NODE* i) { ot_convert_to_int(c, i); }},
+      {"uint", [](obThis* c, OT_DATA_NODE* i) { ot_convert_to_uint(c, i); }},
+      {"long", [](obThis* c, OT_DATA_NODE* i) { ot_convert_to_long(c, i); }},
+      {"ulong", [](obThis* c, OT_DATA_NODE* i) { ot_convert_to_ulong(c, i); }},
+      {"float", [](obThis* c, OT_DATA_NODE* i) { ot_convert_to_float(c, i); }},
+      {"double", [](obThis* c, OT_DATA_NODE* i) { ot_convert_to_double(c, i); }},
+  };
+  const uint16_t types[] = {OT_INTEGER, OT_UINT, OT_LONG, OT_ULONG, OT_REAL, OT_BOOLEAN};
+  const double x = 1.0;
+  void* block = heap_copy(&x, sizeof x);
+  const uint32_t start = blocks_in_use();
+  for (uint16_t type : types) {
+    for (const auto& c : conversions) {
+      OT_DATA_NODE item{word(block), kFieldFlags, type};
+      c.convert(ctx_, &item);
+      ASSERT_EQ(blocks_in_use(), start) << c.what << " of type " << type;
+    }
+    OT_DATA_NODE item{word(block), kFieldFlags, type};
+    SH_DEC* d = ot_convert_to_dec(ctx_, &item);
+    ASSERT_NE(d, nullptr);
+    kvstg_fee(pool_, d);
+    ASSERT_EQ(blocks_in_use(), start) << "dec of type " << type;
+  }
+  OT_DATA_NODE field{word(block), kFieldFlags, OT_LONG};
+  EXPECT_EQ(ot_convert_to_long(ctx_, &field), (int32_t)word(block)) << "the number is the value word";
+  kvstg_fee(pool_, block);
+}
+
 TEST_F(ValueNumber, ArithmeticResultTypes) {
   const struct {
     uint16_t a, b, result;

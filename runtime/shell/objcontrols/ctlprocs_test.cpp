@@ -114,12 +114,14 @@ std::string group_text(const std::string& library) {
   s += "class n_log : nonvisualobject\n  field long il_log\nendclass\n";
   s += "class w_plain : window\nendclass\n";
   // A button whose first click sends its window the command of the button
-  // il_button with word parameter il_word, from inside its script.
+  // il_button with word parameter il_word, from inside its script: the
+  // window and the button as the fields' own values, the word as a value
+  // of the expression stack's own.
   s += "class cb_relay : commandbutton\n  field long il_clicks\n  field long il_window\n  field long il_word\n"
        "  field long il_button\n";
   s += "  event long clicked()\n" + count("cb_relay", "il_clicks") + field("cb_relay", "il_clicks") +
-       "    push_const_long 1\n    eq_long\n    jumpfalse done\n" + sum("cb_relay", "il_window") +
-       "    push_const_int 273\n" + sum("cb_relay", "il_word") + sum("cb_relay", "il_button") +
+       "    push_const_long 1\n    eq_long\n    jumpfalse done\n" + field("cb_relay", "il_window") +
+       "    push_const_int 273\n" + sum("cb_relay", "il_word") + field("cb_relay", "il_button") +
        "    push_func_class systemfunctions\n    class_call 245, 4, 0\n    push_result\n    pop\n  done:\n" + kReturn0;
   s += "endclass\n";
   // An object that can stand for the message object: its fields 1 to 6
@@ -150,6 +152,12 @@ std::string group_text(const std::string& library) {
        "    push_const_ref member message.processed\n    dot_lv 1\n" + field("u_panel", "ib_refuse") +
        "    assign_int 2\n" + kReturn0;
   s += "endclass\n";
+  // A button whose clicked and user event ue_press count in their fields:
+  // the tests bind them anew between commands.
+  s += "class cb_rebind : commandbutton\n  field long il_clicks\n  field long il_presses\n";
+  s += "  event long clicked()\n" + count("cb_rebind", "il_clicks") + kReturn0;
+  s += "  event long ue_press()\n" + count("cb_rebind", "il_presses") + kReturn0;
+  s += "endclass\n";
   s += "class sle_box : singlelineedit\n";
   s += "  event long getrect(ref long left, ref long top, ref long right, ref long bottom)\n"
        "    push_local_argref_rp left\n    push_const_long 99\n    assign_long 1\n" + kReturn0;
@@ -169,7 +177,7 @@ const struct {
     {"cb_go", "shown", "kvm_showwindow"},       {"cb_go", "help", "kvm_help"},
     {"cb_close", "clicked", "kvm_bnclicked"},   {"cb_close", "getfocus", "kvm_bnsetfocus"},
     {"cb_quit", "clicked", "kvm_bnclicked"},      {"cb_relay", "clicked", "kvm_bnclicked"},
-    {"cb_quit", "destructor", "kvm_destructor"},
+    {"cb_quit", "destructor", "kvm_destructor"}, {"cb_rebind", "clicked", "kvm_bnclicked"},
     {"lb_pick", "selectionchanged", "kvm_lbnselchange"},
     {"sle_box", "getrect", "kvm_emgetrect"},     {"u_panel", "ue_first", "kvm_custom01"},
     {"u_panel", "ue_query", "kvm_queryendsession"},
@@ -721,6 +729,48 @@ TEST_F(ControlEvents, AClickInsideAClickRunsBothAndLetsGoOfBoth) {
     EXPECT_EQ(ob_get_long_field(C, relay, user_field(relay, 0)), 1);
     EXPECT_EQ(ob_get_long_field(C, go, user_field(go, 0)), 2 * round);
     EXPECT_EQ(ob_get_long_field(C, host_object_, others), before + 3 * round);
+  }
+}
+
+// An event bound anew between two commands: the next command of either
+// message runs what the class binds to it now, an event the class inherits
+// (clicked, from the button class) and one of its own alike, where the
+// button's class binds another event to the message and where the firing
+// kept its answer for the message (each command is sent twice).
+TEST_F(ControlEvents, AnEventBoundAnewRunsAtTheNextCommand) {
+  OB_OBJECT* object = nullptr;
+  HWND rebind = button("cb_rebind", &object);
+  const int id = GetDlgCtrlID(rebind);
+  constexpr WORD kGetFocus = 16;  // the button's getfocus notice
+  const struct {
+    const char* event;      // bound anew before the commands, or none
+    const char* sys_event;
+    WORD code;              // the commands' notification
+    int32_t clicks, presses;  // what each command adds to the counts
+  } steps[] = {
+      {nullptr, nullptr, BN_CLICKED, 1, 0},
+      {"clicked", "kvm_bndoubleclicked", BN_CLICKED, 0, 0},
+      {nullptr, nullptr, BN_DOUBLECLICKED, 1, 0},
+      {"ue_press", "kvm_bnclicked", BN_CLICKED, 0, 1},
+      {"ue_press", "kvm_bnsetfocus", kGetFocus, 0, 1},
+      {nullptr, nullptr, BN_CLICKED, 0, 0},
+      {"clicked", "kvm_bnclicked", BN_CLICKED, 1, 0},
+      {nullptr, nullptr, BN_DOUBLECLICKED, 0, 0},
+  };
+  int32_t clicks = 0, presses = 0;
+  for (const auto& step : steps) {
+    SCOPED_TRACE(testing::Message() << (step.event ? step.event : "-") << " " << (step.sys_event ? step.sys_event : "-")
+                                    << " code " << step.code);
+    if (step.event) {
+      ASSERT_EQ(ob_modify_event(C, handle("cb_rebind"), step.event, step.sys_event), 1);
+    }
+    for (int k = 0; k < 2; ++k) {
+      SendMessageA(host_, WM_COMMAND, MAKEWPARAM(id, step.code), (LPARAM)rebind);
+      clicks += step.clicks;
+      presses += step.presses;
+      EXPECT_EQ(ob_get_long_field(C, object, user_field(object, 0)), clicks) << k;
+      EXPECT_EQ(ob_get_long_field(C, object, user_field(object, 1)), presses) << k;
+    }
   }
 }
 

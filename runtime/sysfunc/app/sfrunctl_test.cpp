@@ -13,6 +13,7 @@
 #include "core/api/obsession.h"
 #include "core/api/rterror.h"
 #include "core/api/rtvmstate.h"
+#include "receiver_window.h"
 #include "sysfunc/frame/sfcall_test.h"
 #include "sysfunc/frame/sfhandlers.h"
 #include "windows.h"
@@ -72,11 +73,7 @@ class WindowMessages : public RunControl {
  protected:
   void SetUp() override {
     RunControl::SetUp();
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = receiver;
-    wc.lpszClassName = "KvTestMessageReceiver";
-    RegisterClassA(&wc);
-    window_ = CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    window_ = receiver_window("KvTestMessageReceiver", receiver);
     ASSERT_NE(window_, nullptr);
     g_seen.clear();
   }
