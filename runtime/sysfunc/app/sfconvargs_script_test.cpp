@@ -11,6 +11,7 @@
 #include "core/api/obfield.h"
 #include "core/api/obinst.h"
 #include "core/api/obmgr.h"
+#include "kvsysslots.h"
 #include "receiver_window.h"
 #include "shell/windows/window_layer_fixture.h"
 
@@ -25,7 +26,9 @@ std::string global_call(int slot, int argc) {
 }
 
 // Slots of the functions of the system functions' class the script calls.
-constexpr int kAbs = 0, kLen = 98, kLongOfWords = 111, kPost = 182, kSend = 245;
+constexpr int kAbs = KV_SYSSLOT_SYSTEMFUNCTIONS_ABS, kLen = KV_SYSSLOT_SYSTEMFUNCTIONS_LEN_1,
+              kLongOfWords = KV_SYSSLOT_SYSTEMFUNCTIONS_LONG_2, kPost = KV_SYSSLOT_SYSTEMFUNCTIONS_POST_1,
+              kSend = KV_SYSSLOT_SYSTEMFUNCTIONS_SEND_1;
 
 // The fields: the receiving window, a message number, its word and long
 // parameters, a negative long and integer, and two integer halves.
