@@ -404,6 +404,11 @@ extern "C" {
 // The process's manager, made on the first call; not counted for the caller.
 KVEXPORT int32_t KVAPI smi_get_service_manager(SMI_SERVICE_MANAGER** out);
 }
+// Takes the driver registered under the name out of the process's manager
+// and closes its library: the manager is one for the process, so a test
+// that registers a driver gives the name back with this. False when no
+// driver has the name.
+bool smi_forget_driver(const char* name);
 
 // Where the layer takes its time from: the manager's GetTime (the time
 // stamps of messages, idle times) and the idle monitor's timed wait on its

@@ -16,12 +16,7 @@ std::atomic<OST_CLIENT_TABLE*> g_table{nullptr};
 // The process's table goes with this module: a runtime library unloaded
 // and loaded again (as a host may do) makes a new one each time.
 struct TableRelease {
-  ~TableRelease() {
-    if (OST_CLIENT_TABLE* table = g_table.exchange(nullptr)) {
-      if (table->library) os_closelib(table->library);
-      free(table);
-    }
-  }
+  ~TableRelease() { ost_free_client_table(ost_exchange_client_table(nullptr)); }
 } g_table_release;
 
 // The library slots in table order: where each lies and the entry point's
@@ -114,12 +109,19 @@ int32_t ost_get_client_table_from(OST_CLIENT_TABLE** out, int32_t mode, const ch
   OST_CLIENT_TABLE* expected = nullptr;
   if (!g_table.compare_exchange_strong(expected, table, std::memory_order_acq_rel)) {
     // Another thread published first; its table is the process's.
-    if (table->library) os_closelib(table->library);
-    free(table);
+    ost_free_client_table(table);
     table = expected;
   }
   *out = table;
   return 0;
+}
+
+OST_CLIENT_TABLE* ost_exchange_client_table(OST_CLIENT_TABLE* table) { return g_table.exchange(table); }
+
+void ost_free_client_table(OST_CLIENT_TABLE* table) {
+  if (!table) return;
+  if (table->library) os_closelib(table->library);
+  free(table);
 }
 
 extern "C" {

@@ -50,7 +50,21 @@ TEST(OstClientTable, AMissingEntryLeavesExactlyItsSlotNull) {
   }
 }
 
+// While it lives the process has no table of its own: the one found is
+// set aside and given back at the end, and the one made meanwhile goes.
+class WithoutProcessTable {
+ public:
+  WithoutProcessTable() : before_(ost_exchange_client_table(nullptr)) {}
+  ~WithoutProcessTable() { ost_free_client_table(ost_exchange_client_table(before_)); }
+  WithoutProcessTable(const WithoutProcessTable&) = delete;
+  WithoutProcessTable& operator=(const WithoutProcessTable&) = delete;
+
+ private:
+  OST_CLIENT_TABLE* before_;
+};
+
 TEST(OstClientTable, AFailedLoadKeepsNoTableAndTheFirstModeHolds) {
+  const WithoutProcessTable fresh;
   OST_CLIENT_TABLE* table = reinterpret_cast<OST_CLIENT_TABLE*>(1);
   EXPECT_EQ(ost_get_client_table_from(&table, OST_BIND_BY_NAME, "/nonexistent/libocc.dll"),
             static_cast<int32_t>(0x80004005u));

@@ -149,5 +149,11 @@ void ost_outdent(OstValueContext* m);
 // their own (ost_get_client_table passes the ORB client's).
 int32_t ost_bind_client_table_from(OST_CLIENT_TABLE* table, const char* library);
 int32_t ost_get_client_table_from(OST_CLIENT_TABLE** out, int32_t mode, const char* library);
+// Puts the table in as the process's (null: none yet) and answers the one
+// before: the seam through which a test starts from a process without a
+// table and gives back the one it found.
+OST_CLIENT_TABLE* ost_exchange_client_table(OST_CLIENT_TABLE* table);
+// Lets a table made by ost_get_client_table_from go, with its library.
+void ost_free_client_table(OST_CLIENT_TABLE* table);
 
 #endif

@@ -40,10 +40,8 @@ class Connection final : public SmiObject<SMI_CONNECTION> {
       properties_->DeletingDestructor(1);
       error_->DeletingDestructor(1);
     }
-    if (listener_) {
-      listener_->RemoveConnection(this);
-      listener_->Release();
-    }
+    // A listener's connection left its list when its last reference went.
+    if (listener_) listener_->Release();
     manager_->RemoveConnection(this);
     if (replies_) replies_->Release();
     ReleaseObjects();
@@ -51,6 +49,27 @@ class Connection final : public SmiObject<SMI_CONNECTION> {
       if (auto* s = Instance(id)) s->Release();
     dynvec_free(&instances_);
     if (flags & 1) delete this;
+  }
+
+  // The last reference of a listener's connection is given back under the
+  // listener's lock, which takes the connection out of the listener's list
+  // in the same hold: a walk of that list under the lock (closing all
+  // connections, the idle monitor, a look-up by id) then never takes a
+  // reference of a connection that is already going, whichever thread lets
+  // it go last (the link's own thread as its link ends, or the walker).
+  // Other references are given back without the lock.
+  uint32_t Release() override {
+    SMI_LISTENER* listener = listener_;
+    if (!listener) return SmiObject::Release();
+    TraceRelease();
+    for (long n = references_; n > 1; n = references_)
+      if (InterlockedCompareExchange(&references_, n - 1, n) == n) return 0;
+    listener->Lock();
+    const bool last = InterlockedDecrement(&references_) == 0;
+    if (last) listener->RemoveConnection(this);
+    listener->Unlock();
+    if (last) DeletingDestructor(1);
+    return 0;
   }
 
   SMIMSG* CreateMessage() override { return sink_.CreateMessage(0); }

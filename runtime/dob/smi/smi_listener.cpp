@@ -264,8 +264,11 @@ class Listener final : public SmiObject<SMI_LISTENER> {
         if (c->CheckIdle(idleTimeout_, &remaining)) {
           SmiList::Node* next = n->next;
           void* nextItem = next ? next->item : nullptr;
+          // Held while it is ended unlocked, as CloseAllConnections does.
+          c->AddRef();
           Unlock();
           c->ForceDisconnect(nullptr);
+          c->Release();
           Lock();
           n = nextItem && connections_.Holds(nextItem) ? Find(nextItem) : nullptr;
           continue;

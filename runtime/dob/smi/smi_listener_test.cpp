@@ -1,10 +1,12 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "cp932_text.h"
+#include "smi_refcount.h"
 #include "smi_test_service.h"
 #include "smi_test_support.h"
 
@@ -67,6 +69,63 @@ struct SteppedTime {
 const SMI_TIME_SOURCE kStepped = {SteppedTime::Now, SteppedTime::Wait};
 
 std::string J(const char* utf8) { return testsupport::Cp932(utf8); }
+
+// An accepted link as a server transport holds it: a counted reference of
+// its connection, let go by Drop (the link's own thread as the link ends).
+// With the gate shut, the connection's close (which its destruction makes)
+// waits in Disconnect until the test lets it go on.
+class GatedLink final : public SmiRefCounted<SMI_TRANSPORT> {
+ public:
+  void DeletingDestructor(uint32_t flags) override {
+    if (flags & 1) delete this;
+  }
+  int32_t GetErrorText(int32_t, char*, uint32_t) override { return 0; }
+  int32_t Connect(const SMI_CONNECT_INFO*) override { return 0; }
+  int32_t SetConnection(SMI_CONNECTION* c) override {
+    if (c) c->AddRef();
+    connection_ = c;
+    return 0;
+  }
+  int32_t Send(SMIMSG*) override { return 0; }
+  int32_t SetReceiveSink(SMI_RECEIVE_SINK*) override { return 0; }
+  int32_t Disconnect() override {
+    std::unique_lock<std::mutex> l(m_);
+    ++closes_;
+    cv_.notify_all();
+    if (gated_) cv_.wait_for(l, std::chrono::seconds(10), [&] { return !gated_; });
+    return 0;
+  }
+  int32_t WaitForDisconnect() override { return 0; }
+
+  void Drop() {
+    SMI_CONNECTION* c = connection_;
+    connection_ = nullptr;
+    if (c) c->Release();
+  }
+  void ShutGate() { gated_ = true; }
+  // Until a close began; false after five real seconds.
+  bool Closing() {
+    std::unique_lock<std::mutex> l(m_);
+    return cv_.wait_for(l, std::chrono::seconds(5), [&] { return closes_ > 0; });
+  }
+  void OpenGate() {
+    std::lock_guard<std::mutex> l(m_);
+    gated_ = false;
+    cv_.notify_all();
+  }
+  int Closes() {
+    std::lock_guard<std::mutex> l(m_);
+    return closes_;
+  }
+  long References() const { return references_; }
+
+ private:
+  std::mutex m_;
+  std::condition_variable cv_;
+  bool gated_ = false;
+  int closes_ = 0;
+  SMI_CONNECTION* connection_ = nullptr;
+};
 
 class SmiInproc : public ::testing::Test {
  protected:
@@ -246,6 +305,49 @@ TEST_F(SmiInproc, TheMonitorWaitsForTheLeastRemainingIdleTime) {
   EXPECT_EQ(script_.asked, 1);
   EXPECT_EQ(SteppedTime::waits[2], 50000u);
   EXPECT_EQ(l->StopListening(), 0);
+}
+
+// A listener's connection whose last reference goes on its link's thread
+// while the listener's connections are walked is ended and freed once,
+// whichever side comes first: a walk during its destruction (held in its
+// close) no longer finds it; a walk before the link's end holds it while it
+// ends it, and the link's thread frees it afterwards.
+TEST_F(SmiInproc, AConnectionLetGoWhileAllAreClosedIsFreedOnce) {
+  script_.holdServer = false;  // the link holds the only reference
+  for (const bool linkFirst : {true, false}) {
+    SCOPED_TRACE(linkFirst ? "the link lets go first" : "the listener closes first");
+    script_.forced = 0;
+    SMI_LISTENER* l = Listen(0);
+    auto* link = new GatedLink;
+    ASSERT_EQ(l->AcceptConnection(link), 1);
+    ASSERT_EQ(Count(l), 1);
+    l->Lock();
+    SMI_CONNECTION_ENUM* e = l->EnumConnections();
+    const uint32_t id = e->First()->GetId();
+    e->DeletingDestructor(1);
+    l->Unlock();
+    if (linkFirst) {
+      link->ShutGate();
+      std::thread linkEnd([&] { link->Drop(); });
+      ASSERT_TRUE(link->Closing());
+      SMI_CONNECTION* found = nullptr;
+      EXPECT_EQ(l->FindConnection(id, &found), static_cast<int32_t>(E_FAIL));
+      EXPECT_EQ(Count(l), 0);
+      EXPECT_EQ(l->CloseAllConnections(), 0);
+      EXPECT_EQ(script_.forced, 0);
+      link->OpenGate();
+      linkEnd.join();
+    } else {
+      EXPECT_EQ(l->CloseAllConnections(), 0);
+      EXPECT_EQ(script_.forced, 1);
+      EXPECT_EQ(Count(l), 0);
+      std::thread linkEnd([&] { link->Drop(); });
+      linkEnd.join();
+    }
+    EXPECT_EQ(link->Closes(), 1);
+    EXPECT_EQ(link->References(), 1);  // the connection gave its own back
+    link->Release();
+  }
 }
 
 }  // namespace

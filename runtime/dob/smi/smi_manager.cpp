@@ -59,14 +59,7 @@ class ServiceManager final : public SmiRefCounted<SMI_SERVICE_MANAGER> {
   // Only the losing copy of a creation race is ever destroyed: it holds the
   // built-in drivers and nothing else.
   void DeletingDestructor(uint32_t flags) override {
-    while (drivers_.head) {
-      auto* e = static_cast<DriverEntry*>(drivers_.head->item);
-      drivers_.Unlink(e);
-      if (e->handle) os_closelib(e->handle);
-      free(e->name);
-      free(e->library);
-      delete e;
-    }
+    while (drivers_.head) Drop(static_cast<DriverEntry*>(drivers_.head->item));
     for (int32_t i = 0; i < services_.count; ++i)
       if (auto* s = static_cast<SMI_SERVICE*>(*dynvec_ptr_at(&services_, i))) s->Release();
     dynvec_free(&services_);
@@ -89,6 +82,14 @@ class ServiceManager final : public SmiRefCounted<SMI_SERVICE_MANAGER> {
     const int32_t r = Register(name, libraryFile, nullptr, nullptr);
     Unlock();
     return r;
+  }
+
+  bool Forget(const char* name) {
+    Lock();
+    DriverEntry* e = Find(name);
+    if (e) Drop(e);
+    Unlock();
+    return e != nullptr;
   }
 
   int32_t SetService(uint8_t id, SMI_SERVICE* service) override {
@@ -147,6 +148,15 @@ class ServiceManager final : public SmiRefCounted<SMI_SERVICE_MANAGER> {
       if (smi_names_equal(e->name, name)) return e;
     }
     return nullptr;
+  }
+
+  // Takes the entry out of the list and lets it go with its library.
+  void Drop(DriverEntry* e) {
+    drivers_.Unlink(e);
+    if (e->handle) os_closelib(e->handle);
+    free(e->name);
+    free(e->library);
+    delete e;
   }
 
   int32_t Register(const char* name, const char* library, SMI_CONNECTION_ENTRY connection,
@@ -280,6 +290,12 @@ extern "C" int32_t KVAPI smi_get_service_manager(SMI_SERVICE_MANAGER** out) {
   }
   *out = m;
   return 0;
+}
+
+bool smi_forget_driver(const char* name) {
+  SMI_SERVICE_MANAGER* m = nullptr;
+  smi_get_service_manager(&m);
+  return static_cast<ServiceManager*>(m)->Forget(name);
 }
 
 void smi_set_time_source(const SMI_TIME_SOURCE* source) { g_time.store(source); }

@@ -1,5 +1,8 @@
 #include <dlfcn.h>
 
+#include <utility>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "scoped_env.h"
@@ -25,6 +28,20 @@ class SmiManagerTest : public ::testing::Test {
     return r;
   }
   SMI_CONNECTION* owner_ = nullptr;
+};
+
+// The drivers a test registers leave the process's manager at its end.
+class ForgetsDrivers {
+ public:
+  explicit ForgetsDrivers(std::vector<const char*> names) : names_(std::move(names)) {}
+  ~ForgetsDrivers() {
+    for (const char* name : names_) smi_forget_driver(name);
+  }
+  ForgetsDrivers(const ForgetsDrivers&) = delete;
+  ForgetsDrivers& operator=(const ForgetsDrivers&) = delete;
+
+ private:
+  std::vector<const char*> names_;
 };
 
 TEST(SmiManager, IsOneObjectForTheProcessAndItsCountStays) {
@@ -66,6 +83,7 @@ TEST_F(SmiManagerTest, DriversAreFoundByNameInAnyCase) {
 }
 
 TEST_F(SmiManagerTest, ReRegisteringANameReplacesItsEntryPoints) {
+  const ForgetsDrivers forget({"Counting"});
   static int calls = 0;
   calls = 0;
   const SMI_CONNECTION_ENTRY counting = [](SMI_CONNECTION*) -> SMI_TRANSPORT* {
@@ -90,6 +108,7 @@ int Calls() {
 }
 
 TEST_F(SmiManagerTest, ADriverLibraryIsLoadedByNameOnceAndOnlyFromItsFolders) {
+  const ForgetsDrivers forget({"TestDrv", "Other"});
   ScopedEnv path("KVPATH", KV_SMI_TESTDRIVER_DIR);
   // Refused before anything is loaded: paths, a built-in name, a library
   // that does not exist or lacks the entry point.

@@ -47,9 +47,7 @@ class SmiObject : public Interface {
     return static_cast<uint32_t>(n);
   }
   uint32_t Release() override {
-    // Traced while the reference is still held: once it is given back
-    // another thread's release may free the object and its trace.
-    trace_->Trace(SMI_TRACE_REFCOUNT, 26301, typeName_, this, references_ - 1);
+    TraceRelease();
     if (InterlockedDecrement(&references_) == 0) this->DeletingDestructor(1);
     return 0;
   }
@@ -129,6 +127,10 @@ class SmiObject : public Interface {
     SMI_ERROR_INFO* own = SmiThreadError::Of(this);
     return own ? own : error_;
   }
+
+  // Traced while the reference is still held: once it is given back
+  // another thread's release may free the object and its trace.
+  void TraceRelease() { trace_->Trace(SMI_TRACE_REFCOUNT, 26301, typeName_, this, references_ - 1); }
 
   void ReplaceTrace(SMI_TRACE* trace) {
     if (trace) trace->AddRef();
