@@ -16,6 +16,7 @@
 namespace {
 
 constexpr uint16_t kHeaderLength = 18;
+static_assert(kHeaderLength < 256, "the length word's high byte is written as zero");
 constexpr uint32_t kBodyOffset = SHMI_HEADER_SIZE + kHeaderLength;
 constexpr char kTag[6] = {'S', 'M', 'I', 'M', 'S', 'G'};
 
@@ -170,6 +171,8 @@ int32_t SMIMSG::GetBodyIterator(DataIter** out) {
   return *out ? 0 : SMI_E_NOMEMORY;
 }
 
+// The header is laid out in place and written as one block, its time stamp
+// from the layer's clock (the manager's GetTime is that clock).
 void SMIMSG::WriteHeader(uint8_t id, int32_t isReply, int32_t flag, uint32_t number, int32_t moreFlag) {
   headerLength = kHeaderLength;
   reply = isReply ? 1 : 0;
@@ -177,18 +180,24 @@ void SMIMSG::WriteHeader(uint8_t id, int32_t isReply, int32_t flag, uint32_t num
   more = moreFlag ? 1 : 0;
   serviceId = id;
   sequenceNumber = number ? number : sh_get_next_sequence_number();
-  SMI_SERVICE_MANAGER* manager = nullptr;
-  smi_get_service_manager(&manager);
-  timeStamp = manager->GetTime();
+  timeStamp = smi_now();
   headerValid = 1;
+  uint8_t header[kHeaderLength];
+  header[0] = 0;
+  header[1] = kHeaderLength;
+  memcpy(header + 2, kTag, sizeof kTag);
+  header[8] = static_cast<uint8_t>(reply | serviceFlag << 1 | more << 2);
+  header[9] = serviceId;
+  for (int i = 0; i < 4; ++i) {
+    header[10 + i] = static_cast<uint8_t>(sequenceNumber >> (24 - 8 * i));
+    header[14 + i] = static_cast<uint8_t>(timeStamp >> (24 - 8 * i));
+  }
+  // The body starts behind the header.
   shmi_DataBlob_Reset(blob);
-  shmi_DataBlob_addUShort(blob, kHeaderLength);
-  for (char c : kTag) shmi_DataBlob_addChar(blob, c);
-  shmi_DataBlob_addByte(blob, static_cast<uint8_t>(reply | serviceFlag << 1 | more << 2));
-  shmi_DataBlob_addByte(blob, serviceId);
-  shmi_DataBlob_addULong(blob, sequenceNumber);
-  shmi_DataBlob_addULong(blob, timeStamp);
-  Reset();
+  if (uint8_t* at = shmi_DataBlob_GetBlockPointer(blob, kHeaderLength)) {
+    memcpy(at, header, kHeaderLength);
+    shmi_DataBlob_Advance(blob, kHeaderLength);
+  }
 }
 
 int32_t SMIMSG::InitRequest(uint8_t id, uint32_t number) {
