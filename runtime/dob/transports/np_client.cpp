@@ -89,8 +89,8 @@ void Client::Run() {
       // epoll_ctl DEL, then a MOD that fails and an ADD) and the caller
       // selects twice (its wait, then a look whether the socket is still
       // readable). The four messages of a round trip no longer zero their
-      // 4 KiB first buffers: the message layer's share fell from some 9,100
-      // to 3,000 instructions of a round trip of both ends (30,500 before).
+      // 4 KiB first buffers: the message layer's share fell from some 10,900
+      // to 3,900 instructions of a round trip of both ends (30,500 before).
       const bool turn = turn_.TakeForReader(s);
       LeaveTurnWatch();
       if (turn) ReadUnderTurn();
