@@ -50,8 +50,8 @@ class ReplyQueue final : public SmiRefCounted<SMI_REPLY_QUEUE> {
     LeaveCriticalSection(&lock_);
   }
 
+  // The caller's reference keeps the reply alive through the call.
   int32_t PostReply(uint32_t s, int32_t more, SMIMSG* reply) override {
-    reply->AddRef();
     int32_t result = SMI_S_NO_WAITER;
     EnterCriticalSection(&lock_);
     for (int32_t i = top_ - 1; i >= 0; --i) {
@@ -64,10 +64,9 @@ class ReplyQueue final : public SmiRefCounted<SMI_REPLY_QUEUE> {
       result = 0;
       break;
     }
-    WakeReaders();
+    const bool signal = WakeWaiters();
     LeaveCriticalSection(&lock_);
-    SetEvent(event_);
-    reply->Release();
+    if (signal) SetEvent(event_);
     return result;
   }
 
@@ -75,35 +74,21 @@ class ReplyQueue final : public SmiRefCounted<SMI_REPLY_QUEUE> {
 
   // A waiter that reads the link itself is woken, when a reply or a cancel
   // comes from another thread, through its reader; it waits for the event
-  // once the link can no longer be read.
+  // once the link can no longer be read. The reader is listed, and taken
+  // off the list, in the holds that look at the level.
   int32_t WaitReplyReading(uint32_t s, SMIMSG** out, SMI_WAIT_READER* reader) override {
     *out = nullptr;
     ActiveReader active{reader, nullptr};
-    if (reader) {
-      EnterCriticalSection(&lock_);
-      active.next = readers_;
-      readers_ = &active;
-      LeaveCriticalSection(&lock_);
-    }
-    const int32_t r = AwaitLevel(s, out, reader);
-    if (reader) {
-      EnterCriticalSection(&lock_);
-      for (ActiveReader** p = &readers_; *p; p = &(*p)->next) {
-        if (*p == &active) {
-          *p = active.next;
-          break;
-        }
-      }
-      LeaveCriticalSection(&lock_);
-    }
-    return r;
-  }
-
-  int32_t AwaitLevel(uint32_t s, SMIMSG** out, SMI_WAIT_READER* reader) {
+    bool listed = false;
+    bool onEvent = false;
     for (;;) {
       EnterCriticalSection(&lock_);
+      if (onEvent) {
+        --eventWaiters_;
+        onEvent = false;
+      }
       Level* l = top_ > 0 ? At(top_ - 1) : nullptr;
-      if (l && l->sequenceNumber == s && (l->first || l->cancelled)) {
+      if (l && l->sequenceNumber == s && Ready(l)) {
         int32_t result = static_cast<int32_t>(E_FAIL);
         bool ends = true;
         if (QueuedReply* q = l->first) {
@@ -114,13 +99,40 @@ class ReplyQueue final : public SmiRefCounted<SMI_REPLY_QUEUE> {
           delete q;
           result = 0;
         }
-        if (ends) --top_;
+        if (listed) Unlist(&active);
+        // The level below may have had its reply while this one was on top:
+        // its waiter looked, found it not on top and sleeps.
+        bool signal = false;
+        if (ends && --top_ > 0 && Ready(At(top_ - 1))) signal = WakeWaiters();
         LeaveCriticalSection(&lock_);
+        if (signal) SetEvent(event_);
         return result;
       }
+      // The event lets one waiter through: one that is not the top level's
+      // hands a wake meant for that level on to the others.
+      const bool handOn = l && Ready(l) && eventWaiters_ > 0;
+      if (reader && !listed) {
+        active.next = readers_;
+        readers_ = &active;
+        listed = true;
+      }
+      if (!reader) {
+        ++eventWaiters_;
+        onEvent = true;
+      }
       LeaveCriticalSection(&lock_);
-      if (reader && reader->WaitAndRead(INFINITE) == WAIT_FAILED) reader = nullptr;
-      if (!reader) WaitForSingleObject(event_, INFINITE);
+      if (handOn) SetEvent(event_);
+      if (reader) {
+        if (reader->WaitAndRead(INFINITE) == WAIT_FAILED) {
+          EnterCriticalSection(&lock_);
+          Unlist(&active);
+          LeaveCriticalSection(&lock_);
+          listed = false;
+          reader = nullptr;
+        }
+      } else {
+        WaitForSingleObject(event_, INFINITE);
+      }
     }
   }
 
@@ -133,18 +145,21 @@ class ReplyQueue final : public SmiRefCounted<SMI_REPLY_QUEUE> {
       else
         l->cancelled = 1;
     }
-    WakeReaders();
+    const bool signal = WakeWaiters();
     LeaveCriticalSection(&lock_);
-    SetEvent(event_);
+    if (signal) SetEvent(event_);
     return 0;
   }
 
  private:
   Level* At(int32_t i) { return static_cast<Level*>(dynvec16_at(&levels_, i)); }
+  static bool Ready(const Level* l) { return l->first || l->cancelled; }
 
-  // Under lock_.
-  void WakeReaders() {
+  // Under lock_: wakes the reading waits; true when a wait on the event is
+  // to be signalled (after the lock is left).
+  bool WakeWaiters() {
     for (ActiveReader* a = readers_; a; a = a->next) a->reader->Wake();
+    return eventWaiters_ > 0;
   }
 
   // The waits now reading their links, on their waiters' stacks.
@@ -153,6 +168,17 @@ class ReplyQueue final : public SmiRefCounted<SMI_REPLY_QUEUE> {
     ActiveReader* next;
   };
   ActiveReader* readers_ = nullptr;
+  // Under lock_.
+  void Unlist(ActiveReader* active) {
+    for (ActiveReader** p = &readers_; *p; p = &(*p)->next) {
+      if (*p == active) {
+        *p = active->next;
+        break;
+      }
+    }
+  }
+  // The waits that sleep on the event.
+  int32_t eventWaiters_ = 0;
 
   dynvec levels_ = {};
   int32_t top_ = 0;

@@ -16,6 +16,7 @@
 namespace {
 
 constexpr uint16_t kHeaderLength = 18;
+static_assert(kHeaderLength < 256, "the length word's high byte is written as zero");
 constexpr uint32_t kBodyOffset = SHMI_HEADER_SIZE + kHeaderLength;
 constexpr char kTag[6] = {'S', 'M', 'I', 'M', 'S', 'G'};
 
@@ -93,36 +94,40 @@ uint32_t SMIMSG::GetTextFlag() {
   return flag;
 }
 
+// A received image that holds the whole header has its fields read from
+// one block; only the length word and the tag can be wrong.
 int32_t SMIMSG::ReadHeader() {
   if (received < kBodyOffset) return SHMI_E_UNDERRUN;
   DataIter* it = GetDataIterator();
   if (!it) return SMI_E_NOMEMORY;
-  shmi_DataIter_Reset(it);
-  uint16_t length = 0;
-  int32_t r = shmi_DataIter_GetUShort(it, &length);
-  if (r == 0 && length != kHeaderLength) r = SMI_E_MSG_LENGTH;
-  if (r == 0) {
-    const uint8_t* tag = shmi_DataIter_GetBlockPointer(it);
-    r = shmi_DataIter_Advance(it, sizeof kTag);
-    if (r == 0 && memcmp(tag, kTag, sizeof kTag) != 0) r = SMI_E_MSG_TAG;
+  if (shmi_DataIter_GetSize(it) < kBodyOffset) {
+    shmi_DataIter_Release(it);
+    return SHMI_E_UNDERRUN;
   }
-  uint8_t flags = 0, id = 0;
-  uint32_t number = 0, stamp = 0;
-  if (r == 0) r = shmi_DataIter_GetByte(it, &flags);
-  if (r == 0) r = shmi_DataIter_GetByte(it, &id);
-  if (r == 0) r = shmi_DataIter_GetULong(it, &number);
-  if (r == 0) r = shmi_DataIter_GetULong(it, &stamp);
+  shmi_DataIter_Reset(it);
+  const uint8_t* h = shmi_DataIter_GetBlockPointer(it);
+  const auto ulong_at = [h](int at) {
+    return static_cast<uint32_t>(h[at]) << 24 | static_cast<uint32_t>(h[at + 1]) << 16 |
+           static_cast<uint32_t>(h[at + 2]) << 8 | h[at + 3];
+  };
+  const uint16_t length = static_cast<uint16_t>(h[0] << 8 | h[1]);
+  int32_t r = 0;
+  if (length != kHeaderLength)
+    r = SMI_E_MSG_LENGTH;
+  else if (memcmp(h + 2, kTag, sizeof kTag) != 0)
+    r = SMI_E_MSG_TAG;
+  if (r == 0) {
+    headerLength = length;
+    reply = h[8] & 1;
+    serviceFlag = (h[8] >> 1) & 1;
+    more = (h[8] >> 2) & 1;
+    serviceId = h[9];
+    sequenceNumber = ulong_at(10);
+    timeStamp = ulong_at(14);
+    headerValid = 1;
+  }
   shmi_DataIter_Release(it);
-  if (r != 0) return r;
-  headerLength = length;
-  reply = flags & 1;
-  serviceFlag = (flags >> 1) & 1;
-  more = (flags >> 2) & 1;
-  serviceId = id;
-  sequenceNumber = number;
-  timeStamp = stamp;
-  headerValid = 1;
-  return 0;
+  return r;
 }
 
 int32_t SMIMSG::EnsureHeader() {
@@ -170,6 +175,8 @@ int32_t SMIMSG::GetBodyIterator(DataIter** out) {
   return *out ? 0 : SMI_E_NOMEMORY;
 }
 
+// The header is laid out in place and written as one block, its time stamp
+// from the layer's clock (the manager's GetTime is that clock).
 void SMIMSG::WriteHeader(uint8_t id, int32_t isReply, int32_t flag, uint32_t number, int32_t moreFlag) {
   headerLength = kHeaderLength;
   reply = isReply ? 1 : 0;
@@ -177,18 +184,24 @@ void SMIMSG::WriteHeader(uint8_t id, int32_t isReply, int32_t flag, uint32_t num
   more = moreFlag ? 1 : 0;
   serviceId = id;
   sequenceNumber = number ? number : sh_get_next_sequence_number();
-  SMI_SERVICE_MANAGER* manager = nullptr;
-  smi_get_service_manager(&manager);
-  timeStamp = manager->GetTime();
+  timeStamp = smi_now();
   headerValid = 1;
+  uint8_t header[kHeaderLength];
+  header[0] = 0;
+  header[1] = kHeaderLength;
+  memcpy(header + 2, kTag, sizeof kTag);
+  header[8] = static_cast<uint8_t>(reply | serviceFlag << 1 | more << 2);
+  header[9] = serviceId;
+  for (int i = 0; i < 4; ++i) {
+    header[10 + i] = static_cast<uint8_t>(sequenceNumber >> (24 - 8 * i));
+    header[14 + i] = static_cast<uint8_t>(timeStamp >> (24 - 8 * i));
+  }
+  // The body starts behind the header.
   shmi_DataBlob_Reset(blob);
-  shmi_DataBlob_addUShort(blob, kHeaderLength);
-  for (char c : kTag) shmi_DataBlob_addChar(blob, c);
-  shmi_DataBlob_addByte(blob, static_cast<uint8_t>(reply | serviceFlag << 1 | more << 2));
-  shmi_DataBlob_addByte(blob, serviceId);
-  shmi_DataBlob_addULong(blob, sequenceNumber);
-  shmi_DataBlob_addULong(blob, timeStamp);
-  Reset();
+  if (uint8_t* at = shmi_DataBlob_GetBlockPointer(blob, kHeaderLength)) {
+    memcpy(at, header, kHeaderLength);
+    shmi_DataBlob_Advance(blob, kHeaderLength);
+  }
 }
 
 int32_t SMIMSG::InitRequest(uint8_t id, uint32_t number) {

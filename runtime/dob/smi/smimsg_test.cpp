@@ -235,3 +235,64 @@ TEST(SmiMessage, ThePeerToolReadsWhatTheSystemWritesAndBack) {
 }
 
 }  // namespace
+
+// Every header field lands at its place in the image, the time stamp being
+// the layer's clock at the write, and reads back from a received copy.
+uint32_t g_clock = 0;
+uint32_t clock_now() { return g_clock; }
+uint32_t clock_wait(HANDLE, uint32_t) { return WAIT_TIMEOUT; }
+
+TEST(SmiMessage, EveryHeaderFieldRoundTripsThroughTheImage) {
+  static const SMI_TIME_SOURCE kClock = {clock_now, clock_wait};
+  smi_set_time_source(&kClock);
+  struct Case {
+    uint8_t id;
+    int32_t reply, flag, more;
+    uint32_t number, stamp;
+    uint8_t flagsByte;
+  };
+  const Case cases[] = {
+      {0, 0, 0, 0, 1, 0, 0x00},
+      {0x5A, 1, 0, 0, 0x01020304u, 0xA1B2C3D4u, 0x01},
+      {0xFF, 1, 1, 0, 0xFFFFFFFEu, 0xFFFFFFFFu, 0x03},
+      {7, 1, 0, 1, 0x80000000u, 0x00000080u, 0x05},
+      {200, 1, 1, 1, 0x00FF00FFu, 0x7F000001u, 0x07},
+  };
+  for (const Case& c : cases) {
+    g_clock = c.stamp;
+    SMIMSG* m = smi_new_message(0);
+    shmi_DataBlob_addString(m->Blob(), "an earlier body");  // rewritten by the header's write
+    if (c.reply)
+      m->InitReply(c.id, c.flag, c.number, c.more);
+    else
+      m->InitRequest(c.id, c.number);
+    shmi_DataBlob_addByte(m->Blob(), 0x99);
+    const std::string b = Bytes(m);
+    std::string want("\x00\x0A" "MIBLOB\x00\x00\x00\x12" "SMIMSG", 18);
+    want += static_cast<char>(c.flagsByte);
+    want += static_cast<char>(c.id);
+    for (uint32_t v : {c.number, c.stamp})
+      for (int shift = 24; shift >= 0; shift -= 8) want += static_cast<char>(v >> shift);
+    ASSERT_GE(b.size(), 29u) << int(c.id);
+    EXPECT_EQ(b.substr(0, 28), want) << int(c.id);
+    EXPECT_EQ(static_cast<uint8_t>(b[28]), 0x99) << "the body starts behind the header";
+
+    SMIMSG* copy = Received(b.substr(0, 29));
+    int32_t reply = -1, flag = -1, more = -1;
+    uint8_t id = 0;
+    uint32_t number = 0, stamp = 0;
+    ASSERT_EQ(copy->GetFlags(&reply, &flag, &more), 0);
+    copy->GetServiceId(&id);
+    copy->GetSequenceNumber(&number);
+    copy->GetTimeStamp(&stamp);
+    EXPECT_EQ(reply, c.reply);
+    EXPECT_EQ(flag, c.flag);
+    EXPECT_EQ(more, c.more);
+    EXPECT_EQ(id, c.id);
+    EXPECT_EQ(number, c.number);
+    EXPECT_EQ(stamp, c.stamp);
+    copy->Release();
+    m->Release();
+  }
+  smi_set_time_source(nullptr);
+}

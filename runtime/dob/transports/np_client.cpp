@@ -88,9 +88,9 @@ void Client::Run() {
       // reader's socket is taken out of its ready set and put back (an
       // epoll_ctl DEL, then a MOD that fails and an ADD) and the caller
       // selects twice (its wait, then a look whether the socket is still
-      // readable); and each of the four messages of a round trip zeroes a
-      // 4 KiB first buffer (about 1,000 instructions each, of 30,500 a round
-      // trip of both ends at one connection).
+      // readable). The four messages of a round trip no longer zero their
+      // 4 KiB first buffers: the message layer's share fell from some 10,900
+      // to 3,900 instructions of a round trip of both ends (30,500 before).
       const bool turn = turn_.TakeForReader(s);
       LeaveTurnWatch();
       if (turn) ReadUnderTurn();

@@ -49,9 +49,10 @@ DWORD TurnReader::ReadHolding(DWORD ms) {
 // for both ends, 10.0 before, 5.05 for the plain client).
 // Left: five system calls where the plain client makes two (the send, the
 // reader's socket disarmed, the poll on the socket and the wake socket, the
-// receive, the socket armed again); some 2.5 us of message-layer work (two
-// messages, each with a zero-filled 4 KiB first buffer, the header written
-// byte by byte with a clock read, the reply queue's holds); 2-6% of round
+// receive, the socket armed again); the message layer's work, some 3,900
+// instructions a round trip of both ends (four messages made, two headers
+// written and two read, one reply queued; 10,900 while each first buffer
+// was zero-filled and each header written byte by byte); 2-6% of round
 // trips where the reply comes before the caller has disarmed the reader's
 // socket, which wakes the reader thread for nothing. Not done: a blocking
 // receive in place of the poll (a wake from another thread, such as the

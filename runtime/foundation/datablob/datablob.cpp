@@ -27,12 +27,11 @@ class FirstBuffers {
   ~FirstBuffers() {
     while (count_) hk_free(kept_[--count_]);
   }
-  // A zero-filled first buffer, or null.
+  // A first buffer, or null. Its bytes are not cleared: a stream clears
+  // only the room its size takes in without a write (DataBlob::Reserve).
   uint8_t* Take() {
-    if (count_ == 0) return static_cast<uint8_t*>(hk_alloc(hk_default_pool(), kFirstCapacity, HK_ZEROINIT));
-    uint8_t* b = kept_[--count_];
-    memset(b, 0, kFirstCapacity);
-    return b;
+    if (count_ == 0) return static_cast<uint8_t*>(hk_alloc(hk_default_pool(), kFirstCapacity, 0));
+    return kept_[--count_];
   }
   void Give(uint8_t* b, uint32_t capacity) {
     if (b && capacity == kFirstCapacity && count_ < kKept) {
@@ -87,40 +86,54 @@ DataBlob::~DataBlob() {
 // doubles, so that a stream written value by value is copied a bounded
 // number of times overall. The buffer is the heap kit's: a large one given
 // back is kept by the kit for the next, so that a stream of megabytes made
-// again and again does not fault in fresh pages each time.
-int32_t DataBlob::Reserve(uint32_t n) {
+// again and again does not fault in fresh pages each time. The room beyond
+// the size is left as the heap or an earlier stream left it: no reader sees
+// it (iterators stop at the size) until Reserve takes it in.
+int32_t DataBlob::Room(uint32_t n) {
   if (failed) return -1;
   if (n > UINT32_MAX - position) {
     failed = true;
     return -1;
   }
   const uint32_t need = position + n;
-  if (need > capacity) {
-    uint64_t grown = capacity + ((need - capacity + kStep - 1) / kStep) * static_cast<uint64_t>(kStep);
-    if (grown < 2ull * capacity) grown = 2ull * capacity;
-    if (grown > kMostCapacity) grown = need;
-    if (grown > kMostCapacity) {
-      failed = true;
-      return -1;
-    }
-    auto* bigger = secret ? grow_secret(buffer, capacity, static_cast<size_t>(grown))
-                          : static_cast<uint8_t*>(hk_realloc(buffer, static_cast<size_t>(grown)));
-    if (!bigger) {
-      failed = true;
-      return -1;
-    }
-    memset(bigger + capacity, 0, grown - capacity);
-    buffer = bigger;
-    capacity = static_cast<uint32_t>(grown);
+  if (need <= capacity) return 0;
+  uint64_t grown = capacity + ((need - capacity + kStep - 1) / kStep) * static_cast<uint64_t>(kStep);
+  if (grown < 2ull * capacity) grown = 2ull * capacity;
+  if (grown > kMostCapacity) grown = need;
+  if (grown > kMostCapacity) {
+    failed = true;
+    return -1;
   }
-  if (need > size) size = need;
+  auto* bigger = secret ? grow_secret(buffer, capacity, static_cast<size_t>(grown))
+                        : static_cast<uint8_t*>(hk_realloc(buffer, static_cast<size_t>(grown)));
+  if (!bigger) {
+    failed = true;
+    return -1;
+  }
+  buffer = bigger;
+  capacity = static_cast<uint32_t>(grown);
   return 0;
 }
 
+// The bytes the size takes in here are not written by the caller yet (a
+// block pointer's caller may write fewer, a received frame may stop short):
+// they read as zeros, as in a new stream.
+int32_t DataBlob::Reserve(uint32_t n) {
+  if (Room(n) != 0) return -1;
+  const uint32_t need = position + n;
+  if (need > size) {
+    memset(buffer + size, 0, need - size);
+    size = need;
+  }
+  return 0;
+}
+
+// Bytes written at once need no clearing first.
 void DataBlob::Put(const void* bytes, uint32_t n) {
-  if (Reserve(n) != 0) return;
+  if (Room(n) != 0) return;
   memcpy(buffer + position, bytes, n);
   position += n;
+  if (position > size) size = position;
 }
 
 void DataBlob::SetSize(uint32_t n) {

@@ -39,6 +39,8 @@ struct DataBlob : DataBlobBase {
 
   // Appends the bytes at the position.
   void Put(const void* bytes, uint32_t n);
+  // Capacity for n bytes at the position; the size is left as it is.
+  int32_t Room(uint32_t n);
 
   volatile long references = 0;
   uint8_t* buffer = nullptr;

@@ -335,6 +335,55 @@ TEST(DataBlob, AStreamAfterDroppedOnesStartsZeroed) {
   EXPECT_EQ(other, 0);
 }
 
+// A new stream's buffer may hold an earlier stream's bytes; every byte its
+// size takes in without a write reads as zero, whichever call took it in,
+// and the bytes written stay as written (also past the first buffer).
+TEST(DataBlob, RoomTakenInWithoutAWriteReadsZeroOverAReusedBuffer) {
+  struct Case {
+    const char* name;
+    size_t put;  // bytes of 0x5C added first, behind the header
+    void (*take)(DataBlob*);
+    size_t written;  // bytes of 0x5C in all
+    size_t size;     // the data's size afterwards
+  };
+  const Case cases[] = {
+      {"advance", 4, [](DataBlob* b) { shmi_DataBlob_Advance(b, 300); }, 4, 304},
+      {"reserve", 4, [](DataBlob* b) { shmi_DataBlob_Reserve(b, 300); }, 4, 304},
+      {"set size", 4, [](DataBlob* b) { shmi_DataBlob_SetSize(b, 300); }, 4, 300},
+      {"block written short", 4,
+       [](DataBlob* b) {
+         memset(shmi_DataBlob_GetBlockPointer(b, 300), 0x5C, 100);
+         shmi_DataBlob_Advance(b, 100);
+       },
+       104, 304},
+      {"advance past the first buffer", 4000, [](DataBlob* b) { shmi_DataBlob_Advance(b, 9000); }, 4000, 13000},
+      {"block pointer past the first buffer", 4000,
+       [](DataBlob* b) {
+         memset(shmi_DataBlob_GetBlockPointer(b, 5000), 0x5C, 10);
+         shmi_DataBlob_Advance(b, 10);
+       },
+       4010, 9000},
+  };
+  for (const Case& c : cases) {
+    // Dirty buffers given back to this thread, which the next streams take.
+    DataBlob* used[4];
+    for (DataBlob*& u : used) {
+      u = shmi_CreateDataBlob();
+      memset(shmi_DataBlob_GetBlockPointer(u, 4086), 0xAA, 4086);
+      shmi_DataBlob_Advance(u, 4086);
+    }
+    for (DataBlob* u : used) shmi_DataBlob_Release(u);
+    DataBlob* blob = shmi_CreateDataBlob();
+    for (size_t i = 0; i < c.put; ++i) shmi_DataBlob_addByte(blob, 0x5C);
+    c.take(blob);
+    const std::vector<uint8_t> data = Data(blob);
+    ASSERT_EQ(data.size(), c.size) << c.name;
+    EXPECT_EQ(std::count(data.begin(), data.begin() + c.written, 0x5C), static_cast<long>(c.written)) << c.name;
+    EXPECT_EQ(std::count(data.begin() + c.written, data.end(), 0), static_cast<long>(c.size - c.written)) << c.name;
+    shmi_DataBlob_Release(blob);
+  }
+}
+
 // An iterator keeps its stream alive and reads the stream's current buffer:
 // growth after the iterator was made moves the bytes, not what it reads.
 TEST(DataBlob, IteratorHoldsItsStreamThroughGrowthAndRelease) {
