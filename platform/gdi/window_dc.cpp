@@ -17,9 +17,12 @@ namespace {
 // Larger than any screen the system shows.
 constexpr long long kMaxSurfacePixels = 1 << 26;
 
+// Never destroyed: a thread still ending its windows while the process
+// exits (a session thread's apartment window) drops their surfaces after
+// the static objects are gone.
 std::map<HWND, std::unique_ptr<WinSurface>>& surfaces() {
-  static std::map<HWND, std::unique_ptr<WinSurface>> m;
-  return m;
+  static auto* m = new std::map<HWND, std::unique_ptr<WinSurface>>;
+  return *m;
 }
 
 WinSurface* surface_of(HWND top, bool make) {
