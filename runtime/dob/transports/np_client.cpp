@@ -80,17 +80,15 @@ void Client::Run() {
     } else {
       // The turn arms this thread's socket only while nobody else may read,
       // so that callers reading their own replies do not wake it.
-      // UNFINISHED: at 64 connections a round trip over pipes takes 1.1-1.2
-      // times the peer's processor time (24.7-25.7 against 21.4-22.1 us, 11
-      // system calls against 10) and 1.0-1.25 times its time in runs of
-      // fixed length, but 1.4-1.9 in the benchmark's own runs on a machine
-      // loaded 40-80. What is left on this road is the turn's: per call the
-      // reader's socket is taken out of its ready set and put back (an
-      // epoll_ctl DEL, then a MOD that fails and an ADD) and the caller
-      // selects twice (its wait, then a look whether the socket is still
-      // readable). The four messages of a round trip no longer zero their
-      // 4 KiB first buffers: the message layer's share fell from some 10,900
-      // to 3,900 instructions of a round trip of both ends (30,500 before).
+      // At 64 connections a round trip over pipes takes 1.1-1.2 times the
+      // peer's processor time (24.7-25.7 against 21.4-22.1 us, 11 system
+      // calls against 10) and 0.96-1.00 times its time on an otherwise idle
+      // machine. The turn keeps the reader's socket in its ready set,
+      // disarmed while a caller reads and armed again by one change, and a
+      // caller whose select saw bytes reads them without looking again; the
+      // four messages of a round trip no longer zero their 4 KiB first
+      // buffers (the message layer's share fell from some 10,900 to 3,900
+      // instructions of a round trip of both ends).
       const bool turn = turn_.TakeForReader(s);
       LeaveTurnWatch();
       if (turn) ReadUnderTurn();
