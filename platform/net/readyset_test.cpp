@@ -16,15 +16,7 @@ class ReadySet : public ::testing::Test {
     ASSERT_EQ(0, WSAStartup(MAKEWORD(1, 1), &data));
     set_ = kvplat_readyset_create();
     ASSERT_NE(nullptr, set_);
-    for (SOCKET* pair : {a_, b_}) {
-      SOCKADDR_IN at;
-      SOCKET l = kvtest::loopback_listener(&at, 1);
-      ASSERT_NE(INVALID_SOCKET, l);
-      pair[0] = ws_socket(AF_INET, SOCK_STREAM, 0);
-      ASSERT_EQ(0, ws_connect(pair[0], reinterpret_cast<SOCKADDR*>(&at), sizeof at));
-      pair[1] = ws_accept(l, nullptr, nullptr);
-      closesocket(l);
-    }
+    for (SOCKET* pair : {a_, b_}) ASSERT_TRUE(kvtest::loopback_pair(&pair[0], &pair[1]));
   }
   void TearDown() override {
     kvplat_readyset_close(set_);

@@ -18,14 +18,7 @@ class SocketHandle : public ::testing::Test {
   void SetUp() override {
     WSADATA data;
     ASSERT_EQ(0, WSAStartup(MAKEWORD(1, 1), &data));
-    SOCKADDR_IN at;
-    SOCKET l = kvtest::loopback_listener(&at, 1);
-    ASSERT_NE(INVALID_SOCKET, l);
-    near_ = ws_socket(AF_INET, SOCK_STREAM, 0);
-    ASSERT_EQ(0, ws_connect(near_, reinterpret_cast<SOCKADDR*>(&at), sizeof at));
-    far_ = ws_accept(l, nullptr, nullptr);
-    closesocket(l);
-    ASSERT_NE(INVALID_SOCKET, far_);
+    ASSERT_TRUE(kvtest::loopback_pair(&near_, &far_));
     readable_ = kvplat_socket_readable_handle(near_);
     ASSERT_NE(nullptr, readable_);
     event_ = CreateEventA(nullptr, FALSE, FALSE, nullptr);

@@ -1,5 +1,5 @@
 // Test support: a listening Windows Sockets socket on the loopback address
-// at a port the system chose.
+// at a port the system chose, and a connected pair made through one.
 #pragma once
 #include <winsock.h>
 
@@ -18,6 +18,22 @@ inline SOCKET loopback_listener(SOCKADDR_IN* at, int backlog) {
     return INVALID_SOCKET;
   }
   return l;
+}
+
+// A connected pair of stream sockets on the loopback address: *connecting
+// made the connection, *accepted was accepted for it; false (both
+// INVALID_SOCKET or what could be made) when the pair could not be made.
+inline bool loopback_pair(SOCKET* connecting, SOCKET* accepted) {
+  SOCKADDR_IN at;
+  *accepted = INVALID_SOCKET;
+  *connecting = INVALID_SOCKET;
+  SOCKET l = loopback_listener(&at, 1);
+  if (l == INVALID_SOCKET) return false;
+  *connecting = ws_socket(AF_INET, SOCK_STREAM, 0);
+  if (*connecting != INVALID_SOCKET && ws_connect(*connecting, reinterpret_cast<SOCKADDR*>(&at), sizeof at) == 0)
+    *accepted = ws_accept(l, nullptr, nullptr);
+  closesocket(l);
+  return *accepted != INVALID_SOCKET;
 }
 
 }  // namespace kvtest

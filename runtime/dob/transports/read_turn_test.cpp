@@ -29,14 +29,7 @@ class ReadTurnTest : public ::testing::Test {
   void SetUp() override {
     WSADATA data;
     ASSERT_EQ(0, WSAStartup(MAKEWORD(1, 1), &data));
-    SOCKADDR_IN a;
-    SOCKET listening = kvtest::loopback_listener(&a, 1);
-    ASSERT_NE(INVALID_SOCKET, listening);
-    peer_ = ws_socket(AF_INET, SOCK_STREAM, 0);
-    ASSERT_EQ(0, ws_connect(peer_, reinterpret_cast<SOCKADDR*>(&a), sizeof a));
-    ours_ = ws_accept(listening, nullptr, nullptr);
-    closesocket(listening);
-    ASSERT_NE(INVALID_SOCKET, ours_);
+    ASSERT_TRUE(kvtest::loopback_pair(&peer_, &ours_));
   }
   void TearDown() override {
     closesocket(peer_);
