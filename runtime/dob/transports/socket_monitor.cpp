@@ -14,10 +14,16 @@
 // A watcher holds up to 64 sockets in its lanes. Several threads may wait
 // on one lane's ready set; each report goes to one of them, which reads
 // that socket's message while the others watch on, and then waits again.
-// The lanes' lists and counts are changed under the monitor's lock by their
-// waiting threads, by the accept threads placing new sockets and by readers
-// giving sockets back. Only a waiting thread ends a watcher: the last one
-// out of its lanes when it stops or has been idle.
+// A lane's lists are changed under its own lock: by its threads taking a
+// reported socket and giving it back, which need no other lock, and by the
+// accept threads placing new sockets, sockets parked and given back, and
+// the watcher's end, which take the monitor's lock first (the monitor's
+// lock before a lane's, never the other way). The lane and watcher socket
+// counts change under the monitor's lock; a socket being read stays
+// counted in its lane, and its reader one of the lane's threads, so that
+// neither the lane nor its watcher can end under the reader. Only a
+// waiting thread ends a watcher: the last thread of its lanes when it
+// stops or has been idle.
 #include "socket_monitor.h"
 
 #include <atomic>
@@ -32,8 +38,9 @@ namespace {
 constexpr int kWatcherSockets = WS_FD_SETSIZE;
 // One ready set shared by every waiting thread of a full watcher is where
 // their time went at 64 busy sockets (its lock taken on every arrival,
-// wait and re-arm); a lane's set is shared by a quarter of them.
-constexpr int kLanes = 4;
+// wait and re-arm); a lane's set of four sockets is shared by the few
+// threads those need.
+constexpr int kLanes = 16;
 constexpr int kLaneSockets = kWatcherSockets / kLanes;
 static_assert(kLaneSockets * kLanes == kWatcherSockets, "the lanes hold exactly a watcher's sockets");
 constexpr int kIdleRounds = 20;
@@ -53,25 +60,41 @@ class WatchLane {
   WatchLane(const WatchLane&) = delete;
   WatchLane& operator=(const WatchLane&) = delete;
   // Watches as one of the lane's waiting threads until this thread leaves
-  // it or the watcher has ended (and is freed). The calling thread is
-  // counted in waiters_.
+  // it or the watcher has ended (and is freed). The calling thread has
+  // joined the lane.
   void Watch();
   bool HasRoom() const { return sockets_.load(std::memory_order_relaxed) < kLaneSockets; }
+  // A thread joins the lane (started for it, or a successor submitted).
+  void Join() {
+    members_.fetch_add(1);
+    watching_.fetch_add(1);
+  }
+  void Unjoin() {
+    members_.fetch_sub(1);
+    watching_.fetch_sub(1);
+  }
 
   DKV_SOCKET_WATCHER* watcher_ = nullptr;
   DKV_SOCKET_MONITOR* monitor_ = nullptr;
-  // Sockets of the list (changed under the lock, read without it as a
-  // hint).
+  // Sockets of the lists and those being read from them (changed under the
+  // monitor's lock, read without it as a hint).
   std::atomic<int32_t> sockets_{0};
   // Sockets of the list that have sent nothing yet (likewise).
   std::atomic<int32_t> unheard_{0};
+  SyncLock lock_;
   SocketList own_;
+  // Nodes with idle session threads.
+  SocketList parked_;
   KVPLAT_READYSET* ready_;
-  // Threads waiting on the ready set, a successor submitted to the pool or
-  // a pool thread started for the lane counted with them (under the lock). A
-  // thread that takes a reported socket counts itself out, and in again
-  // when it comes back.
-  int32_t waiters_ = 0;
+  // The lane's threads: those waiting on the ready set, reading a socket
+  // reported to them, a successor submitted to the pool or a pool thread
+  // started for the lane. Only the monitor's lock lets one go for good, so
+  // that none is 0 while a reader of the lane is away.
+  std::atomic<int32_t> members_{0};
+  // Those of them waiting on the set or on their way to it (changed under
+  // the lane's lock): a thread that takes a reported socket counts itself
+  // out, and in again when it comes back.
+  std::atomic<int32_t> watching_{0};
 
  private:
   // One round; false once this thread has left the lane.
@@ -112,24 +135,33 @@ class DKV_SOCKET_WATCHER {
     }
     return true;
   }
-  // Under the lock: the waiting threads of every lane.
-  int32_t Waiters() const {
+  // Under the lock: the threads of every lane.
+  int32_t Members() const {
     int32_t n = 0;
-    for (const WatchLane& lane : lanes_) n += lane.waiters_;
+    for (const WatchLane& lane : lanes_) n += lane.members_.load();
     return n;
   }
-  // Under the lock: the lane a new socket joins, the watcher having room:
-  // the one with the fewest sockets, a watched one of them first; only a
-  // watched one with room (null when there is none) when asked.
-  WatchLane* Emptiest(bool watched) {
-    WatchLane* best = nullptr;
+  // Under the lock: the lane a new socket joins, the watcher having room.
+  // Sockets share the fewest threads: a watched lane with room, the
+  // fullest first; else a lane without a thread, which is given one; when
+  // the pool gives none, the watched lane with the fewest sockets, over its
+  // share if need be (null when no lane is watched).
+  WatchLane* LaneForSocket(DKV_SOCKET_MONITOR* monitor) {
+    WatchLane* fullest = nullptr;
+    WatchLane* unwatched = nullptr;
+    WatchLane* emptiest = nullptr;
     for (WatchLane& lane : lanes_) {
-      if (!lane.HasRoom() || (watched && lane.waiters_ == 0)) continue;
       const int32_t n = lane.sockets_.load(std::memory_order_relaxed);
-      const int32_t b = best ? best->sockets_.load(std::memory_order_relaxed) : kLaneSockets;
-      if (!best || n < b || (n == b && lane.waiters_ > 0 && best->waiters_ == 0)) best = &lane;
+      if (lane.members_.load() == 0) {
+        if (!unwatched && lane.HasRoom()) unwatched = &lane;
+        continue;
+      }
+      if (lane.HasRoom() && (!fullest || n > fullest->sockets_.load(std::memory_order_relaxed))) fullest = &lane;
+      if (!emptiest || n < emptiest->sockets_.load(std::memory_order_relaxed)) emptiest = &lane;
     }
-    return best;
+    if (fullest) return fullest;
+    if (unwatched && monitor->StartLane(unwatched)) return unwatched;
+    return emptiest;
   }
   bool HasRoom() const { return sockets_.load(std::memory_order_relaxed) < kWatcherSockets; }
 
@@ -290,16 +322,21 @@ DKV_WINSOCK_CONNECTION* DKV_SOCKET_MONITOR::Recycle(SocketList::Node* node) {
 void DKV_SOCKET_MONITOR::ParkLocked(SocketList::Node* node, WatchLane* lane) {
   node->state = SocketList::Node::kParked;
   node->lane = lane;
-  parkedCount_ = parked_.AppendNode(node);
+  lane->parked_.AppendNode(node);
+  parkedCount_.fetch_add(1);
 }
 
 void DKV_SOCKET_MONITOR::ParkIdle(DKV_WINSOCK_CONNECTION* connection) {
   LockGuard guard(&lock_);
   SocketList::Node* n = connection->watchNode_;
-  // Another thread reading the connection, or a pending socket, is left
-  // alone: a report of it finds the turn taken and parks it then.
-  if (!n || n->state != SocketList::Node::kArmed || n->fresh || stop_) return;
+  if (!n || stop_) return;
   WatchLane* lane = n->lane;
+  // Only an armed node's lane stays: another thread reading the
+  // connection, or a pending socket, is left alone (a report of it finds
+  // the turn taken and parks it then).
+  if (!lane) return;
+  LockGuard own(&lane->lock_);
+  if (n->state != SocketList::Node::kArmed || n->lane != lane || n->fresh) return;
   // It stays in the lane's set, unarmed, for its arming when it comes back.
   kvplat_readyset_disarm(lane->ready_, n->socket);
   lane->own_.Unlink(n);
@@ -309,10 +346,12 @@ void DKV_SOCKET_MONITOR::ParkIdle(DKV_WINSOCK_CONNECTION* connection) {
 DKV_WINSOCK_CONNECTION* DKV_SOCKET_MONITOR::Rewatch(DKV_WINSOCK_CONNECTION* connection, bool closing) {
   LockGuard guard(&lock_);
   SocketList::Node* n = connection->watchNode_;
+  // A parked node keeps its lane until it is given back here.
   if (!n || n->state != SocketList::Node::kParked || stop_ || connection->ReadTaken()) return nullptr;
   WatchLane* lane = n->lane;
-  parked_.Unlink(n);
-  --parkedCount_;
+  LockGuard own(&lane->lock_);
+  lane->parked_.Unlink(n);
+  parkedCount_.fetch_sub(1);
   if (closing || connection->ReadEnded()) {
     // Nobody reads the link any more: it is watched no longer, as a
     // reader lets go of a finished connection.
@@ -375,16 +414,16 @@ void DKV_SOCKET_MONITOR::Count(WatchLane* lane, int delta) {
 bool DKV_SOCKET_MONITOR::StartLane(WatchLane* lane) {
   if (stop_) return false;
   auto* job = new (std::nothrow) WatchJob(lane);
-  ++lane->waiters_;
+  lane->Join();
   if (job && pool_.Submit(job)) return true;
   delete job;
-  --lane->waiters_;
+  lane->Unjoin();
   return false;
 }
 
 bool DKV_SOCKET_MONITOR::StartWatcherThread(WatchLane* lane) {
   if (stop_) return false;
-  ++lane->waiters_;
+  lane->Join();
   ++threads_;
   noWatchers_.Reset();
   HANDLE h = CreateThread(nullptr, 0, WatcherThread, lane, 0, nullptr);
@@ -392,7 +431,7 @@ bool DKV_SOCKET_MONITOR::StartWatcherThread(WatchLane* lane) {
     CloseHandle(h);
     return true;
   }
-  --lane->waiters_;
+  lane->Unjoin();
   --threads_;
   if (watcherCount_ == 0 && threads_ == 0) noWatchers_.Set();
   return false;
@@ -405,16 +444,14 @@ int DKV_SOCKET_MONITOR::Place(SOCKET socket, DKV_WINSOCK_CONNECTION* connection,
   WatchLane* target = originAlive && origin->HasRoom() ? origin : nullptr;
   for (int i = 0; !target && i < watcherCount_; ++i) {
     if (!watchers_[i]->HasRoom()) continue;
-    target = watchers_[i]->Emptiest(false);
-    // A lane that no thread watches gets one first; when the pool takes no
-    // more, a watched lane with room takes the socket.
-    if (target->waiters_ == 0 && !StartLane(target)) target = watchers_[i]->Emptiest(true);
+    target = watchers_[i]->LaneForSocket(this);
   }
   // The socket stays registered, disarmed, in the set it was reported
   // from; another lane's set takes it only once that one has let go.
   if (originAlive && target != origin) kvplat_readyset_remove(origin->ready_, socket);
   KVPLAT_READYSET* refused = nullptr;
   if (target) {
+    LockGuard own(&target->lock_);
     const int position = target->own_.AppendNode(n);
     n->state = SocketList::Node::kArmed;
     n->lane = target;
@@ -507,7 +544,9 @@ int DKV_SOCKET_MONITOR::Reports() {
 int DKV_SOCKET_MONITOR::WatchingThreads() {
   LockGuard guard(&lock_);
   int n = 0;
-  for (int i = 0; i < watcherCount_; ++i) n += watchers_[i]->Waiters();
+  for (int i = 0; i < watcherCount_; ++i) {
+    for (const WatchLane& lane : watchers_[i]->lanes_) n += lane.watching_.load();
+  }
   return n;
 }
 
@@ -526,46 +565,46 @@ void WatchLane::Watch() {
   }
 }
 
-bool DKV_SOCKET_MONITOR::ReadAndRejoin(SocketList::Node* node, WatchLane* origin, bool held) {
+void DKV_SOCKET_MONITOR::ReadAndRejoin(SocketList::Node* node, WatchLane* origin, bool held) {
   DKV_WINSOCK_CONNECTION* c = node->connection;
-  const bool again = c->PooledReceive(held);
-  bool back = false;
-  bool relisted = false;
-  DKV_WINSOCK_CONNECTION* released = nullptr;
-  {
-    // One hold of the lock lets the thread in again and gives the socket
-    // back: into the lane it came from when that has room, in its own node;
-    // parked there when the session thread has begun its idle wait on it
-    // meanwhile.
-    LockGuard guard(&lock_);
-    back = Alive(origin);
-    if (back) ++origin->waiters_;
-    if (again && !stop_ && back && origin->HasRoom()) {
-      node->fresh = 0;
-      Count(origin, 1);
-      if (c->ReadTaken()) {
-        ParkLocked(node, origin);
-        return back;
-      }
-      origin->own_.AppendNode(node);
-      node->state = SocketList::Node::kArmed;
-      node->lane = origin;
-      relisted = true;
-    } else if (again) {
-      GiveBack(c, origin);
+  const bool again = c->PooledReceive(held) && !stop_;
+  if (!again) {
+    // The connection is finished, or the monitor stops: the socket leaves
+    // the lane, and the thread waits there again (a stopping lane's wait
+    // ends at once).
+    DKV_WINSOCK_CONNECTION* released = nullptr;
+    {
+      LockGuard guard(&lock_);
+      LockGuard own(&origin->lock_);
+      origin->watching_.fetch_add(1);
+      Count(origin, -1);
+      released = Recycle(node);
     }
-    if (!relisted) released = Recycle(node);
-  }
-  if (!relisted) {
     released->Release();
-    return back;
+    return;
   }
-  // Armed outside the lock: as one of its waiters this thread keeps the
+  {
+    // One hold of the lane's lock lets the thread in again and gives the
+    // socket back into the lane, in its own node; parked there when the
+    // session thread has begun its idle wait on it meanwhile.
+    LockGuard own(&origin->lock_);
+    origin->watching_.fetch_add(1);
+    node->fresh = 0;
+    if (c->ReadTaken()) {
+      ParkLocked(node, origin);
+      return;
+    }
+    origin->own_.AppendNode(node);
+    node->state = SocketList::Node::kArmed;
+    node->lane = origin;
+  }
+  // Armed outside the lock: as one of its threads this one keeps the
   // watcher from ending. A session thread may park the listed node before
   // it is armed: a report of it is then dropped, and the socket armed again
   // when the session thread gives it back.
   if (kvplat_readyset_arm(origin->ready_, node->socket, node) != 0) {
     LockGuard guard(&lock_);
+    LockGuard own(&origin->lock_);
     // The node may have been reported already (a session thread parked and
     // gave it back meanwhile): only a listed one moves.
     if (node->state == SocketList::Node::kArmed && node->lane == origin) {
@@ -574,19 +613,17 @@ bool DKV_SOCKET_MONITOR::ReadAndRejoin(SocketList::Node* node, WatchLane* origin
       ToPending(node, origin->ready_);
     }
   }
-  return back;
 }
 
 void WatchLane::TakePending() {
   DKV_SOCKET_MONITOR* m = monitor_;
   DKV_SOCKET_WATCHER* watcher = watcher_;
   while (watcher->HasRoom() && !m->pending_.Empty()) {
-    // Into the emptiest lane of this watcher, which may need a thread.
-    WatchLane* lane = watcher->Emptiest(false);
-    if (lane->waiters_ == 0 && !m->StartLane(lane)) lane = watcher->Emptiest(true);
+    WatchLane* lane = watcher->LaneForSocket(m);
     if (!lane) break;
     SocketList::Node* n = m->pending_.TakeFirst();
     InterlockedDecrement(&m->pendingCount_);
+    LockGuard own(&lane->lock_);
     lane->own_.AppendNode(n);
     n->state = SocketList::Node::kArmed;
     n->lane = lane;
@@ -621,29 +658,33 @@ bool WatchLane::Round() {
     bool alone = false;
     ReadTurn::PoolTake take = ReadTurn::kPoolRead;
     {
-      LockGuard guard(&m->lock_);
-      ++m->reports_;
+      LockGuard own(&lock_);
+      m->reports_.fetch_add(1);
       // A report that was on its way while the socket was parked, or that
       // names a node used again since: nothing of this lane's to read.
       if (n->lane != this || n->state != SocketList::Node::kArmed) return true;
       own_.Unlink(n);
       take = n->connection->TakeForPool();
+      if (n->fresh) {
+        n->fresh = 0;
+        unheard_.fetch_sub(1, std::memory_order_relaxed);
+      }
       if (take == ReadTurn::kPoolLent) {
         // The session thread waits on the socket and reads it itself.
-        if (n->fresh) {
-          n->fresh = 0;
-          unheard_.fetch_sub(1, std::memory_order_relaxed);
-        }
         m->ParkLocked(n, this);
         return true;
       }
+      // Still counted in the lane while it is read.
       n->state = SocketList::Node::kTaken;
-      m->Count(this, -1);
-      if (n->fresh) unheard_.fetch_sub(1, std::memory_order_relaxed);
       idleRounds_ = 0;
-      alone = waiters_ == 1;
-      // Alone, this thread's place passes to the successor.
-      if (!alone) --waiters_;
+      alone = watching_.load() == 1;
+      // Alone, this thread's place passes to the successor; either way it
+      // stays one of the lane's threads.
+      if (alone) {
+        members_.fetch_add(1);
+      } else {
+        watching_.fetch_sub(1);
+      }
     }
     if (alone) {
       auto* job = new (std::nothrow) WatchJob(this);
@@ -651,13 +692,12 @@ bool WatchLane::Round() {
         delete job;
         // Every pool thread is busy: the message is read all the same, and
         // the lane is watched again when a reader comes back.
-        LockGuard guard(&m->lock_);
-        --waiters_;
+        LockGuard own(&lock_);
+        Unjoin();
       }
     }
-    // From here on the watcher may end: only the monitor, which knows
-    // whether it still runs, lets this thread back in.
-    return m->ReadAndRejoin(n, this, take == ReadTurn::kPoolRead);
+    m->ReadAndRejoin(n, this, take == ReadTurn::kPoolRead);
+    return true;
   }
   DKV_SOCKET_WATCHER* watcher = watcher_;
   bool ended = false;
@@ -673,24 +713,28 @@ bool WatchLane::Round() {
 
 bool WatchLane::Quiet(bool* ended) {
   DKV_SOCKET_MONITOR* m = monitor_;
-  if (!m->stop_) {
-    // A waiter beside others goes back to the pool: one wait suffices for
-    // a quiet lane, and a busy one gets a thread back when a reader of its
-    // sockets returns or its last waiter hands its place on.
-    if (waiters_ > 1) {
-      --waiters_;
-      return false;
+  {
+    LockGuard own(&lock_);
+    if (!m->stop_) {
+      // A waiter beside others goes back to the pool: one wait suffices
+      // for a quiet lane, and a busy one gets a thread back when a reader
+      // of its sockets returns or its last waiter hands its place on.
+      if (watching_.load() > 1) {
+        Unjoin();
+        return false;
+      }
+      idleRounds_ = sockets_.load(std::memory_order_relaxed) == 0 ? idleRounds_ + 1 : 0;
+      if (idleRounds_ < kIdleRounds) return true;
     }
-    idleRounds_ = sockets_.load(std::memory_order_relaxed) == 0 ? idleRounds_ + 1 : 0;
-    if (idleRounds_ < kIdleRounds) return true;
+    // Stopping, or idle: the last thread out leaves the lane unwatched (a
+    // socket placed in it later starts a thread for it); the last one out
+    // of every lane ends the watcher. A reader away comes back first.
+    Unjoin();
+    if (members_.load() > 0) return false;
+    idleRounds_ = 0;
   }
-  // Stopping, or idle: the last waiter out leaves the lane unwatched (a
-  // socket placed in it later starts a thread for it); the last one out of
-  // every lane ends the watcher. A reader coming back later finds it gone.
-  if (--waiters_ > 0) return false;
-  idleRounds_ = 0;
   DKV_SOCKET_WATCHER* watcher = watcher_;
-  if (watcher->Waiters() > 0 || (!m->stop_ && watcher->sockets_.load(std::memory_order_relaxed) > 0)) return false;
+  if (watcher->Members() > 0 || (!m->stop_ && watcher->sockets_.load(std::memory_order_relaxed) > 0)) return false;
   const bool hadRoom = watcher->HasRoom();
   for (WatchLane& lane : watcher->lanes_) {
     while (SocketList::Node* n = lane.own_.TakeFirst()) m->Recycle(n)->Release();
@@ -721,6 +765,7 @@ void WatchLane::Offer(SocketList::Node* n) {
   // The pool takes nothing now: the socket is watched again and offered on
   // a later round.
   LockGuard guard(&m->lock_);
+  LockGuard own(&lock_);
   own_.AppendNode(n);
   n->state = SocketList::Node::kArmed;
   if (kvplat_readyset_arm(ready_, n->socket, n) == 0) {
@@ -737,6 +782,7 @@ bool WatchLane::ServeOverdue() {
   SocketList overdue;
   {
     LockGuard guard(&m->lock_);
+    LockGuard own(&lock_);
     const DWORD tick = GetTickCount();
     if (tick - lastScan_ < kSliceMs) return true;
     lastScan_ = tick;
@@ -746,8 +792,8 @@ bool WatchLane::ServeOverdue() {
       found = n->fresh && n->connection->FirstFrameOverdue(now);
     }
     if (!found) return true;
-    if (waiters_ > 1) {
-      --waiters_;
+    if (watching_.load() > 1) {
+      Unjoin();
       return false;
     }
     SocketList::Node* n = own_.Head();

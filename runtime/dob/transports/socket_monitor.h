@@ -3,15 +3,21 @@
 // whose threads read one message from each readable connection and give
 // the socket back.
 //
-// A watcher's sockets are spread over its lanes, each with a ready set of
-// its own (a quarter of the watcher's sockets), so that the threads of one
-// lane do not contend with the others' for one set. A lane's sockets are
-// watched by the threads waiting on its set (leader and followers). The
-// thread that is reported a socket reads that socket's message itself, so
-// the socket is never handed over between threads, while the others watch
-// on; the last waiting thread first hands its place to a pool thread. The
-// reader then arms the socket again in the lane's ready set, which reports
-// it to a waiting thread without waking any, and waits again itself.
+// A watcher's sockets fill its lanes, four each, each lane with a ready set
+// and a lock of its own, so that the threads of one lane do not contend
+// with the others' for one set or one lock. A new socket joins a watched
+// lane with room first, so that quiet sockets share few threads; when the
+// pool has no thread left for another lane, the watched lanes take more
+// than their share. A lane's sockets
+// are watched by the threads waiting on its set (leader and followers).
+// The thread that is reported a socket reads that socket's message itself,
+// so the socket is never handed over between threads, while the others
+// watch on; the last waiting thread first hands its place to a pool
+// thread. The reader then arms the socket again in the lane's ready set,
+// which reports it to a waiting thread without waking any, and waits again
+// itself. A message read and its socket given back take only the lane's
+// lock: the socket stays counted in its lane, and its reader a thread of
+// the lane, while the message is read.
 //
 // While a connection's session thread waits idle on the socket itself (it
 // reads its next request), the socket is parked: out of its lane's set,
@@ -51,9 +57,14 @@ struct WatchNode {
   // An accepted socket that has sent nothing yet, whose first frame is
   // due within the time-out.
   int32_t fresh;
-  State state;
-  // The lane whose list holds it (armed) or that counts it (parked).
-  WatchLane* lane;
+  // Changed under the lock of the lane that holds the node (and the
+  // manager's when the node moves between lanes); a report on its way may
+  // read them under another lane's lock, which only tells it that the node
+  // is no longer its own.
+  std::atomic<State> state;
+  // The lane whose list holds it (armed), whose thread reads it (taken
+  // from a lane) or that counts it (parked).
+  std::atomic<WatchLane*> lane;
   // Every node the manager made, for its end.
   WatchNode* made;
 };
@@ -149,17 +160,18 @@ class DKV_SOCKET_MONITOR {
   // the connection is finished.
   void ReadOne(DKV_WINSOCK_CONNECTION* connection, WatchLane* origin);
   // ReadOne for the node a waiter of the lane was reported (held: with the
-  // connection's read turn), freed after; then the thread waits on the
-  // lane again: false when its watcher has ended.
-  bool ReadAndRejoin(SocketList::Node* node, WatchLane* origin, bool held);
+  // connection's read turn), its socket watched in the lane again after it
+  // (or let go when the connection is finished or the manager stops); then
+  // the thread waits on the lane again.
+  void ReadAndRejoin(SocketList::Node* node, WatchLane* origin, bool held);
   // Under the lock: a new node for the connection, holding a reference to
   // it, not linked; null when no memory.
   SocketList::Node* MakeNode(SOCKET socket, DKV_WINSOCK_CONNECTION* connection, bool fresh);
   // Under the lock: an unlinked node back to the spare ones; the
   // connection whose reference it held, for the caller to release.
   DKV_WINSOCK_CONNECTION* Recycle(SocketList::Node* node);
-  // Under the lock: an unlinked node (taken or reported) parked, counted
-  // in the lane.
+  // Under the lane's lock: an unlinked node (taken or reported) parked,
+  // counted in the lane.
   void ParkLocked(SocketList::Node* node, WatchLane* lane);
   // WatchLink's calls, under the lock.
   void ParkIdle(DKV_WINSOCK_CONNECTION* connection);
@@ -205,14 +217,12 @@ class DKV_SOCKET_MONITOR {
   NodeStore nodes_;
   WatchLink* link_;
   SocketList pending_;
-  // Nodes with idle session threads.
-  SocketList parked_;
   // The pending list's length, read without the lock as a hint.
   volatile LONG pendingCount_ = 0;
   SyncLock lock_;
   int32_t accepting_ = 0;
-  int32_t parkedCount_ = 0;
-  int32_t reports_ = 0;
+  std::atomic<int32_t> parkedCount_{0};
+  std::atomic<int32_t> reports_{0};
   volatile int32_t stop_ = 0;
   // Set when the last watcher and the last thread of the monitor's own
   // have ended.

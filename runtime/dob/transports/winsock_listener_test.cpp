@@ -351,6 +351,21 @@ TEST_F(PooledListener, BlockedRequestsDoNotStopTheOtherSocketsBeingServed) {
   EXPECT_TRUE(owner_.Reports().empty());
 }
 
+// More connections than the pool has threads for lanes of four: once no
+// thread can be had, sockets join lanes that are watched, over their share,
+// and every connection is served.
+TEST_F(PooledListener, ConnectionsBeyondThePoolsThreadsAreServed) {
+  constexpr int kClients = 240;
+  std::vector<std::unique_ptr<FrameClient>> clients;
+  for (int i = 0; i < kClients; ++i) {
+    clients.push_back(std::make_unique<FrameClient>(port_));
+    ASSERT_EQ("first " + std::to_string(i), clients.back()->Echo("first " + std::to_string(i))) << i;
+  }
+  for (int i = 0; i < kClients; ++i) EXPECT_EQ("again", clients[i]->Echo("again")) << i;
+  EXPECT_EQ(4, listener_->Monitor()->Watchers());
+  EXPECT_TRUE(owner_.Reports().empty());
+}
+
 // A client that leaves while the server reads its request: the reply meets
 // a closed peer, the connection is lost once and never watched again, and
 // the listener serves on.
@@ -395,31 +410,34 @@ TEST_F(PooledListener, ThePoolShrinksBackAfterABurst) {
   EXPECT_EQ("still", holders[7]->Echo("still"));
 }
 
-// A watcher's sockets are spread over lanes that each have threads of
-// their own. A lane whose sockets went is left without a thread; a socket
-// that joins it later gets it one again and is served.
+// A watcher's sockets fill lanes of four that each have threads of their
+// own. A lane whose sockets went is left without a thread; a socket that
+// joins it later, the other lanes being full, gets it one again and is
+// served.
 TEST_F(PooledListener, ALaneLeftWithoutAThreadGetsOneWhenASocketJoinsIt) {
   DKV_SOCKET_MONITOR* monitor = listener_->Monitor();
+  // Two lanes' worth: the first four share the first lane's thread, the
+  // next four a second lane.
   std::vector<std::unique_ptr<FrameClient>> first;
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < 8; ++i) {
     first.push_back(std::make_unique<FrameClient>(port_));
     ASSERT_EQ("first", first.back()->Echo("first"));
+    ASSERT_TRUE(Eventually([&] { return monitor->WatchingThreads() == (i < 4 ? 1 : 2); })) << i;
   }
-  for (int i = 1; i < 4; ++i) first[i]->Close();
-  // Only the lane of the client that stays keeps a thread: the others now
-  // have no socket, and its spare threads leave after a quiet wait.
+  for (int i = 4; i < 8; ++i) first[i]->Close();
+  // Only the first lane keeps a thread: the second has no socket left.
   ASSERT_TRUE(Eventually([&] {
     int counts[2] = {};
-    return monitor->WatchedSockets(counts, 2) == 1 && counts[0] == 1 && monitor->WatchingThreads() == 1;
+    return monitor->WatchedSockets(counts, 2) == 1 && counts[0] == 4 && monitor->WatchingThreads() == 1;
   }));
-  // Three new clients: at least the first joins a lane without a thread.
+  // The first lane is full: a new client joins a lane without a thread.
   std::vector<std::unique_ptr<FrameClient>> later;
   for (int i = 0; i < 3; ++i) {
     later.push_back(std::make_unique<FrameClient>(port_));
     ASSERT_EQ("later " + std::to_string(i), later.back()->Echo("later " + std::to_string(i))) << i;
   }
   EXPECT_GE(monitor->WatchingThreads(), 2);
-  EXPECT_EQ("stays", first[0]->Echo("stays"));
+  for (int i = 0; i < 4; ++i) EXPECT_EQ("stays", first[i]->Echo("stays"));
   for (auto& c : later) EXPECT_EQ("again", c->Echo("again"));
   EXPECT_EQ(1, monitor->Watchers());
 }
