@@ -346,10 +346,14 @@ void DKV_SOCKET_MONITOR::ParkIdle(DKV_WINSOCK_CONNECTION* connection) {
 DKV_WINSOCK_CONNECTION* DKV_SOCKET_MONITOR::Rewatch(DKV_WINSOCK_CONNECTION* connection, bool closing) {
   LockGuard guard(&lock_);
   SocketList::Node* n = connection->watchNode_;
-  // A parked node keeps its lane until it is given back here.
-  if (!n || n->state != SocketList::Node::kParked || stop_ || connection->ReadTaken()) return nullptr;
+  if (!n || stop_) return nullptr;
+  // A node taken or parked keeps its lane; the lane's reader parks it under
+  // the lane's lock when it finds the turn taken, so that is where it is
+  // looked at.
   WatchLane* lane = n->lane;
+  if (!lane) return nullptr;
   LockGuard own(&lane->lock_);
+  if (n->lane != lane || n->state != SocketList::Node::kParked || connection->ReadTaken()) return nullptr;
   lane->parked_.Unlink(n);
   parkedCount_.fetch_sub(1);
   if (closing || connection->ReadEnded()) {
