@@ -10,12 +10,15 @@
 // driver, against a thread-per-connection echo of its frames (a 24-byte
 // header write and the body write each way) over the same pipes. The
 // ratios (our time / peer time) are printed at the end; the goal is at
-// most 1.25 (at least 0.8 of the peer's rate).
+// most 1.25 (at least 0.8 of the peer's rate). "namedpipes/first_call"
+// times the first call on a pipe connection just made, and its Connect.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <string.h>
 
+#include <chrono>
 #include <filesystem>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -135,34 +138,68 @@ void peer_server(SOCKET l, bool asReply) {
   }
 }
 
-void bm_ours(benchmark::State& state, OurServer* server) {
+// A connection of ours to the server, connected; null (the run skipped)
+// when it could not connect.
+SMI_CONNECTION* connect_to(benchmark::State& state, const OurServer* server) {
   SMI_CONNECTION* c = nullptr;
   manager()->CreateLocalConnection(&c);
   c->SetProperty("__DriverName", server->driver.c_str());
   c->SetProperty("__Location", server->location.c_str());
   c->SetProperty("__ApplicationName", server->port.c_str());
-  if (c->Connect() != 0) {
-    state.SkipWithError("no connection");
-    c->Release();
-    return;
-  }
+  if (c->Connect() == 0) return c;
+  state.SkipWithError("no connection");
+  c->Release();
+  return nullptr;
+}
+
+// One request with a kMessageSize-byte message and its reply; whether the
+// reply came.
+bool round_trip(SMI_CONNECTION* c, uint32_t sequence) {
+  static const std::string body(kMessageSize, 'b');
+  SMIMSG* request = c->CreateMessage();
+  request->InitRequest(transporttest::kEchoService, sequence);
+  // The body is written as one block, as a caller with its bytes at hand
+  // writes it.
+  const uint32_t n = kMessageSize - request->GetSize();
+  memcpy(shmi_DataBlob_GetBlockPointer(request->Blob(), n), body.data(), n);
+  shmi_DataBlob_Advance(request->Blob(), n);
+  SMIMSG* reply = nullptr;
+  const bool answered = c->Send(request, 1) == 0 && c->WaitForReply(sequence, &reply) == 0 && reply;
+  if (reply) reply->Release();
+  request->Release();
+  return answered;
+}
+
+void bm_ours(benchmark::State& state, OurServer* server) {
+  SMI_CONNECTION* c = connect_to(state, server);
+  if (!c) return;
   uint32_t sequence = 0;
-  char body[kMessageSize];
-  memset(body, 'b', sizeof body);
-  for (auto _ : state) {
-    SMIMSG* request = c->CreateMessage();
-    request->InitRequest(transporttest::kEchoService, ++sequence);
-    // The body is written as one block, as a caller with its bytes at hand
-    // writes it.
-    const uint32_t n = kMessageSize - request->GetSize();
-    memcpy(shmi_DataBlob_GetBlockPointer(request->Blob(), n), body, n);
-    shmi_DataBlob_Advance(request->Blob(), n);
-    SMIMSG* reply = nullptr;
-    if (c->Send(request, 1) == 0 && c->WaitForReply(sequence, &reply) == 0 && reply) reply->Release();
-    request->Release();
-  }
+  for (auto _ : state) round_trip(c, ++sequence);
   c->Disconnect();
   c->Release();
+}
+
+// A new connection each iteration: made, its first call timed (the time a
+// call waits on a connection just made), given back. The counter "connect"
+// is the time Connect took (seconds an iteration).
+void bm_first_call(benchmark::State& state, OurServer* server) {
+  double connecting = 0;
+  for (auto _ : state) {
+    const auto made = std::chrono::steady_clock::now();
+    SMI_CONNECTION* c = connect_to(state, server);
+    if (!c) return;
+    const auto begin = std::chrono::steady_clock::now();
+    connecting += std::chrono::duration<double>(begin - made).count();
+    const bool answered = round_trip(c, 1);
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
+    c->Disconnect();
+    c->Release();
+    if (!answered) {
+      state.SkipWithError("no reply");
+      return;
+    }
+  }
+  state.counters["connect"] = benchmark::Counter(connecting, benchmark::Counter::kAvgIterations);
 }
 
 void bm_peer(benchmark::State& state) {
@@ -318,6 +355,7 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("namedpipes", bm_ours, &g_pipes)->Threads(threads)->UseRealTime();
     benchmark::RegisterBenchmark("peer/pipe_thread_per_connection", bm_pipe_peer)->Threads(threads)->UseRealTime();
   }
+  benchmark::RegisterBenchmark("namedpipes/first_call", bm_first_call, &g_pipes)->UseManualTime();
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   for (const char* t : {"/real_time/threads:1", "/real_time/threads:64"}) {

@@ -34,17 +34,29 @@ int32_t Client::Connect(const SMI_CONNECT_INFO* info) {
   }
   const char* computer = info->computerName && *info->computerName ? info->computerName : ".";
   pipeName_ = std::string("\\\\") + computer + "\\PIPE\\" + info->serviceName;
-  opened_ = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  // The pipe is opened on the caller's thread, which learns at once whether
+  // it opened; the reader thread is started after that and not waited for
+  // (a caller that waits for its reply reads it itself meanwhile).
+  Open(kOpenAttempts);
+  PrepareOverlapped();
+  // In service once the open was tried, with a pipe or without one (then
+  // Send does nothing).
+  state_ = kConnected;
+  closed_ = 0;
+  // Without a pipe there is nothing for a reader thread to read.
+  if (!Readable()) return 0;
   AddRef();  // for the thread, which releases it when it ends
   HANDLE t = CreateThread(nullptr, 0, ThreadMain, this, 0, nullptr);
-  if (!t) {
-    Release();
-  } else {
-    WaitForSingleObject(opened_, INFINITE);
+  if (t) {
     CloseHandle(t);
+  } else {
+    Release();
+    // Nobody would read what the server sends unasked: no link.
+    ClosePipe();
+    state_ = kBroken;
+    broken_ = 1;
+    running_ = 0;
   }
-  CloseHandle(opened_);
-  opened_ = nullptr;
   return 0;
 }
 
@@ -65,13 +77,6 @@ DWORD WINAPI Client::ThreadMain(void* self) {
 // ends the turn; the reader thread opens it again and the turn starts anew.
 void Client::Run() {
   readerThread_ = GetCurrentThreadId();
-  Open(kOpenAttempts);
-  PrepareOverlapped();
-  // In service once the thread has tried, with a pipe or without one (then
-  // Send does nothing).
-  state_ = kConnected;
-  closed_ = 0;
-  SetEvent(opened_);
   while (Readable()) {
     const SOCKET s = EnterTurnWatch();
     if (s == INVALID_SOCKET) {

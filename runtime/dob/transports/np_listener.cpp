@@ -39,17 +39,17 @@ Instance::Instance(Listener* listener) : Connection(listener->context_, 1), list
   if (trace_) trace_->AddRef();
   pipeName_ = "\\\\.\\PIPE\\" + listener->service_;
   // The maker's reference: the thread may serve a client and end before the
-  // maker has linked the instance.
-  references_ = 1;
+  // maker has linked the instance. The thread's own is taken here, so that
+  // the maker goes on without waiting for the thread to start: the instance
+  // that has just taken a client makes this one before it reads the
+  // client's first message.
+  references_ = 2;
   CreatePipe();
-  started_ = CreateEventA(nullptr, FALSE, FALSE, nullptr);
   HANDLE t = CreateThread(nullptr, 0, ThreadMain, this, 0, nullptr);
-  if (t) {
-    WaitForSingleObject(started_, INFINITE);
+  if (t)
     CloseHandle(t);
-  }
-  CloseHandle(started_);
-  started_ = nullptr;
+  else
+    Release();
 }
 
 Instance::~Instance() {
@@ -119,8 +119,6 @@ bool Instance::WaitForClient() {
 
 DWORD WINAPI Instance::ThreadMain(void* self) {
   auto* i = static_cast<Instance*>(self);
-  i->AddRef();
-  SetEvent(i->started_);
   i->Run();
   i->Release();
   return 0;

@@ -197,8 +197,8 @@ class Connection : public SMI_TRANSPORT, protected TurnReader {
   bool contextCounted_ = false;
 };
 
-// The client end: Connect opens the pipe on the client thread, which reads
-// and opens the pipe again when it breaks.
+// The client end: Connect opens the pipe on the caller's thread and starts
+// the client thread, which reads and opens the pipe again when it breaks.
 class Client final : public Connection {
  public:
   explicit Client(SMI_CONNECTION* context);
@@ -209,7 +209,6 @@ class Client final : public Connection {
   static DWORD WINAPI ThreadMain(void* self);
   void Run();
   void Open(int attempts);
-  HANDLE opened_ = nullptr;
 };
 
 // One server instance of a listener: waits for a client on its own thread
@@ -233,7 +232,6 @@ class Instance final : public Connection {
   bool WaitForClient();
   void Unlink();
   Listener* listener_;
-  HANDLE started_ = nullptr;
 
  public:
   // Set under the listener's chain lock when the server thread has taken the
