@@ -134,6 +134,20 @@ void drop_client_object(obThis* C, OB_OBJECT* inst) {
 
 }  // namespace
 
+KvOleInstanceWatch::KvOleInstanceWatch(OB_OBJECT* inst)
+    : inst_(inst), word_(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(inst))), watched_(false) {
+  watched_ = inst != nullptr && ob_inst_reflist_add(inst, &word_, 1) == 0;
+}
+
+OB_OBJECT* KvOleInstanceWatch::End() {
+  OB_OBJECT* alive = Gone() ? nullptr : inst_;
+  if (alive != nullptr && watched_) ob_inst_reflist_remove(inst_, &word_);
+  inst_ = nullptr;
+  watched_ = false;
+  word_ = 0;
+  return alive;
+}
+
 void KvOleReleaseTempTarget(obThis* C, OB_OBJECT* inst) {
   if (!ob_rtinst_is_temporary(C, inst)) return;
   // The instance's end runs its destroy event, which clears the return
@@ -241,10 +255,18 @@ struct Access {
 
 using Operation = int32_t (*)(KvOleDispatcher*, const KVOLE_CALL*);
 
+// An access whose instance a script of its events destroyed fails as an
+// access on a null object: the handler's answer.
+int32_t fail_on_destroyed(obThis* C) {
+  rt_error(C, RT_ERR_NULL_OBJECT);
+  return 0;
+}
+
 // The road of every dynamic access: the client object and the thread's OLE
 // state held for the call (KvOleCallHold), a failure raised as the access's
 // runtime error naming the member.
-int32_t access_on(obThis* C, KvOleDispatcher* d, KVOLE_ACCESS kind, Operation operation, void (*read)(Access&)) {
+int32_t access_on(obThis* C, KvOleDispatcher* d, const KvOleTempTarget& target, KVOLE_ACCESS kind,
+                  Operation operation, void (*read)(Access&)) {
   Access a(C);
   read(a);
   if (!a.ok) return 0;
@@ -254,17 +276,22 @@ int32_t access_on(obThis* C, KvOleDispatcher* d, KVOLE_ACCESS kind, Operation op
   // it, substitute the result or ask for the access again.
   int32_t answer = KVROI_EVENT_TAKEN;
   int32_t code = 0;
-  do {
+  for (;;) {
     code = operation(d, &call);
-    if (code != 0) {
-      // An owned client's failures go to its control's error operation.
-      const int32_t error = KVOLE_AccessError(kind, code);
-      const int32_t wants_result = kind != KVOLE_ACCESS_PUT;
-      KVOLECONTROL* owner = d->owner;
-      answer = owner != nullptr ? owner->ops->RaiseError(owner, error, call.name, wants_result)
-                                : KVROI_ErrorEventOrRaise(C, d->object, d->error_id, error, call.name, wants_result);
-    }
-  } while (code != 0 && answer == KVROI_EVENT_RETRY);
+    if (code == 0) break;
+    // The server's exception event destroyed the instance: no error event
+    // runs on it.
+    if (target.Gone()) return fail_on_destroyed(C);
+    // An owned client's failures go to its control's error operation.
+    const int32_t error = KVOLE_AccessError(kind, code);
+    const int32_t wants_result = kind != KVOLE_ACCESS_PUT;
+    KVOLECONTROL* owner = d->owner;
+    answer = owner != nullptr ? owner->ops->RaiseError(owner, error, call.name, wants_result)
+                              : KVROI_ErrorEventOrRaise(C, d->object, d->error_id, error, call.name, wants_result);
+    if (answer != KVROI_EVENT_RETRY) break;
+    // The access is not made again for an instance the event destroyed.
+    if (target.Gone()) return fail_on_destroyed(C);
+  }
   return code == 0 || answer == KVROI_EVENT_TAKEN ? 1 : 0;
 }
 
@@ -274,7 +301,7 @@ int32_t access_on(obThis* C, KvOleDispatcher* d, KVOLE_ACCESS kind, Operation op
 int32_t access(obThis* C, KVOLE_ACCESS kind, Operation operation, void (*read)(Access&)) {
   const KvOleTempTarget target(C, this_object(C));
   KvOleDispatcher* d = KVOLE_ObInstDispatcher(C, target.inst);
-  return d != nullptr ? access_on(C, d, kind, operation, read) : 0;
+  return d != nullptr ? access_on(C, d, target, kind, operation, read) : 0;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "core/api/obinst.h"
 #include "core/api/obref.h"
 #include "core/api/otarglist.h"
+#include "core/api/rterror.h"
 #include "core/api/rtexec.h"
 #include "core/api/rtvmstate.h"
 #include "kvsysclass.h"
@@ -46,22 +47,29 @@ std::string ole_class(uint32_t action) {
                                    action);
 }
 
-// The same class whose event asks for the access again the first time and
-// substitutes 5 the second time.
-std::string retrying_class() {
+// The "error" event's name and its six leading arguments.
+const char* const kErrorEvent =
+    "error(unsignedinteger errornumber, string errortext, string errorwindowmenu, string errorobject, "
+    "string errorscript, unsignedinteger errorline";
+
+// u_ole : oleobject whose event (its name and six leading arguments) runs
+// `first` (assembler lines) and asks for the access again the first time it
+// runs, and substitutes 5 on a later run.
+std::string retrying_class(const std::string& event = kErrorEvent, const std::string& first = "") {
   const std::string type = std::to_string(KV_SYSENUM_EXCEPTIONACTION);
-  return "global long gl_tries\n"
+  return "global long gl_runs\n"
          "class u_ole : oleobject\n"
-         "  event long error(unsignedinteger errornumber, string errortext, string errorwindowmenu, "
-         "string errorobject, string errorscript, unsignedinteger errorline, ref exceptionaction action, "
-         "ref any returnvalue)\n"
-         "    push_shared_var_lv gl_tries\n    push_shared_var gl_tries\n    push_const_long 1\n    add_long\n"
+         "  event long " +
+         event +
+         ", ref exceptionaction action, ref any returnvalue)\n"
+         "    push_shared_var_lv gl_runs\n    push_shared_var gl_runs\n    push_const_long 1\n    add_long\n"
          "    assign_long 0\n"
-         "    push_shared_var gl_tries\n    push_const_long 1\n    eq_long\n    jumpfalse second\n"
+         "    push_shared_var gl_runs\n    push_const_long 1\n    eq_long\n    jumpfalse again\n" +
+         first +
          "    push_local_argref_rp action\n    push_const_enum " +
          std::to_string(KV_SYSVAL_EXCEPTIONACTION_EXCEPTIONRETRY) + ", " + type +
          "\n    assign_enum 1\n    jump done\n"
-         "second:\n"
+         "again:\n"
          "    push_local_argref_rp action\n    push_const_enum " +
          std::to_string(KV_SYSVAL_EXCEPTIONACTION_EXCEPTIONSUBSTITUTERETURNVALUE) + ", " + type +
          "\n    assign_enum 1\n"
@@ -69,6 +77,10 @@ std::string retrying_class() {
          "done:\n"
          "    push_const_long 0\n    return 1, 0\n  end\nendclass\n";
 }
+
+// The same whose event destroys its own instance before it asks for the
+// access again; a second run (on the destroyed instance) would substitute 5.
+std::string destroying_class(const std::string& event) { return retrying_class(event, "    push_this\n    destroy\n"); }
 
 // u_ole : oleobject whose "externalexception" event substitutes one of
 // its arguments as the result.
@@ -231,6 +243,44 @@ TEST_F(OleErrorEventTest, TheEventsChoiceDecides) {
     ob_destroy_obinst(ctx_, inst_);
     inst_ = nullptr;
   }
+}
+
+// An event that destroys the object it runs on and asks for the access
+// again ends the access with the null object reference error: the access is
+// not made again and no event runs on the destroyed instance.
+TEST_F(OleErrorEventTest, ARetryAskedForAfterTheEventDestroyedItsObjectFailsAsANullObject) {
+  ASSERT_NO_FATAL_FAILURE(register_test_auto());
+  const struct {
+    const char* name;
+    std::string source;
+    bool throws;  // the failure is the server's exception (externalexception), else an unconnected read (error)
+  } cases[] = {
+      {"error", destroying_class(kErrorEvent), false},
+      {"externalexception",
+       destroying_class("externalexception(unsignedlong resultcode, unsignedlong exceptioncode, string source, "
+                        "string description, string helpfile, unsignedlong helpcontext"),
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ctx_->stop = 0;
+    ASSERT_NO_FATAL_FAILURE(make(c.source));
+    int32_t ran = -1;
+    if (c.throws) {
+      ASSERT_EQ(1, run(loaded_handler("KVROI_New_Object"), {text(KVTESTAUTO_PROGID)}));
+      ran = run(loaded_handler("KVROI_Invoke_Method"), {text("Throw"), {0, 0x1D00, OT_LONG}, {0, 0x0D01, OT_ANY}});
+    } else {
+      ran = call_get();
+    }
+    EXPECT_EQ(0, ran);
+    EXPECT_EQ(RT_ERR_NULL_OBJECT, int32_t{ctx_->rt_error_id});
+    // The instance is gone: its end cleared the fixture's holder.
+    EXPECT_EQ(0u, holder_);
+    inst_ = nullptr;
+    ctx_->stop = 0;
+    ctx_->rt_error_id = 0;
+  }
+  EXPECT_EQ(0, test_auto_live_objects());
 }
 
 // A server's C++ exception reaches the script's externalexception event as

@@ -98,14 +98,43 @@ void KvOleReleaseTempTarget(struct obThis* rt, OB_OBJECT* inst);
 KV_END_C
 
 #ifdef __cplusplus
-/* The instance of the running method, released as a temporary target when
- * the handler is done with it (after its answer is set and its client
- * object used). */
+/* An instance watched while a handler may run the session's scripts on it
+ * (its events): an uncounted entry in the instance's reference list, whose
+ * word the instance's end clears, so that the handler learns that a script
+ * destroyed the instance meanwhile and touches it no more. While watched,
+ * the instance counts as referenced: it is not collected under the handler. */
+class KvOleInstanceWatch {
+ public:
+  explicit KvOleInstanceWatch(OB_OBJECT* inst);
+  ~KvOleInstanceWatch() { End(); }
+  KvOleInstanceWatch(const KvOleInstanceWatch&) = delete;
+  KvOleInstanceWatch& operator=(const KvOleInstanceWatch&) = delete;
+  /* Whether the watched instance was destroyed meanwhile. */
+  bool Gone() const { return watched_ && word_ == 0; }
+  /* Ends the watch: the instance, or null when it was destroyed meanwhile
+   * (or there was none). */
+  OB_OBJECT* End();
+
+ private:
+  OB_OBJECT* inst_;
+  uint32_t word_;
+  bool watched_;
+};
+
+/* The instance of the running method, watched while the handler runs and
+ * released as a temporary target when the handler is done with it (after
+ * its answer is set and its client object used), unless a script of its
+ * events destroyed it meanwhile. */
 struct KvOleTempTarget {
   struct obThis* rt;
   OB_OBJECT* inst;
-  KvOleTempTarget(struct obThis* session, OB_OBJECT* target) : rt(session), inst(target) {}
-  ~KvOleTempTarget() { KvOleReleaseTempTarget(rt, inst); }
+  KvOleInstanceWatch watch;
+  KvOleTempTarget(struct obThis* session, OB_OBJECT* target) : rt(session), inst(target), watch(target) {}
+  ~KvOleTempTarget() {
+    if (OB_OBJECT* alive = watch.End()) KvOleReleaseTempTarget(rt, alive);
+  }
+  /* Whether a script destroyed the instance while the handler ran. */
+  bool Gone() const { return watch.Gone(); }
   KvOleTempTarget(const KvOleTempTarget&) = delete;
   KvOleTempTarget& operator=(const KvOleTempTarget&) = delete;
 };
