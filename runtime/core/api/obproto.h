@@ -35,6 +35,10 @@
 #define OB_PROTO2_DECLARED 0x0001u
 #define OB_PROTO2_SCRIPTED 0x0002u
 #define OB_PROTO2_FORWARD 0x0008u
+/* An overriding event's system event number is the one of the event it
+ * overrides, copied by the build of the virtual table (the class bound
+ * none itself): a later build copies it again. */
+#define OB_PROTO2_INHERITED_EVENT 0x0010u
 
 /* Parameter descriptor flags: bit 0 array, bits 1-2 passing mode, bits 3-7
  * array shape. */

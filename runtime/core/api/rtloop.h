@@ -100,22 +100,26 @@ static inline void rt_node_set_double(OT_STACK_NODE* node, double value) {
 #define RT_SHARED_PUSH_TYPES \
   ((1u << OT_DOUBLE) | (1u << OT_DECIMAL) | (1u << OT_STRING) | (1u << OT_BLOB) | (1u << OT_DATE) | \
    (1u << OT_TIME) | (1u << OT_DATETIME))
-/* A plain value held by pointer: no array, null or passing bits. */
-#define RT_SHARED_PUSH_FLAG_MASK (OT_FLAG_ARRAY | OT_FLAG_NULL | OT_FLAG_REFMASK | OT_STYLE_MASK)
+/* A plain value or array held by pointer: no null or passing bits. */
+#define RT_SHARED_PUSH_FLAG_MASK (OT_FLAG_NULL | OT_FLAG_REFMASK | OT_STYLE_MASK)
 #define RT_SHARED_PUSH_FLAG_BITS (OT_STYLE_HEAP << OT_STYLE_SHIFT)
-/* A double, decimal, text, blob, date or time held by pointer is pushed as
- * shared data (passing bits 0xC0) when it is a variable's, an element's or a
- * field's own block: the node reads it but does not own it, so that RETURN frees only a
- * block of the stack's own (one that a copy instruction made), and a routine
- * that takes it as an argument by value gets a copy of its own. An item with
- * passing bits already (a by-reference argument's packet, data shared
- * before) keeps its flags. The common push (a number held in the item)
- * leaves at the one flags test; the type test is a bit of a mask, without a
- * branch, so that the loop keeps its registers. The item's flag and type
- * words come as one word (flags in the low half), read in one load, and the
+/* A double, decimal, text, blob, date or time held by pointer, and an array
+ * of any type, is pushed as shared data (passing bits 0xC0) when it is a
+ * variable's, an element's or a field's own block: the node reads it but
+ * does not own it, so that RETURN frees only a block of the stack's own
+ * (one that a copy instruction made), a routine that takes a value as an
+ * argument by value gets a copy of its own, and neither a routine's
+ * argument nor a native function reading a character array as text lets
+ * go of a variable's array. An item with passing bits already (a
+ * by-reference argument's packet, data shared before) keeps its flags. The
+ * common push (a number held in the item) leaves at the one flags test, an
+ * array at the next; the type test is a bit of a mask, without a branch,
+ * so that the loop keeps its registers. The item's flag and type words
+ * come as one word (flags in the low half), read in one load, and the
  * pushed node's words are answered. */
 static inline uint32_t rt_shared_push_words(uint32_t words) {
   if ((words & RT_SHARED_PUSH_FLAG_MASK) != RT_SHARED_PUSH_FLAG_BITS) return words;
+  if (words & OT_FLAG_ARRAY) return words | OT_PASS_SHARED;
   const uint32_t type = words >> 16;
   const uint32_t kind = (RT_SHARED_PUSH_TYPES >> (type & 31u)) & (uint32_t)(type < 32u);
   return words | ((0u - kind) & OT_PASS_SHARED);

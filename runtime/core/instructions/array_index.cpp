@@ -45,7 +45,7 @@ void put_no_element(OT_STACK_NODE* node, Form form) {
     put_inroom(node, form == Form::kDouble ? OT_DOUBLE : OT_DECIMAL, nullptr, OT_FLAG_NULL);
     return;
   }
-  node->item.flags = static_cast<uint16_t>((node->item.flags & ~OT_FLAG_ARRAY) | OT_FLAG_NULL);
+  node->item.flags = static_cast<uint16_t>((ot_own_data_flags(node->item.flags) & ~OT_FLAG_ARRAY) | OT_FLAG_NULL);
   if (form == Form::kLvalue) node->item.value = word_of(&node->item);
 }
 

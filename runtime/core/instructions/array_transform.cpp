@@ -2,7 +2,8 @@
 // another element type and shape (bounded to bounded, bounded and
 // unbounded to unbounded, unbounded to bounded). Elements convert through
 // the argument conversion matrix; target elements without a source element
-// get their type's default value. The node keeps its flag and type words.
+// get their type's default value. The node keeps its flag and type words
+// (a variable's array lent by the push becomes the node's own new one).
 // An any-typed value on top becomes an array of the element type.
 #include <vector>
 
@@ -40,6 +41,13 @@ void default_rest(obThis* ctx, OB_NARRAY* target, uint32_t from) {
   }
 }
 
+// The node holds the new array, its own: the flag and type words stay, but
+// for the mark of a variable's array that the push lent.
+void take_new_array(OT_STACK_NODE* node, OB_NARRAY* made) {
+  node->item.value = word_of(made);
+  node->item.flags = ot_own_data_flags(node->item.flags);
+}
+
 // Converts the bounded or unbounded array on top into a bounded one of the
 // instruction's element type W1 and the popped bounds (length W3:W4); the
 // source is freed afterwards when free_source is set. A source of the
@@ -61,7 +69,7 @@ int32_t to_bounded(obThis* ctx, const uint16_t* instruction, bool free_source) {
   if (!target) return 0;
   default_rest(ctx, target, source_count);
   if (free_source) ot_free_array(ctx, &node->item.value);
-  node->item.value = word_of(target);
+  take_new_array(node, target);
   return 1;
 }
 
@@ -75,7 +83,7 @@ int32_t to_unbounded(obThis* ctx, const uint16_t* instruction) {
                           ? ot_convert_unbounded_to_unbounded(ctx, source, instruction[1])
                           : ot_convert_bounded_to_unbounded(ctx, source, instruction[1]);
   if (!target) return 0;
-  node->item.value = word_of(target);
+  take_new_array(node, target);
   return 1;
 }
 
@@ -85,7 +93,8 @@ int32_t any_to_array(obThis* ctx, const uint16_t* instruction, OB_NARRAY* made) 
   if (!made) return 0;
   OT_STACK_NODE* node = rt_stack_node(ctx, 1);
   node->item.value = word_of(made);
-  node->item.flags = static_cast<uint16_t>(OT_WITH_STYLE(node->item.flags | OT_FLAG_ARRAY, OT_STYLE_HEAP) & ~OT_FLAG_NULL);
+  node->item.flags = static_cast<uint16_t>(
+      OT_WITH_STYLE(ot_own_data_flags(node->item.flags) | OT_FLAG_ARRAY, OT_STYLE_HEAP) & ~OT_FLAG_NULL);
   node->item.type = instruction[1];
   return 1;
 }

@@ -342,7 +342,7 @@ KV_FORM bool index_element(obThis* ctx, Regs& r) {
   const auto* element = static_cast<const OT_DATA_NODE*>(existing ? existing : ot_array_index(ctx, array, index->item.value));
   r.top = node + 1;
   if (!element) {
-    set_item_flags(&node->item, (node->item.flags & ~OT_FLAG_ARRAY) | OT_FLAG_NULL);
+    set_item_flags(&node->item, (ot_own_data_flags(node->item.flags) & ~OT_FLAG_ARRAY) | OT_FLAG_NULL);
     if (kAddress) node->item.value = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&node->item));
     return true;
   }

@@ -32,6 +32,7 @@ struct Node {
   // A new array of longs 10, 20, 30: unbounded, bounded 1 to 3, unbounded
   // with an item callback, or unbounded and filling its first block.
   enum { kNoArray, kDynamic, kBounded, kInitialised, kFullBlock } array = kNoArray;
+  bool lent = false;  // the array marked as a variable's, as a plain push leaves it
   uint16_t group = 0;  // the node's group word
 };
 Node item(OT_DATA_NODE i) { return Node{i}; }
@@ -67,6 +68,10 @@ Node array_of_longs_initialised() {
 Node array_of_longs_full_block() {
   Node n;
   n.array = Node::kFullBlock;
+  return n;
+}
+Node lent(Node n) {
+  n.lent = true;
   return n;
 }
 Node index(uint32_t v, uint16_t null = 0) {
@@ -188,6 +193,9 @@ const HotCase kCases[] = {
     {"index address past a bounded array's end", SM_INDEX_LV, {}, {array_of_longs(true), index(3)}},
     {"index of a bounded array", SM_INDEX, {}, {array_of_longs(true), index(2)}},
     {"index past a bounded array", SM_INDEX, {}, {array_of_longs(true), index(3)}},
+    {"index of a lent array", SM_INDEX, {}, {lent(array_of_longs(true)), index(2)}},
+    {"index past a lent bounded array", SM_INDEX, {}, {lent(array_of_longs(true)), index(3)}},
+    {"index address past a lent bounded array", SM_INDEX_LV, {}, {lent(array_of_longs(true)), index(3)}},
     {"index NULL", SM_INDEX, {}, {array_of_longs(false), index(1, OT_FLAG_NULL)}},
     {"index of no element", SM_INDEX, {}, {array_of_longs(false), index(0xFFFFFFFFu)}},
     {"index without array", SM_INDEX, {}, {item(OT_DATA_NODE{0, 0x2D00, OT_LONG}), index(1)}},
@@ -329,6 +337,8 @@ const HotCase kCases[] = {
      false, {SM_INDEX}},
     {"subscript then index address past a bounded array", SM_CALC_UNBOUNDED_ARRAY_BOUND, {},
      {array_of_longs(true), lng(4)}, false, {SM_INDEX_LV}},
+    {"subscript then index address past a lent bounded array", SM_CALC_UNBOUNDED_ARRAY_BOUND, {},
+     {lent(array_of_longs(true)), lng(4)}, false, {SM_INDEX_LV}},
     {"subscript then index without array", SM_CALC_UNBOUNDED_ARRAY_BOUND, {},
      {item(OT_DATA_NODE{0, 0x2D00, OT_LONG}), lng(1)}, false, {SM_INDEX}},
     {"subscript 0 then index", SM_CALC_UNBOUNDED_ARRAY_BOUND, {}, {array_of_longs(false), lng(0)}, false,
@@ -442,7 +452,10 @@ class FastAgainstDebug : public looptest::HandlerTest {
       }
       if (n.array != Node::kNoArray) {
         array = make_longs(ctx_, n.array);
-        node->item = OT_DATA_NODE{address_of(array), OT_WITH_STYLE(OT_FLAG_ARRAY, OT_STYLE_HEAP), OT_LONG};
+        node->item = OT_DATA_NODE{address_of(array),
+                                  static_cast<uint16_t>(OT_WITH_STYLE(OT_FLAG_ARRAY, OT_STYLE_HEAP) |
+                                                        (n.lent ? OT_PASS_SHARED : 0)),
+                                  OT_LONG};
       }
     }
     ob_set_debugging(ctx_, debug ? 1 : 0);

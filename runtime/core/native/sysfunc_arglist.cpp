@@ -18,13 +18,10 @@ void report_null(const OT_DATA_NODE* arg, int32_t* null) {
 }
 
 // A new string of a character or a character array's elements; the array
-// is freed unless the caller shares it with the callee.
-// UNFINISHED: an array field passed by the sharing dot (not the copying
-// one) arrives as the field's own array without the shared mark (pushes
-// mark only data held by pointer, never arrays), and is freed here under
-// the field; the argument item alone does not tell a lent array from a
-// copy made for the call, and leaving every array would leak the copies.
-// Needs the call's road to mark what it lends (or the push to mark arrays).
+// is freed unless the caller shares it with the callee: a variable's or a
+// field's own array, pushed by a plain push or dot, comes marked as lent
+// (0xC0), while one copied for the call (the copying pushes, an
+// expression's result) is the call's own.
 char* string_of_char(obThis* ctx, OT_DATA_NODE* arg) {
   if (!is_array(arg)) return ot_get_string_from_char(ctx, static_cast<char>(arg->value & 0xFF));
   char* text = ot_get_string_from_chararray(ctx, arg);

@@ -128,6 +128,12 @@ OBEXPORT int OBAPI ob_build_proto_vtable(obThis* ctx, OB_GROUP* group, OB_CLASS_
     OB_PROTOTYPE* p = def->proto_list[k].record;
     bool event = (p->flags & OB_PROTO_EVENT) != 0;
     uint16_t slot = OB_NO_INDEX, token = OB_NO_TOKEN;
+    // A binding copied from an ancestor by an earlier build is the
+    // ancestor's as it is now (bound anew since, or gone).
+    if (event && (p->flags2 & OB_PROTO2_INHERITED_EVENT)) {
+      p->event_no = OB_NO_TOKEN;
+      p->flags2 &= (uint16_t)~OB_PROTO2_INHERITED_EVENT;
+    }
     if (overridden_slot(ctx, group, def, p, &slot, &token)) {
       if (slot >= size) {
         ok = 0;
@@ -136,7 +142,10 @@ OBEXPORT int OBAPI ob_build_proto_vtable(obThis* ctx, OB_GROUP* group, OB_CLASS_
       // An event declared without a binding takes the one of the event it
       // overrides; one bound by the class itself (ob_modify_event) keeps
       // its own.
-      if (event && p->event_no == OB_NO_TOKEN) p->event_no = token;
+      if (event && p->event_no == OB_NO_TOKEN && token != OB_NO_TOKEN) {
+        p->event_no = token;
+        p->flags2 |= OB_PROTO2_INHERITED_EVENT;
+      }
     } else {
       slot = (uint16_t)next++;
       if (event)

@@ -123,6 +123,7 @@ OBEXPORT int OBAPI ob_update_event(obThis* ctx, OB_CLASS_HNDL cls, uint16_t slot
   }
   int32_t token = token_of(sys_event);
   p->event_no = token < 0 ? (uint16_t)OB_NO_TOKEN : (uint16_t)token;
+  p->flags2 &= (uint16_t)~OB_PROTO2_INHERITED_EVENT;
   set_forward(p, forward);
   uint16_t ret = 0;
   OB_PARAM_DESC* params = nullptr;
@@ -158,7 +159,9 @@ OBEXPORT int OBAPI ob_modify_event(obThis* ctx, OB_CLASS_HNDL cls, const char* n
   if (token < 0 || token == (int32_t)OB_NO_TOKEN || !ev_resolve(ctx, cls, &c)) return 0;
   uint16_t k = ev_find(ctx, c, ev_routine_name(name));
   if (k == OB_NO_INDEX) return 0;
-  c.def->proto_list[k].record->event_no = (uint16_t)token;
+  OB_PROTOTYPE* p = c.def->proto_list[k].record;
+  p->event_no = (uint16_t)token;
+  p->flags2 &= (uint16_t)~OB_PROTO2_INHERITED_EVENT;
   // The event map follows the new binding.
   ob_build_proto_vtable(ctx, c.group, c.def);
   return 1;

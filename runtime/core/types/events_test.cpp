@@ -363,6 +363,60 @@ TEST_F(EventTest, AnInheritedEventBoundAnewAnswersOnlyItsNewToken) {
   }
 }
 
+// A descendant's script of an inherited event takes the ancestor's binding
+// when it has none of its own: rebuilt after the ancestor's event was bound
+// anew (by either call), it follows the new binding; one bound by the
+// descendant itself keeps its own whatever the ancestor does.
+TEST_F(EventTest, ADescendantRebuiltAfterItsAncestorsEventIsBoundAnewFollowsOnlyWhatItInherits) {
+  const uint16_t activate = (uint16_t)FN_SysEvtSrch("kvm_activate"), size = (uint16_t)FN_SysEvtSrch("kvm_size"),
+                 help = (uint16_t)FN_SysEvtSrch("kvm_help");
+  const struct {
+    const char* what;
+    bool own;        // the kid binds its script itself (to kvm_help) first
+    bool by_update;  // the ancestor's event changed by ob_update_event
+  } cases[] = {
+      {"inherited, ancestor rebound", false, false},
+      {"inherited, ancestor's event changed", false, true},
+      {"own, ancestor rebound", true, false},
+      {"own, ancestor's event changed", true, true},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string one_name = "w_one" + std::to_string(n), kid_name = "w_kid" + std::to_string(n++);
+    const OB_CLASS_HNDL one = declare(one_name.c_str(), system("window"));
+    const uint16_t moved = sys_event(one, "ue_moved", "kvm_activate");
+    ASSERT_NE(moved, OB_NO_INDEX);
+    give_routines(one);
+    const OB_CLASS_HNDL kid = declare(kid_name.c_str(), one);
+    ASSERT_EQ(user_event(kid, "ue_moved"), moved);
+    give_routines(kid);
+    ASSERT_EQ(token(kid, "ue_moved"), activate);
+    if (c.own) {
+      ASSERT_EQ(ob_modify_event(ctx_, kid, "ue_moved", "kvm_help"), 1);
+    }
+    if (c.by_update) {
+      ASSERT_EQ(ob_update_event(ctx_, one, moved, "ue_moved", "kvm_size", "long", 0, nullptr, nullptr, nullptr,
+                                nullptr, 0),
+                1);
+    } else {
+      ASSERT_EQ(ob_modify_event(ctx_, one, "ue_moved", "kvm_size"), 1);
+    }
+    ASSERT_EQ(token(one, "ue_moved"), size);
+    const uint16_t want = c.own ? help : size;
+    for (int build = 0; build < 2; ++build) {
+      SCOPED_TRACE(build);
+      give_routines(kid);
+      EXPECT_EQ(token(kid, "ue_moved"), want);
+      EXPECT_EQ(ob_get_event_id_from_token(ctx_, kid, want), moved);
+      EXPECT_EQ(ob_get_event_id_from_token(ctx_, kid, activate), OB_NO_INDEX) << "the old binding is gone";
+      if (c.own) {
+        EXPECT_EQ(ob_get_event_id_from_token(ctx_, kid, size), OB_NO_INDEX) << "the ancestor's binding is not the kid's";
+      }
+    }
+  }
+}
+
 // A token asked for again after a change is what the class's map says then:
 // the session keeps the slots it found last, and a kept answer must not
 // outlive a new group generation nor a reference pointed elsewhere, which

@@ -7,6 +7,7 @@
 
 #include "core/api/obgroup.h"
 #include "core/api/obclass.h"
+#include "core/api/obevent.h"
 #include "core/api/oblookup.h"
 #include "core/api/obroutlist.h"
 #include "core/api/obtypedef.h"
@@ -72,7 +73,9 @@ int redeclare(obThis* ctx, const OB_GROUP* from, const OB_PROTOTYPE* rec, OB_GRO
                               rec->library != OB_CONST_FAIL ? library.c_str() : nullptr,
                               rec->alias != OB_CONST_FAIL ? alias.c_str() : nullptr, rec->sysfunc,
                               OB_PROTO_ORIGIN(rec->flags), OB_PROTO_ACCESS(rec->flags),
-                              rec->flags2 & OB_PROTO2_DECLARED, rec->flags2 & OB_PROTO2_SCRIPTED, rec->event_no,
+                              rec->flags2 & OB_PROTO2_DECLARED, rec->flags2 & OB_PROTO2_SCRIPTED,
+                              // a binding the record's class inherited is no binding of the copy's
+                              (rec->flags2 & OB_PROTO2_INHERITED_EVENT) ? (uint16_t)OB_NO_TOKEN : rec->event_no,
                               rec->flags2 & OB_PROTO2_FORWARD, &status);
   return status;
 }

@@ -541,13 +541,8 @@ void DKV_SESSION_SERVICE::WasForcedDisconnect() {
 
 void DKV_SESSION_SERVICE::LetConnectionGo() {
   if (!InterlockedExchange(&held_, 0)) return;
-  // Out of the listener's list first: a listener ending its connections
-  // never meets one that is being destroyed.
-  SMI_LISTENER* listener = nullptr;
-  if (connection_->GetListener(&listener) >= 0 && listener) {
-    listener->RemoveConnection(connection_);
-    listener->Release();
-  }
+  // A listener's connection leaves the listener's list with its last
+  // reference, in the same hold of the listener's lock.
   connection_->Release();
 }
 

@@ -4,7 +4,9 @@
 // searches before KVPATH holds one. The engine binding and the late-binding
 // cells are process-wide: each test starts without the library, and those
 // that go on to bind load the stand-in by its path.
+#include <stdio.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -87,8 +89,32 @@ TEST_F(OwnerDrawn, WithoutTheEngineAGraphIsMadeWithoutObjectAndShowsAnEmptyFrame
 
 // The late-binding cells fail on every call while the library is missing
 // and bind once it is there. So do a graph control's methods, by the slots
-// of either name, each slot resolving on its own.
-TEST_F(LateBinding, AMissingLibraryRaisesItsNameOnEveryCallUntilItIsThere) {
+// of either name, each slot resolving on its own. A cell that found its
+// export pins the library for the life of the process: the calls run in a
+// process of their own, so that the tests after this one (its own repeats
+// among them) still start without the library.
+class LateBindingApart : public LateBinding {
+ protected:
+  void SetUp() override {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    LateBinding::SetUp();
+  }
+  void calls_until_the_library_is_there();
+};
+
+TEST_F(LateBindingApart, AMissingLibraryRaisesItsNameOnEveryCallUntilItIsThere) {
+  ASSERT_EQ(GetModuleHandleA(FN_RZ_LIBRARY), nullptr);
+  EXPECT_EXIT(
+      {
+        calls_until_the_library_is_there();
+        fflush(stdout);
+        _exit(HasFailure() ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(GetModuleHandleA(FN_RZ_LIBRARY), nullptr) << "the library stayed in the child";
+}
+
+void LateBindingApart::calls_until_the_library_is_there() {
   ASSERT_NE(slot_[21], nullptr);
   const uint16_t graph_slots[] = {KV_SYSSLOT_GRAPH_GRCATEGORYCOUNT, KV_SYSSLOT_GRAPH_CATEGORYCOUNT};
   std::vector<SysbindNative> cells{slot_[21]};

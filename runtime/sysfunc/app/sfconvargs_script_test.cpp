@@ -46,6 +46,7 @@ std::string group_text(const std::string& library) {
          "  function double of_abs_integer()\n" + field("ii_negative") + global_call(kAbs, 1) +
          "  function long of_long_of_words()\n" + field("ii_low") + field("ii_high") + global_call(kLongOfWords, 2) +
          "  function long of_len()\n    push_this\n    push_const_ref member n_args.ic_text\n    dot_any 0\n" + global_call(kLen, 1) +
+         "  function long of_len_lent()\n" + field("ic_text") + global_call(kLen, 1) +
          "endclass\n";
 }
 
@@ -146,24 +147,43 @@ TEST_F(FieldArguments, ConvertingFunctionsReadTheFieldsNumbers) {
   EXPECT_EQ((int16_t)after[5].value, -12);
 }
 
-// A character array field passed to a text parameter as a copy of its own
-// (the copying dot): the function reads its text, and the field keeps its
-// array.
+// A character array field passed to a text parameter both ways: as a copy
+// of its own (the copying dot), which the function frees once read, and
+// lent as the field's own array (the plain dot), which stays the field's.
+// The function reads its text each time; the field keeps its array and no
+// copy is left behind.
 TEST_F(FieldArguments, ACharacterArrayFieldIsReadAsText) {
   OT_DATA_NODE chars{0, 0, OT_CHARACTER};
   ASSERT_EQ(ot_create_chararray_from_string(C, "abc", &chars), 1);
   const uint32_t text_field = ob_get_first_user_field(C, object_) + 8;
   ASSERT_GE(ob_set_field(C, object_, text_field, &chars), 0);
   ob_free_array_value(C, (OB_NARRAY*)(uintptr_t)chars.value);
-  for (int round = 0; round < 3; ++round) {
-    SCOPED_TRACE(round);
-    EXPECT_EQ((int32_t)run("of_len").value, 3);
-    OT_DATA_NODE held{};
-    ob_get_field(C, object_, text_field, &held);
-    char* text = ot_get_string_from_chararray(C, &held);
-    ASSERT_NE(text, nullptr);
-    EXPECT_STREQ(text, "abc");
-    kvstg_fee(C->pool, text);
+  OT_DATA_NODE before{};
+  ob_get_field(C, object_, text_field, &before);
+  const auto in_use = [this] {
+    KVSTG_STAT stat{};
+    kvstg_stat(C->pool, &stat);
+    return stat.bytes_in_use;
+  };
+  // What the calls leave for good (routes, frames) is made by the first of
+  // each; every later call gives back what it took.
+  DWORD start = 0;
+  for (const char* routine : {"of_len", "of_len_lent", "of_len", "of_len_lent"}) {
+    SCOPED_TRACE(routine);
+    for (int round = 0; round < 4; ++round) {
+      if (round == 1) start = in_use();
+      SCOPED_TRACE(round);
+      EXPECT_EQ((int32_t)run(routine).value, 3);
+      OT_DATA_NODE held{};
+      ob_get_field(C, object_, text_field, &held);
+      EXPECT_EQ(held.value, before.value) << "the field keeps its own array";
+      EXPECT_EQ(held.flags, before.flags);
+      char* text = ot_get_string_from_chararray(C, &held);
+      ASSERT_NE(text, nullptr);
+      EXPECT_STREQ(text, "abc");
+      kvstg_fee(C->pool, text);
+    }
+    EXPECT_EQ(in_use(), start) << "no copy of the array is left";
   }
 }
 
