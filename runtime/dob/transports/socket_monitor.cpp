@@ -297,6 +297,7 @@ SocketList::Node* DKV_SOCKET_MONITOR::MakeNode(SOCKET socket, DKV_WINSOCK_CONNEC
   n->connection = connection;
   n->next = n->prev = nullptr;
   n->fresh = fresh ? 1 : 0;
+  n->parkOnReturn = 0;
   n->state = SocketList::Node::kTaken;
   n->lane = nullptr;
   connection->AddRef();
@@ -331,12 +332,18 @@ void DKV_SOCKET_MONITOR::ParkIdle(DKV_WINSOCK_CONNECTION* connection) {
   SocketList::Node* n = connection->watchNode_;
   if (!n || stop_) return;
   WatchLane* lane = n->lane;
-  // Only an armed node's lane stays: another thread reading the
-  // connection, or a pending socket, is left alone (a report of it finds
-  // the turn taken and parks it then).
+  // A pending socket is left alone: a report of it finds the turn taken
+  // and parks it then.
   if (!lane) return;
   LockGuard own(&lane->lock_);
-  if (n->state != SocketList::Node::kArmed || n->lane != lane || n->fresh) return;
+  if (n->lane != lane || n->fresh) return;
+  if (n->state == SocketList::Node::kTaken) {
+    // The lane's reader is still on its way back (it may not see the turn
+    // taken yet): it parks the node then.
+    n->parkOnReturn = 1;
+    return;
+  }
+  if (n->state != SocketList::Node::kArmed) return;
   // It stays in the lane's set, unarmed, for its arming when it comes back.
   kvplat_readyset_disarm(lane->ready_, n->socket);
   lane->own_.Unlink(n);
@@ -353,6 +360,8 @@ DKV_WINSOCK_CONNECTION* DKV_SOCKET_MONITOR::Rewatch(DKV_WINSOCK_CONNECTION* conn
   WatchLane* lane = n->lane;
   if (!lane) return nullptr;
   LockGuard own(&lane->lock_);
+  // The wait is over before the reader came back: it lists the node again.
+  n->parkOnReturn = 0;
   if (n->lane != lane || n->state != SocketList::Node::kParked || connection->ReadTaken()) return nullptr;
   lane->parked_.Unlink(n);
   parkedCount_.fetch_sub(1);
@@ -594,7 +603,8 @@ void DKV_SOCKET_MONITOR::ReadAndRejoin(SocketList::Node* node, WatchLane* origin
     LockGuard own(&origin->lock_);
     origin->watching_.fetch_add(1);
     node->fresh = 0;
-    if (c->ReadTaken()) {
+    if (c->ReadTaken() || node->parkOnReturn) {
+      node->parkOnReturn = 0;
       ParkLocked(node, origin);
       return;
     }

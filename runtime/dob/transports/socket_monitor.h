@@ -57,6 +57,9 @@ struct WatchNode {
   // An accepted socket that has sent nothing yet, whose first frame is
   // due within the time-out.
   int32_t fresh;
+  // The session thread began its idle wait while the node was with its
+  // reader: the reader parks it when it comes back (under the lane's lock).
+  int32_t parkOnReturn;
   // Changed under the lock of the lane that holds the node (and the
   // manager's when the node moves between lanes); a report on its way may
   // read them under another lane's lock, which only tells it that the node
