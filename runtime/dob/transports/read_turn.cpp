@@ -3,10 +3,12 @@
 // itself): a wake from another thread is one datagram, sent only while the
 // caller is in its select. The idle session thread waits for its work
 // event, its window messages, the socket's readable handle and a wake event
-// of its own in one message wait. The reader thread waits in a ready set:
-// the first caller in disarms the socket there, the last one out arms it
-// again (arming wakes nobody unless bytes are there), and only bytes read
-// ahead or the end of reading wake it through its wake datagram.
+// of its own in one message wait. The reader thread waits in a ready set
+// that watches the socket (level-triggered: the reader reads on from one
+// report to the next without arming it again): the first caller in disarms
+// the socket there, the last one out watches it again (which wakes nobody
+// unless bytes are there), and only bytes read ahead or the end of reading
+// wake it through its wake datagram.
 #include "read_turn.h"
 
 #include <winuser.h>
@@ -80,10 +82,15 @@ void ReadTurn::ReleaseReaderLocked() {
   if (!readerParked_) return;
   if (pending_ || ended_) {
     if (!readerWoken_ && readerWake_ != INVALID_SOCKET) readerWoken_ = ws_send(readerWake_, "w", 1, 0) == 1;
-  } else if (armed_ == INVALID_SOCKET && readerSet_ &&
-             kvplat_readyset_arm(readerSet_, readerSocket_, &readerSocket_) == 0) {
-    armed_ = readerSocket_;
+  } else if (readerSet_) {
+    ArmLocked(readerSocket_);
   }
+}
+
+void ReadTurn::ArmLocked(SOCKET s) {
+  if (armed_ != INVALID_SOCKET || kvplat_readyset_watch(readerSet_, s, &readerSocket_) != 0) return;
+  armed_ = s;
+  ++readerArms_;
 }
 
 void ReadTurn::DisarmLocked(bool forget) {
@@ -110,7 +117,13 @@ bool ReadTurn::ReaderWaitLocked(SOCKET s, bool arm, SocketSeen* seen) {
   }
   if (!readerSet_ || readerWake_ == INVALID_SOCKET) return false;
   if (armed_ != INVALID_SOCKET && armed_ != s) DisarmLocked(true);
-  if (arm && armed_ == INVALID_SOCKET && kvplat_readyset_arm(readerSet_, s, &readerSocket_) == 0) armed_ = s;
+  // The socket stays watched from one wait to the next while the reader
+  // may read; it is disarmed while another thread may.
+  if (arm) {
+    ArmLocked(s);
+  } else {
+    DisarmLocked();
+  }
   readerParked_ = true;
   readerSocket_ = s;
   const unsigned turns = turns_;
@@ -128,9 +141,8 @@ bool ReadTurn::ReaderWaitLocked(SOCKET s, bool arm, SocketSeen* seen) {
       readerWoken_ = false;
       kvplat_readyset_arm(readerSet_, readerWake_, &readerWake_);
     } else if (keys[i] == &readerSocket_) {
-      // A report disarms the socket. Its bytes are still there unless
-      // another thread has had the turn since.
-      armed_ = INVALID_SOCKET;
+      // The socket stays watched. Its bytes are still there unless another
+      // thread has had the turn since.
       *seen = turns_ == turns ? kSocketHasBytes : kSocketMaybe;
     }
   }
@@ -366,6 +378,11 @@ int ReadTurn::Callers() {
 int ReadTurn::ReaderWakes() {
   LockGuard guard(&lock_);
   return readerWakes_;
+}
+
+int ReadTurn::ReaderArms() {
+  LockGuard guard(&lock_);
+  return readerArms_;
 }
 
 bool ReadTurn::ReaderWatching() {

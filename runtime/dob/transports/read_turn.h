@@ -104,9 +104,11 @@ class ReadTurn {
   void Restart();
 
   // For the tests: callers now inside TakeForCaller; the times the reader
-  // thread's wait has ended; whether it waits with the socket armed.
+  // thread's wait has ended; the times the socket was armed in its set;
+  // whether it waits with the socket armed.
   int Callers();
   int ReaderWakes();
+  int ReaderArms();
   bool ReaderWatching();
 
  private:
@@ -119,8 +121,9 @@ class ReadTurn {
   // with the lock left meanwhile; false when the set could not be made or
   // failed (the reader then looks again after a slice).
   bool ReaderWaitLocked(SOCKET s, bool arm, SocketSeen* seen);
-  // Disarms the socket in the reader's set, where it is armed; forget:
-  // takes it out of the set.
+  // Watches the socket in the reader's set (made), where it is not armed;
+  // disarms it there, where it is armed (forget: takes it out of the set).
+  void ArmLocked(SOCKET s);
   void DisarmLocked(bool forget = false);
   // A taker's start and end: it counts as a caller in between, and leaves
   // with the turn when out is kRead.
@@ -139,6 +142,7 @@ class ReadTurn {
   SOCKET readerWake_ = INVALID_SOCKET;
   bool readerWoken_ = false;
   int readerWakes_ = 0;
+  int readerArms_ = 0;
   SOCKET armed_ = INVALID_SOCKET;
   SOCKET readerSocket_ = INVALID_SOCKET;
   // Under lock_: callers inside TakeForCaller or holding the turn from it;

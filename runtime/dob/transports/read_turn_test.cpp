@@ -118,6 +118,30 @@ TEST_F(ReadTurnTest, TheReaderSleepsThroughCallersAndWakesForBytesNobodyWaitsFor
   reader.thread.join();
 }
 
+// With nobody else to read, the reader thread reads one byte after another
+// with its socket armed once: a report leaves it armed for the next wait.
+TEST_F(ReadTurnTest, TheReaderReadsOnWithoutArmingItsSocketAgain) {
+  Reader reader(&turn_, ours_);
+  ASSERT_TRUE(Eventually([&] { return turn_.ReaderWatching(); }));
+  for (int i = 0; i < 20; ++i) {
+    PeerSends(static_cast<char>('a' + i));
+    ASSERT_TRUE(Eventually([&] { return reader.count.load() == i + 1; }));
+  }
+  EXPECT_EQ("abcdefghijklmnopqrst", reader.seen);
+  EXPECT_EQ(1, turn_.ReaderArms()) << "the socket was armed again after each report";
+  // A caller's wait disarms it; the reader's next wait after it arms it
+  // once more.
+  ReadTurnWaiter waiter;
+  EXPECT_EQ(ReadTurn::kTimedOut, turn_.TakeForCaller(ours_, &waiter, 0));
+  EXPECT_EQ(2, turn_.ReaderArms());
+  PeerSends('u');
+  ASSERT_TRUE(Eventually([&] { return reader.count.load() == 21; }));
+  EXPECT_EQ(2, turn_.ReaderArms());
+  turn_.End();
+  ws_shutdown(ours_, SD_BOTH);
+  reader.thread.join();
+}
+
 TEST_F(ReadTurnTest, AWakeEndsTheCallersWaitNowOrItsNext) {
   ReadTurnWaiter waiter;
   // Woken before it waits: the next wait ends at once.
