@@ -65,6 +65,115 @@ bool readable_now(SOCKET s) { return select_ready(s, INVALID_SOCKET, 0) != 0; }
 
 }  // namespace
 
+// The rewatch list: made on first use and never freed (its thread runs
+// until the process ends). Lock order: a turn's lock, then the list's;
+// a pass holds the list's lock and only tries the turns' locks.
+struct ReadTurn::RewatchList {
+  SyncLock lock;
+  ReadTurn* head = nullptr;
+  DWORD period = kRewatchPeriodMs;
+  // Tells the thread that the list is no longer empty, or the period
+  // changed.
+  HANDLE kick = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+  bool started = false;
+
+  static RewatchList& Get() {
+    static RewatchList* list = new RewatchList;
+    return *list;
+  }
+  // Links a turn in (its lock held, not yet listed).
+  void Add(ReadTurn* turn) {
+    bool kickNow = false;
+    {
+      LockGuard guard(&lock);
+      turn->rewatchListed_ = true;
+      turn->rewatchSeen_ = false;
+      turn->rewatchNext_ = head;
+      kickNow = !head && period != INFINITE;
+      head = turn;
+      if (!started && kick) {
+        HANDLE h = CreateThread(nullptr, 0, Run, this, 0, nullptr);
+        started = h != nullptr;
+        if (h) CloseHandle(h);
+      }
+    }
+    if (kickNow) SetEvent(kick);
+  }
+  void Remove(ReadTurn* turn) {
+    LockGuard guard(&lock);
+    if (!turn->rewatchListed_) return;
+    for (ReadTurn** p = &head; *p; p = &(*p)->rewatchNext_) {
+      if (*p == turn) {
+        *p = turn->rewatchNext_;
+        break;
+      }
+    }
+    turn->rewatchListed_ = false;
+  }
+  // One pass (the thread's only while the period is not INFINITE): a turn
+  // busy at the moment is looked at next time.
+  void Pass(bool timed) {
+    LockGuard guard(&lock);
+    if (timed && period == INFINITE) return;
+    for (ReadTurn** p = &head; *p;) {
+      ReadTurn* turn = *p;
+      if (!TryEnterCriticalSection(turn->lock_.Section())) {
+        p = &turn->rewatchNext_;
+        continue;
+      }
+      if (turn->RewatchLookLocked()) {
+        *p = turn->rewatchNext_;
+        turn->rewatchListed_ = false;
+      } else {
+        p = &turn->rewatchNext_;
+      }
+      turn->lock_.Leave();
+    }
+  }
+  static DWORD WINAPI Run(LPVOID self) {
+    auto* list = static_cast<RewatchList*>(self);
+    for (;;) {
+      DWORD wait = INFINITE;
+      {
+        LockGuard guard(&list->lock);
+        if (list->head) wait = list->period;
+      }
+      WaitForSingleObject(list->kick, wait);
+      list->Pass(true);
+    }
+  }
+};
+
+void ReadTurn::SetRewatchPeriod(DWORD ms) {
+  RewatchList& list = RewatchList::Get();
+  {
+    LockGuard guard(&list.lock);
+    list.period = ms;
+  }
+  SetEvent(list.kick);
+}
+
+void ReadTurn::RewatchNow() { RewatchList::Get().Pass(false); }
+
+void ReadTurn::RewatchLaterLocked() {
+  rewatchDue_ = true;
+  if (!rewatchListed_) RewatchList::Get().Add(this);
+}
+
+bool ReadTurn::RewatchLookLocked() {
+  // Callers still come and go: looked at again next time.
+  if (callers_ > 0 || (rewatchDue_ && !(rewatchSeen_ && rewatchJoins_ == joins_))) {
+    rewatchSeen_ = true;
+    rewatchJoins_ = joins_;
+    return false;
+  }
+  // The reader thread is not parked (it arms the socket itself on its next
+  // wait), reading has ended, or a reader arming came first.
+  if (rewatchDue_ && readerParked_ && !ended_ && !held_ && !pending_ && readerSet_) ArmLocked(readerSocket_);
+  rewatchDue_ = false;
+  return true;
+}
+
 ReadTurnWaiter::ReadTurnWaiter() : wake_(thread_wake_socket()) {}
 
 ReadTurnWaiter::ReadTurnWaiter(HANDLE wakeEvent) : wake_(INVALID_SOCKET), wakeEvent_(wakeEvent) {}
@@ -72,6 +181,7 @@ ReadTurnWaiter::ReadTurnWaiter(HANDLE wakeEvent) : wake_(INVALID_SOCKET), wakeEv
 ReadTurn::ReadTurn() = default;
 
 ReadTurn::~ReadTurn() {
+  RewatchList::Get().Remove(this);
   if (readerSet_) kvplat_readyset_close(readerSet_);
   if (readerWake_ != INVALID_SOCKET) closesocket(readerWake_);
 }
@@ -82,12 +192,13 @@ void ReadTurn::ReleaseReaderLocked() {
   if (!readerParked_) return;
   if (pending_ || ended_) {
     if (!readerWoken_ && readerWake_ != INVALID_SOCKET) readerWoken_ = ws_send(readerWake_, "w", 1, 0) == 1;
-  } else if (readerSet_) {
-    ArmLocked(readerSocket_);
+  } else if (readerSet_ && armed_ == INVALID_SOCKET) {
+    RewatchLaterLocked();
   }
 }
 
 void ReadTurn::ArmLocked(SOCKET s) {
+  rewatchDue_ = false;
   if (armed_ != INVALID_SOCKET || kvplat_readyset_watch(readerSet_, s, &readerSocket_) != 0) return;
   armed_ = s;
   ++readerArms_;
@@ -173,6 +284,8 @@ void ReadTurn::ClearWakeLocked(ReadTurnWaiter* w) {
 
 void ReadTurn::JoinLocked(ReadTurnWaiter* w) {
   // Bytes that come from now on are this caller's to read.
+  ++joins_;
+  rewatchDue_ = false;
   if (++callers_ == 1) DisarmLocked();
   w->next_ = waiters_;
   waiters_ = w;
@@ -366,6 +479,7 @@ void ReadTurn::Restart() {
   LockGuard guard(&lock_);
   ended_ = false;
   pending_ = false;
+  rewatchDue_ = false;
   // The socket of the lost link is not the one read from now on.
   DisarmLocked(true);
 }

@@ -129,13 +129,48 @@ TEST_F(ReadTurnTest, TheReaderReadsOnWithoutArmingItsSocketAgain) {
   }
   EXPECT_EQ("abcdefghijklmnopqrst", reader.seen);
   EXPECT_EQ(1, turn_.ReaderArms()) << "the socket was armed again after each report";
-  // A caller's wait disarms it; the reader's next wait after it arms it
-  // once more.
+  // A caller's wait disarms it; once callers stay away it is armed once
+  // more.
   ReadTurnWaiter waiter;
   EXPECT_EQ(ReadTurn::kTimedOut, turn_.TakeForCaller(ours_, &waiter, 0));
-  EXPECT_EQ(2, turn_.ReaderArms());
   PeerSends('u');
   ASSERT_TRUE(Eventually([&] { return reader.count.load() == 21; }));
+  EXPECT_EQ(2, turn_.ReaderArms());
+  turn_.End();
+  ws_shutdown(ours_, SD_BOTH);
+  reader.thread.join();
+}
+
+// Callers in a row leave the reader's socket disarmed between them: it is
+// armed again only by a pass of the rewatch list that finds that no caller
+// came since the pass before, and bytes nobody waits for reach the reader
+// thread then.
+TEST_F(ReadTurnTest, CallersInARowLeaveTheSocketDisarmedUntilTheyStayAway) {
+  struct ByHand {
+    ByHand() { ReadTurn::SetRewatchPeriod(INFINITE); }
+    ~ByHand() { ReadTurn::SetRewatchPeriod(ReadTurn::kRewatchPeriodMs); }
+  } byHand;
+  Reader reader(&turn_, ours_);
+  ASSERT_TRUE(Eventually([&] { return turn_.ReaderWatching(); }));
+  ReadTurnWaiter waiter;
+  for (int i = 0; i < 20; ++i) ASSERT_EQ(ReadTurn::kTimedOut, turn_.TakeForCaller(ours_, &waiter, 0));
+  EXPECT_EQ(1, turn_.ReaderArms());
+  EXPECT_FALSE(turn_.ReaderWatching());
+  PeerSends('q');
+  ReadTurn::RewatchNow();
+  // A caller between two passes (woken at once, leaving the byte) puts the
+  // arming off by a pass.
+  turn_.Wake(&waiter);
+  ASSERT_EQ(ReadTurn::kWoken, turn_.TakeForCaller(ours_, &waiter, INFINITE));
+  ReadTurn::RewatchNow();
+  EXPECT_EQ(1, turn_.ReaderArms());
+  EXPECT_EQ(0, reader.count.load());
+  ReadTurn::RewatchNow();
+  EXPECT_EQ(2, turn_.ReaderArms());
+  ASSERT_TRUE(Eventually([&] { return reader.count.load() == 1; }));
+  EXPECT_EQ("q", reader.seen);
+  // A pass finds nothing more to do for this turn.
+  ReadTurn::RewatchNow();
   EXPECT_EQ(2, turn_.ReaderArms());
   turn_.End();
   ws_shutdown(ours_, SD_BOTH);
