@@ -1,7 +1,9 @@
-// The read role of a connection. A caller that waits selects on the socket
-// and on a wake socket of its thread (a datagram socket connected to
-// itself): a wake from another thread is one datagram, sent only while the
-// caller is in its select. The idle session thread waits for its work
+// The read role of a connection. A caller alone on the link waits in a
+// ready set of the turn that watches the socket and a wake socket of the
+// turn (a datagram socket connected to itself), registered once, so that
+// its wait changes no registration; a caller that waits with another
+// selects on the socket and on a wake socket of its thread. A wake from
+// another thread is one datagram, sent only while the caller waits. The idle session thread waits for its work
 // event, its window messages, the socket's readable handle and a wake event
 // of its own in one message wait. The reader thread waits in a ready set
 // that watches the socket (level-triggered: the reader reads on from one
@@ -184,6 +186,36 @@ ReadTurn::~ReadTurn() {
   RewatchList::Get().Remove(this);
   if (readerSet_) kvplat_readyset_close(readerSet_);
   if (readerWake_ != INVALID_SOCKET) closesocket(readerWake_);
+  if (callerSet_) kvplat_readyset_close(callerSet_);
+  if (callerWake_ != INVALID_SOCKET) closesocket(callerWake_);
+}
+
+bool ReadTurn::CallerSetLocked(SOCKET s) {
+  if (!callerSet_) {
+    callerSet_ = kvplat_readyset_create();
+    callerWake_ = transport_wake_socket();
+    if (callerSet_ && callerWake_ != INVALID_SOCKET &&
+        kvplat_readyset_watch(callerSet_, callerWake_, &callerWake_) != 0) {
+      closesocket(callerWake_);
+      callerWake_ = INVALID_SOCKET;
+    }
+  }
+  if (!callerSet_ || callerWake_ == INVALID_SOCKET) return false;
+  if (callerSocket_ != s) {
+    // The socket read before left the set with Restart.
+    if (kvplat_readyset_watch(callerSet_, s, &callerSocket_) != 0) return false;
+    callerSocket_ = s;
+  }
+  return true;
+}
+
+int ReadTurn::CallerSetWait(DWORD ms) {
+  void* keys[2];
+  const int n = kvplat_readyset_wait(callerSet_, ms, keys, 2);
+  if (n < 0) return kSocketReady;
+  int ready = 0;
+  for (int i = 0; i < n; ++i) ready |= keys[i] == &callerWake_ ? kWakeReady : kSocketReady;
+  return ready;
 }
 
 // Nobody but the reader thread may read now: it reads what is read ahead
@@ -263,7 +295,9 @@ bool ReadTurn::ReaderWaitLocked(SOCKET s, bool arm, SocketSeen* seen) {
 void ReadTurn::WakeLocked(ReadTurnWaiter* w) {
   w->woken_ = true;
   if (!w->selecting_ || w->sent_) return;
-  if (w->wakeEvent_) {
+  if (w->inSet_) {
+    w->sent_ = ws_send(callerWake_, "w", 1, 0) == 1;
+  } else if (w->wakeEvent_) {
     w->sent_ = SetEvent(w->wakeEvent_) != FALSE;
   } else if (w->wake_ != INVALID_SOCKET) {
     w->sent_ = ws_send(w->wake_, "w", 1, 0) == 1;
@@ -272,12 +306,14 @@ void ReadTurn::WakeLocked(ReadTurnWaiter* w) {
 
 void ReadTurn::ClearWakeLocked(ReadTurnWaiter* w) {
   w->selecting_ = false;
+  const bool inSet = w->inSet_;
+  w->inSet_ = false;
   if (!w->sent_) return;
   if (w->wakeEvent_) {
     ResetEvent(w->wakeEvent_);
   } else {
     char datagram[4];
-    ws_recv(w->wake_, datagram, sizeof datagram, 0);
+    ws_recv(inSet ? callerWake_ : w->wake_, datagram, sizeof datagram, 0);
   }
   w->sent_ = false;
 }
@@ -366,13 +402,16 @@ ReadTurn::Outcome ReadTurn::TakeForCaller(SOCKET s, ReadTurnWaiter* w, DWORD ms)
       }
       left = ms - spent;
     }
-    if (w->wake_ == INVALID_SOCKET && left > kSliceMs) left = kSliceMs;
     // While another thread holds the turn only the wake is waited for: its
     // Leave wakes this caller to look at its replies.
     const bool busy = held_;
+    const bool inSet = !busy && callers_ == 1 && CallerSetLocked(s);
+    if (!inSet && w->wake_ == INVALID_SOCKET && left > kSliceMs) left = kSliceMs;
     w->selecting_ = true;
+    w->inSet_ = inSet;
+    if (inSet) ++callerSetWaits_;
     lock_.Leave();
-    const int ready = select_ready(busy ? INVALID_SOCKET : s, w->wake_, left);
+    const int ready = inSet ? CallerSetWait(left) : select_ready(busy ? INVALID_SOCKET : s, w->wake_, left);
     lock_.Enter();
     ClearWakeLocked(w);
     // The bytes the select saw are still there unless another thread has
@@ -480,8 +519,12 @@ void ReadTurn::Restart() {
   ended_ = false;
   pending_ = false;
   rewatchDue_ = false;
-  // The socket of the lost link is not the one read from now on.
+  // The socket of the lost link is not the one read from now on. It leaves
+  // the sets (where it is closed, it has left them already, and its number
+  // given again is not in them yet).
   DisarmLocked(true);
+  if (callerSocket_ != INVALID_SOCKET) kvplat_readyset_remove(callerSet_, callerSocket_);
+  callerSocket_ = INVALID_SOCKET;
 }
 
 int ReadTurn::Callers() {
@@ -492,6 +535,11 @@ int ReadTurn::Callers() {
 int ReadTurn::ReaderWakes() {
   LockGuard guard(&lock_);
   return readerWakes_;
+}
+
+int ReadTurn::CallerSetWaits() {
+  LockGuard guard(&lock_);
+  return callerSetWaits_;
 }
 
 int ReadTurn::ReaderArms() {

@@ -53,6 +53,9 @@ class ReadTurnWaiter {
   bool woken_ = false;
   bool selecting_ = false;
   bool sent_ = false;
+  // It waits in the turn's caller set (woken through the turn's wake
+  // socket), not on its own wake socket.
+  bool inSet_ = false;
   ReadTurnWaiter* next_ = nullptr;
 };
 
@@ -114,6 +117,8 @@ class ReadTurn {
   int ReaderWakes();
   int ReaderArms();
   bool ReaderWatching();
+  // For the tests: the waits callers have made in the turn's caller set.
+  int CallerSetWaits();
   // The rewatch period in milliseconds.
   static constexpr DWORD kRewatchPeriodMs = 2;
   // For the tests: the rewatch period (INFINITE: sockets are armed again
@@ -144,6 +149,12 @@ class ReadTurn {
   // The process's turns whose sockets wait to be armed, and the thread
   // that arms them.
   struct RewatchList;
+  // A caller alone on the link waits in the turn's caller set, which
+  // watches the socket and a wake socket of the turn from one wait to the
+  // next (made on the first such wait; false when it could not be made or
+  // hold the socket). Its wait: the select_ready bits.
+  bool CallerSetLocked(SOCKET s);
+  int CallerSetWait(DWORD ms);
   // A taker's start and end: it counts as a caller in between, and leaves
   // with the turn when out is kRead.
   void JoinLocked(ReadTurnWaiter* waiter);
@@ -164,6 +175,13 @@ class ReadTurn {
   int readerArms_ = 0;
   SOCKET armed_ = INVALID_SOCKET;
   SOCKET readerSocket_ = INVALID_SOCKET;
+  // The caller set, its wake socket and the socket it watches (under
+  // lock_; the keys of their reports are callerWake_'s and
+  // callerSocket_'s addresses); the caller waits in the set so far.
+  KVPLAT_READYSET* callerSet_ = nullptr;
+  SOCKET callerWake_ = INVALID_SOCKET;
+  SOCKET callerSocket_ = INVALID_SOCKET;
+  int callerSetWaits_ = 0;
   // Under lock_: callers inside TakeForCaller or holding the turn from it;
   // the turn is held (and by a caller); the reader thread waits in its set
   // (on readerSocket_); bytes were read ahead; reading has ended.

@@ -194,6 +194,47 @@ TEST_F(ReadTurnTest, AWakeEndsTheCallersWaitNowOrItsNext) {
   EXPECT_EQ(ReadTurn::kTimedOut, turn_.TakeForCaller(ours_, &waiter, 0));
 }
 
+// A caller alone on the link waits in the turn's caller set, where a wake
+// and its bytes reach it; a caller that waits beside another waits on its
+// own wake socket. The set follows the link to its next socket.
+TEST_F(ReadTurnTest, ALoneCallerWaitsInTheTurnsSetWhereWakesAndBytesReachIt) {
+  ReadTurnWaiter waiter;
+  std::thread waker([&] {
+    ASSERT_TRUE(Eventually([&] { return turn_.CallerSetWaits() == 1; }));
+    turn_.Wake(&waiter);
+  });
+  EXPECT_EQ(ReadTurn::kWoken, turn_.TakeForCaller(ours_, &waiter, INFINITE));
+  waker.join();
+  PeerSends('s');
+  ASSERT_EQ(ReadTurn::kRead, turn_.TakeForCaller(ours_, &waiter, 5000));
+  EXPECT_EQ('s', Take());
+  turn_.Leave(false);
+  const int alone = turn_.CallerSetWaits();
+  EXPECT_GE(alone, 2);
+  // Beside a caller in the set, another waits for its time on its own.
+  std::promise<ReadTurn::Outcome> first;
+  std::thread inSet([&] { first.set_value(turn_.TakeForCaller(ours_, &waiter, INFINITE)); });
+  ASSERT_TRUE(Eventually([&] { return turn_.CallerSetWaits() == alone + 1; }));
+  ReadTurnWaiter beside;
+  EXPECT_EQ(ReadTurn::kTimedOut, turn_.TakeForCaller(ours_, &beside, 50));
+  EXPECT_EQ(alone + 1, turn_.CallerSetWaits());
+  turn_.Wake(&waiter);
+  EXPECT_EQ(ReadTurn::kWoken, first.get_future().get());
+  inSet.join();
+  // The link connected again on another socket: the old one's bytes reach
+  // no caller, the new one's do.
+  SOCKET peer2 = INVALID_SOCKET, ours2 = INVALID_SOCKET;
+  ASSERT_TRUE(kvtest::loopback_pair(&peer2, &ours2));
+  turn_.Restart();
+  PeerSends('o');
+  EXPECT_EQ(ReadTurn::kTimedOut, turn_.TakeForCaller(ours2, &waiter, 50));
+  ASSERT_EQ(1, ws_send(peer2, "n", 1, 0));
+  EXPECT_EQ(ReadTurn::kRead, turn_.TakeForCaller(ours2, &waiter, 5000));
+  turn_.Leave(false);
+  closesocket(peer2);
+  closesocket(ours2);
+}
+
 TEST_F(ReadTurnTest, ACallerWaitingWhileAnotherReadsIsWokenWhenTheTurnComesFree) {
   PeerSends('x');
   ASSERT_TRUE(turn_.TakeForReader(ours_));
