@@ -1,5 +1,6 @@
 /* A ready set: sockets each armed for one report that it can be read (or
- * that its peer closed or it failed). Several threads may arm and remove
+ * that its peer closed or it failed), or watched for a report at every
+ * wait while it can be read. Several threads may arm and remove
  * sockets while one thread waits on the set; an armed socket is reported
  * to that waiting thread at once when it becomes readable, and arming a
  * socket never wakes the waiter. A report disarms its socket until it is
@@ -19,6 +20,12 @@ KVPLAT_API void kvplat_readyset_close(KVPLAT_READYSET* set);
  * not hold it, re-armed with the new key when it does). 0, or
  * SOCKET_ERROR. */
 KVPLAT_API int kvplat_readyset_arm(KVPLAT_READYSET* set, SOCKET s, void* key);
+/* Arms the socket as kvplat_readyset_arm does, except that a report leaves
+ * it armed: it is reported to every wait while it can be read (or its peer
+ * has closed, or it failed), until it is disarmed, armed for one report or
+ * removed. One thread alone should wait on a set that watches sockets. 0,
+ * or SOCKET_ERROR. */
+KVPLAT_API int kvplat_readyset_watch(KVPLAT_READYSET* set, SOCKET s, void* key);
 /* Takes the socket out of the set; 0, or SOCKET_ERROR when the set did not
  * hold it. A report of it cannot be waiting afterwards. */
 KVPLAT_API int kvplat_readyset_remove(KVPLAT_READYSET* set, SOCKET s);

@@ -1,6 +1,7 @@
-// The ready set over epoll: each socket is registered one-shot, so a
-// report disarms it, and modifying a registration never wakes the thread
-// in epoll_wait. An eventfd, registered without one-shot, interrupts.
+// The ready set over epoll: an armed socket is registered one-shot, so a
+// report disarms it; a watched one level-triggered, so it stays armed; and
+// modifying a registration never wakes the thread in epoll_wait. An
+// eventfd, registered without one-shot, interrupts.
 #include "kvplat_readyset.h"
 
 #include <errno.h>
@@ -20,11 +21,27 @@ struct KVPLAT_READYSET {
 
 namespace {
 
-constexpr uint32_t kReadable = EPOLLIN | EPOLLRDHUP | EPOLLONESHOT;
+constexpr uint32_t kReadable = EPOLLIN | EPOLLRDHUP;
 
 int fail() {
   kvnet::set_error(kvnet::wsa_code(errno));
   return SOCKET_ERROR;
+}
+
+// Registers the socket for the events with the key: a modification of its
+// registration, or an addition when the set does not hold it.
+int register_socket(KVPLAT_READYSET* set, SOCKET s, void* key, uint32_t events) {
+  if (s == INVALID_SOCKET) {
+    kvnet::set_error(WSAENOTSOCK);
+    return SOCKET_ERROR;
+  }
+  epoll_event e{};
+  e.events = events;
+  e.data.ptr = key;
+  const int fd = static_cast<int>(s);
+  if (epoll_ctl(set->epoll, EPOLL_CTL_MOD, fd, &e) == 0) return 0;
+  if (errno == ENOENT && epoll_ctl(set->epoll, EPOLL_CTL_ADD, fd, &e) == 0) return 0;
+  return fail();
 }
 
 }  // namespace
@@ -57,17 +74,11 @@ void kvplat_readyset_close(KVPLAT_READYSET* set) {
 }
 
 int kvplat_readyset_arm(KVPLAT_READYSET* set, SOCKET s, void* key) {
-  if (s == INVALID_SOCKET) {
-    kvnet::set_error(WSAENOTSOCK);
-    return SOCKET_ERROR;
-  }
-  epoll_event e{};
-  e.events = kReadable;
-  e.data.ptr = key;
-  const int fd = static_cast<int>(s);
-  if (epoll_ctl(set->epoll, EPOLL_CTL_MOD, fd, &e) == 0) return 0;
-  if (errno == ENOENT && epoll_ctl(set->epoll, EPOLL_CTL_ADD, fd, &e) == 0) return 0;
-  return fail();
+  return register_socket(set, s, key, kReadable | EPOLLONESHOT);
+}
+
+int kvplat_readyset_watch(KVPLAT_READYSET* set, SOCKET s, void* key) {
+  return register_socket(set, s, key, kReadable);
 }
 
 int kvplat_readyset_remove(KVPLAT_READYSET* set, SOCKET s) {

@@ -81,6 +81,32 @@ TEST_F(ReadySet, ADisarmedSocketIsReportedOnlyOnceArmedAgain) {
   EXPECT_EQ(&keyA_, Next(5000));
 }
 
+// A watched socket is reported at every wait while its bytes are unread,
+// and no more once they are read, until bytes come again; a disarmed one
+// is not reported, and arming it for one report ends the watching.
+TEST_F(ReadySet, AWatchedSocketStaysArmedFromOneReportToTheNext) {
+  ASSERT_EQ(0, kvplat_readyset_watch(set_, a_[1], &keyA_));
+  EXPECT_EQ(nullptr, Next(0));
+  ASSERT_EQ(2, ws_send(a_[0], "xy", 2, 0));
+  EXPECT_EQ(&keyA_, Next(5000));
+  EXPECT_EQ(&keyA_, Next(0));
+  char c[2];
+  ASSERT_EQ(1, ws_recv(a_[1], c, 1, 0));
+  EXPECT_EQ(&keyA_, Next(0)) << "a byte is still unread";
+  ASSERT_EQ(1, ws_recv(a_[1], c, 1, 0));
+  EXPECT_EQ(nullptr, Next(20));
+  ASSERT_EQ(1, ws_send(a_[0], "z", 1, 0));
+  EXPECT_EQ(&keyA_, Next(5000));
+  ASSERT_EQ(0, kvplat_readyset_disarm(set_, a_[1]));
+  EXPECT_EQ(nullptr, Next(20));
+  ASSERT_EQ(0, kvplat_readyset_arm(set_, a_[1], &keyB_));
+  EXPECT_EQ(&keyB_, Next(5000));
+  EXPECT_EQ(nullptr, Next(20));
+  ASSERT_EQ(0, kvplat_readyset_watch(set_, a_[1], &keyA_));
+  EXPECT_EQ(&keyA_, Next(5000));
+  EXPECT_EQ(SOCKET_ERROR, kvplat_readyset_watch(set_, INVALID_SOCKET, &keyA_));
+}
+
 // One wait takes every report up to its room, each once; the rest wait
 // for the next.
 TEST_F(ReadySet, AWaitTakesTheReportsItHasRoomFor) {

@@ -1,12 +1,16 @@
-// The read role of a connection. A caller that waits selects on the socket
-// and on a wake socket of its thread (a datagram socket connected to
-// itself): a wake from another thread is one datagram, sent only while the
-// caller is in its select. The idle session thread waits for its work
+// The read role of a connection. A caller alone on the link waits in a
+// ready set of the turn that watches the socket and a wake socket of the
+// turn (a datagram socket connected to itself), registered once, so that
+// its wait changes no registration; a caller that waits with another
+// selects on the socket and on a wake socket of its thread. A wake from
+// another thread is one datagram, sent only while the caller waits. The idle session thread waits for its work
 // event, its window messages, the socket's readable handle and a wake event
-// of its own in one message wait. The reader thread waits in a ready set:
-// the first caller in disarms the socket there, the last one out arms it
-// again (arming wakes nobody unless bytes are there), and only bytes read
-// ahead or the end of reading wake it through its wake datagram.
+// of its own in one message wait. The reader thread waits in a ready set
+// that watches the socket (level-triggered: the reader reads on from one
+// report to the next without arming it again): the first caller in disarms
+// the socket there, the last one out watches it again (which wakes nobody
+// unless bytes are there), and only bytes read ahead or the end of reading
+// wake it through its wake datagram.
 #include "read_turn.h"
 
 #include <winuser.h>
@@ -63,6 +67,115 @@ bool readable_now(SOCKET s) { return select_ready(s, INVALID_SOCKET, 0) != 0; }
 
 }  // namespace
 
+// The rewatch list: made on first use and never freed (its thread runs
+// until the process ends). Lock order: a turn's lock, then the list's;
+// a pass holds the list's lock and only tries the turns' locks.
+struct ReadTurn::RewatchList {
+  SyncLock lock;
+  ReadTurn* head = nullptr;
+  DWORD period = kRewatchPeriodMs;
+  // Tells the thread that the list is no longer empty, or the period
+  // changed.
+  HANDLE kick = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+  bool started = false;
+
+  static RewatchList& Get() {
+    static RewatchList* list = new RewatchList;
+    return *list;
+  }
+  // Links a turn in (its lock held, not yet listed).
+  void Add(ReadTurn* turn) {
+    bool kickNow = false;
+    {
+      LockGuard guard(&lock);
+      turn->rewatchListed_ = true;
+      turn->rewatchSeen_ = false;
+      turn->rewatchNext_ = head;
+      kickNow = !head && period != INFINITE;
+      head = turn;
+      if (!started && kick) {
+        HANDLE h = CreateThread(nullptr, 0, Run, this, 0, nullptr);
+        started = h != nullptr;
+        if (h) CloseHandle(h);
+      }
+    }
+    if (kickNow) SetEvent(kick);
+  }
+  void Remove(ReadTurn* turn) {
+    LockGuard guard(&lock);
+    if (!turn->rewatchListed_) return;
+    for (ReadTurn** p = &head; *p; p = &(*p)->rewatchNext_) {
+      if (*p == turn) {
+        *p = turn->rewatchNext_;
+        break;
+      }
+    }
+    turn->rewatchListed_ = false;
+  }
+  // One pass (the thread's only while the period is not INFINITE): a turn
+  // busy at the moment is looked at next time.
+  void Pass(bool timed) {
+    LockGuard guard(&lock);
+    if (timed && period == INFINITE) return;
+    for (ReadTurn** p = &head; *p;) {
+      ReadTurn* turn = *p;
+      if (!TryEnterCriticalSection(turn->lock_.Section())) {
+        p = &turn->rewatchNext_;
+        continue;
+      }
+      if (turn->RewatchLookLocked()) {
+        *p = turn->rewatchNext_;
+        turn->rewatchListed_ = false;
+      } else {
+        p = &turn->rewatchNext_;
+      }
+      turn->lock_.Leave();
+    }
+  }
+  static DWORD WINAPI Run(LPVOID self) {
+    auto* list = static_cast<RewatchList*>(self);
+    for (;;) {
+      DWORD wait = INFINITE;
+      {
+        LockGuard guard(&list->lock);
+        if (list->head) wait = list->period;
+      }
+      WaitForSingleObject(list->kick, wait);
+      list->Pass(true);
+    }
+  }
+};
+
+void ReadTurn::SetRewatchPeriod(DWORD ms) {
+  RewatchList& list = RewatchList::Get();
+  {
+    LockGuard guard(&list.lock);
+    list.period = ms;
+  }
+  SetEvent(list.kick);
+}
+
+void ReadTurn::RewatchNow() { RewatchList::Get().Pass(false); }
+
+void ReadTurn::RewatchLaterLocked() {
+  rewatchDue_ = true;
+  if (!rewatchListed_) RewatchList::Get().Add(this);
+}
+
+bool ReadTurn::RewatchLookLocked() {
+  // Callers still come and go: looked at again next time.
+  if (callers_ > 0 || (rewatchDue_ && !(rewatchSeen_ && rewatchJoins_ == joins_))) {
+    rewatchSeen_ = true;
+    rewatchJoins_ = joins_;
+    return false;
+  }
+  // The reader thread is not parked (it arms the socket itself on its next
+  // wait), reading has ended, or a reader arming came first.
+  if (rewatchDue_ && readerParked_ && !ended_ && !held_ && !pending_ && readerSet_) ArmLocked(readerSocket_);
+  rewatchDue_ = false;
+  return true;
+}
+
 ReadTurnWaiter::ReadTurnWaiter() : wake_(thread_wake_socket()) {}
 
 ReadTurnWaiter::ReadTurnWaiter(HANDLE wakeEvent) : wake_(INVALID_SOCKET), wakeEvent_(wakeEvent) {}
@@ -70,8 +183,39 @@ ReadTurnWaiter::ReadTurnWaiter(HANDLE wakeEvent) : wake_(INVALID_SOCKET), wakeEv
 ReadTurn::ReadTurn() = default;
 
 ReadTurn::~ReadTurn() {
+  RewatchList::Get().Remove(this);
   if (readerSet_) kvplat_readyset_close(readerSet_);
   if (readerWake_ != INVALID_SOCKET) closesocket(readerWake_);
+  if (callerSet_) kvplat_readyset_close(callerSet_);
+  if (callerWake_ != INVALID_SOCKET) closesocket(callerWake_);
+}
+
+bool ReadTurn::CallerSetLocked(SOCKET s) {
+  if (!callerSet_) {
+    callerSet_ = kvplat_readyset_create();
+    callerWake_ = transport_wake_socket();
+    if (callerSet_ && callerWake_ != INVALID_SOCKET &&
+        kvplat_readyset_watch(callerSet_, callerWake_, &callerWake_) != 0) {
+      closesocket(callerWake_);
+      callerWake_ = INVALID_SOCKET;
+    }
+  }
+  if (!callerSet_ || callerWake_ == INVALID_SOCKET) return false;
+  if (callerSocket_ != s) {
+    // The socket read before left the set with Restart.
+    if (kvplat_readyset_watch(callerSet_, s, &callerSocket_) != 0) return false;
+    callerSocket_ = s;
+  }
+  return true;
+}
+
+int ReadTurn::CallerSetWait(DWORD ms) {
+  void* keys[2];
+  const int n = kvplat_readyset_wait(callerSet_, ms, keys, 2);
+  if (n < 0) return kSocketReady;
+  int ready = 0;
+  for (int i = 0; i < n; ++i) ready |= keys[i] == &callerWake_ ? kWakeReady : kSocketReady;
+  return ready;
 }
 
 // Nobody but the reader thread may read now: it reads what is read ahead
@@ -80,10 +224,16 @@ void ReadTurn::ReleaseReaderLocked() {
   if (!readerParked_) return;
   if (pending_ || ended_) {
     if (!readerWoken_ && readerWake_ != INVALID_SOCKET) readerWoken_ = ws_send(readerWake_, "w", 1, 0) == 1;
-  } else if (armed_ == INVALID_SOCKET && readerSet_ &&
-             kvplat_readyset_arm(readerSet_, readerSocket_, &readerSocket_) == 0) {
-    armed_ = readerSocket_;
+  } else if (readerSet_ && armed_ == INVALID_SOCKET) {
+    RewatchLaterLocked();
   }
+}
+
+void ReadTurn::ArmLocked(SOCKET s) {
+  rewatchDue_ = false;
+  if (armed_ != INVALID_SOCKET || kvplat_readyset_watch(readerSet_, s, &readerSocket_) != 0) return;
+  armed_ = s;
+  ++readerArms_;
 }
 
 void ReadTurn::DisarmLocked(bool forget) {
@@ -110,7 +260,13 @@ bool ReadTurn::ReaderWaitLocked(SOCKET s, bool arm, SocketSeen* seen) {
   }
   if (!readerSet_ || readerWake_ == INVALID_SOCKET) return false;
   if (armed_ != INVALID_SOCKET && armed_ != s) DisarmLocked(true);
-  if (arm && armed_ == INVALID_SOCKET && kvplat_readyset_arm(readerSet_, s, &readerSocket_) == 0) armed_ = s;
+  // The socket stays watched from one wait to the next while the reader
+  // may read; it is disarmed while another thread may.
+  if (arm) {
+    ArmLocked(s);
+  } else {
+    DisarmLocked();
+  }
   readerParked_ = true;
   readerSocket_ = s;
   const unsigned turns = turns_;
@@ -128,9 +284,8 @@ bool ReadTurn::ReaderWaitLocked(SOCKET s, bool arm, SocketSeen* seen) {
       readerWoken_ = false;
       kvplat_readyset_arm(readerSet_, readerWake_, &readerWake_);
     } else if (keys[i] == &readerSocket_) {
-      // A report disarms the socket. Its bytes are still there unless
-      // another thread has had the turn since.
-      armed_ = INVALID_SOCKET;
+      // The socket stays watched. Its bytes are still there unless another
+      // thread has had the turn since.
       *seen = turns_ == turns ? kSocketHasBytes : kSocketMaybe;
     }
   }
@@ -140,7 +295,9 @@ bool ReadTurn::ReaderWaitLocked(SOCKET s, bool arm, SocketSeen* seen) {
 void ReadTurn::WakeLocked(ReadTurnWaiter* w) {
   w->woken_ = true;
   if (!w->selecting_ || w->sent_) return;
-  if (w->wakeEvent_) {
+  if (w->inSet_) {
+    w->sent_ = ws_send(callerWake_, "w", 1, 0) == 1;
+  } else if (w->wakeEvent_) {
     w->sent_ = SetEvent(w->wakeEvent_) != FALSE;
   } else if (w->wake_ != INVALID_SOCKET) {
     w->sent_ = ws_send(w->wake_, "w", 1, 0) == 1;
@@ -149,18 +306,22 @@ void ReadTurn::WakeLocked(ReadTurnWaiter* w) {
 
 void ReadTurn::ClearWakeLocked(ReadTurnWaiter* w) {
   w->selecting_ = false;
+  const bool inSet = w->inSet_;
+  w->inSet_ = false;
   if (!w->sent_) return;
   if (w->wakeEvent_) {
     ResetEvent(w->wakeEvent_);
   } else {
     char datagram[4];
-    ws_recv(w->wake_, datagram, sizeof datagram, 0);
+    ws_recv(inSet ? callerWake_ : w->wake_, datagram, sizeof datagram, 0);
   }
   w->sent_ = false;
 }
 
 void ReadTurn::JoinLocked(ReadTurnWaiter* w) {
   // Bytes that come from now on are this caller's to read.
+  ++joins_;
+  rewatchDue_ = false;
   if (++callers_ == 1) DisarmLocked();
   w->next_ = waiters_;
   waiters_ = w;
@@ -241,13 +402,16 @@ ReadTurn::Outcome ReadTurn::TakeForCaller(SOCKET s, ReadTurnWaiter* w, DWORD ms)
       }
       left = ms - spent;
     }
-    if (w->wake_ == INVALID_SOCKET && left > kSliceMs) left = kSliceMs;
     // While another thread holds the turn only the wake is waited for: its
     // Leave wakes this caller to look at its replies.
     const bool busy = held_;
+    const bool inSet = !busy && callers_ == 1 && CallerSetLocked(s);
+    if (!inSet && w->wake_ == INVALID_SOCKET && left > kSliceMs) left = kSliceMs;
     w->selecting_ = true;
+    w->inSet_ = inSet;
+    if (inSet) ++callerSetWaits_;
     lock_.Leave();
-    const int ready = select_ready(busy ? INVALID_SOCKET : s, w->wake_, left);
+    const int ready = inSet ? CallerSetWait(left) : select_ready(busy ? INVALID_SOCKET : s, w->wake_, left);
     lock_.Enter();
     ClearWakeLocked(w);
     // The bytes the select saw are still there unless another thread has
@@ -354,8 +518,13 @@ void ReadTurn::Restart() {
   LockGuard guard(&lock_);
   ended_ = false;
   pending_ = false;
-  // The socket of the lost link is not the one read from now on.
+  rewatchDue_ = false;
+  // The socket of the lost link is not the one read from now on. It leaves
+  // the sets (where it is closed, it has left them already, and its number
+  // given again is not in them yet).
   DisarmLocked(true);
+  if (callerSocket_ != INVALID_SOCKET) kvplat_readyset_remove(callerSet_, callerSocket_);
+  callerSocket_ = INVALID_SOCKET;
 }
 
 int ReadTurn::Callers() {
@@ -366,6 +535,16 @@ int ReadTurn::Callers() {
 int ReadTurn::ReaderWakes() {
   LockGuard guard(&lock_);
   return readerWakes_;
+}
+
+int ReadTurn::CallerSetWaits() {
+  LockGuard guard(&lock_);
+  return callerSetWaits_;
+}
+
+int ReadTurn::ReaderArms() {
+  LockGuard guard(&lock_);
+  return readerArms_;
 }
 
 bool ReadTurn::ReaderWatching() {

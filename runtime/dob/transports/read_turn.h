@@ -11,7 +11,11 @@
 // waits in a ready set where the socket is armed only while nobody else
 // may read: neither a caller's arrival nor its leaving wakes it, only bytes
 // that nobody else waits for, bytes read ahead that nobody took, and the
-// end of reading. An accepted
+// end of reading. The first caller of a run disarms the socket there; the
+// socket is armed again once callers have stayed away for a short while
+// (one to two rewatch periods), so that callers in a row cost no change of
+// the set, and bytes nobody waits for that come meanwhile reach the reader
+// thread at the latest then (or a next caller reads them). An accepted
 // connection's session thread takes the turn the same way while its
 // dispatch loop is idle (TakeForIdle), waiting for its work and window
 // messages meanwhile. A pooled connection has no reader thread: the pool's
@@ -49,6 +53,9 @@ class ReadTurnWaiter {
   bool woken_ = false;
   bool selecting_ = false;
   bool sent_ = false;
+  // It waits in the turn's caller set (woken through the turn's wake
+  // socket), not on its own wake socket.
+  bool inSet_ = false;
   ReadTurnWaiter* next_ = nullptr;
 };
 
@@ -104,10 +111,20 @@ class ReadTurn {
   void Restart();
 
   // For the tests: callers now inside TakeForCaller; the times the reader
-  // thread's wait has ended; whether it waits with the socket armed.
+  // thread's wait has ended; the times the socket was armed in its set;
+  // whether it waits with the socket armed.
   int Callers();
   int ReaderWakes();
+  int ReaderArms();
   bool ReaderWatching();
+  // For the tests: the waits callers have made in the turn's caller set.
+  int CallerSetWaits();
+  // The rewatch period in milliseconds.
+  static constexpr DWORD kRewatchPeriodMs = 2;
+  // For the tests: the rewatch period (INFINITE: sockets are armed again
+  // only by RewatchNow); one pass over the sockets whose arming waits, now.
+  static void SetRewatchPeriod(DWORD ms);
+  static void RewatchNow();
 
  private:
   void WakeLocked(ReadTurnWaiter* waiter);
@@ -119,9 +136,25 @@ class ReadTurn {
   // with the lock left meanwhile; false when the set could not be made or
   // failed (the reader then looks again after a slice).
   bool ReaderWaitLocked(SOCKET s, bool arm, SocketSeen* seen);
-  // Disarms the socket in the reader's set, where it is armed; forget:
-  // takes it out of the set.
+  // Watches the socket in the reader's set (made), where it is not armed;
+  // disarms it there, where it is armed (forget: takes it out of the set).
+  void ArmLocked(SOCKET s);
   void DisarmLocked(bool forget = false);
+  // The socket is to be armed for the reader thread once callers stay
+  // away (the rewatch list takes the turn in).
+  void RewatchLaterLocked();
+  // One look of a rewatch pass (the turn's lock held): whether the turn
+  // leaves the list.
+  bool RewatchLookLocked();
+  // The process's turns whose sockets wait to be armed, and the thread
+  // that arms them.
+  struct RewatchList;
+  // A caller alone on the link waits in the turn's caller set, which
+  // watches the socket and a wake socket of the turn from one wait to the
+  // next (made on the first such wait; false when it could not be made or
+  // hold the socket). Its wait: the select_ready bits.
+  bool CallerSetLocked(SOCKET s);
+  int CallerSetWait(DWORD ms);
   // A taker's start and end: it counts as a caller in between, and leaves
   // with the turn when out is kRead.
   void JoinLocked(ReadTurnWaiter* waiter);
@@ -139,14 +172,31 @@ class ReadTurn {
   SOCKET readerWake_ = INVALID_SOCKET;
   bool readerWoken_ = false;
   int readerWakes_ = 0;
+  int readerArms_ = 0;
   SOCKET armed_ = INVALID_SOCKET;
   SOCKET readerSocket_ = INVALID_SOCKET;
+  // The caller set, its wake socket and the socket it watches (under
+  // lock_; the keys of their reports are callerWake_'s and
+  // callerSocket_'s addresses); the caller waits in the set so far.
+  KVPLAT_READYSET* callerSet_ = nullptr;
+  SOCKET callerWake_ = INVALID_SOCKET;
+  SOCKET callerSocket_ = INVALID_SOCKET;
+  int callerSetWaits_ = 0;
   // Under lock_: callers inside TakeForCaller or holding the turn from it;
   // the turn is held (and by a caller); the reader thread waits in its set
   // (on readerSocket_); bytes were read ahead; reading has ended.
   int callers_ = 0;
-  // Under lock_: the turns given back so far.
+  // Under lock_: the turns given back so far; the callers that have come.
   unsigned turns_ = 0;
+  unsigned joins_ = 0;
+  // Under lock_: the socket waits to be armed again; the rewatch list
+  // holds the turn (also under the list's lock), and its last pass saw it
+  // waiting with joins_ at rewatchJoins_.
+  bool rewatchDue_ = false;
+  bool rewatchListed_ = false;
+  bool rewatchSeen_ = false;
+  unsigned rewatchJoins_ = 0;
+  ReadTurn* rewatchNext_ = nullptr;
   bool held_ = false;
   bool heldByCaller_ = false;
   bool readerParked_ = false;

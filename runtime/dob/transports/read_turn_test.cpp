@@ -118,6 +118,65 @@ TEST_F(ReadTurnTest, TheReaderSleepsThroughCallersAndWakesForBytesNobodyWaitsFor
   reader.thread.join();
 }
 
+// With nobody else to read, the reader thread reads one byte after another
+// with its socket armed once: a report leaves it armed for the next wait.
+TEST_F(ReadTurnTest, TheReaderReadsOnWithoutArmingItsSocketAgain) {
+  Reader reader(&turn_, ours_);
+  ASSERT_TRUE(Eventually([&] { return turn_.ReaderWatching(); }));
+  for (int i = 0; i < 20; ++i) {
+    PeerSends(static_cast<char>('a' + i));
+    ASSERT_TRUE(Eventually([&] { return reader.count.load() == i + 1; }));
+  }
+  EXPECT_EQ("abcdefghijklmnopqrst", reader.seen);
+  EXPECT_EQ(1, turn_.ReaderArms()) << "the socket was armed again after each report";
+  // A caller's wait disarms it; once callers stay away it is armed once
+  // more.
+  ReadTurnWaiter waiter;
+  EXPECT_EQ(ReadTurn::kTimedOut, turn_.TakeForCaller(ours_, &waiter, 0));
+  PeerSends('u');
+  ASSERT_TRUE(Eventually([&] { return reader.count.load() == 21; }));
+  EXPECT_EQ(2, turn_.ReaderArms());
+  turn_.End();
+  ws_shutdown(ours_, SD_BOTH);
+  reader.thread.join();
+}
+
+// Callers in a row leave the reader's socket disarmed between them: it is
+// armed again only by a pass of the rewatch list that finds that no caller
+// came since the pass before, and bytes nobody waits for reach the reader
+// thread then.
+TEST_F(ReadTurnTest, CallersInARowLeaveTheSocketDisarmedUntilTheyStayAway) {
+  struct ByHand {
+    ByHand() { ReadTurn::SetRewatchPeriod(INFINITE); }
+    ~ByHand() { ReadTurn::SetRewatchPeriod(ReadTurn::kRewatchPeriodMs); }
+  } byHand;
+  Reader reader(&turn_, ours_);
+  ASSERT_TRUE(Eventually([&] { return turn_.ReaderWatching(); }));
+  ReadTurnWaiter waiter;
+  for (int i = 0; i < 20; ++i) ASSERT_EQ(ReadTurn::kTimedOut, turn_.TakeForCaller(ours_, &waiter, 0));
+  EXPECT_EQ(1, turn_.ReaderArms());
+  EXPECT_FALSE(turn_.ReaderWatching());
+  PeerSends('q');
+  ReadTurn::RewatchNow();
+  // A caller between two passes (woken at once, leaving the byte) puts the
+  // arming off by a pass.
+  turn_.Wake(&waiter);
+  ASSERT_EQ(ReadTurn::kWoken, turn_.TakeForCaller(ours_, &waiter, INFINITE));
+  ReadTurn::RewatchNow();
+  EXPECT_EQ(1, turn_.ReaderArms());
+  EXPECT_EQ(0, reader.count.load());
+  ReadTurn::RewatchNow();
+  EXPECT_EQ(2, turn_.ReaderArms());
+  ASSERT_TRUE(Eventually([&] { return reader.count.load() == 1; }));
+  EXPECT_EQ("q", reader.seen);
+  // A pass finds nothing more to do for this turn.
+  ReadTurn::RewatchNow();
+  EXPECT_EQ(2, turn_.ReaderArms());
+  turn_.End();
+  ws_shutdown(ours_, SD_BOTH);
+  reader.thread.join();
+}
+
 TEST_F(ReadTurnTest, AWakeEndsTheCallersWaitNowOrItsNext) {
   ReadTurnWaiter waiter;
   // Woken before it waits: the next wait ends at once.
@@ -133,6 +192,47 @@ TEST_F(ReadTurnTest, AWakeEndsTheCallersWaitNowOrItsNext) {
   EXPECT_EQ(0, turn_.Callers());
   // Not woken and nothing to read: the time given ends the wait.
   EXPECT_EQ(ReadTurn::kTimedOut, turn_.TakeForCaller(ours_, &waiter, 0));
+}
+
+// A caller alone on the link waits in the turn's caller set, where a wake
+// and its bytes reach it; a caller that waits beside another waits on its
+// own wake socket. The set follows the link to its next socket.
+TEST_F(ReadTurnTest, ALoneCallerWaitsInTheTurnsSetWhereWakesAndBytesReachIt) {
+  ReadTurnWaiter waiter;
+  std::thread waker([&] {
+    ASSERT_TRUE(Eventually([&] { return turn_.CallerSetWaits() == 1; }));
+    turn_.Wake(&waiter);
+  });
+  EXPECT_EQ(ReadTurn::kWoken, turn_.TakeForCaller(ours_, &waiter, INFINITE));
+  waker.join();
+  PeerSends('s');
+  ASSERT_EQ(ReadTurn::kRead, turn_.TakeForCaller(ours_, &waiter, 5000));
+  EXPECT_EQ('s', Take());
+  turn_.Leave(false);
+  const int alone = turn_.CallerSetWaits();
+  EXPECT_GE(alone, 2);
+  // Beside a caller in the set, another waits for its time on its own.
+  std::promise<ReadTurn::Outcome> first;
+  std::thread inSet([&] { first.set_value(turn_.TakeForCaller(ours_, &waiter, INFINITE)); });
+  ASSERT_TRUE(Eventually([&] { return turn_.CallerSetWaits() == alone + 1; }));
+  ReadTurnWaiter beside;
+  EXPECT_EQ(ReadTurn::kTimedOut, turn_.TakeForCaller(ours_, &beside, 50));
+  EXPECT_EQ(alone + 1, turn_.CallerSetWaits());
+  turn_.Wake(&waiter);
+  EXPECT_EQ(ReadTurn::kWoken, first.get_future().get());
+  inSet.join();
+  // The link connected again on another socket: the old one's bytes reach
+  // no caller, the new one's do.
+  SOCKET peer2 = INVALID_SOCKET, ours2 = INVALID_SOCKET;
+  ASSERT_TRUE(kvtest::loopback_pair(&peer2, &ours2));
+  turn_.Restart();
+  PeerSends('o');
+  EXPECT_EQ(ReadTurn::kTimedOut, turn_.TakeForCaller(ours2, &waiter, 50));
+  ASSERT_EQ(1, ws_send(peer2, "n", 1, 0));
+  EXPECT_EQ(ReadTurn::kRead, turn_.TakeForCaller(ours2, &waiter, 5000));
+  turn_.Leave(false);
+  closesocket(peer2);
+  closesocket(ours2);
 }
 
 TEST_F(ReadTurnTest, ACallerWaitingWhileAnotherReadsIsWokenWhenTheTurnComesFree) {

@@ -42,24 +42,23 @@ DWORD TurnReader::ReadHolding(DWORD ms) {
 }
 
 // UNFINISHED: at 64 connections a Winsock caller's round trip still takes
-// about 1.5 times the processor time of a plain blocking send and recv on
-// its thread (10.5-11.1 against 6.6-7.0 us, loads 20-120; 11.4-12.8 before
-// the reader's socket was disarmed in place and the second look at the
-// socket went; with the plain echo server 8.1 system calls a round trip
-// for both ends, 10.0 before, 5.05 for the plain client).
-// Left: five system calls where the plain client makes two (the send, the
-// reader's socket disarmed, the poll on the socket and the wake socket, the
-// receive, the socket armed again); the message layer's work, some 3,900
-// instructions a round trip of both ends (four messages made, two headers
-// written and two read, one reply queued; 10,900 while each first buffer
-// was zero-filled and each header written byte by byte); 2-6% of round
-// trips where the reply comes before the caller has disarmed the reader's
-// socket, which wakes the reader thread for nothing. Not done: a blocking
-// receive in place of the poll (a wake from another thread, such as the
-// session's work, could not end it); disarming before the send (not every
-// send is followed by a wait, and a send blocked with the reader stood back
-// could deadlock against a peer that is sending too); a first receive
-// without waiting (the reply is there for only ~5% of waits).
+// about 1.2 times the processor time of a plain blocking send and recv on
+// its thread (8.1-9.1 against 6.6-7.7 us, medians 8.7 and 7.1, loads
+// 16-80; 9.5-10.7 while each wait disarmed and armed the reader's socket
+// and polled the socket and the wake socket; 11.4-12.8 before the socket
+// was disarmed in place). System calls a round trip with the plain echo
+// server: 6.0 for both ends (8.0 before, 5.0 for the plain client); with a
+// reader thread at both ends 6.0 (9.0 before, 5.0 for the plain pair).
+// Left: three system calls where the plain client makes two (the send, the
+// wait in the turn's caller set, the receive); the message layer's work,
+// some 3,900 instructions a round trip of both ends, with six of the eight
+// clock reads a round trip (the transport's header reads make the other
+// two). Not done: a blocking receive in place of the wait (a wake from
+// another thread, such as the session's work, could not end it, short of
+// a signal that races the receive's start); disarming before the send (not
+// every send is followed by a wait, and a send blocked with the reader
+// stood back could deadlock against a peer that is sending too); a first
+// receive without waiting (the reply is there for only ~5% of waits).
 DWORD TurnReader::WaitAndRead(ReadTurnWaiter* waiter, DWORD ms) {
   if (Holding()) return ReadHolding(ms);
   const SOCKET s = EnterTurnWatch();
