@@ -19,6 +19,10 @@
 
 namespace {
 
+// How long the rewatch thread stays with an empty list before it ends: a
+// client calling now and then does not start a thread for each call.
+constexpr DWORD kRewatchLingerMs = 1000;
+
 // Without a wake socket a caller looks for wakes this often.
 constexpr DWORD kSliceMs = 20;
 
@@ -67,9 +71,11 @@ bool readable_now(SOCKET s) { return select_ready(s, INVALID_SOCKET, 0) != 0; }
 
 }  // namespace
 
-// The rewatch list: made on first use and never freed (its thread runs
-// until the process ends). Lock order: a turn's lock, then the list's;
-// a pass holds the list's lock and only tries the turns' locks.
+// The rewatch list: made on first use and never freed. Its thread runs
+// while turns are listed and ends when the list is empty, so that no
+// thread is left in the library once its links have gone. Lock order: a
+// turn's lock, then the list's; a pass holds the list's lock and only
+// tries the turns' locks.
 struct ReadTurn::RewatchList {
   SyncLock lock;
   ReadTurn* head = nullptr;
@@ -134,11 +140,22 @@ struct ReadTurn::RewatchList {
   }
   static DWORD WINAPI Run(LPVOID self) {
     auto* list = static_cast<RewatchList*>(self);
+    bool idle = false;
     for (;;) {
-      DWORD wait = INFINITE;
+      DWORD wait = kRewatchLingerMs;
       {
         LockGuard guard(&list->lock);
-        if (list->head) wait = list->period;
+        if (list->head) {
+          wait = list->period;
+          idle = false;
+        } else if (idle) {
+          // Empty for a whole linger: the next turn listed starts a thread
+          // again.
+          list->started = false;
+          return 0;
+        } else {
+          idle = true;
+        }
       }
       WaitForSingleObject(list->kick, wait);
       list->Pass(true);
