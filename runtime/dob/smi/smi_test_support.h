@@ -36,9 +36,13 @@ inline bool OpenInproc(SMI_LISTENER** listener, SMI_CONNECTION** client) {
   return (*client)->Connect() == 0;
 }
 
-// Ends what OpenInproc made and removes the manager's service 0.
+// Ends what OpenInproc made and removes the manager's service 0. The
+// listener stops first: a connection's last reference, let go later on
+// another thread, may keep it alive after its removal, and the process's
+// one in-process listener would still take connections.
 inline void CloseInproc(SMI_LISTENER* listener, SMI_CONNECTION* client) {
   client->Release();
+  listener->StopListening();
   listener->CloseAllConnections();
   Manager()->RemoveListener(listener);
   Manager()->SetService(0, nullptr);
