@@ -49,6 +49,10 @@ DWORD TurnReader::ReadHolding(DWORD ms) {
 // was disarmed in place). System calls a round trip with the plain echo
 // server: 6.0 for both ends (8.0 before, 5.0 for the plain client); with a
 // reader thread at both ends 6.0 (9.0 before, 5.0 for the plain pair).
+// With our servers the 64-connection round trip takes 1.38-1.45 times the
+// plain pair's time with reader threads and 1.29 pooled (medians of six
+// repetitions; our servers alone with the plain client 1.13-1.17, this
+// client with the plain server 1.13-1.16): both ends are left there.
 // Left: three system calls where the plain client makes two (the send, the
 // wait in the turn's caller set, the receive); the message layer's work,
 // some 3,900 instructions a round trip of both ends, with six of the eight
