@@ -218,14 +218,16 @@ uint32_t external_exception(KvOleDispatcher* d, const EXCEPINFO& info, OT_DATA_N
   OT_DATA_NODE action{KV_SYSVAL_EXCEPTIONACTION_EXCEPTIONFAIL, 0x0502,
                       static_cast<uint16_t>(KV_SYSENUM_EXCEPTIONACTION)};
   KvOleInstanceWatch watch(object);
+  const KvOleOwnerWatch control(d);
   KVROI_FireKVExternalExceptionEvent(C, object, routine, &six, &action, value);
-  const bool destroyed = watch.Gone();
+  const bool destroyed = watch.Gone() || control.Ended();
   for (char* text : {source, description, help})
     if (text != nullptr) ob_free_memory(C, text);
   uint32_t chosen = action.value & 0xFFFFu;
   if (destroyed) {
-    // The event's script destroyed its object: the client has no script
-    // object any more, and the call is not made again for it.
+    // The event's script destroyed its object or ended its control: the
+    // client has no script object any more, and the call is not made again
+    // for it.
     if (owner == nullptr && d->object == object) d->object = nullptr;
     if (chosen == KV_SYSVAL_EXCEPTIONACTION_EXCEPTIONRETRY) chosen = KV_SYSVAL_EXCEPTIONACTION_EXCEPTIONFAIL;
   }

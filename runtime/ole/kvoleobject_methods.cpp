@@ -22,6 +22,7 @@
 #include "core/api/obnarray.h"
 #include "core/api/otvalue.h"
 #include "core/api/rterror.h"
+#include "ole/kvolecontrol_local.h"
 
 namespace {
 
@@ -146,6 +147,17 @@ OB_OBJECT* KvOleInstanceWatch::End() {
   watched_ = false;
   word_ = 0;
   return alive;
+}
+
+KvOleOwnerWatch::KvOleOwnerWatch(const KvOleDispatcher* client)
+    : client_(client), owner_(client->owner), scripted_(owner_ != nullptr && KVOLECONTROL_ScriptObject(owner_) != nullptr) {}
+
+bool KvOleOwnerWatch::Ended() const {
+  // The control's end clears the client's owner first: only a control the
+  // client still names is read.
+  if (owner_ == nullptr) return false;
+  if (client_->owner != owner_) return true;
+  return scripted_ && KVOLECONTROL_ScriptObject(owner_) == nullptr;
 }
 
 void KvOleReleaseTempTarget(obThis* C, OB_OBJECT* inst) {
@@ -277,11 +289,13 @@ int32_t access_on(obThis* C, KvOleDispatcher* d, const KvOleTempTarget& target, 
   int32_t answer = KVROI_EVENT_TAKEN;
   int32_t code = 0;
   for (;;) {
+    // An owned client's events run on its control's object.
+    const KvOleOwnerWatch control(d);
     code = operation(d, &call);
     if (code == 0) break;
-    // The server's exception event destroyed the instance: no error event
-    // runs on it.
-    if (target.Gone()) return fail_on_destroyed(C);
+    // The server's exception event destroyed the instance or ended its
+    // control: no error event runs for it.
+    if (target.Gone() || control.Ended()) return fail_on_destroyed(C);
     // An owned client's failures go to its control's error operation.
     const int32_t error = KVOLE_AccessError(kind, code);
     const int32_t wants_result = kind != KVOLE_ACCESS_PUT;
@@ -289,8 +303,9 @@ int32_t access_on(obThis* C, KvOleDispatcher* d, const KvOleTempTarget& target, 
     answer = owner != nullptr ? owner->ops->RaiseError(owner, error, call.name, wants_result)
                               : KVROI_ErrorEventOrRaise(C, d->object, d->error_id, error, call.name, wants_result);
     if (answer != KVROI_EVENT_RETRY) break;
-    // The access is not made again for an instance the event destroyed.
-    if (target.Gone()) return fail_on_destroyed(C);
+    // The access is not made again for an instance the event destroyed, nor
+    // for a control the event ended.
+    if (target.Gone() || control.Ended()) return fail_on_destroyed(C);
   }
   return code == 0 || answer == KVROI_EVENT_TAKEN ? 1 : 0;
 }

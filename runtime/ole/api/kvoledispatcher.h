@@ -121,6 +121,24 @@ class KvOleInstanceWatch {
   bool watched_;
 };
 
+/* The control an owned client's failures and exceptions go to, watched
+ * while the scripts of its events run: it has ended when a script closed its
+ * window (the control's end lets its clients go) or destroyed its script
+ * object meanwhile. A client without a control has none to end. */
+class KvOleOwnerWatch {
+ public:
+  explicit KvOleOwnerWatch(const KvOleDispatcher* client);
+  KvOleOwnerWatch(const KvOleOwnerWatch&) = delete;
+  KvOleOwnerWatch& operator=(const KvOleOwnerWatch&) = delete;
+  /* Whether the control the client had at the watch's start has ended. */
+  bool Ended() const;
+
+ private:
+  const KvOleDispatcher* client_;
+  const struct KVOLECONTROL* owner_;  // compared, not read, once the client let go of it
+  bool scripted_;                     // the control had a script object
+};
+
 /* The instance of the running method, watched while the handler runs and
  * released as a temporary target when the handler is done with it (after
  * its answer is set and its client object used), unless a script of its
