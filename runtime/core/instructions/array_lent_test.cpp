@@ -156,6 +156,8 @@ TEST_F(LentArray, ConversionsLeaveTheFieldsArray) {
     std::vector<int32_t> values;
   } cases[] = {
       {"u_lender.of_transform", kValues, {10, 20, 30}},
+      {"u_lender.of_any_to_unbounded", kAny, {4, 5, 6}},
+      {"u_lender.of_any_to_bounded", kAny, {4, 5, 6}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.routine);
@@ -170,6 +172,33 @@ TEST_F(LentArray, ConversionsLeaveTheFieldsArray) {
     }
     EXPECT_EQ(bytes_in_use(), start) << "the field's array is kept and the new one freed";
   }
+}
+
+// An any field's array converted to an object: the object holds its
+// values, and the field keeps its array.
+TEST_F(LentArray, AnAnyFieldsArrayConvertedToAnObjectStaysTheFields) {
+  OB_NARRAY* before = field_array(kAny);
+  DWORD start = 0;
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    if (round == 1) start = bytes_in_use();
+    ASSERT_EQ(run("u_lender.of_any_to_object", lender_), RT_EXEC_RAN) << +ctx_->rt_error_id;
+    const OT_DATA_NODE made = returned().item;
+    ASSERT_EQ(+made.type, trio_);
+    auto* trio = reinterpret_cast<OB_OBJECT*>(static_cast<uintptr_t>(made.value));
+    ASSERT_NE(trio, nullptr);
+    const uint32_t first = ob_get_first_user_field(ctx_, trio);
+    for (uint32_t k = 0; k < 3; ++k) {
+      OT_DATA_NODE value{};
+      ob_get_field(ctx_, trio, first + k, &value);
+      EXPECT_EQ(static_cast<int32_t>(value.value), static_cast<int32_t>(4 + k)) << k;
+    }
+    rtReturnValFree(ctx_);
+    ob_destroy_obinst(ctx_, trio);
+    ASSERT_EQ(field_array(kAny), before);
+    EXPECT_EQ(longs(before), (std::vector<int32_t>{4, 5, 6}));
+  }
+  EXPECT_EQ(bytes_in_use(), start);
 }
 
 }  // namespace
