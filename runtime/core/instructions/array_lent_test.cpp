@@ -201,4 +201,47 @@ TEST_F(LentArray, AnAnyFieldsArrayConvertedToAnObjectStaysTheFields) {
   EXPECT_EQ(bytes_in_use(), start);
 }
 
+// A posted call given the field's array by value runs after the
+// statement, when the field may hold another array: it gets the values of
+// the post's time, the field keeps what it holds, and the queued copy goes
+// with the call.
+TEST_F(LentArray, APostedCallTakesACopyOfALentArray) {
+  const struct {
+    const char* what;
+    bool replaced;  // the field given another array of its size before the call runs
+  } cases[] = {{"a first post", false}, {"the field unchanged", false}, {"the field replaced before the call", true},
+               {"the field unchanged again", false}};
+  bool first = true;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fill(field_array(kValues), {10, 20, 30});
+    const DWORD start = bytes_in_use();
+    ASSERT_EQ(run("u_lender.of_post", lender_), RT_EXEC_RAN) << +ctx_->rt_error_id;
+    if (c.replaced) {
+      OB_ARRAY_DIM dim{1, 3};
+      OB_NARRAY* other = ot_array_create_bounded(ctx_, 3, OB_HNDL(OB_NO_GROUP, OT_LONG), 0, 1, &dim);
+      fill(other, {7, 8, 9});
+      OT_DATA_NODE item{};
+      ob_get_field(ctx_, lender_, first_ + kValues, &item);
+      item.value = word(other);
+      ASSERT_GE(ob_set_field(ctx_, lender_, first_ + kValues, &item), 0);
+      ob_free_array_value(ctx_, other);
+    }
+    OB_NARRAY* held = field_array(kValues);
+    const std::vector<int32_t> values = longs(held);
+    g_taken.clear();
+    ASSERT_EQ(run_next(), 0);
+    ASSERT_EQ(g_taken.size(), 1u);
+    EXPECT_EQ(g_taken[0], (std::vector<int32_t>{10, 20, 30})) << "the values of the post's time";
+    ASSERT_EQ(field_array(kValues), held);
+    EXPECT_EQ(longs(held), values);
+    // The first post leaves the routines' frames.
+    if (!first) {
+      EXPECT_EQ(bytes_in_use(), start) << "the field keeps its array and the queued copy is gone";
+    }
+    first = false;
+    EXPECT_EQ(run_next(), 1);
+  }
+}
+
 }  // namespace
