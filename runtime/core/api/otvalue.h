@@ -22,6 +22,12 @@
 static inline uint16_t ot_own_data_flags(uint16_t flags) {
   return (uint16_t)((flags & OT_FLAG_REFMASK) == OT_PASS_SHARED ? flags & ~OT_FLAG_REFMASK : flags);
 }
+/* Whether the item reads data it does not own: a variable's or field's
+ * block or array lent by a plain push (passing bits 0xC0). Whoever takes
+ * the item frees only what it made of it. */
+static inline int ot_data_lent(const OT_DATA_NODE* item) {
+  return (item->flags & OT_FLAG_REFMASK) == OT_PASS_SHARED;
+}
 /* Storage styles not named in obtypes.h. */
 #define OT_STYLE_INROOM 0u   /* data in a stack node's inline room */
 #define OT_STYLE_INROOM5 5u  /* initialised like style 0 */

@@ -2,7 +2,8 @@
 // must hold an array (or, for a bounded character array, a string), and
 // every element's type must be acceptable for the element type. The
 // elements are copied and bound to the new elements as arguments are
-// bound to parameters; the source array is freed afterwards. A
+// bound to parameters; the source array is freed afterwards, unless it is
+// a variable's or field's array that the push lent. A
 // one-dimensional any-typed array of arrays converted to a structure class
 // becomes an array of structures, one made of each element.
 #include <algorithm>
@@ -102,7 +103,7 @@ bool fill_structures(obThis* ctx, OB_NARRAY* target, OB_NARRAY* source, uint16_t
 
 // The checks and the copy shared by both shapes: the target made by make
 // (null when no memory is left), or null after a runtime error. The
-// source array is freed in every case.
+// source array is freed in every case where it is the value's own.
 template <typename Make, typename MakeStructures>
 OB_NARRAY* convert(obThis* ctx, OT_DATA_NODE* value, uint16_t type, uint16_t dim_count, Make make,
                    MakeStructures make_structures) {
@@ -123,7 +124,7 @@ OB_NARRAY* convert(obThis* ctx, OT_DATA_NODE* value, uint16_t type, uint16_t dim
     target = make();
     if (target) fill(ctx, target, source);
   }
-  ot_free_array(ctx, &value->value);
+  if (!ot_data_lent(value)) ot_free_array(ctx, &value->value);
   return target;
 }
 

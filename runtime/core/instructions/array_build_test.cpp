@@ -113,31 +113,47 @@ TEST_F(Build, BoundedToBoundedCutsOrPadsAndConverts) {
   EXPECT_EQ(long_at(ints, 4), 5);  // the source is kept without the free flag
 }
 
+// The free flag frees a source the stack owns (the copying push's copy, as
+// an expression's result is); a variable's array that the plain push lent
+// stays the variable's.
 TEST_F(Build, BoundsArePoppedAndTheSourceFreedOnRequest) {
   OB_NARRAY* ints = bounded(OT_LONG, {{1, 6}});
   set_longs(ints, {1, 2, 3, 4, 5, 6});
-  release(ints);  // the instruction frees it
   looptest::Locals locals(ctx_, {array_item(ints)});
-  // Target [0 to 1, 1 to 3]: pushed so that the node popped first is the
-  // first lower bound.
-  const Words program = local(0) + push_long(3) + push_long(1) + push_long(1) + push_long(0) +
-                        Words{SM_TRANSFORM_BOUNDED_TO_BOUNDED, OT_LONG, 2} + w32(6) + Words{1} + ret();
-  const uint32_t with_source = bytes_in_use();
-  ASSERT_EQ(run_words(program), RT_LOOP_DONE);
-  OB_NARRAY* result = returned();
-  ASSERT_NE(result, nullptr);
-  ASSERT_EQ(+result->dim_count, 2u);
-  const OB_ARRAY_DIM* dims = OB_NARRAY_DIMS(result);
-  EXPECT_EQ(dims[0].lower, 0);
-  EXPECT_EQ(dims[0].upper, 1);
-  EXPECT_EQ(dims[1].lower, 1);
-  EXPECT_EQ(dims[1].upper, 3);
-  for (uint32_t i = 0; i < 6; ++i) EXPECT_EQ(long_at(result, i), static_cast<int32_t>(i + 1));
-  // What is left after the result goes is less than before: the source went.
-  uint32_t word = address_of(result);
-  release(result);
-  ot_free_array(ctx_, &word);
-  EXPECT_LT(bytes_in_use(), with_source);
+  const struct {
+    const char* what;
+    Words push;
+  } cases[] = {
+      {"a copy of its own", Words{SM_PUSH_LOCAL_VAR_ANY, 0}},
+      {"the variable's array, lent", local(0)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Target [0 to 1, 1 to 3]: pushed so that the node popped first is the
+    // first lower bound.
+    const Words program = c.push + push_long(3) + push_long(1) + push_long(1) + push_long(0) +
+                          Words{SM_TRANSFORM_BOUNDED_TO_BOUNDED, OT_LONG, 2} + w32(6) + Words{1} + ret();
+    const uint32_t with_source = bytes_in_use();
+    ASSERT_EQ(run_words(program), RT_LOOP_DONE);
+    OB_NARRAY* result = returned();
+    ASSERT_NE(result, nullptr);
+    ASSERT_NE(result, ints);
+    ASSERT_EQ(+result->dim_count, 2u);
+    const OB_ARRAY_DIM* dims = OB_NARRAY_DIMS(result);
+    EXPECT_EQ(dims[0].lower, 0);
+    EXPECT_EQ(dims[0].upper, 1);
+    EXPECT_EQ(dims[1].lower, 1);
+    EXPECT_EQ(dims[1].upper, 3);
+    for (uint32_t i = 0; i < 6; ++i) EXPECT_EQ(long_at(result, i), static_cast<int32_t>(i + 1));
+    EXPECT_EQ(slot_.item.flags & OT_FLAG_REFMASK, 0) << "the new array is the node's own";
+    // Once the result goes, what is left is what was there before: the
+    // copy went, the variable's array stayed.
+    uint32_t word = address_of(result);
+    release(result);
+    ot_free_array(ctx_, &word);
+    EXPECT_EQ(bytes_in_use(), with_source);
+    EXPECT_EQ(long_at(ints, 5), 6);
+  }
 }
 
 TEST_F(Build, ToAndFromUnbounded) {

@@ -50,8 +50,9 @@ void take_new_array(OT_STACK_NODE* node, OB_NARRAY* made) {
 
 // Converts the bounded or unbounded array on top into a bounded one of the
 // instruction's element type W1 and the popped bounds (length W3:W4); the
-// source is freed afterwards when free_source is set. A source of the
-// target's count and dimensions keeps its bounds.
+// source is freed afterwards when free_source is set, unless it is a
+// variable's or field's array that the push lent. A source of the target's
+// count and dimensions keeps its bounds.
 int32_t to_bounded(obThis* ctx, const uint16_t* instruction, bool free_source) {
   const uint16_t type = instruction[1];
   const uint32_t length = arrays::operand32(instruction, 3);
@@ -68,7 +69,7 @@ int32_t to_bounded(obThis* ctx, const uint16_t* instruction, bool free_source) {
                           : ot_convert_bounded_to_bounded(ctx, source, type, length, dims, bounds.data());
   if (!target) return 0;
   default_rest(ctx, target, source_count);
-  if (free_source) ot_free_array(ctx, &node->item.value);
+  if (free_source && !ot_data_lent(&node->item)) ot_free_array(ctx, &node->item.value);
   take_new_array(node, target);
   return 1;
 }

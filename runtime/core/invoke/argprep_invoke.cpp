@@ -88,10 +88,22 @@ bool count_fits(const OB_PARAM_DESC* params, uint32_t param_count, uint32_t arg_
 
 // Copies what a posted call needs to outlive its caller; *made tells that
 // the item now holds data of its own, *counted that it holds a counted
-// reference to its object.
-int copy_for_post(obThis* ctx, OT_DATA_NODE* arg, uint16_t group_id, bool* made, bool* counted) {
+// reference to its object. lent: the item holds a variable's or field's
+// array that the push lent (the preparation may have changed its passing
+// form since), which the call, run later, must not read in place: it
+// gets a copy that the queued call frees once it ran, read-only to the
+// routine.
+int copy_for_post(obThis* ctx, OT_DATA_NODE* arg, uint16_t group_id, bool lent, bool* made, bool* counted) {
   *made = false;
   *counted = false;
+  if (lent) {
+    const uint32_t source = arg->value;
+    ot_dup_value_in_place(ctx, ctx->current_group, arg, 1, 0, 1);
+    if (arg->value == source) return 0;
+    set_passing_form(arg, 3);
+    *made = true;
+    return 1;
+  }
   const uint32_t form = passing_form(arg);
   if (form == 3) {
     if (OT_STYLE(arg->flags) != OT_STYLE_HEAP) return 1;
@@ -306,6 +318,7 @@ OBEXPORT int32_t OBAPI ob_prepare_invoke_in(OB_INVOKE_ROOM* room, obThis* ctx, O
     if (!filled) fill();
     const OB_PARAM_DESC* p = i < param_count ? &params[i] : nullptr;
     const bool varargs = !p || OB_PARM_MODE(p->flags) == OB_PASS_VARARGS;
+    const bool lent_array = posted && (array[i].flags & OT_FLAG_ARRAY) && array[i].value && ot_data_lent(&array[i]);
     if (convert && !varargs) {
       bool m = false;
       ok = take_as_it_is(&array[i], p, &owners[i]) ||
@@ -326,7 +339,8 @@ OBEXPORT int32_t OBAPI ob_prepare_invoke_in(OB_INVOKE_ROOM* room, obThis* ctx, O
     }
     if (posted) {
       bool m = false, c = false;
-      ok = copy_for_post(ctx, &array[i], impl_group, &m, &c);
+      // A conversion that made a new array leaves the lent one alone.
+      ok = copy_for_post(ctx, &array[i], impl_group, lent_array && !made[i], &m, &c);
       made[i] = made[i] || m;
       counted[i] = c;
     }

@@ -133,7 +133,8 @@ SM_HANDLER(sm_cnv_any_to_enum) {
 }
 
 // W2 the target class id. A one-dimensional array builds an instance of
-// it; a reference passes when its instance's class is the target or
+// it (the array freed then, unless a variable's or field's array was lent
+// by the push); a reference passes when its instance's class is the target or
 // descends from it, and an autoinstantiated instance is copied.
 SM_HANDLER(sm_cnv_any_to_object) {
   OT_STACK_NODE* node = cnv::target_node(ctx, instruction);
@@ -149,7 +150,7 @@ SM_HANDLER(sm_cnv_any_to_object) {
     if (!instance) return 0;
     node->item.value = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(instance));
     cnv::set_result(node, cnv::kHeapFlags, class_id, is_null(item));
-    ob_free_array_value(ctx, array);
+    if (!ot_data_lent(&item)) ob_free_array_value(ctx, array);
     return 1;
   }
   if (!is_class_typed(item.type) || OT_STYLE(item.flags) != OT_STYLE_HEAP)
