@@ -2,6 +2,7 @@
 // arguments in order.
 #include "kvstg.h"
 #include "core/api/otarglist.h"
+#include "core/api/otvalue.h"
 #include "core/api/rtvmstate.h"
 
 namespace {
@@ -25,7 +26,7 @@ void report_null(const OT_DATA_NODE* arg, int32_t* null) {
 char* string_of_char(obThis* ctx, OT_DATA_NODE* arg) {
   if (!is_array(arg)) return ot_get_string_from_char(ctx, static_cast<char>(arg->value & 0xFF));
   char* text = ot_get_string_from_chararray(ctx, arg);
-  if ((arg->flags & OT_FLAG_REFMASK) != OT_FLAG_REFMASK) ot_free_out_node(ctx, arg);
+  if (!ot_data_lent(arg)) ot_free_out_node(ctx, arg);
   return text;
 }
 
