@@ -88,8 +88,10 @@ class WatchLane {
   KVPLAT_READYSET* ready_;
   // The lane's threads: those waiting on the ready set, reading a socket
   // reported to them, a successor submitted to the pool or a pool thread
-  // started for the lane. Only the monitor's lock lets one go for good, so
-  // that none is 0 while a reader of the lane is away.
+  // started for the lane. A thread leaves for good only under the
+  // monitor's lock (a successor the pool did not take is counted out under
+  // the lane's, its reader still counted), so that none is 0 while a reader
+  // of the lane is away.
   std::atomic<int32_t> members_{0};
   // Those of them waiting on the set or on their way to it (changed under
   // the lane's lock): a thread that takes a reported socket counts itself
@@ -115,7 +117,8 @@ class WatchLane {
   // when it stops or has been idle.
   bool Quiet(bool* ended);
 
-  // Rounds of the sole waiter with no socket and no report (under the lock).
+  // Rounds of the sole waiter with no socket and no report (under the
+  // lane's lock).
   int32_t idleRounds_ = 0;
   // When sockets were last looked at for an overdue first frame.
   DWORD lastScan_ = 0;
@@ -544,15 +547,9 @@ int DKV_SOCKET_MONITOR::WatchedSockets(int* counts, int max) {
   return n;
 }
 
-int DKV_SOCKET_MONITOR::ParkedSockets() {
-  LockGuard guard(&lock_);
-  return parkedCount_;
-}
+int DKV_SOCKET_MONITOR::ParkedSockets() { return parkedCount_.load(); }
 
-int DKV_SOCKET_MONITOR::Reports() {
-  LockGuard guard(&lock_);
-  return reports_;
-}
+int DKV_SOCKET_MONITOR::Reports() { return reports_.load(); }
 
 int DKV_SOCKET_MONITOR::WatchingThreads() {
   LockGuard guard(&lock_);
