@@ -214,6 +214,12 @@ struct SMI_WAIT_READER {
   // WAIT_FAILED once nobody reads the link any more (the caller waits for
   // its reply as it would without reading).
   virtual DWORD WaitAndRead(DWORD ms) = 0;
+  // WaitAndRead with no limit, for a wait that only the link can end: what
+  // the waiter waits for comes through this link alone, and nothing but
+  // the link's end wakes it. A waiter alone on the link then reads its next
+  // message at once, the receive blocking until it comes, with no wait on
+  // the socket before it; a reader that cannot waits as WaitAndRead does.
+  virtual DWORD ReadNext() { return WaitAndRead(INFINITE); }
   // Ends the current or the next WaitAndRead; any thread.
   virtual void Wake() = 0;
   // Ends the wait; the object goes.

@@ -75,7 +75,12 @@ class ReplyQueue final : public SmiRefCounted<SMI_REPLY_QUEUE> {
   // A waiter that reads the link itself is woken, when a reply or a cancel
   // comes from another thread, through its reader; it waits for the event
   // once the link can no longer be read. The reader is listed, and taken
-  // off the list, in the holds that look at the level.
+  // off the list, in the holds that look at the level. While its level is
+  // on top and the queue is its connection's alone, only what the link
+  // brings can end its wait: a reply that another thread posts comes from
+  // that link, which this waiter reads, and a level pushed above it later
+  // has its reply read by this waiter too, which looks again after each
+  // message. It then reads the link's next message at once.
   int32_t WaitReplyReading(uint32_t s, SMIMSG** out, SMI_WAIT_READER* reader) override {
     *out = nullptr;
     ActiveReader active{reader, nullptr};
@@ -111,6 +116,7 @@ class ReplyQueue final : public SmiRefCounted<SMI_REPLY_QUEUE> {
       // The event lets one waiter through: one that is not the top level's
       // hands a wake meant for that level on to the others.
       const bool handOn = l && Ready(l) && eventWaiters_ > 0;
+      const bool linkOnly = l && l->sequenceNumber == s && references_ == 1;
       if (reader && !listed) {
         active.next = readers_;
         readers_ = &active;
@@ -123,7 +129,7 @@ class ReplyQueue final : public SmiRefCounted<SMI_REPLY_QUEUE> {
       LeaveCriticalSection(&lock_);
       if (handOn) SetEvent(event_);
       if (reader) {
-        if (reader->WaitAndRead(INFINITE) == WAIT_FAILED) {
+        if ((linkOnly ? reader->ReadNext() : reader->WaitAndRead(INFINITE)) == WAIT_FAILED) {
           EnterCriticalSection(&lock_);
           Unlist(&active);
           LeaveCriticalSection(&lock_);

@@ -99,11 +99,17 @@ class TestReader final : public SMI_WAIT_READER {
     WaitForSingleObject(event_, INFINITE);
     return WAIT_OBJECT_0;
   }
+  DWORD ReadNext() override {
+    ++nexts;
+    return WaitAndRead(INFINITE);
+  }
   void Wake() override {
     ++wakes;
     SetEvent(event_);
   }
   void Finish() override {}
+  // The waits, those of them that were ReadNext's, and the wakes.
+  std::atomic<int> nexts{0};
   std::atomic<int> waits{0};
   std::atomic<int> wakes{0};
 
@@ -150,6 +156,41 @@ TEST(SmiReplyQueue, ReadingWaitersAreWokenThroughTheirReaderOrTheEvent) {
   EXPECT_EQ(reader.waits.load(), 0);
   got->Release();
   reply->Release();
+}
+
+// A reading waiter whose level is on top of a queue that only its
+// connection holds reads the link's next message at once (ReadNext); one
+// below another level, or on a queue another holder shares, waits as
+// before, for a reply that may come from elsewhere or for the level above
+// to go.
+TEST(SmiReplyQueue, OnlyTheTopWaiterOfAnUnsharedQueueReadsAtOnce) {
+  enum Case { kTopAlone, kBelowAnother, kShared };
+  for (Case c : {kTopAlone, kBelowAnother, kShared}) {
+    Queue queue;
+    if (c == kShared) queue.q->AddRef();
+    TestReader reader(false);
+    SMIMSG* replies[2] = {reply_numbered(4), reply_numbered(5)};
+    queue.q->PushWait(4);
+    if (c == kBelowAnother) queue.q->PushWait(5);
+    SMIMSG* got = nullptr;
+    std::thread waiter([&] { queue.q->WaitReplyReading(4, &got, &reader); });
+    while (reader.waits.load() == 0) std::this_thread::yield();
+    queue.q->PostReply(4, 0, replies[0]);
+    if (c == kBelowAnother) {
+      // The level above goes once its reply is taken: the waiter below is
+      // woken for its own.
+      SMIMSG* upper = nullptr;
+      queue.q->PostReply(5, 0, replies[1]);
+      ASSERT_EQ(queue.q->WaitReply(5, &upper), 0);
+      upper->Release();
+    }
+    waiter.join();
+    EXPECT_EQ(got, replies[0]) << c;
+    EXPECT_EQ(reader.nexts.load(), c == kTopAlone ? reader.waits.load() : 0) << c;
+    if (got) got->Release();
+    for (SMIMSG* m : replies) m->Release();
+    if (c == kShared) queue.q->Release();
+  }
 }
 
 }  // namespace

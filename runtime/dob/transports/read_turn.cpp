@@ -391,7 +391,7 @@ bool ReadTurn::TakeForReader(SOCKET s, bool waitForBytes) {
   }
 }
 
-ReadTurn::Outcome ReadTurn::TakeForCaller(SOCKET s, ReadTurnWaiter* w, DWORD ms) {
+ReadTurn::Outcome ReadTurn::TakeForCaller(SOCKET s, ReadTurnWaiter* w, DWORD ms, bool atOnce) {
   const DWORD start = ms == INFINITE ? 0 : GetTickCount();
   LockGuard guard(&lock_);
   JoinLocked(w);
@@ -406,7 +406,7 @@ ReadTurn::Outcome ReadTurn::TakeForCaller(SOCKET s, ReadTurnWaiter* w, DWORD ms)
       out = kWoken;
       break;
     }
-    if (!held_ && pending_) {
+    if (!held_ && (pending_ || (atOnce && callers_ == 1))) {
       out = kRead;
       break;
     }

@@ -85,7 +85,12 @@ class ReadTurn {
   // receive with a deadline of its own follows).
   bool TakeForReader(SOCKET s, bool waitForBytes = true);
   // A caller that waits for its reply, for at most ms (INFINITE: no limit).
-  Outcome TakeForCaller(SOCKET s, ReadTurnWaiter* waiter, DWORD ms);
+  // With atOnce a caller alone on the link takes the turn without waiting
+  // for bytes: its receive waits for them, which spares a system call and
+  // lets the sender's wake run the caller where the sender ran (a wake
+  // through a ready set does not). Only a wait that nothing but the link
+  // can end may do so: no wake reaches a receive.
+  Outcome TakeForCaller(SOCKET s, ReadTurnWaiter* waiter, DWORD ms, bool atOnce = false);
   // The idle session thread (a waiter made with an event): kRead as a
   // caller's; kWoken once its work event was signalled (and taken) or a
   // window message came; kEnded once nobody reads, or when the wait failed.

@@ -265,6 +265,28 @@ TEST_F(ReadTurnTest, BytesReadAheadAreReadWithoutWaitingForTheSocket) {
   EXPECT_EQ(ReadTurn::kTimedOut, turn_.TakeForCaller(ours_, &waiter, 0));
 }
 
+// A caller that reads at once takes the turn without bytes while it is
+// alone on the link (its receive waits for them), and waits as any caller
+// does while the reader holds the turn or another caller waits beside it.
+TEST_F(ReadTurnTest, ACallerReadingAtOnceTakesTheTurnOnlyWhenAlone) {
+  ReadTurnWaiter waiter;
+  const int waits = turn_.CallerSetWaits();
+  ASSERT_EQ(ReadTurn::kRead, turn_.TakeForCaller(ours_, &waiter, 0, true));
+  EXPECT_EQ(waits, turn_.CallerSetWaits()) << "the caller waited on the socket first";
+  turn_.Leave(false);
+  ASSERT_TRUE(turn_.TakeForReader(ours_, false));
+  EXPECT_EQ(ReadTurn::kTimedOut, turn_.TakeForCaller(ours_, &waiter, 50, true));
+  turn_.Leave(false);
+  ReadTurnWaiter other;
+  std::promise<ReadTurn::Outcome> first;
+  std::thread beside([&] { first.set_value(turn_.TakeForCaller(ours_, &other, INFINITE)); });
+  ASSERT_TRUE(Eventually([&] { return turn_.Callers() == 1; }));
+  EXPECT_EQ(ReadTurn::kTimedOut, turn_.TakeForCaller(ours_, &waiter, 50, true));
+  turn_.Wake(&other);
+  EXPECT_EQ(ReadTurn::kWoken, first.get_future().get());
+  beside.join();
+}
+
 // Two callers waiting on the socket for one byte: one is given the turn,
 // the other is woken when the turn comes free and never takes it for the
 // byte the first has read (a turn without bytes would block its holder).

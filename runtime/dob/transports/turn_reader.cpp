@@ -41,33 +41,15 @@ DWORD TurnReader::ReadHolding(DWORD ms) {
   return WAIT_OBJECT_0;
 }
 
-// UNFINISHED: at 64 connections a Winsock caller's round trip still takes
-// about 1.2 times the processor time of a plain blocking send and recv on
-// its thread (8.1-9.1 against 6.6-7.7 us, medians 8.7 and 7.1, loads
-// 16-80; 9.5-10.7 while each wait disarmed and armed the reader's socket
-// and polled the socket and the wake socket; 11.4-12.8 before the socket
-// was disarmed in place). System calls a round trip with the plain echo
-// server: 6.0 for both ends (8.0 before, 5.0 for the plain client); with a
-// reader thread at both ends 6.0 (9.0 before, 5.0 for the plain pair).
-// With our servers the 64-connection round trip takes 1.38-1.45 times the
-// plain pair's time with reader threads and 1.29 pooled (medians of six
-// repetitions; our servers alone with the plain client 1.13-1.17, this
-// client with the plain server 1.13-1.16): both ends are left there.
-// Left: three system calls where the plain client makes two (the send, the
-// wait in the turn's caller set, the receive); the message layer's work,
-// some 3,900 instructions a round trip of both ends, with six of the eight
-// clock reads a round trip (the transport's header reads make the other
-// two). Not done: a blocking receive in place of the wait (a wake from
-// another thread, such as the session's work, could not end it, short of
-// a signal that races the receive's start); disarming before the send (not
-// every send is followed by a wait, and a send blocked with the reader
-// stood back could deadlock against a peer that is sending too); a first
-// receive without waiting (the reply is there for only ~5% of waits).
-DWORD TurnReader::WaitAndRead(ReadTurnWaiter* waiter, DWORD ms) {
+DWORD TurnReader::WaitAndRead(ReadTurnWaiter* waiter, DWORD ms) { return Wait(waiter, ms, false); }
+
+DWORD TurnReader::ReadNext(ReadTurnWaiter* waiter) { return Wait(waiter, INFINITE, TurnReadsAtOnce()); }
+
+DWORD TurnReader::Wait(ReadTurnWaiter* waiter, DWORD ms, bool atOnce) {
   if (Holding()) return ReadHolding(ms);
   const SOCKET s = EnterTurnWatch();
   if (s == INVALID_SOCKET) return WAIT_FAILED;
-  const ReadTurn::Outcome o = turn_.TakeForCaller(s, waiter, ms);
+  const ReadTurn::Outcome o = turn_.TakeForCaller(s, waiter, ms, atOnce);
   LeaveTurnWatch();
   if (o == ReadTurn::kTimedOut) return WAIT_TIMEOUT;
   if (o == ReadTurn::kEnded) return WAIT_FAILED;

@@ -23,6 +23,10 @@ class TurnReader {
   // read and handed on, another thread read one, or a wake came;
   // WAIT_TIMEOUT when ms passed; WAIT_FAILED once nobody reads the link.
   DWORD WaitAndRead(ReadTurnWaiter* waiter, DWORD ms);
+  // The same with no limit, for a wait that only the link can end: a
+  // waiter alone on the link reads at once where the link lets it
+  // (TurnReadsAtOnce).
+  DWORD ReadNext(ReadTurnWaiter* waiter);
   // Ends the waiter's current or next wait as a wake; any thread.
   void Wake(ReadTurnWaiter* waiter) { turn_.Wake(waiter); }
   // Whether the calling thread holds the turn inside ReadUnderTurn.
@@ -42,6 +46,9 @@ class TurnReader {
   // Reads one message, waiting for it, and hands it to the sink; false once
   // the link cannot be read on.
   virtual bool TurnReadOne() = 0;
+  // Whether a receive that waits for the link's bytes ends when the link is
+  // closed from another thread, so that a reader may wait in it.
+  virtual bool TurnReadsAtOnce() { return false; }
 
   ReadTurn turn_;
 
@@ -49,6 +56,7 @@ class TurnReader {
   // A wait on the thread that holds the turn: reads and hands on one
   // message once one comes, looking for wakes after each slice.
   DWORD ReadHolding(DWORD ms);
+  DWORD Wait(ReadTurnWaiter* waiter, DWORD ms, bool atOnce);
 
   // The thread inside ReadUnderTurn, or (DWORD)-1.
   volatile DWORD holder_ = static_cast<DWORD>(-1);
@@ -60,6 +68,7 @@ class TurnWaitReader final : public SMI_WAIT_READER {
  public:
   TurnWaitReader(SMI_TRANSPORT* transport, TurnReader* reader);
   DWORD WaitAndRead(DWORD ms) override { return reader_->WaitAndRead(&waiter_, ms); }
+  DWORD ReadNext() override { return reader_->ReadNext(&waiter_); }
   void Wake() override { reader_->Wake(&waiter_); }
   void Finish() override;
 

@@ -385,6 +385,9 @@ int32_t DKV_WINSOCK_CONNECTION::ReadHeader() {
     // Between frames the wait has no limit; once a frame has begun it must
     // complete within the time-out.
     while (r == 0 && got == 0) r = ReceiveSome(reinterpret_cast<char*>(bytes), kWinsockHeaderSize, &got);
+    // A receive that waited between frames and ended because this end
+    // closed the link meanwhile has nothing to tell.
+    if (r != 0 && socket_ == INVALID_SOCKET) return 9959;
     frameStart_ = smi_now();
     if (r == 0) r = ReceiveAll(reinterpret_cast<char*>(bytes), kWinsockHeaderSize, frameStart_ + limit, &got);
   }

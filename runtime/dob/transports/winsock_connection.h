@@ -95,12 +95,14 @@ class DKV_WINSOCK_CONNECTION final : public WinsockObject<SMI_TRANSPORT>, privat
   void CloseSock(bool notify);
   void MarkClosed();
   // The read turn's road (TurnReader): the socket held as a send holds
-  // it; one frame received and handed to the sink.
+  // it; one frame received and handed to the sink; a close shuts the
+  // socket down, which ends a receive under way.
   SOCKET EnterTurnWatch() override;
   void LeaveTurnWatch() override;
   bool TurnReadable() override;
   bool TurnAhead() override;
   bool TurnReadOne() override;
+  bool TurnReadsAtOnce() override { return true; }
   static DWORD WINAPI ReaderThread(LPVOID self);
   class IdleReader;
   // The watch manager keeps its node and link here.

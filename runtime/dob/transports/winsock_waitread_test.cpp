@@ -8,8 +8,10 @@
 // they came, and a call back may call the server again from within.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dob/api/smi.h"
@@ -105,6 +107,8 @@ class WinsockWaitRead : public ::testing::TestWithParam<const char*> {
   //   "call me" (not waited for) is answered with the request "late";
   //   "outer"   is kept unanswered; "inner" answers the kept outer request
   //             ("outer done") first and then itself ("inner done");
+  //   "first"   answers itself ("first done") and then the kept outer
+  //             request ("outer done");
   //   "vanish"  ends the link with the control frame;
   //   "burst N" calls the client back N times in a row ("seq 0" …) and
   //             then answers "burst done";
@@ -155,6 +159,9 @@ class WinsockWaitRead : public ::testing::TestWithParam<const char*> {
     } else if (body == "inner") {
       SendReply(c, outer_, "outer done");
       SendReply(c, number, "inner done");
+    } else if (body == "first") {
+      SendReply(c, number, "first done");
+      SendReply(c, outer_, "outer done");
     } else if (body == "vanish") {
       c->Disconnect();
     } else {
@@ -200,6 +207,35 @@ TEST_P(WinsockWaitRead, AnOuterRepliesArrivalDuringAnInnerWaitIsKeptForIt) {
   ASSERT_EQ(0, Send(11, "inner"));
   EXPECT_EQ("inner done", Wait(11));
   EXPECT_EQ("outer done", Wait(10));
+}
+
+// Two threads call over one link at once: the first waits (mostly reading
+// the link, its level on top) when the second calls, and the two replies
+// come in either order. Each caller gets its own: the first reads the
+// second's reply or its own while the second's level is on top, and is
+// woken once that level goes.
+TEST_P(WinsockWaitRead, TwoCallersOnOneLinkGetTheirRepliesInEitherOrder) {
+  for (uint32_t round = 0; round < 20; ++round) {
+    const uint32_t outer = 1000 + 2 * round;
+    const uint32_t inner = outer + 1;
+    const bool outerFirst = round % 2 == 0;
+    std::string outerText;
+    std::atomic<bool> done{false};
+    ASSERT_EQ(0, Send(outer, "outer"));
+    std::thread first([&] {
+      outerText = Wait(outer);
+      done = true;
+    });
+    Sleep(5);
+    ASSERT_EQ(0, Send(inner, outerFirst ? "inner" : "first"));
+    EXPECT_EQ(outerFirst ? "inner done" : "first done", Wait(inner));
+    const bool ended = Eventually([&] { return done.load(); });
+    // A wait that never ends is cut, so that the test can end.
+    if (!ended) client_->ConnectionLost();
+    first.join();
+    ASSERT_TRUE(ended) << "the first caller still waits, round " << round;
+    EXPECT_EQ("outer done", outerText) << round;
+  }
 }
 
 TEST_P(WinsockWaitRead, TheLinkEndingDuringTheWaitEndsItAsBefore) {
