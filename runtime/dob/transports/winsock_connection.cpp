@@ -677,8 +677,12 @@ DWORD WINAPI DKV_WINSOCK_CONNECTION::ReaderThread(LPVOID self) {
   for (;;) {
     const SOCKET s = c->EnterSend();
     // An accepted connection's first frame is waited for with its own
-    // time-out.
-    const bool turn = s != INVALID_SOCKET && c->turn_.TakeForReader(s, !c->firstFramePending_);
+    // time-out. An accepted connection whose session thread does not read
+    // it while idle has its requests read here: the receive waits for them,
+    // with no wait on the socket before it (a caller that comes meanwhile,
+    // a call back, has its reply read and handed on by this thread).
+    const bool atOnce = c->firstFramePending_ || (c->accepted_ && !c->idleReading_);
+    const bool turn = s != INVALID_SOCKET && c->turn_.TakeForReader(s, !atOnce);
     if (s != INVALID_SOCKET) c->LeaveSend();
     if (!turn) break;
     // The frame is handed on with the turn held: a caller that waits for
