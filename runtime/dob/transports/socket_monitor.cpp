@@ -53,7 +53,10 @@ constexpr DWORD kEmptyWaitMs = 1;
 }  // namespace
 
 // A share of a watcher's sockets and the threads watching them.
-class WatchLane {
+// Each lane has cache lines of its own: its threads change its counts and
+// take its lock at every message, which would otherwise slow the threads of
+// the lanes beside it.
+class alignas(64) WatchLane {
  public:
   WatchLane() : ready_(kvplat_readyset_create()) {}
   ~WatchLane() { kvplat_readyset_close(ready_); }
@@ -97,6 +100,9 @@ class WatchLane {
   // the lane's lock): a thread that takes a reported socket counts itself
   // out, and in again when it comes back.
   std::atomic<int32_t> watching_{0};
+  // The reports its threads have been given (changed under the lane's
+  // lock).
+  std::atomic<int32_t> reports_{0};
 
  private:
   // One round; false once this thread has left the lane.
@@ -549,7 +555,14 @@ int DKV_SOCKET_MONITOR::WatchedSockets(int* counts, int max) {
 
 int DKV_SOCKET_MONITOR::ParkedSockets() { return parkedCount_.load(); }
 
-int DKV_SOCKET_MONITOR::Reports() { return reports_.load(); }
+int DKV_SOCKET_MONITOR::Reports() {
+  LockGuard guard(&lock_);
+  int n = 0;
+  for (int i = 0; i < watcherCount_; ++i) {
+    for (const WatchLane& lane : watchers_[i]->lanes_) n += lane.reports_.load(std::memory_order_relaxed);
+  }
+  return n;
+}
 
 int DKV_SOCKET_MONITOR::WatchingThreads() {
   LockGuard guard(&lock_);
@@ -670,7 +683,7 @@ bool WatchLane::Round() {
     ReadTurn::PoolTake take = ReadTurn::kPoolRead;
     {
       LockGuard own(&lock_);
-      m->reports_.fetch_add(1);
+      reports_.fetch_add(1, std::memory_order_relaxed);
       // A report that was on its way while the socket was parked, or that
       // names a node used again since: nothing of this lane's to read.
       if (n->lane != this || n->state != SocketList::Node::kArmed) return true;

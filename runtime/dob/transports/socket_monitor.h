@@ -147,7 +147,7 @@ class DKV_SOCKET_MONITOR {
   // Threads of the monitor's pool (for the tests).
   int PoolThreads() { return pool_.CurrentWorkers(); }
   // Sockets parked with their idle session threads, and the reports the
-  // lanes' threads have been given (for the tests).
+  // running watchers' lanes have given their threads (for the tests).
   int ParkedSockets();
   int Reports();
 
@@ -225,7 +225,6 @@ class DKV_SOCKET_MONITOR {
   SyncLock lock_;
   int32_t accepting_ = 0;
   std::atomic<int32_t> parkedCount_{0};
-  std::atomic<int32_t> reports_{0};
   volatile int32_t stop_ = 0;
   // Set when the last watcher and the last thread of the monitor's own
   // have ended.
