@@ -83,6 +83,8 @@ class WinsockWaitRead : public ::testing::TestWithParam<const char*> {
   void TearDown() override {
     if (client_) {
       client_->Disconnect();
+      // The link's end lets a call of the server's that still waits go.
+      if (spawned_.joinable()) spawned_.join();
       client_->Release();
     }
     listener_->StopListening();
@@ -110,6 +112,8 @@ class WinsockWaitRead : public ::testing::TestWithParam<const char*> {
   //   "first"   answers itself ("first done") and then the kept outer
   //             request ("outer done");
   //   "vanish"  ends the link with the control frame;
+  //   "spawn"   is answered "spawned", and a thread of the server's then
+  //             calls the client ("back spawned") and keeps the answer;
   //   "burst N" calls the client back N times in a row ("seq 0" …) and
   //             then answers "burst done";
   //   "nest N"  calls the client back with "again N", which calls the
@@ -162,6 +166,20 @@ class WinsockWaitRead : public ::testing::TestWithParam<const char*> {
     } else if (body == "first") {
       SendReply(c, number, "first done");
       SendReply(c, outer_, "outer done");
+    } else if (body == "spawn") {
+      c->AddRef();
+      spawned_ = std::thread([this, c] {
+        SMIMSG* m = c->CreateMessage();
+        m->InitRequest(kService, 700000);
+        Put(m, "back spawned");
+        std::string answer = "failed to send";
+        if (c->Send(m, 1) == 0) answer = transporttest::ReplyText(c, 700000);
+        m->Release();
+        c->Release();
+        std::lock_guard<std::mutex> g(served_.lock);
+        spawnedAnswer_ = answer;
+      });
+      SendReply(c, number, "spawned");
     } else if (body == "vanish") {
       c->Disconnect();
     } else {
@@ -171,6 +189,9 @@ class WinsockWaitRead : public ::testing::TestWithParam<const char*> {
 
   smitest::RequestHandler handler_;
   uint32_t outer_ = 0;
+  // The server's thread of "spawn", and its answer (under served_.lock).
+  std::thread spawned_;
+  std::string spawnedAnswer_;
   Served served_;
   SMI_LISTENER* listener_ = nullptr;
   SMI_CONNECTION* client_ = nullptr;
@@ -236,6 +257,20 @@ TEST_P(WinsockWaitRead, TwoCallersOnOneLinkGetTheirRepliesInEitherOrder) {
     ASSERT_TRUE(ended) << "the first caller still waits, round " << round;
     EXPECT_EQ("outer done", outerText) << round;
   }
+}
+
+// A thread of the server calls the client over the accepted connection
+// while nothing else happens on it (its reader thread waits for the next
+// request): the reply reaches that caller.
+TEST_P(WinsockWaitRead, AServerThreadsCallGetsItsReplyWhileTheLinkIsIdle) {
+  ASSERT_EQ(0, Send(30, "spawn"));
+  EXPECT_EQ("spawned", Wait(30));
+  ASSERT_TRUE(Eventually([&] {
+    std::lock_guard<std::mutex> g(served_.lock);
+    return !spawnedAnswer_.empty();
+  })) << "the server's call still waits for its reply";
+  std::lock_guard<std::mutex> g(served_.lock);
+  EXPECT_EQ("served back spawned", spawnedAnswer_);
 }
 
 TEST_P(WinsockWaitRead, TheLinkEndingDuringTheWaitEndsItAsBefore) {
