@@ -396,7 +396,7 @@ OBEXPORT void OBAPI ot_init_default_data(obThis* ctx, OT_DATA_NODE* item, struct
 OBEXPORT void OBAPI ot_make_value_private(obThis* ctx, OT_DATA_NODE* item, struct OB_GROUP* group);
 
 /* Makes a shallow copy independent: an array is copied with its items'
- * data; an object reference (style 3, not a reference packet) is copied
+ * data, the copy the item's own (a lent array's mark goes); an object reference (style 3, not a reference packet) is copied
  * when autoinstantiated and, with register_ref 1, gets an instance
  * reference (uncounted when uncounted is set); another by-pointer value is
  * copied out of the group's constant pool (style 4) or, with deep set, to

@@ -98,9 +98,7 @@ OBEXPORT int OBAPI ot_duplicate_any(obThis* ctx, OT_DATA_NODE* item) {
   if (is_array(item)) {
     // A deep copy: the elements get data (and object references) of their
     // own, and the copy is the item's own, no longer a variable's lent one.
-    const uint32_t lent = item->value;
     ot_dup_value_in_place(ctx, running_group(ctx), item, 1, 0, 1);
-    if (item->value != lent) item->flags = ot_own_data_flags(item->flags);
     return 1;
   }
   if (is_null(item) || is_class_typed(item->type)) return 1;

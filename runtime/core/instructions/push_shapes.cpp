@@ -58,9 +58,7 @@ void rt_push_any_item(obThis* ctx, const OT_DATA_NODE* item, uint16_t group) {
   if (pushed->flags & OT_FLAG_ARRAY) {
     // A deep copy: the copy's items own their data, and the copy is the
     // node's own (the shared push marked the variable's array as lent).
-    const uint32_t lent = pushed->value;
     ot_dup_value_in_place(ctx, ctx->current_group, pushed, 1, 0, 0);
-    if (pushed->value != lent) pushed->flags = ot_own_data_flags(pushed->flags);
     return;
   }
   if (!copied_by_any(pushed->type)) return;

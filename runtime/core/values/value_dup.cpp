@@ -19,6 +19,8 @@ OBEXPORT void OBAPI ot_dup_value_in_place(obThis* ctx, OB_GROUP* group, OT_DATA_
       if (element && ot_type_loc(ctx, element)) ot_dup_value_in_place(ctx, group, element, 1, uncounted, register_ref);
     }
     item->value = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(copy));
+    // The copy is the item's own, no longer a variable's lent array.
+    item->flags = ot_own_data_flags(item->flags);
     return;
   }
   if (item->type >= 0x4000u) {
