@@ -1,11 +1,13 @@
-// The read role of a connection. A caller alone on the link waits in a
-// ready set of the turn that watches the socket and a wake socket of the
-// turn (a datagram socket connected to itself), registered once, so that
-// its wait changes no registration; a caller that waits with another
-// selects on the socket and on a wake socket of its thread. A wake from
-// another thread is one datagram, sent only while the caller waits. The idle session thread waits for its work
-// event, its window messages, the socket's readable handle and a wake event
-// of its own in one message wait. The reader thread waits in a ready set
+// The read role of a connection. A caller alone on the link whose wait
+// only the link can end takes the turn at once and waits in its receive.
+// Another caller alone on the link waits in a ready set of the turn that
+// watches the socket and a wake socket of the turn (a datagram socket
+// connected to itself), registered once, so that its wait changes no
+// registration; a caller that waits with another selects on the socket and
+// on a wake socket of its thread. A wake from another thread is one
+// datagram, sent only while the caller waits. The idle session thread
+// waits for its work event, its window messages, the socket's readable
+// handle and a wake event of its own in one message wait. The reader thread waits in a ready set
 // that watches the socket (level-triggered: the reader reads on from one
 // report to the next without arming it again): the first caller in disarms
 // the socket there, the last one out watches it again (which wakes nobody
