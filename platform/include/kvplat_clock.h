@@ -12,5 +12,10 @@ KVPLAT_API void kvplat_clock_set_virtual(int on);
 KVPLAT_API void kvplat_clock_advance(DWORD milliseconds);
 /* Nonzero while the virtual clock is on. */
 KVPLAT_API int kvplat_clock_is_virtual(void);
+/* The tick count as of the host clock's last tick: up to one tick behind
+ * GetTickCount (never ahead of it), read at a fraction of its cost; for
+ * time stamps and time-outs that count in seconds. The virtual clock's
+ * count while that is on. */
+KVPLAT_API DWORD kvplat_coarse_tick_count(void);
 
 #endif

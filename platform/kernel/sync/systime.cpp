@@ -171,6 +171,13 @@ ULONGLONG WINAPI GetTickCount64(void) { return tick_count(); }
 // Its own copy of the count, without a call through the export table.
 DWORD WINAPI GetTickCount(void) { return (DWORD)tick_count(); }
 
+DWORD kvplat_coarse_tick_count(void) {
+  if (g_virtual.load()) return (DWORD)(g_virtual_ns.load() / 1000000);
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+  return (DWORD)((uint64_t)ts.tv_sec * 1000 + (uint32_t)ts.tv_nsec / 1000000u);
+}
+
 BOOL WINAPI QueryPerformanceCounter(LARGE_INTEGER* lpPerformanceCount) {
   lpPerformanceCount->QuadPart = kv_monotonic_100ns();
   return TRUE;

@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 
+#include "kvplat_clock.h"
 #include "sync_testing.h"
 
 namespace {
@@ -240,6 +241,29 @@ TEST(Clocks, TickCountsAndPerformanceCounterMoveForward) {
   EXPECT_GE(c1.QuadPart - c0.QuadPart, 20 * freq.QuadPart / 1000 - 1);
   EXPECT_GE(low, (DWORD)t0);  // the 32-bit count is the low half of the 64-bit one
   EXPECT_LE(low, (DWORD)t1);
+}
+
+// The coarse count lags the tick count by at most the host's clock tick
+// (10 ms at the slowest common rate), is never ahead of it, and follows the
+// virtual clock while that is on.
+TEST(Clocks, CoarseTickCountTrailsTheTickCountByATickAtMost) {
+  for (int i = 0; i < 200; ++i) {
+    const DWORD before = GetTickCount();
+    const DWORD coarse = kvplat_coarse_tick_count();
+    const DWORD after = GetTickCount();
+    ASSERT_LE((LONG)(coarse - after), 0) << "ahead of the tick count";
+    ASSERT_LE((LONG)(before - coarse), 11) << "more than a tick behind";
+    if (i % 50 == 0) Sleep(3);
+  }
+  const DWORD first = kvplat_coarse_tick_count();
+  Sleep(40);
+  EXPECT_GE(kvplat_coarse_tick_count() - first, 25u);
+  kvplat_clock_set_virtual(1);
+  const DWORD v = GetTickCount();
+  EXPECT_EQ(kvplat_coarse_tick_count(), v);
+  kvplat_clock_advance(1500);
+  EXPECT_EQ(kvplat_coarse_tick_count(), v + 1500);
+  kvplat_clock_set_virtual(0);
 }
 
 TEST(Clocks, TickCountsNeverGoBackAndAdvanceWithTime) {

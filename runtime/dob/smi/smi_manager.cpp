@@ -9,6 +9,7 @@
 
 #include "dob/api/smi.h"
 #include "kvobinst.h"
+#include "kvplat_clock.h"
 #include "oscallc.h"
 #include "rtthread.h"
 #include "smi_local.h"
@@ -300,9 +301,12 @@ bool smi_forget_driver(const char* name) {
 
 void smi_set_time_source(const SMI_TIME_SOURCE* source) { g_time.store(source); }
 
+// The system's count as of its clock's last tick: stamps, idle times and
+// receive time-outs need no finer one, and every message reads it several
+// times.
 uint32_t smi_now() {
   const SMI_TIME_SOURCE* source = g_time.load();
-  return source ? source->now() : GetTickCount();
+  return source ? source->now() : kvplat_coarse_tick_count();
 }
 
 uint32_t smi_wait(HANDLE event, uint32_t milliseconds) {
