@@ -210,7 +210,9 @@ extern "C" DataBlob* KVAPI shmi_CreateDataBlob() {
   }
   blob->capacity = kFirstCapacity;
   blob->Put(kHeader, sizeof kHeader);
-  blob->AddRef();
+  // Nobody else sees the stream yet: a plain store, where a locked add would
+  // wait for the line that another thread's stream last held.
+  blob->references = 1;
   return blob;
 }
 
