@@ -1,6 +1,6 @@
 /* A ready set: sockets each armed for one report that it can be read (or
- * that its peer closed or it failed), or watched for a report at every
- * wait while it can be read. Several threads may arm and remove
+ * that its peer closed or it failed), followed for a report at each
+ * arrival, or watched for a report at every wait while it can be read. Several threads may arm and remove
  * sockets while one thread waits on the set; an armed socket is reported
  * to that waiting thread at once when it becomes readable, and arming a
  * socket never wakes the waiter. A report disarms its socket until it is
@@ -26,6 +26,19 @@ KVPLAT_API int kvplat_readyset_arm(KVPLAT_READYSET* set, SOCKET s, void* key);
  * removed. One thread alone should wait on a set that watches sockets. 0,
  * or SOCKET_ERROR. */
 KVPLAT_API int kvplat_readyset_watch(KVPLAT_READYSET* set, SOCKET s, void* key);
+/* Registers the socket as kvplat_readyset_arm does, except that it is
+ * reported each time bytes arrive (or its peer closes, or it fails), and a
+ * report leaves it registered: the next arrival is reported again without
+ * a new arming. Bytes that arrive while a report's thread still reads are
+ * reported to another waiting thread; a report may also tell of bytes that
+ * were read meanwhile, so its thread receives without waiting
+ * (kvplat_recv_ready). Registering it again with the set reports it at
+ * once if it can be read. 0, or SOCKET_ERROR. */
+KVPLAT_API int kvplat_readyset_follow(KVPLAT_READYSET* set, SOCKET s, void* key);
+/* Receives up to len bytes that the socket holds now, without waiting, as
+ * recv does: their number, 0 when the peer has closed, SOCKET_ERROR with
+ * WSAEWOULDBLOCK when no bytes are there (or another error). */
+KVPLAT_API int kvplat_recv_ready(SOCKET s, char* buf, int len);
 /* Takes the socket out of the set; 0, or SOCKET_ERROR when the set did not
  * hold it. A report of it cannot be waiting afterwards. */
 KVPLAT_API int kvplat_readyset_remove(KVPLAT_READYSET* set, SOCKET s);

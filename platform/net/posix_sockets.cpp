@@ -188,6 +188,14 @@ int recv_bytes(int fd, char* buffer, int length, int flags) {
   return static_cast<int>(n);
 }
 
+int recv_ready(int fd, char* buffer, int length) {
+  ssize_t n;
+  do {
+    n = recv(fd, buffer, static_cast<size_t>(length), MSG_DONTWAIT);
+  } while (n < 0 && errno == EINTR);
+  return n < 0 ? fail_errno() : static_cast<int>(n);
+}
+
 int shutdown_socket(int fd, int how) {
   static constexpr int kHow[] = {SHUT_RD, SHUT_WR, SHUT_RDWR};
   if (how < 0 || how > 2) return fail(10022);

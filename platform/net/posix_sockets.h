@@ -24,6 +24,8 @@ int accept_socket(int fd, void* address, int* length);
 int connect_socket(int fd, const void* address, int length);
 int send_bytes(int fd, const char* buffer, int length, int flags);
 int recv_bytes(int fd, char* buffer, int length, int flags);
+// A receive that does not wait: WSAEWOULDBLOCK when no bytes are there.
+int recv_ready(int fd, char* buffer, int length);
 int shutdown_socket(int fd, int how);
 int socket_name(int fd, void* address, int* length);
 int set_option(int fd, int level, int name, const char* value, int length);

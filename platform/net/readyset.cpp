@@ -1,5 +1,7 @@
 // The ready set over epoll: an armed socket is registered one-shot, so a
-// report disarms it; a watched one level-triggered, so it stays armed; and
+// report disarms it; a followed one edge-triggered, so that each arrival is
+// reported once and no re-arming follows a report; a watched one
+// level-triggered, so it stays armed; and
 // modifying a registration never wakes the thread in epoll_wait. An
 // eventfd, registered without one-shot, interrupts.
 #include "kvplat_readyset.h"
@@ -79,6 +81,18 @@ int kvplat_readyset_arm(KVPLAT_READYSET* set, SOCKET s, void* key) {
 
 int kvplat_readyset_watch(KVPLAT_READYSET* set, SOCKET s, void* key) {
   return register_socket(set, s, key, kReadable);
+}
+
+int kvplat_readyset_follow(KVPLAT_READYSET* set, SOCKET s, void* key) {
+  return register_socket(set, s, key, kReadable | EPOLLET);
+}
+
+int kvplat_recv_ready(SOCKET s, char* buf, int len) {
+  if (s == INVALID_SOCKET) {
+    kvnet::set_error(WSAENOTSOCK);
+    return SOCKET_ERROR;
+  }
+  return kvnet::recv_ready(static_cast<int>(s), buf, len);
 }
 
 int kvplat_readyset_remove(KVPLAT_READYSET* set, SOCKET s) {

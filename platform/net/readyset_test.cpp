@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string.h>
+
 #include <atomic>
 #include <thread>
 
@@ -105,6 +107,37 @@ TEST_F(ReadySet, AWatchedSocketStaysArmedFromOneReportToTheNext) {
   ASSERT_EQ(0, kvplat_readyset_watch(set_, a_[1], &keyA_));
   EXPECT_EQ(&keyA_, Next(5000));
   EXPECT_EQ(SOCKET_ERROR, kvplat_readyset_watch(set_, INVALID_SOCKET, &keyA_));
+}
+
+// A followed socket is reported once for each arrival, unread bytes or
+// not, and stays registered after a report; registering it again reports
+// bytes still unread. Its receive without waiting takes what is there and
+// fails with WSAEWOULDBLOCK when nothing is; a peer's close reports it and
+// reads as 0.
+TEST_F(ReadySet, AFollowedSocketIsReportedOnceForEachArrival) {
+  ASSERT_EQ(0, kvplat_readyset_follow(set_, a_[1], &keyA_));
+  EXPECT_EQ(nullptr, Next(0));
+  char c[8];
+  EXPECT_EQ(SOCKET_ERROR, kvplat_recv_ready(a_[1], c, sizeof c));
+  EXPECT_EQ(WSAEWOULDBLOCK, WSAGetLastError());
+  ASSERT_EQ(2, ws_send(a_[0], "xy", 2, 0));
+  EXPECT_EQ(&keyA_, Next(5000));
+  EXPECT_EQ(nullptr, Next(20)) << "no second report without a second arrival";
+  ASSERT_EQ(1, kvplat_recv_ready(a_[1], c, 1));
+  ASSERT_EQ(1, ws_send(a_[0], "z", 1, 0));
+  EXPECT_EQ(&keyA_, Next(5000)) << "still registered, with a byte unread";
+  ASSERT_EQ(0, kvplat_readyset_follow(set_, a_[1], &keyB_));
+  EXPECT_EQ(&keyB_, Next(5000)) << "registered again with bytes unread";
+  ASSERT_EQ(2, kvplat_recv_ready(a_[1], c, sizeof c));
+  EXPECT_EQ(0, memcmp(c, "yz", 2));
+  ASSERT_EQ(0, kvplat_readyset_follow(set_, a_[1], &keyA_));
+  EXPECT_EQ(nullptr, Next(20));
+  closesocket(a_[0]);
+  a_[0] = INVALID_SOCKET;
+  EXPECT_EQ(&keyA_, Next(5000));
+  EXPECT_EQ(0, kvplat_recv_ready(a_[1], c, sizeof c));
+  EXPECT_EQ(SOCKET_ERROR, kvplat_readyset_follow(set_, INVALID_SOCKET, &keyA_));
+  EXPECT_EQ(SOCKET_ERROR, kvplat_recv_ready(INVALID_SOCKET, c, sizeof c));
 }
 
 // One wait takes every report up to its room, each once; the rest wait
