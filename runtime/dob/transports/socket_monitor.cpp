@@ -1,15 +1,18 @@
 // The watch manager and its watchers. A socket of a pooling listener is
-// always in exactly one place: the pending list, one lane's list (armed in
-// that lane's ready set), with the thread reading its message, which
+// always in exactly one place: the pending list, one lane's list (followed
+// in that lane's ready set), with the thread reading its message, which
 // gives it back to a lane's list or the pending list, or parked with its
 // idle session thread, which gives it back to its lane's list.
 //
 // One thread at a time reads a connection: its read turn, taken by the
 // pool's reader under the lock when the report comes, and by the session
 // thread for its idle wait. A report finding the turn taken parks the
-// socket; one that was on its way while the socket was parked, or from an
-// earlier arming, finds its node in another state or lane and is dropped,
-// or finds nothing to read and arms the socket again.
+// socket; one that was on its way while the socket was parked, or that
+// tells of bytes read since, finds its node in another state or lane and
+// is dropped, or finds nothing to read and gives the socket back. One that
+// comes while the socket's reader still has it marks the node, whose
+// socket the reader registers again when it comes back, so that bytes
+// still unread are reported.
 //
 // A watcher holds up to 64 sockets in its lanes. Several threads may wait
 // on one lane's ready set; each report goes to one of them, which reads
@@ -307,6 +310,7 @@ SocketList::Node* DKV_SOCKET_MONITOR::MakeNode(SOCKET socket, DKV_WINSOCK_CONNEC
   n->next = n->prev = nullptr;
   n->fresh = fresh ? 1 : 0;
   n->parkOnReturn = 0;
+  n->missed = 0;
   n->state = SocketList::Node::kTaken;
   n->lane = nullptr;
   connection->AddRef();
@@ -383,7 +387,7 @@ DKV_WINSOCK_CONNECTION* DKV_SOCKET_MONITOR::Rewatch(DKV_WINSOCK_CONNECTION* conn
   n->state = SocketList::Node::kArmed;
   lane->own_.AppendNode(n);
   // Bytes that came meanwhile are reported at once.
-  if (kvplat_readyset_arm(lane->ready_, n->socket, n) != 0) {
+  if (kvplat_readyset_follow(lane->ready_, n->socket, n) != 0) {
     lane->own_.Unlink(n);
     Count(lane, -1);
     ToPending(n, lane->ready_);
@@ -401,7 +405,7 @@ void DKV_SOCKET_MONITOR::ReadOne(DKV_WINSOCK_CONNECTION* connection, WatchLane* 
   // A session thread that waits on the socket is its reader; the socket,
   // watched again, is parked when it reports.
   const ReadTurn::PoolTake take = connection->TakeForPool();
-  if (take != ReadTurn::kPoolLent && !connection->PooledReceive(take == ReadTurn::kPoolRead)) return;
+  if (take != ReadTurn::kPoolLent && !connection->PooledReceive(take == ReadTurn::kPoolRead, false)) return;
   LockGuard guard(&lock_);
   GiveBack(connection, origin);
 }
@@ -468,8 +472,8 @@ int DKV_SOCKET_MONITOR::Place(SOCKET socket, DKV_WINSOCK_CONNECTION* connection,
     if (!watchers_[i]->HasRoom()) continue;
     target = watchers_[i]->LaneForSocket(this);
   }
-  // The socket stays registered, disarmed, in the set it was reported
-  // from; another lane's set takes it only once that one has let go.
+  // The socket stays registered in the set it was reported from; another
+  // lane's set takes it only once that one has let go.
   if (originAlive && target != origin) kvplat_readyset_remove(origin->ready_, socket);
   KVPLAT_READYSET* refused = nullptr;
   if (target) {
@@ -477,8 +481,8 @@ int DKV_SOCKET_MONITOR::Place(SOCKET socket, DKV_WINSOCK_CONNECTION* connection,
     const int position = target->own_.AppendNode(n);
     n->state = SocketList::Node::kArmed;
     n->lane = target;
-    // Armed once the node is listed: its report may come at once.
-    if (kvplat_readyset_arm(target->ready_, socket, n) == 0) {
+    // Followed once the node is listed: its report may come at once.
+    if (kvplat_readyset_follow(target->ready_, socket, n) == 0) {
       Count(target, 1);
       if (fresh) target->unheard_.fetch_add(1, std::memory_order_relaxed);
       return position;
@@ -590,7 +594,7 @@ void WatchLane::Watch() {
 
 void DKV_SOCKET_MONITOR::ReadAndRejoin(SocketList::Node* node, WatchLane* origin, bool held) {
   DKV_WINSOCK_CONNECTION* c = node->connection;
-  const bool again = c->PooledReceive(held) && !stop_;
+  const bool again = c->PooledReceive(held, true) && !stop_;
   if (!again) {
     // The connection is finished, or the monitor stops: the socket leaves
     // the lane, and the thread waits there again (a stopping lane's wait
@@ -606,27 +610,37 @@ void DKV_SOCKET_MONITOR::ReadAndRejoin(SocketList::Node* node, WatchLane* origin
     released->Release();
     return;
   }
+  bool missed = false;
   {
     // One hold of the lane's lock lets the thread in again and gives the
     // socket back into the lane, in its own node; parked there when the
-    // session thread has begun its idle wait on it meanwhile.
+    // session thread has begun its idle wait on it meanwhile. The socket
+    // has stayed registered in the lane's set, which reports its next
+    // bytes as they come.
     LockGuard own(&origin->lock_);
     origin->watching_.fetch_add(1);
-    node->fresh = 0;
+    missed = node->missed != 0;
+    node->missed = 0;
     if (c->ReadTaken() || node->parkOnReturn) {
       node->parkOnReturn = 0;
+      node->fresh = 0;
       ParkLocked(node, origin);
       return;
     }
+    // An accepted socket that has still sent nothing (its report told of
+    // nothing) keeps its first frame's time-out.
+    node->fresh = c->FirstFramePending() ? 1 : 0;
+    if (node->fresh) origin->unheard_.fetch_add(1, std::memory_order_relaxed);
     origin->own_.AppendNode(node);
     node->state = SocketList::Node::kArmed;
     node->lane = origin;
   }
-  // Armed outside the lock: as one of its threads this one keeps the
-  // watcher from ending. A session thread may park the listed node before
-  // it is armed: a report of it is then dropped, and the socket armed again
-  // when the session thread gives it back.
-  if (kvplat_readyset_arm(origin->ready_, node->socket, node) != 0) {
+  // Bytes whose report came while this thread read are reported again by
+  // registering the socket anew; outside the lock, as one of the lane's
+  // threads this one keeps the watcher from ending. A session thread may
+  // park the listed node meanwhile: a report of it is then dropped, and the
+  // socket registered again when the session thread gives it back.
+  if (missed && kvplat_readyset_follow(origin->ready_, node->socket, node) != 0) {
     LockGuard guard(&lock_);
     LockGuard own(&origin->lock_);
     // The node may have been reported already (a session thread parked and
@@ -634,6 +648,7 @@ void DKV_SOCKET_MONITOR::ReadAndRejoin(SocketList::Node* node, WatchLane* origin
     if (node->state == SocketList::Node::kArmed && node->lane == origin) {
       origin->own_.Unlink(node);
       Count(origin, -1);
+      if (node->fresh) origin->unheard_.fetch_sub(1, std::memory_order_relaxed);
       ToPending(node, origin->ready_);
     }
   }
@@ -651,7 +666,7 @@ void WatchLane::TakePending() {
     lane->own_.AppendNode(n);
     n->state = SocketList::Node::kArmed;
     n->lane = lane;
-    if (kvplat_readyset_arm(lane->ready_, n->socket, n) != 0) {
+    if (kvplat_readyset_follow(lane->ready_, n->socket, n) != 0) {
       // Left pending for a later round.
       lane->own_.Unlink(n);
       m->ToPending(n, lane->ready_);
@@ -686,7 +701,12 @@ bool WatchLane::Round() {
       reports_.fetch_add(1, std::memory_order_relaxed);
       // A report that was on its way while the socket was parked, or that
       // names a node used again since: nothing of this lane's to read.
-      if (n->lane != this || n->state != SocketList::Node::kArmed) return true;
+      // Bytes that came while the node's reader has it are its reader's to
+      // look for when it comes back.
+      if (n->lane != this || n->state != SocketList::Node::kArmed) {
+        if (n->lane == this && n->state == SocketList::Node::kTaken) n->missed = 1;
+        return true;
+      }
       own_.Unlink(n);
       take = n->connection->TakeForPool();
       if (n->fresh) {
@@ -792,7 +812,7 @@ void WatchLane::Offer(SocketList::Node* n) {
   LockGuard own(&lock_);
   own_.AppendNode(n);
   n->state = SocketList::Node::kArmed;
-  if (kvplat_readyset_arm(ready_, n->socket, n) == 0) {
+  if (kvplat_readyset_follow(ready_, n->socket, n) == 0) {
     m->Count(this, 1);
     if (n->fresh) unheard_.fetch_add(1, std::memory_order_relaxed);
   } else {

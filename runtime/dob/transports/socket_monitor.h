@@ -13,9 +13,10 @@
 // The thread that is reported a socket reads that socket's message itself,
 // so the socket is never handed over between threads, while the others
 // watch on; the last waiting thread first hands its place to a pool
-// thread. The reader then arms the socket again in the lane's ready set,
-// which reports it to a waiting thread without waking any, and waits again
-// itself. A message read and its socket given back take only the lane's
+// thread. The socket stays registered in the lane's ready set, which
+// reports each arrival of bytes once, so the reader gives it back to the
+// lane's list with no call to the set and waits again itself. A message
+// read and its socket given back take only the lane's
 // lock: the socket stays counted in its lane, and its reader a thread of
 // the lane, while the message is read.
 //
@@ -46,7 +47,7 @@ struct WatchNode {
   enum State : int32_t {
     kFree,     // in the manager's spare nodes
     kPending,  // in the pending list
-    kArmed,    // in its lane's list, armed in the lane's set
+    kArmed,    // in its lane's list, followed in the lane's set
     kTaken,    // with the thread reading its message
     kParked,   // with the idle session thread, counted in its lane
   };
@@ -60,6 +61,10 @@ struct WatchNode {
   // The session thread began its idle wait while the node was with its
   // reader: the reader parks it when it comes back (under the lane's lock).
   int32_t parkOnReturn;
+  // Bytes came while the node was with its reader, and their report was
+  // dropped: the reader registers the socket again when it comes back,
+  // which reports what is still unread (under the lane's lock).
+  int32_t missed;
   // Changed under the lock of the lane that holds the node (and the
   // manager's when the node moves between lanes); a report on its way may
   // read them under another lane's lock, which only tells it that the node

@@ -5,6 +5,7 @@
 // from the message layer's clock (smi_now), which tests step.
 #include "winsock_connection.h"
 
+#include <kvplat_readyset.h>
 #include <kvplat_socket_handle.h>
 #include <ctype.h>
 #include <stdio.h>
@@ -328,6 +329,11 @@ uint32_t DKV_WINSOCK_CONNECTION::TakeAhead(char* into, uint32_t n) {
 }
 
 int DKV_WINSOCK_CONNECTION::ReceiveOnce(char* into, uint32_t n) {
+  if (const int32_t error = aheadError_) {
+    aheadError_ = 0;
+    WSASetLastError(error);
+    return SOCKET_ERROR;
+  }
   if (n >= kAheadSize) return ws_recv(socket_, into, static_cast<int>(n), 0);
   const int r = ws_recv(socket_, reinterpret_cast<char*>(ahead_), static_cast<int>(kAheadSize), 0);
   if (r <= 0) return r;
@@ -695,13 +701,25 @@ DWORD WINAPI DKV_WINSOCK_CONNECTION::ReaderThread(LPVOID self) {
   return 0;
 }
 
-bool DKV_WINSOCK_CONNECTION::PooledReceive(bool held) {
-  // A report of an earlier arming (the session thread has read what it
-  // told of) finds nothing to read: the socket is watched again. Only a
-  // socket that was parked for an idle reader can be told of so.
-  if (held && idleReading_ && !firstFramePending_ && !HasAhead() && !ReadTurn::Readable(socket_)) {
-    turn_.Leave(false);
-    return true;
+bool DKV_WINSOCK_CONNECTION::PooledReceive(bool held, bool reported) {
+  // A report may tell of bytes that another reader has taken since (the
+  // session thread, or this connection's reader before the report came):
+  // the first receive takes what is there without waiting, and with
+  // nothing there the socket is watched again.
+  if (held && reported && !HasAhead()) {
+    const int n = kvplat_recv_ready(socket_, reinterpret_cast<char*>(ahead_), static_cast<int>(kAheadSize));
+    if (n > 0) {
+      aheadStart_ = 0;
+      aheadEnd_ = static_cast<uint32_t>(n);
+    } else if (n < 0) {
+      const int error = WSAGetLastError();
+      if (error == WSAEWOULDBLOCK) {
+        turn_.Leave(false);
+        return true;
+      }
+      aheadError_ = error;
+    }
+    // A close by the peer (0) is read again by the frame's receive.
   }
   readerThread_ = GetCurrentThreadId();
   int32_t r = 0;

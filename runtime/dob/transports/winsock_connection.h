@@ -54,13 +54,15 @@ class DKV_WINSOCK_CONNECTION final : public WinsockObject<SMI_TRANSPORT>, privat
   bool ReadTaken() { return turn_.Taken(); }
   bool ReadEnded() { return turn_.Ended(); }
   // One message on a thread of the watch manager (held: with the read turn
-  // from TakeForPool, given back here); whether the socket is to be
+  // from TakeForPool, given back here; reported: its lane's set told of
+  // bytes, which may have been read since); whether the socket is to be
   // watched again (false once the connection is finished).
-  bool PooledReceive(bool held);
+  bool PooledReceive(bool held, bool reported);
   SOCKET Socket() const { return socket_; }
   // Whether an accepted connection's first frame is overdue (its time-out
   // counts from the acceptance).
   bool FirstFrameOverdue(uint32_t now);
+  bool FirstFramePending() const { return firstFramePending_; }
 
  private:
   ~DKV_WINSOCK_CONNECTION();
@@ -140,6 +142,9 @@ class DKV_WINSOCK_CONNECTION final : public WinsockObject<SMI_TRANSPORT>, privat
   uint8_t ahead_[kAheadSize];
   uint32_t aheadStart_ = 0;
   uint32_t aheadEnd_ = 0;
+  // The failure a pooled read's first receive (one that does not wait)
+  // met, for the frame's receive to report.
+  int32_t aheadError_ = 0;
   // A pooled connection's way to its watch manager (held), and the node
   // the manager keeps its socket in (under the manager's lock).
   WatchLink* watch_ = nullptr;

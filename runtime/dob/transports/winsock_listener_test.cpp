@@ -351,6 +351,25 @@ TEST_F(PooledListener, BlockedRequestsDoNotStopTheOtherSocketsBeingServed) {
   EXPECT_TRUE(owner_.Reports().empty());
 }
 
+// A request that arrives while the pool's thread still serves the one
+// before it on the same socket (held in its sink) is served after it: the
+// report of its bytes, which comes to another of the lane's threads
+// meanwhile, is not lost.
+TEST_F(PooledListener, ARequestArrivingWhileTheLastIsServedIsServedNext) {
+  FrameClient client(port_);
+  ASSERT_TRUE(client.Connected());
+  ASSERT_TRUE(client.Send("hold 0"));
+  ASSERT_TRUE(Eventually([&] { return acceptor_->held == 1; }));
+  const int before = listener_->Monitor()->Reports();
+  ASSERT_TRUE(client.Send("after"));
+  ASSERT_TRUE(Eventually([&] { return listener_->Monitor()->Reports() > before; }));
+  gate_.Set();
+  EXPECT_EQ("hold 0", client.Receive());
+  EXPECT_EQ("after", client.Receive());
+  EXPECT_EQ("again", client.Echo("again"));
+  EXPECT_TRUE(owner_.Reports().empty());
+}
+
 // More connections than the pool has threads for lanes of four: once no
 // thread can be had, sockets join lanes that are watched, over their share,
 // and every connection is served.
