@@ -8,7 +8,8 @@
 // ("_server") tells the server's share, and our client against the peer's
 // echo ("winsock/client") the client's. The same over the "NamedPipes"
 // driver, against a thread-per-connection echo of its frames (a 24-byte
-// header write and the body write each way) over the same pipes. The
+// header write and the body write each way) over the same pipes, whose
+// listening thread hands each client to a thread of its own. The
 // ratios (our time / peer time) are printed at the end; the goal is at
 // most 1.25 (at least 0.8 of the peer's rate). "namedpipes/first_call"
 // times the first call on a pipe connection just made, and its Connect.
@@ -289,25 +290,42 @@ bool pipe_in(HANDLE p, PipeFrames& f) {
   return read_pipe(p, f.header, sizeof f.header) && f.header[0] <= kMessageSize && read_pipe(p, f.body, f.header[0]);
 }
 
-// A new server instance of the peer's pipe whose thread echoes one client.
-bool pipe_peer_instance() {
-  HANDLE s = CreateNamedPipeA(kPeerPipe, PIPE_ACCESS_DUPLEX, PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE,
-                              PIPE_UNLIMITED_INSTANCES, 512, 512, 1000, nullptr);
-  if (s == INVALID_HANDLE_VALUE) return false;
-  std::thread([s] {
-    if (ConnectNamedPipe(s, nullptr) || GetLastError() == ERROR_PIPE_CONNECTED) {
+// The peer's pipe server as such a server is written: a listening thread
+// makes an instance, waits for its client and hands it to a thread of its
+// own, which echoes that client, then makes the next instance. (A server
+// thread started by its own client would begin on that client's processor,
+// which no listener gives its connections.)
+void pipe_peer_listener() {
+  for (;;) {
+    HANDLE s = CreateNamedPipeA(kPeerPipe, PIPE_ACCESS_DUPLEX, PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE,
+                                PIPE_UNLIMITED_INSTANCES, 512, 512, 1000, nullptr);
+    if (s == INVALID_HANDLE_VALUE) return;
+    if (!ConnectNamedPipe(s, nullptr) && GetLastError() != ERROR_PIPE_CONNECTED) {
+      CloseHandle(s);
+      continue;
+    }
+    std::thread([s] {
       PipeFrames f;
       while (pipe_in(s, f) && pipe_out(s, f)) {
       }
-    }
-    CloseHandle(s);
-  }).detach();
-  return true;
+      CloseHandle(s);
+    }).detach();
+  }
+}
+
+// A client of the peer's pipe: its one listening instance may be taken by
+// another client, or not made yet.
+HANDLE pipe_peer_client() {
+  for (int tries = 0; tries < 5000; ++tries) {
+    HANDLE c = CreateFileA(kPeerPipe, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (c != INVALID_HANDLE_VALUE) return c;
+    if (!WaitNamedPipeA(kPeerPipe, 100)) Sleep(1);
+  }
+  return INVALID_HANDLE_VALUE;
 }
 
 void bm_pipe_peer(benchmark::State& state) {
-  HANDLE c = pipe_peer_instance() ? CreateFileA(kPeerPipe, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr)
-                                  : INVALID_HANDLE_VALUE;
+  HANDLE c = pipe_peer_client();
   if (c == INVALID_HANDLE_VALUE) {
     state.SkipWithError("no pipe");
     return;
@@ -338,6 +356,7 @@ int main(int argc, char** argv) {
   g_pipes.driver = "NamedPipes";
   g_pipes.location = "";
   g_pipes.Start("0");
+  std::thread(pipe_peer_listener).detach();
   g_peer_port = transporttest::FreePort();
   std::thread(peer_server, peer_listen(g_peer_port), false).detach();
   g_reply_flag = reply_flag_offset();
