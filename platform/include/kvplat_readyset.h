@@ -1,10 +1,11 @@
 /* A ready set: sockets each armed for one report that it can be read (or
  * that its peer closed or it failed), followed for a report at each
- * arrival, or watched for a report at every wait while it can be read. Several threads may arm and remove
- * sockets while one thread waits on the set; an armed socket is reported
- * to that waiting thread at once when it becomes readable, and arming a
- * socket never wakes the waiter. A report disarms its socket until it is
- * armed again, so one thread at a time owns a reported socket. */
+ * arrival, or watched for a report at every wait while it can be read.
+ * Several threads may arm and remove sockets while one thread waits on the
+ * set; an armed socket is reported to that waiting thread at once when it
+ * becomes readable, and arming a socket never wakes the waiter. A report
+ * disarms an armed socket until it is armed again, so one thread at a time
+ * owns a reported socket. */
 #ifndef KVPLAT_READYSET_H
 #define KVPLAT_READYSET_H
 #include "synchapi.h"

@@ -1,9 +1,9 @@
 // The ready set over epoll: an armed socket is registered one-shot, so a
 // report disarms it; a followed one edge-triggered, so that each arrival is
 // reported once and no re-arming follows a report; a watched one
-// level-triggered, so it stays armed; and
-// modifying a registration never wakes the thread in epoll_wait. An
-// eventfd, registered without one-shot, interrupts.
+// level-triggered, so it stays armed; and modifying a registration never
+// wakes the thread in epoll_wait. An eventfd, registered without one-shot,
+// interrupts.
 #include "kvplat_readyset.h"
 
 #include <errno.h>

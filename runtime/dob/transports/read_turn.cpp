@@ -505,8 +505,6 @@ bool ReadTurn::Ended() {
   return ended_;
 }
 
-bool ReadTurn::Readable(SOCKET s) { return readable_now(s); }
-
 void ReadTurn::Leave(bool pending) {
   LockGuard guard(&lock_);
   held_ = false;

@@ -102,8 +102,6 @@ class ReadTurn {
   // ended.
   bool Taken();
   bool Ended();
-  // Whether the socket has bytes (or an end or error to tell) right now.
-  static bool Readable(SOCKET s);
   // Gives the turn back; pending: bytes of a next frame were read ahead, so
   // the next holder reads without waiting for the socket.
   void Leave(bool pending);
