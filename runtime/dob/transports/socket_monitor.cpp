@@ -334,6 +334,15 @@ DKV_WINSOCK_CONNECTION* DKV_SOCKET_MONITOR::Recycle(SocketList::Node* node) {
 }
 
 void DKV_SOCKET_MONITOR::ParkLocked(SocketList::Node* node, WatchLane* lane) {
+  // Out of the lane's reports while the session thread reads the socket
+  // itself: it stays in the lane's set, unarmed, for its arming when it
+  // comes back. The socket is held meanwhile, so that its number cannot be
+  // another's; a closing one is left alone (its close takes it out).
+  DKV_WINSOCK_CONNECTION* c = node->connection;
+  if (c->EnterSend() != INVALID_SOCKET) {
+    kvplat_readyset_disarm(lane->ready_, node->socket);
+    c->LeaveSend();
+  }
   node->state = SocketList::Node::kParked;
   node->lane = lane;
   lane->parked_.AppendNode(node);
@@ -357,8 +366,6 @@ void DKV_SOCKET_MONITOR::ParkIdle(DKV_WINSOCK_CONNECTION* connection) {
     return;
   }
   if (n->state != SocketList::Node::kArmed) return;
-  // It stays in the lane's set, unarmed, for its arming when it comes back.
-  kvplat_readyset_disarm(lane->ready_, n->socket);
   lane->own_.Unlink(n);
   ParkLocked(n, lane);
 }

@@ -179,7 +179,7 @@ class DKV_SOCKET_MONITOR {
   // connection whose reference it held, for the caller to release.
   DKV_WINSOCK_CONNECTION* Recycle(SocketList::Node* node);
   // Under the lane's lock: an unlinked node (taken or reported) parked,
-  // counted in the lane.
+  // unarmed in the lane's set and counted in the lane.
   void ParkLocked(SocketList::Node* node, WatchLane* lane);
   // WatchLink's calls, under the lock.
   void ParkIdle(DKV_WINSOCK_CONNECTION* connection);
