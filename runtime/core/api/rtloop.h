@@ -128,24 +128,25 @@ static inline uint32_t rt_shared_push_words(uint32_t words) {
 static inline uint16_t rt_shared_push_flags(const OT_DATA_NODE* item) {
   return (uint16_t)rt_shared_push_words(ot_word_at(&item->flags));
 }
+/* A single value whose heap block a push lent (not an array, not null). */
+static inline int rt_shared_heap_value(const OT_DATA_NODE* item) {
+  return ot_data_lent(item) && !(item->flags & (OT_FLAG_ARRAY | OT_FLAG_NULL)) &&
+         OT_STYLE(item->flags) == OT_STYLE_HEAP;
+}
 /* A text pushed as shared data: RETURN gives the return slot a copy, since
  * the variable's block goes with its frame. */
 static inline int rt_shared_text(const OT_DATA_NODE* item) {
-  return item->type == OT_STRING && (item->flags & OT_FLAG_REFMASK) == OT_PASS_SHARED &&
-         !(item->flags & (OT_FLAG_ARRAY | OT_FLAG_NULL)) && OT_STYLE(item->flags) == OT_STYLE_HEAP;
+  return item->type == OT_STRING && rt_shared_heap_value(item);
 }
 /* A date, time or datetime pushed as shared data, of which RETURN gives
  * the slot a copy of the record as of a text. */
 static inline int rt_shared_time_record(const OT_DATA_NODE* item) {
-  return (item->type == OT_DATE || item->type == OT_TIME || item->type == OT_DATETIME) &&
-         (item->flags & OT_FLAG_REFMASK) == OT_PASS_SHARED && !(item->flags & (OT_FLAG_ARRAY | OT_FLAG_NULL)) &&
-         OT_STYLE(item->flags) == OT_STYLE_HEAP;
+  return (item->type == OT_DATE || item->type == OT_TIME || item->type == OT_DATETIME) && rt_shared_heap_value(item);
 }
 /* A blob pushed as shared data, of which RETURN gives the slot a copy as of
  * a text. */
 static inline int rt_shared_blob(const OT_DATA_NODE* item) {
-  return item->type == OT_BLOB && (item->flags & OT_FLAG_REFMASK) == OT_PASS_SHARED &&
-         !(item->flags & (OT_FLAG_ARRAY | OT_FLAG_NULL)) && OT_STYLE(item->flags) == OT_STYLE_HEAP;
+  return item->type == OT_BLOB && rt_shared_heap_value(item);
 }
 
 typedef int32_t(OBAPI* RT_PCODE_HANDLER)(obThis* ctx, const uint16_t* instruction, obThis* om,

@@ -52,7 +52,7 @@ bool held_by_caller(const obThis* ctx, const OT_DATA_NODE& arg) {
   if (!(kHeldTypes >> (arg.type & 31u) & 1u) || arg.type >= 32) return false;
   const bool number = arg.type == OT_DOUBLE || arg.type == OT_DECIMAL;
   if ((arg.flags & (OT_FLAG_NULL | OT_FLAG_ARRAY)) || !arg.value) return false;
-  if ((arg.flags & OT_FLAG_REFMASK) == OT_PASS_SHARED) return OT_STYLE(arg.flags) == OT_STYLE_HEAP;
+  if (ot_data_lent(&arg)) return OT_STYLE(arg.flags) == OT_STYLE_HEAP;
   if (!number) return rt_pool_constant(ctx, &arg);
   const auto* data = reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(arg.value));
   const auto* stack = reinterpret_cast<const uint8_t*>(ctx->expr_base);
@@ -98,7 +98,7 @@ inline void bind_arg(obThis* ctx, OT_DATA_NODE& local, uint16_t declared, const 
   if (!held_by_caller(ctx, arg)) return;
   // A variable's data passed read-only stays the caller's: the variable
   // outlives the call and the callee does not change it.
-  if ((readonly & 1u) && (arg.flags & OT_FLAG_REFMASK) == OT_PASS_SHARED) return;
+  if ((readonly & 1u) && ot_data_lent(&arg)) return;
   local.flags = static_cast<uint16_t>(OT_WITH_STYLE(arg.flags & ~OT_FLAG_REFMASK, OT_STYLE_HEAP));
   ot_dup_heap_value(ctx, &local);
 }
