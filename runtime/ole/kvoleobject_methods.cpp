@@ -150,7 +150,9 @@ OB_OBJECT* KvOleInstanceWatch::End() {
 }
 
 KvOleOwnerWatch::KvOleOwnerWatch(const KvOleDispatcher* client)
-    : client_(client), owner_(client->owner), scripted_(owner_ != nullptr && KVOLECONTROL_ScriptObject(owner_) != nullptr) {}
+    : client_(client),
+      owner_(client->owner),
+      scripted_(owner_ != nullptr && KVOLECONTROL_ScriptObject(owner_) != nullptr) {}
 
 bool KvOleOwnerWatch::Ended() const {
   // The control's end clears the client's owner first: only a control the

@@ -396,11 +396,12 @@ OBEXPORT void OBAPI ot_init_default_data(obThis* ctx, OT_DATA_NODE* item, struct
 OBEXPORT void OBAPI ot_make_value_private(obThis* ctx, OT_DATA_NODE* item, struct OB_GROUP* group);
 
 /* Makes a shallow copy independent: an array is copied with its items'
- * data, the copy the item's own (a lent array's mark goes); an object reference (style 3, not a reference packet) is copied
- * when autoinstantiated and, with register_ref 1, gets an instance
- * reference (uncounted when uncounted is set); another by-pointer value is
- * copied out of the group's constant pool (style 4) or, with deep set, to
- * the lvalue sub-pool. NULL items and items without data stay as they are. */
+ * data, the copy the item's own (a lent array's mark goes); an object
+ * reference (style 3, not a reference packet) is copied when
+ * autoinstantiated and, with register_ref 1, gets an instance reference
+ * (uncounted when uncounted is set); another by-pointer value is copied out
+ * of the group's constant pool (style 4) or, with deep set, to the lvalue
+ * sub-pool. NULL items and items without data stay as they are. */
 OBEXPORT void OBAPI ot_dup_value_in_place(obThis* ctx, struct OB_GROUP* group, OT_DATA_NODE* item, int deep,
                                           int uncounted, int register_ref);
 

@@ -32,7 +32,8 @@ std::string classes() {
          "  field long il_values[3]\n  field any ia_values\n" +
          routine("long of_take(long al_values[])", "") +
          // to double[5], the source freed on request
-         routine("long of_transform()", field("il_values") + "    transform_bounded_to_bounded 4, 0, 5, 0, 1\n" + kDrop) +
+         routine("long of_transform()",
+                 field("il_values") + "    transform_bounded_to_bounded 4, 0, 5, 0, 1\n" + kDrop) +
          routine("long of_any_to_unbounded()", field("ia_values") + "    transform_any_to_unbounded 4\n" + kDrop) +
          routine("long of_any_to_bounded()",
                  field("ia_values") + "    transform_any_to_bounded 4, 0, 3, 0\n" + kDrop) +

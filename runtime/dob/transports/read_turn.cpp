@@ -7,12 +7,13 @@
 // on a wake socket of its thread. A wake from another thread is one
 // datagram, sent only while the caller waits. The idle session thread
 // waits for its work event, its window messages, the socket's readable
-// handle and a wake event of its own in one message wait. The reader thread waits in a ready set
-// that watches the socket (level-triggered: the reader reads on from one
-// report to the next without arming it again): the first caller in disarms
-// the socket there, the last one out watches it again (which wakes nobody
-// unless bytes are there), and only bytes read ahead or the end of reading
-// wake it through its wake datagram.
+// handle and a wake event of its own in one message wait. The reader
+// thread waits in a ready set that watches the socket (level-triggered:
+// the reader reads on from one report to the next without arming it
+// again): the first caller in disarms the socket there, the last one out
+// watches it again (which wakes nobody unless bytes are there), and only
+// bytes read ahead or the end of reading wake it through its wake
+// datagram.
 #include "read_turn.h"
 
 #include <winuser.h>
